@@ -19,17 +19,23 @@ extern char** environ;
 // ---------------------------------------------------------------------------------------------
 // Signals
 
-namespace {
+namespace
+{
 std::atomic<bool> gTerminationSignal{false};
 struct sigaction gPreviousInt, gPreviousTerm;
 int gInstalled = 0;
 
 // Only sets the flag: everything else happens on the main thread's orderly quit path.
-void OnTerminationSignal(int) { gTerminationSignal.store(true); }
+void OnTerminationSignal(int)
+{
+    gTerminationSignal.store(true);
+}
 }  // namespace
 
-void InstallTerminationSignals() {
-    if (gInstalled++ > 0) return;
+void InstallTerminationSignals()
+{
+    if (gInstalled++ > 0)
+        return;
     struct sigaction action = {};
     action.sa_handler = &OnTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -37,35 +43,42 @@ void InstallTerminationSignals() {
     sigaction(SIGTERM, &action, &gPreviousTerm);
 }
 
-void RemoveTerminationSignals() {
-    if (gInstalled == 0 || --gInstalled > 0) return;
+void RemoveTerminationSignals()
+{
+    if (gInstalled == 0 || --gInstalled > 0)
+        return;
     sigaction(SIGINT, &gPreviousInt, nullptr);
     sigaction(SIGTERM, &gPreviousTerm, nullptr);
 }
 
-bool TakeTerminationSignal() { return gTerminationSignal.exchange(false); }
+bool TakeTerminationSignal()
+{
+    return gTerminationSignal.exchange(false);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Pure mappings
 
-TNativeEvent::EKey MapSdlKey(int32_t key, uint32_t* keyChar) {
+TNativeEvent::EKey MapSdlKey(int32_t key, uint32_t* keyChar)
+{
     *keyChar = 0;
-    switch (key) {
-        case SDLK_RETURN: return TNativeEvent::kKeyReturn;
-        case SDLK_KP_ENTER: return TNativeEvent::kKeyKeypadEnter;
-        case SDLK_ESCAPE: return TNativeEvent::kKeyEscape;
-        case SDLK_TAB: return TNativeEvent::kKeyTab;
-        case SDLK_BACKSPACE: return TNativeEvent::kKeyBackspace;
-        case SDLK_DELETE: return TNativeEvent::kKeyDelete;
-        case SDLK_LEFT: return TNativeEvent::kKeyArrowLeft;
-        case SDLK_RIGHT: return TNativeEvent::kKeyArrowRight;
-        case SDLK_UP: return TNativeEvent::kKeyArrowUp;
-        case SDLK_DOWN: return TNativeEvent::kKeyArrowDown;
-        case SDLK_F1: return TNativeEvent::kKeyF1;
-        case SDLK_F2: return TNativeEvent::kKeyF2;
-        case SDLK_F3: return TNativeEvent::kKeyF3;
-        case SDLK_F4: return TNativeEvent::kKeyF4;
-        default: break;
+    switch (key)
+    {
+    case SDLK_RETURN: return TNativeEvent::kKeyReturn;
+    case SDLK_KP_ENTER: return TNativeEvent::kKeyKeypadEnter;
+    case SDLK_ESCAPE: return TNativeEvent::kKeyEscape;
+    case SDLK_TAB: return TNativeEvent::kKeyTab;
+    case SDLK_BACKSPACE: return TNativeEvent::kKeyBackspace;
+    case SDLK_DELETE: return TNativeEvent::kKeyDelete;
+    case SDLK_LEFT: return TNativeEvent::kKeyArrowLeft;
+    case SDLK_RIGHT: return TNativeEvent::kKeyArrowRight;
+    case SDLK_UP: return TNativeEvent::kKeyArrowUp;
+    case SDLK_DOWN: return TNativeEvent::kKeyArrowDown;
+    case SDLK_F1: return TNativeEvent::kKeyF1;
+    case SDLK_F2: return TNativeEvent::kKeyF2;
+    case SDLK_F3: return TNativeEvent::kKeyF3;
+    case SDLK_F4: return TNativeEvent::kKeyF4;
+    default: break;
     }
     if ((key >= SDLK_F5 && key <= SDLK_F12) || (key >= SDLK_F13 && key <= SDLK_F24))
         return TNativeEvent::kKeyFunctionOther;
@@ -74,37 +87,49 @@ TNativeEvent::EKey MapSdlKey(int32_t key, uint32_t* keyChar) {
         key == SDLK_KP_EQUALS || key == SDLK_KP_COMMA)
         return TNativeEvent::kKeyPrintable;
     // Keys named by a scancode (Home, End, Page Up, modifiers, ...) carry no code.
-    if (key & SDLK_SCANCODE_MASK) return TNativeEvent::kKeyNone;
-    if (key >= 32 && key != 127) {
+    if (key & SDLK_SCANCODE_MASK)
+        return TNativeEvent::kKeyNone;
+    if (key >= 32 && key != 127)
+    {
         *keyChar = uint32_t(key);
         return TNativeEvent::kKeyPrintable;
     }
     return TNativeEvent::kKeyNone;
 }
 
-uint32_t MapSdlModifiers(uint32_t mod) {
+uint32_t MapSdlModifiers(uint32_t mod)
+{
     uint32_t bits = 0;
-    if (mod & KMOD_LSHIFT) bits |= 1;
-    if (mod & KMOD_LCTRL) bits |= 2;
-    if (mod & KMOD_LALT) bits |= 4;
+    if (mod & KMOD_LSHIFT)
+        bits |= 1;
+    if (mod & KMOD_LCTRL)
+        bits |= 2;
+    if (mod & KMOD_LALT)
+        bits |= 4;
     return bits;
 }
 
-bool SpawnProcess(const std::vector<std::string>& args, pid_t* pid) {
-    if (args.empty()) return false;
+bool SpawnProcess(const std::vector<std::string>& args, pid_t* pid)
+{
+    if (args.empty())
+        return false;
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    if (pid) *pid = child;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    if (pid)
+        *pid = child;
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // SdlBackend
 
-SdlBackend::SdlBackend() {
+SdlBackend::SdlBackend()
+{
     // Our own handlers turn SIGINT and SIGTERM into the orderly quit path, with or without video.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
@@ -113,111 +138,152 @@ SdlBackend::SdlBackend() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #endif
     InstallTerminationSignals();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    {
         mVideo = true;
-    } else {
+    }
+    else
+    {
         WriteDbg("SDL video could not start: %s", SDL_GetError());
     }
 }
 
-SdlBackend::~SdlBackend() {
-    if (mContext) SDL_GL_DeleteContext(mContext);
-    if (mWindow) SDL_DestroyWindow(mWindow);
-    if (mVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+SdlBackend::~SdlBackend()
+{
+    if (mContext)
+        SDL_GL_DeleteContext(mContext);
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+    if (mVideo)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ReapChildren();
     RemoveTerminationSignals();
 }
 
-uint64_t SdlBackend::MonotonicMs() {
+uint64_t SdlBackend::MonotonicMs()
+{
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
 }
 
-void SdlBackend::SleepMs(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SdlBackend::SleepMs(unsigned ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
-void SdlBackend::ReapChildren() {
-    for (size_t i = 0; i < mChildren.size();) {
+void SdlBackend::ReapChildren()
+{
+    for (size_t i = 0; i < mChildren.size();)
+    {
         int status = 0;
         pid_t r = waitpid(mChildren[i], &status, WNOHANG);
-        if (r == 0) {
+        if (r == 0)
+        {
             ++i;
-        } else {
+        }
+        else
+        {
             mChildren.erase(mChildren.begin() + long(i));
         }
     }
 }
 
-TBackend::EWaitResult SdlBackend::WaitEvent(TNativeEvent* out, unsigned timeoutMs) {
-    if (!mChildren.empty()) ReapChildren();
-    if (TakeTerminationSignal()) {
+TBackend::EWaitResult SdlBackend::WaitEvent(TNativeEvent* out, unsigned timeoutMs)
+{
+    if (!mChildren.empty())
+        ReapChildren();
+    if (TakeTerminationSignal())
+    {
         *out = TNativeEvent();
         out->mKind = TNativeEvent::kQuitRequested;
         return kWaitEvent;
     }
-    if (!mVideo) {
+    if (!mVideo)
+    {
         SleepMs(timeoutMs);
         return kWaitTimeout;
     }
     const uint64_t deadline = MonotonicMs() + timeoutMs;
-    for (;;) {
+    for (;;)
+    {
         uint64_t now = MonotonicMs();
         int remaining = now >= deadline ? 0 : int(deadline - now);
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, remaining)) return kWaitTimeout;
-        if (Convert(event, out)) return kWaitEvent;
+        if (!SDL_WaitEventTimeout(&event, remaining))
+            return kWaitTimeout;
+        if (Convert(event, out))
+            return kWaitEvent;
         // Events of no interest do not count as an answer; keep waiting until the time-out.
-        if (MonotonicMs() >= deadline) return kWaitTimeout;
+        if (MonotonicMs() >= deadline)
+            return kWaitTimeout;
     }
 }
 
-uint32_t SdlBackend::GetModifiers() { return MapSdlModifiers(uint32_t(SDL_GetModState())); }
+uint32_t SdlBackend::GetModifiers()
+{
+    return MapSdlModifiers(uint32_t(SDL_GetModState()));
+}
 
-void SdlBackend::GetMouse(int32_t* x, int32_t* y) {
+void SdlBackend::GetMouse(int32_t* x, int32_t* y)
+{
     int wx = 0, wy = 0;
-    if (mVideo) SDL_GetMouseState(&wx, &wy);
+    if (mVideo)
+        SDL_GetMouseState(&wx, &wy);
     WindowToDisplay(wx, wy, x, y);
 }
 
-bool SdlBackend::Letterbox(double* scale, double* ox, double* oy) const {
-    if (!mWindow) return false;
+bool SdlBackend::Letterbox(double* scale, double* ox, double* oy) const
+{
+    if (!mWindow)
+        return false;
     return LetterboxRect(mWidth, mHeight, mRealWidth, mRealHeight, scale, ox, oy);
 }
 
-void SdlBackend::RefreshRealSize() {
-    if (!mWindow) {
+void SdlBackend::RefreshRealSize()
+{
+    if (!mWindow)
+    {
         mRealWidth = mRealHeight = 0;
         return;
     }
     int w = 0, h = 0;
     // SDL records a full-screen request as granted at once; the X server knows what the window
     // manager (if there is one) really did.
-    if (!QueryX11WindowSize(mWindow, &w, &h) || w <= 0 || h <= 0) SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    if (!QueryX11WindowSize(mWindow, &w, &h) || w <= 0 || h <= 0)
+        SDL_GL_GetDrawableSize(mWindow, &w, &h);
     mRealWidth = unsigned(w > 0 ? w : 0);
     mRealHeight = unsigned(h > 0 ? h : 0);
 }
 
-bool SdlBackend::WaitUntilCoveringDisplay(unsigned timeoutMs) {
+bool SdlBackend::WaitUntilCoveringDisplay(unsigned timeoutMs)
+{
     SDL_Rect bounds = {0, 0, 0, 0};
     const int display = SDL_GetWindowDisplayIndex(mWindow);
-    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+    {
         RefreshRealSize();
         return true;  // no display size to compare with: take SDL's word
     }
     const uint64_t deadline = MonotonicMs() + timeoutMs;
-    for (;;) {
+    for (;;)
+    {
         // The window manager answers through the event queue; pumping lets SDL follow it.
         SDL_PumpEvents();
         RefreshRealSize();
-        if (mRealWidth >= unsigned(bounds.w) && mRealHeight >= unsigned(bounds.h)) return true;
-        if (MonotonicMs() >= deadline) return false;
+        if (mRealWidth >= unsigned(bounds.w) && mRealHeight >= unsigned(bounds.h))
+            return true;
+        if (MonotonicMs() >= deadline)
+            return false;
         SleepMs(10);
     }
 }
 
-void SdlBackend::WindowToDisplay(int32_t wx, int32_t wy, int32_t* x, int32_t* y) const {
+void SdlBackend::WindowToDisplay(int32_t wx, int32_t wy, int32_t* x, int32_t* y) const
+{
     double scale, ox, oy;
-    if (!Letterbox(&scale, &ox, &oy)) {
+    if (!Letterbox(&scale, &ox, &oy))
+    {
         *x = wx;
         *y = wy;
         return;
@@ -226,9 +292,11 @@ void SdlBackend::WindowToDisplay(int32_t wx, int32_t wy, int32_t* x, int32_t* y)
     *y = int32_t((wy - oy) / scale);
 }
 
-void SdlBackend::DisplayToWindow(int32_t x, int32_t y, int32_t* wx, int32_t* wy) const {
+void SdlBackend::DisplayToWindow(int32_t x, int32_t y, int32_t* wx, int32_t* wy) const
+{
     double scale, ox, oy;
-    if (!Letterbox(&scale, &ox, &oy)) {
+    if (!Letterbox(&scale, &ox, &oy))
+    {
         *wx = x;
         *wy = y;
         return;
@@ -237,117 +305,138 @@ void SdlBackend::DisplayToWindow(int32_t x, int32_t y, int32_t* wx, int32_t* wy)
     *wy = int32_t(y * scale + oy);
 }
 
-bool SdlBackend::Convert(const SDL_Event& e, TNativeEvent* out) {
+bool SdlBackend::Convert(const SDL_Event& e, TNativeEvent* out)
+{
     TNativeEvent n;
     n.mModifiers = GetModifiers();
-    switch (e.type) {
-        case SDL_QUIT:
-            n.mKind = TNativeEvent::kQuitRequested;
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            n.mKind = e.type == SDL_KEYDOWN ? TNativeEvent::kKeyDown : TNativeEvent::kKeyUp;
-            n.mKey = MapSdlKey(e.key.keysym.sym, &n.mKeyChar);
-            n.mScancode = uint32_t(e.key.keysym.scancode);
-            n.mRepeat = e.key.repeat != 0;
-            n.mModifiers = MapSdlModifiers(e.key.keysym.mod);
-            GetMouse(&n.mX, &n.mY);
-            if (e.type == SDL_KEYDOWN) {
-                // The text this key typed follows it in the queue; keep the two together.
-                SDL_Event next;
-                if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-                    next.type == SDL_TEXTINPUT) {
-                    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-                    n.mText = next.text.text;
-                }
-            }
-            break;
-        }
-        case SDL_TEXTINPUT:
-            n.mKind = TNativeEvent::kTextInput;
-            n.mText = e.text.text;
-            GetMouse(&n.mX, &n.mY);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            n.mKind = e.type == SDL_MOUSEBUTTONDOWN ? TNativeEvent::kMouseDown : TNativeEvent::kMouseUp;
-            switch (e.button.button) {
-                case SDL_BUTTON_LEFT: n.mButton = 1; break;
-                case SDL_BUTTON_RIGHT: n.mButton = 2; break;   // SDL numbers middle and right
-                case SDL_BUTTON_MIDDLE: n.mButton = 3; break;  // the other way round
-                default: n.mButton = e.button.button; break;
-            }
-            WindowToDisplay(e.button.x, e.button.y, &n.mX, &n.mY);
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            n.mKind = TNativeEvent::kMouseMoved;
-            int32_t x = e.motion.x, y = e.motion.y, dx = e.motion.xrel, dy = e.motion.yrel;
-            // A run of waiting moves becomes one, so that a fast mouse cannot starve the idle step.
+    switch (e.type)
+    {
+    case SDL_QUIT: n.mKind = TNativeEvent::kQuitRequested; break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        n.mKind = e.type == SDL_KEYDOWN ? TNativeEvent::kKeyDown : TNativeEvent::kKeyUp;
+        n.mKey = MapSdlKey(e.key.keysym.sym, &n.mKeyChar);
+        n.mScancode = uint32_t(e.key.keysym.scancode);
+        n.mRepeat = e.key.repeat != 0;
+        n.mModifiers = MapSdlModifiers(e.key.keysym.mod);
+        GetMouse(&n.mX, &n.mY);
+        if (e.type == SDL_KEYDOWN)
+        {
+            // The text this key typed follows it in the queue; keep the two together.
             SDL_Event next;
-            while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-                   next.type == SDL_MOUSEMOTION) {
-                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
-                x = next.motion.x;
-                y = next.motion.y;
-                dx += next.motion.xrel;
-                dy += next.motion.yrel;
+            if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                next.type == SDL_TEXTINPUT)
+            {
+                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+                n.mText = next.text.text;
             }
-            WindowToDisplay(x, y, &n.mX, &n.mY);
-            n.mDX = dx;
-            n.mDY = dy;
-            break;
         }
-        case SDL_MOUSEWHEEL: {
-            n.mKind = TNativeEvent::kMouseWheel;
-            int32_t sx = e.wheel.x, sy = e.wheel.y;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-                sx = -sx;
-                sy = -sy;
-            }
-            if (sy != 0 || sx == 0) {
-                n.mAxis = 1;
-                n.mDelta = sy;
-            } else {
-                n.mAxis = 0;
-                n.mDelta = sx;
-            }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        n.mKind = TNativeEvent::kTextInput;
+        n.mText = e.text.text;
+        GetMouse(&n.mX, &n.mY);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    {
+        n.mKind = e.type == SDL_MOUSEBUTTONDOWN ? TNativeEvent::kMouseDown : TNativeEvent::kMouseUp;
+        switch (e.button.button)
+        {
+        case SDL_BUTTON_LEFT: n.mButton = 1; break;
+        case SDL_BUTTON_RIGHT: n.mButton = 2; break;   // SDL numbers middle and right
+        case SDL_BUTTON_MIDDLE: n.mButton = 3; break;  // the other way round
+        default: n.mButton = e.button.button; break;
+        }
+        WindowToDisplay(e.button.x, e.button.y, &n.mX, &n.mY);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+    {
+        n.mKind = TNativeEvent::kMouseMoved;
+        int32_t x = e.motion.x, y = e.motion.y, dx = e.motion.xrel, dy = e.motion.yrel;
+        // A run of waiting moves becomes one, so that a fast mouse cannot starve the idle step.
+        SDL_Event next;
+        while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+               next.type == SDL_MOUSEMOTION)
+        {
+            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+            x = next.motion.x;
+            y = next.motion.y;
+            dx += next.motion.xrel;
+            dy += next.motion.yrel;
+        }
+        WindowToDisplay(x, y, &n.mX, &n.mY);
+        n.mDX = dx;
+        n.mDY = dy;
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+    {
+        n.mKind = TNativeEvent::kMouseWheel;
+        int32_t sx = e.wheel.x, sy = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        {
+            sx = -sx;
+            sy = -sy;
+        }
+        if (sy != 0 || sx == 0)
+        {
+            n.mAxis = 1;
+            n.mDelta = sy;
+        }
+        else
+        {
+            n.mAxis = 0;
+            n.mDelta = sx;
+        }
+        GetMouse(&n.mX, &n.mY);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+    {
+        if (mWindow && e.window.windowID != SDL_GetWindowID(mWindow))
+            return false;
+        switch (e.window.event)
+        {
+        case SDL_WINDOWEVENT_CLOSE: n.mKind = TNativeEvent::kWindowClose; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: n.mKind = TNativeEvent::kFocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: n.mKind = TNativeEvent::kFocusLost; break;
+        case SDL_WINDOWEVENT_ENTER:
+            n.mKind = TNativeEvent::kMouseEntered;
             GetMouse(&n.mX, &n.mY);
             break;
-        }
-        case SDL_WINDOWEVENT: {
-            if (mWindow && e.window.windowID != SDL_GetWindowID(mWindow)) return false;
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: n.mKind = TNativeEvent::kWindowClose; break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: n.mKind = TNativeEvent::kFocusGained; break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: n.mKind = TNativeEvent::kFocusLost; break;
-                case SDL_WINDOWEVENT_ENTER: n.mKind = TNativeEvent::kMouseEntered; GetMouse(&n.mX, &n.mY); break;
-                case SDL_WINDOWEVENT_LEAVE: n.mKind = TNativeEvent::kMouseExited; GetMouse(&n.mX, &n.mY); break;
-                case SDL_WINDOWEVENT_MINIMIZED: n.mKind = TNativeEvent::kMinimized; break;
-                case SDL_WINDOWEVENT_RESTORED: n.mKind = TNativeEvent::kRestored; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    // The picture and the mouse mapping follow the new size from here on.
-                    RefreshRealSize();
-                    n.mKind = TNativeEvent::kWindowResized;
-                    break;
-                default: return false;
-            }
+        case SDL_WINDOWEVENT_LEAVE:
+            n.mKind = TNativeEvent::kMouseExited;
+            GetMouse(&n.mX, &n.mY);
             break;
-        }
-        case SDL_DISPLAYEVENT:
-            n.mKind = TNativeEvent::kDisplayChanged;
+        case SDL_WINDOWEVENT_MINIMIZED: n.mKind = TNativeEvent::kMinimized; break;
+        case SDL_WINDOWEVENT_RESTORED: n.mKind = TNativeEvent::kRestored; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            // The picture and the mouse mapping follow the new size from here on.
+            RefreshRealSize();
+            n.mKind = TNativeEvent::kWindowResized;
             break;
-        default:
-            return false;
+        default: return false;
+        }
+        break;
+    }
+    case SDL_DISPLAYEVENT: n.mKind = TNativeEvent::kDisplayChanged; break;
+    default: return false;
     }
     *out = n;
     return true;
 }
 
-bool SdlBackend::CreateWindow(const char* title, unsigned width, unsigned height, std::string* error) {
-    if (!mVideo) {
-        if (error) *error = std::string("SDL video is not available: ") + SDL_GetError();
+bool SdlBackend::CreateWindow(const char* title, unsigned width, unsigned height, std::string* error)
+{
+    if (!mVideo)
+    {
+        if (error)
+            *error = std::string("SDL video is not available: ") + SDL_GetError();
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -357,15 +446,19 @@ bool SdlBackend::CreateWindow(const char* title, unsigned width, unsigned height
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    mWindow = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               int(width), int(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!mWindow) {
-        if (error) *error = std::string("window: ") + SDL_GetError();
+    mWindow = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width),
+                               int(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!mWindow)
+    {
+        if (error)
+            *error = std::string("window: ") + SDL_GetError();
         return false;
     }
     mContext = SDL_GL_CreateContext(mWindow);
-    if (!mContext) {
-        if (error) *error = std::string("OpenGL context: ") + SDL_GetError();
+    if (!mContext)
+    {
+        if (error)
+            *error = std::string("OpenGL context: ") + SDL_GetError();
         SDL_DestroyWindow(mWindow);
         mWindow = nullptr;
         return false;
@@ -380,25 +473,33 @@ bool SdlBackend::CreateWindow(const char* title, unsigned width, unsigned height
     return true;
 }
 
-void SdlBackend::SetWindowTitle(const char* utf8) {
-    if (mWindow) SDL_SetWindowTitle(mWindow, utf8 ? utf8 : "");
+void SdlBackend::SetWindowTitle(const char* utf8)
+{
+    if (mWindow)
+        SDL_SetWindowTitle(mWindow, utf8 ? utf8 : "");
 }
 
-void SdlBackend::SetWindowSize(unsigned width, unsigned height) {
+void SdlBackend::SetWindowSize(unsigned width, unsigned height)
+{
     mWidth = width;
     mHeight = height;
-    if (mWindow && !mFullscreen) {
+    if (mWindow && !mFullscreen)
+    {
         SDL_SetWindowSize(mWindow, int(width), int(height));
         SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     RefreshRealSize();
 }
 
-bool SdlBackend::SetFullscreen(bool fullscreen) {
-    if (!mWindow) return false;
+bool SdlBackend::SetFullscreen(bool fullscreen)
+{
+    if (!mWindow)
+        return false;
     // A window manager carries full screen out on a mapped window only.
-    if (fullscreen && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(mWindow);
-    if (SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (fullscreen && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_HIDDEN))
+        SDL_ShowWindow(mWindow);
+    if (SDL_SetWindowFullscreen(mWindow, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    {
         WriteDbg("full-screen switch refused: %s", SDL_GetError());
         RefreshRealSize();
         return false;
@@ -406,7 +507,8 @@ bool SdlBackend::SetFullscreen(bool fullscreen) {
     // Full screen is granted only once the window really covers the display. Without a window
     // manager (or with one that ignores the request) it never does: back to the window, so that
     // nothing is drawn for a size the window does not have.
-    if (fullscreen && !WaitUntilCoveringDisplay(kFullscreenWaitMs)) {
+    if (fullscreen && !WaitUntilCoveringDisplay(kFullscreenWaitMs))
+    {
         WriteDbg("full screen was not granted by the window system; staying in a window");
         SDL_SetWindowFullscreen(mWindow, 0);
         SDL_SetWindowSize(mWindow, int(mWidth), int(mHeight));
@@ -416,7 +518,8 @@ bool SdlBackend::SetFullscreen(bool fullscreen) {
         return false;
     }
     mFullscreen = fullscreen;
-    if (!fullscreen) {
+    if (!fullscreen)
+    {
         SDL_SetWindowSize(mWindow, int(mWidth), int(mHeight));
         SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
@@ -424,55 +527,104 @@ bool SdlBackend::SetFullscreen(bool fullscreen) {
     return true;
 }
 
-void SdlBackend::ShowWindow() { if (mWindow) SDL_ShowWindow(mWindow); }
-void SdlBackend::HideWindow() { if (mWindow) SDL_HideWindow(mWindow); }
-void SdlBackend::RaiseWindow() { if (mWindow) SDL_RaiseWindow(mWindow); }
-void SdlBackend::MinimizeWindow() { if (mWindow) SDL_MinimizeWindow(mWindow); }
-void SdlBackend::MakeCurrent() { if (mWindow && mContext) SDL_GL_MakeCurrent(mWindow, mContext); }
+void SdlBackend::ShowWindow()
+{
+    if (mWindow)
+        SDL_ShowWindow(mWindow);
+}
+void SdlBackend::HideWindow()
+{
+    if (mWindow)
+        SDL_HideWindow(mWindow);
+}
+void SdlBackend::RaiseWindow()
+{
+    if (mWindow)
+        SDL_RaiseWindow(mWindow);
+}
+void SdlBackend::MinimizeWindow()
+{
+    if (mWindow)
+        SDL_MinimizeWindow(mWindow);
+}
+void SdlBackend::MakeCurrent()
+{
+    if (mWindow && mContext)
+        SDL_GL_MakeCurrent(mWindow, mContext);
+}
 // llvmpipe has no vertical sync; a refusal is harmless.
-void SdlBackend::SetSwapInterval(int interval) { if (mContext) SDL_GL_SetSwapInterval(interval); }
-void SdlBackend::SwapBuffers() { if (mWindow) SDL_GL_SwapWindow(mWindow); }
+void SdlBackend::SetSwapInterval(int interval)
+{
+    if (mContext)
+        SDL_GL_SetSwapInterval(interval);
+}
+void SdlBackend::SwapBuffers()
+{
+    if (mWindow)
+        SDL_GL_SwapWindow(mWindow);
+}
 
-void SdlBackend::GetDesktopSize(unsigned* width, unsigned* height) {
+void SdlBackend::GetDesktopSize(unsigned* width, unsigned* height)
+{
     SDL_DisplayMode mode = {};
-    if (!mVideo || SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
-    if (width) *width = unsigned(mode.w);
-    if (height) *height = unsigned(mode.h);
+    if (!mVideo || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        mode.w = mode.h = 0;
+    if (width)
+        *width = unsigned(mode.w);
+    if (height)
+        *height = unsigned(mode.h);
 }
 
-void SdlBackend::GetDrawableSize(unsigned* width, unsigned* height) {
-    if (width) *width = mRealWidth;
-    if (height) *height = mRealHeight;
+void SdlBackend::GetDrawableSize(unsigned* width, unsigned* height)
+{
+    if (width)
+        *width = mRealWidth;
+    if (height)
+        *height = mRealHeight;
 }
 
-bool SdlBackend::IsSystemCursorVisible() { return mVideo && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
-
-void SdlBackend::ShowSystemCursor(bool show) {
-    if (mVideo) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+bool SdlBackend::IsSystemCursorVisible()
+{
+    return mVideo && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
-bool SdlBackend::IsMouseInContent() { return mWindow && SDL_GetMouseFocus() == mWindow; }
+void SdlBackend::ShowSystemCursor(bool show)
+{
+    if (mVideo)
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
 
-void SdlBackend::WarpMouse(int32_t x, int32_t y) {
+bool SdlBackend::IsMouseInContent()
+{
+    return mWindow && SDL_GetMouseFocus() == mWindow;
+}
+
+void SdlBackend::WarpMouse(int32_t x, int32_t y)
+{
     // In relative mode SDL keeps the pointer in place itself.
-    if (!mWindow || mRelative) return;
+    if (!mWindow || mRelative)
+        return;
     int32_t wx, wy;
     DisplayToWindow(x, y, &wx, &wy);
     SDL_WarpMouseInWindow(mWindow, wx, wy);
 }
 
-void SdlBackend::SetRelativeMouse(bool relative) {
+void SdlBackend::SetRelativeMouse(bool relative)
+{
     mRelative = relative;
-    if (mVideo) SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+    if (mVideo)
+        SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
 }
 
-std::string SdlBackend::GetResourcesFolder() {
+std::string SdlBackend::GetResourcesFolder()
+{
     str folder = TFile::DefaultResourcesDir();
     return std::string(folder.c_str(), folder.length());
 }
 
 void SdlBackend::GetFolders(const std::string& applicationFolder, const std::string& publisherFolder,
-                            std::string* userDir, std::string* commonDir, std::string* desktopDir) {
+                            std::string* userDir, std::string* commonDir, std::string* desktopDir)
+{
     str user = TFile::DefaultUserDir(applicationFolder.c_str());
     str common = TFile::DefaultCommonDir(publisherFolder.c_str(), applicationFolder.c_str());
     str desktop = TFile::DefaultDesktopDir();
@@ -481,24 +633,32 @@ void SdlBackend::GetFolders(const std::string& applicationFolder, const std::str
     *desktopDir = std::string(desktop.c_str(), desktop.length());
 }
 
-bool SdlBackend::SetClipboardText(const std::string& utf8) {
+bool SdlBackend::SetClipboardText(const std::string& utf8)
+{
     return mVideo && SDL_SetClipboardText(utf8.c_str()) == 0;
 }
 
-std::string SdlBackend::GetClipboardText() {
-    if (!mVideo || !SDL_HasClipboardText()) return std::string();
+std::string SdlBackend::GetClipboardText()
+{
+    if (!mVideo || !SDL_HasClipboardText())
+        return std::string();
     char* text = SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);
     return result;
 }
 
-bool SdlBackend::OpenURL(const char* url) {
+bool SdlBackend::OpenURL(const char* url)
+{
     // The URL is one argument of its own: no shell ever sees it.
     pid_t pid = 0;
-    if (!url || !SpawnProcess({"xdg-open", url}, &pid)) return false;
+    if (!url || !SpawnProcess({"xdg-open", url}, &pid))
+        return false;
     mChildren.push_back(pid);
     return true;
 }
 
-std::unique_ptr<TBackend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<TBackend> CreateSdlBackend()
+{
+    return std::make_unique<SdlBackend>();
+}
