@@ -1416,6 +1416,9 @@ void TGLDisplayHandler::Record(TDeferredDraw& d, const TTransformedLitVert* vert
         if (mMatched < mPrevious.size() && d.SameAs(mPrevious[mMatched], verts, mPreviousVerts.data()))
         {
             mPrevious[mMatched].texture = std::move(d.texture);  // kept alive as the call's own
+            // Equal vertices sent under another kept id (a text captured again the same): the
+            // next frame finds the new id and does not read them again.
+            mPrevious[mMatched].kept = d.kept;
             ++mMatched;
             return;
         }

@@ -1101,6 +1101,7 @@ TEST_F(GLPartialRedraw, KeptVerticesOfTheSameIdAreTheSameAndOthersAreCompared)
         {"first", 40, first, false},
         {"the same id", 40, first, true},
         {"another id, the same vertices", 40, first + 1, true},
+        {"that id again", 40, first + 1, true},
         {"no id, the same vertices", 40, 0, true},
         {"no id, moved", 44, 0, false},
         {"an id, moved back", 40, first, false},
