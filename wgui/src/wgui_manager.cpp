@@ -1,6 +1,7 @@
 // Manager: the game's window tree inside one framework window, its run loop and frame.
 #include "wgui_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -384,15 +385,16 @@ void Manager::update()
 
     sendMouseMessages();
 
-    // The text (doubleToString's "%f" and the mode) is written over the old one when it
+    // Only a shown label's text is kept up to date; it is written over the old one when it
     // changes, in its own buffer while nobody else holds it.
-    char rateText[512];
-    std::snprintf(rateText, sizeof rateText, "%f%s", Timer::instance()->getFrameRate(),
-                  updateTask && updateTask->isLowFrameRate() ? " low" : " normal");
-    if (std::strcmp(rateText, framerateText.c_str()) != 0)
-        framerateText.overlay(0, rateText, static_cast<unsigned int>(std::strlen(rateText)), true);
     if (fpsLabel->isVisible())
+    {
+        char rateText[512];
+        const size_t n = formatFramerate(rateText, sizeof rateText);
+        if (std::strcmp(rateText, framerateText.c_str()) != 0)
+            framerateText.overlay(0, rateText, static_cast<unsigned int>(n), true);
         fpsLabel->setText(framerateText);
+    }
 
     debugBox->setVisible(!debugBox->getText().empty());
 
@@ -404,6 +406,21 @@ void Manager::update()
     prevMouseY = mouseY;
     prevButton = button;
     input->update();
+}
+
+size_t Manager::formatFramerate(char* out, size_t size) const
+{
+    // doubleToString's "%f", then the mode.
+    const int n = std::snprintf(out, size, "%f%s", Timer::instance()->getFrameRate(),
+                                updateTask && updateTask->isLowFrameRate() ? " low" : " normal");
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), size - 1);
+}
+
+str Manager::getFramerateText() const
+{
+    char rateText[512];
+    formatFramerate(rateText, sizeof rateText);
+    return str(rateText);
 }
 
 void Manager::sendMouseMessages()

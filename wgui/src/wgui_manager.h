@@ -155,8 +155,8 @@ public:
     void resetGlobalBlendMode() { globalBlendMode = 0; }
     void toggleShowFramerate();
     bool isFramerateShown() const;
-    // Text of the frame-rate display, shown or not.
-    str getFramerateText() const { return framerateText; }
+    // Text of the frame-rate display, shown or not: the current rate, written when asked.
+    str getFramerateText() const;
     // Text of the debug display; it is shown exactly when not empty.
     void setDebugText(str text);
 
@@ -173,6 +173,8 @@ public:
 
 private:
     void sendMouseMessages();
+    // The frame-rate text ("%f" of the rate and the mode) into out; its length.
+    size_t formatFramerate(char* out, size_t size) const;
     // deleteSingletons without the frame timer, which the destructor deletes earlier.
     static void deleteSingletonsAfterTimer(const std::function<void()>& deleteSoundHelper);
 
