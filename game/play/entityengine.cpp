@@ -60,6 +60,7 @@ Entity* EntityEngine::getGoo()
 
 bool EntityEngine::createPartionLayers(double width, double height)
 {
+    ++changeCount;
     for (PartitionLayer* l : layers)
         delete l;
     layers.clear();
@@ -98,11 +99,15 @@ bool EntityEngine::createPartionLayers(double width, double height)
 void EntityEngine::addEntity(Entity* e)
 {
     if (e)
+    {
         entities.push_back(e);
+        ++changeCount;
+    }
 }
 
 void EntityEngine::update()
 {
+    ++changeCount;
     // Every entity's controllers and motion. A controller may add entities (shots) while this walk
     // runs: they are appended and reached by the same walk, since the end is read afresh every step.
     walked.clear();

@@ -39,6 +39,9 @@ public:
     void draw();
 
     int getNumEntities() const { return static_cast<int>(entities.size()); }
+    // Counts the steps, the additions and the layer set-ups. While it stays the same, nothing a
+    // search reads has changed: the entities only move, grow, get eaten or go within a step.
+    unsigned long long getChangeCount() const { return changeCount; }
     bool smallerEqualEntityExists(Entity* e);
     Entity* getClosestEntity(EntityControllerBase* controller, double distance);
     // minArea takes no part in the selection.
@@ -65,6 +68,7 @@ private:
     std::vector<Entity*> gone;            // the entities this update deletes, in the list's order
     // What the partition reads of the entities of this update's walk, in its order.
     std::vector<PartitionPlacement> walked;
+    unsigned long long changeCount = 0;
 };
 
 }  // namespace Game

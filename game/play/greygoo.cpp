@@ -250,6 +250,8 @@ void GreyGoo::eatEntity(Entity* eatee)
     yumYumAmount += eatee->getActualArea();
     if (PlayWindowBase* play = playWindow())
         play->gooAteEntity(eatee);
+    // The meal is no prey any more.
+    arrowSearch.valid = false;
     if (eatee == arrowTarget)
     {
         arrowTarget = nullptr;
@@ -455,14 +457,32 @@ double GreyGoo::getRandomBlinkInterval()
 
 // --- helper arrow ---
 
+Entity* GreyGoo::findArrowPrey(EntityEngine* engine)
+{
+    if (!engine || !currentController)
+        return nullptr;
+    ArrowSearch& last = arrowSearch;
+    if (last.valid && last.engine == engine && last.changeCount == engine->getChangeCount() &&
+        last.controller == currentController && last.x == pos.getX() && last.y == pos.getY() &&
+        last.radius == radius && last.area == actualArea)
+        return last.found;
+    last.found = engine->getClosestEntityWithArea(currentController, radius + kArrowReach, 0.5 * actualArea,
+                                                  actualArea);
+    last.valid = true;
+    last.engine = engine;
+    last.changeCount = engine->getChangeCount();
+    last.controller = currentController;
+    last.x = pos.getX();
+    last.y = pos.getY();
+    last.radius = radius;
+    last.area = actualArea;
+    return last.found;
+}
+
 void GreyGoo::updateHelperArrows()
 {
     const double dt = frameTime();
-    EntityEngine* engine = entityEngine();
-    Entity* c = nullptr;
-    if (engine && currentController)
-        c = engine->getClosestEntityWithArea(currentController, radius + kArrowReach, 0.5 * actualArea,
-                                             actualArea);
+    Entity* c = findArrowPrey(entityEngine());
     auto startFadeIn = [this]
     {
         arrowFadeIn = true;

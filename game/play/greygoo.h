@@ -106,6 +106,8 @@ public:
 
 private:
     void drawHelperArrows();
+    // The best prey for the arrow, or null.
+    Entity* findArrowPrey(EntityEngine* engine);
     void drawReticle(double alpha);
     PlayWindowBase* playWindow() const;
     EntityEngine* entityEngine() const;
@@ -137,6 +139,18 @@ private:
         WGUI::Vector2d vel;
         double angularVel = 0;
     } arrow;
+    // The last search for the arrow's prey and what it depended on: a paused level draws the
+    // same frame over and over, and the answer stays until the engine steps or changes, or the
+    // goo moves, grows, shrinks or eats.
+    struct ArrowSearch
+    {
+        bool valid = false;
+        const EntityEngine* engine = nullptr;
+        unsigned long long changeCount = 0;
+        const EntityControllerBase* controller = nullptr;
+        double x = 0, y = 0, radius = 0, area = 0;
+        Entity* found = nullptr;
+    } arrowSearch;
     bool arrowFadeOut = false;
     bool arrowFadeIn = false;
     double arrowFade = 0;

@@ -444,6 +444,31 @@ TEST_F(GooArrowTest, BetterPreyFadesOutThenSwitches)
     EXPECT_TRUE(goo->getArrowFadeIn());
 }
 
+// A paused level draws without stepping the engine; the search is then reused, but the goo
+// growing in between (the "bigger" cheat works while paused) must still change the choice.
+TEST_F(GooArrowTest, DrawsWithoutAStepSeeTheGooGrow)
+{
+    Entity* small = AddEntity(food, 800, WGUI::Vector2d(120, 0));
+    Entity* big = AddEntity(food, 2500, WGUI::Vector2d(-140, 0));  // too big for the goo yet
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    ASSERT_EQ(goo->getArrowTarget(), small);
+    ASSERT_DOUBLE_EQ(goo->getArrowFade(), 1.0);
+    auto drawOnly = [this]
+    {
+        Tick();
+        goo->draw();
+    };
+    drawOnly();
+    EXPECT_EQ(goo->getArrowTarget(), small);
+    EXPECT_DOUBLE_EQ(goo->getArrowFade(), 1.0);
+    goo->setActualArea(3000);
+    for (int i = 0; i < 20 && goo->getArrowTarget() != big; ++i)
+        drawOnly();
+    EXPECT_EQ(goo->getArrowTarget(), big);
+    EXPECT_DOUBLE_EQ(goo->getLookTarget().getX(), -140.0);
+}
+
 TEST_F(GooArrowTest, EatingTheTargetHidesTheArrowAtOnce)
 {
     Entity* prey = AddEntity(food, 800, WGUI::Vector2d(120, 0));
