@@ -3,9 +3,11 @@
 // "graphics/imagemaps.xml" declares. Usage: guiart <output folder>
 //
 // Cell layouts (must match imagemaps.xml):
-//   button.png    108 x 48: one row of nine 12 x 12 cells per state (up, down, over, disabled):
-//                 top-left, top-right, bottom-right, bottom-left, top, right, bottom and left
-//                 edges, centre.
+//   button.png    256 x 64: a band 16 pixels high per state (up, down, over, disabled) with
+//                 its nine cells, see kButtonCells: 12 x 12 corners, 64 x 12 top and bottom
+//                 edges, 12 x 16 side edges and a 56 x 16 centre. Each edge and the centre is
+//                 the same all along the way it is repeated, so a button draws the picture
+//                 12-pixel tiles would, in far fewer tiles.
 //   gui.png       512 x 512: dialog frame (cells 0-11), group-box frame (12-20), page arrows
 //                 (21-26), slider track (27-29) and knob (30-33), level highlight (34), the
 //                 play screen's panels: size panel (35), progress bar fill and back (36-41),
@@ -168,9 +170,17 @@ void framePiece(Picture& p, int x, int y, int w, int h, Sides s, Rgba face, Rgba
                y + h - rimWidth, shade);
 }
 
+// Cells of one state's band of button.png (x1, y1, x2, y2, exclusive), in the library's order:
+// top-left, top-right, bottom-right, bottom-left, top, right, bottom and left edges, centre.
+const int kButtonCells[9][4] = {
+    {0, 0, 12, 12},  {12, 0, 24, 12},   {24, 0, 36, 12}, {36, 0, 48, 12},   {72, 0, 136, 12},
+    {60, 0, 72, 16}, {136, 0, 200, 12}, {48, 0, 60, 16}, {200, 0, 256, 16},
+};
+const int kButtonBand = 16;
+
 bool makeButton(const std::string& dir)
 {
-    Picture p(108, 48);
+    Picture p(256, 4 * kButtonBand);
     const Rgba faces[4] = {
         {196, 210, 232, 255}, {150, 170, 205, 255}, {218, 228, 246, 255}, {200, 200, 200, 255}};
     const Rgba rims[4] = {{40, 60, 110, 255}, {30, 45, 90, 255}, {50, 80, 140, 255}, {120, 120, 120, 255}};
@@ -179,7 +189,11 @@ bool makeButton(const std::string& dir)
         const Rgba light = s == 1 ? Rgba{120, 140, 180, 255} : Rgba{245, 248, 255, 255};
         const Rgba shade = s == 1 ? Rgba{230, 236, 250, 255} : Rgba{120, 135, 170, 255};
         for (int c = 0; c < 9; ++c)
-            framePiece(p, 12 * c, 12 * s, 12, 12, kNineSides[c], faces[s], rims[s], light, shade, 2);
+        {
+            const int* r = kButtonCells[c];
+            framePiece(p, r[0], kButtonBand * s + r[1], r[2] - r[0], r[3] - r[1], kNineSides[c], faces[s],
+                       rims[s], light, shade, 2);
+        }
     }
     return p.save(dir + "/button.png");
 }

@@ -46,11 +46,14 @@ struct Registry : ::testing::Test
 
 TEST_F(Registry, TheLibraryMapsHaveTheCellsTheWidgetsDraw)
 {
-    // Button skin: nine 12-pixel cells per state.
+    // Button skin, nine cells per state: 12-pixel corners and borders, long edges and a wide
+    // centre.
     ASSERT_NE(ImageMaps::get("button"), nullptr);
     EXPECT_EQ(ImageMaps::get("button")->getNumCells(), 36);
+    const int buttonSizes[9][2] = {{12, 12}, {12, 12}, {12, 12}, {12, 12}, {64, 12},
+                                   {12, 16}, {64, 12}, {12, 16}, {56, 16}};
     for (int c = 0; c < 36; ++c)
-        ExpectCell("button", c, 12, 12);
+        ExpectCell("button", c, buttonSizes[c % 9][0], buttonSizes[c % 9][1]);
     // Dialog frame: corners and edges 26 thick, title pieces 30 high.
     for (int c = 0; c < 8; ++c)
         ExpectCell("gui", c, 26, 26);
