@@ -35,6 +35,7 @@
 #include "gamepaused.h"
 #include "gamewindow.h"
 #include "greygoo.h"
+#include "heaptrim.h"
 #include "level.h"
 #include "playscene_gl.h"
 #include "services/eatenentities.h"
@@ -572,11 +573,14 @@ size_t ResidentBytes()
 
 // Levels played back to back by the autopilot for half an hour of game time on the real play
 // screen, with the built pictures, drawn through OpenGL (SDL's offscreen driver) every tenth
-// frame; the clock steps a frame at a time, so it runs as fast as the machine allows. Resident
-// memory after the first level is the baseline: memory that grows with play (a leak, a cache
-// without bound) shows as growth over the later levels. Under the sanitizers the run is shorter
-// and the size check is left out (their shadow memory dominates the figure); LeakSanitizer
-// checks the run at exit.
+// frame; the clock steps a frame at a time, so it runs as fast as the machine allows. The
+// largest resident figure of the first round (every level once: levels differ in what they
+// hold, the endurance level keeps the most entities) is the baseline; memory that grows with
+// play (a leak, a cache without bound) shows as growth over the later rounds. Each figure is
+// read after the heap trim the game's idle task makes (this scene runs no platform loop to make
+// it): freed pictures and levels leave free pages inside the heap, which the game hands back and
+// a leak does not. Under the sanitizers the run is shorter and the size check is left out (their
+// shadow memory dominates the figure); LeakSanitizer checks the run at exit.
 TEST(ContentSoak, MemoryStaysFlatOverHalfAnHourOfPlay)
 {
 #ifdef QF_SANITIZED
@@ -614,18 +618,20 @@ TEST(ContentSoak, MemoryStaysFlatOverHalfAnHourOfPlay)
             played += playscene::kFrameMs / 1000.0;
         }
         ++rounds;
+        THeapTrimTask::LibraryTrim();
         const size_t now = ResidentBytes();
-        if (i == 0)
-            baseline = now;
+        if (i < kLevels)
+            baseline = std::max(baseline, now);
         else
             peak = std::max(peak, now);
         std::printf("%s: %.0f s played, resident %.1f MB\n", file, played, now / 1048576.0);
     }
     scene.tearDown();
     EXPECT_GE(rounds, 2);
-    std::printf("resident after the first level %.1f MB, largest later %.1f MB\n", baseline / 1048576.0,
-                peak / 1048576.0);
+    std::printf("resident over the first round at most %.1f MB, largest later %.1f MB\n",
+                baseline / 1048576.0, peak / 1048576.0);
 #ifndef QF_SANITIZED
+    EXPECT_GT(rounds, static_cast<int>(kLevels));
     ASSERT_GT(baseline, 0u);
     EXPECT_LE(static_cast<double>(peak), 1.05 * static_cast<double>(baseline));
 #endif
