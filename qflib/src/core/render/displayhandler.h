@@ -56,6 +56,17 @@ public:
 
     // Drawing.
     virtual void DrawVertices(int drawType, const TVertexSet& set) = 0;
+    // Draws kept vertices (TVertexSet::SetKeptId) without being given them, where the handler
+    // knows them already: true when done, false when the caller must send them. A handler that
+    // keeps nothing says false.
+    virtual bool DrawKeptAgain(int drawType, int format, unsigned count, unsigned long long kept)
+    {
+        (void)drawType;
+        (void)format;
+        (void)count;
+        (void)kept;
+        return false;
+    }
     // With a texture: fills inside that texture. Without: fills the target, unblended.
     virtual void FillRect(int left, int top, int right, int bottom, const TColor& color,
                           std::shared_ptr<TTexture> texture) = 0;

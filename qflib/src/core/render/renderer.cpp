@@ -325,6 +325,13 @@ void TRenderer::DrawVertices(EDrawType type, const TVertexSet& set)
         mHandler->DrawVertices(type, set);
 }
 
+bool TRenderer::DrawKeptAgain(EDrawType type, int format, unsigned count, unsigned long long kept)
+{
+    if ((!mIn2d && !mIn3d) || !mHandler || kept == 0)
+        return false;
+    return mHandler->DrawKeptAgain(type, format, count, kept);
+}
+
 void TRenderer::FillRect(const TURect& rect, const TColor& color, std::shared_ptr<TTexture> texture)
 {
     if (!mHandler)

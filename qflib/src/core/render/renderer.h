@@ -103,6 +103,10 @@ public:
 
     // Drawing.
     void DrawVertices(EDrawType type, const TVertexSet& set);
+    // Draws the kept vertices of that id, count and format (TVertexSet::SetKeptId) as
+    // DrawVertices would, without building them, where the display handler can: true then; false
+    // when they must be sent with DrawVertices.
+    bool DrawKeptAgain(EDrawType type, int format, unsigned count, unsigned long long kept);
     // With a texture the rectangle fills inside it; without, it is moved by the viewport origin,
     // cut to the viewport and filled unblended (nothing when the cut leaves nothing).
     void FillRect(const TURect& rect, const TColor& color, std::shared_ptr<TTexture> texture);

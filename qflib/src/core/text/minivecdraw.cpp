@@ -218,8 +218,8 @@ void TQfMiniVecDraw::RebuildRamp(int plane, TColor32 colour)
 void TQfMiniVecDraw::SetColor(int slot, const TColor& colour, float alpha)
 {
     slot &= 255;
-    if (mCapture &&
-        std::find(mCapture->slotsSet.begin(), mCapture->slotsSet.end(), uint8_t(slot)) == mCapture->slotsSet.end())
+    if (mCapture && std::find(mCapture->slotsSet.begin(), mCapture->slotsSet.end(), uint8_t(slot)) ==
+                        mCapture->slotsSet.end())
         mCapture->slotsSet.push_back(uint8_t(slot));
     const TColor32 c(TColor(colour.r, colour.g, colour.b, colour.a * alpha));
     mSlots[slot] = c;
@@ -336,6 +336,11 @@ void TQfMiniVecDraw::Flush()
 
 void TQfMiniVecDraw::SendLines(const TOut* spans, int count, float offset, unsigned long long kept)
 {
+    // A kept batch the renderer already has in this place (a frame repeating the last) is not
+    // built again.
+    if (kept != 0 && TRenderer::GetInstance()->DrawKeptAgain(TRenderer::kLines, TVertexSet::kTransformed,
+                                                             unsigned(2 * count), kept))
+        return;
     for (int i = 0; i < count; ++i)
     {
         const TOut& o = spans[i];

@@ -598,11 +598,18 @@ void TGLDisplayHandler::DrawVertices(int drawType, const TVertexSet& set)
     }
     if (!set.GetVerts() || set.GetCount() == 0)
         return;
+    TDeferredDraw d = VertexCall(drawType, set.GetFormat(), set.GetCount(), set.GetKeptId());
+    Record(d, set.GetVerts());
+}
+
+TGLDisplayHandler::TDeferredDraw TGLDisplayHandler::VertexCall(int drawType, int format, unsigned count,
+                                                               unsigned long long kept)
+{
     TDeferredDraw d;
     d.drawType = drawType;
-    d.format = set.GetFormat();
-    d.vertCount = set.GetCount();
-    d.kept = set.GetKeptId();
+    d.format = format;
+    d.vertCount = count;
+    d.kept = kept;
     if (drawType >= 4 && drawType <= 6 && mCurrent && mCurrent->GetTextureObject())
     {
         d.texture = mCurrentTexture;
@@ -610,7 +617,22 @@ void TGLDisplayHandler::DrawVertices(int drawType, const TVertexSet& set)
         d.textureObject = mCurrent->GetTextureObject();
         d.stamp = mCurrent->GetStamp();
     }
-    Record(d, set.GetVerts());
+    return d;
+}
+
+bool TGLDisplayHandler::DrawKeptAgain(int drawType, int format, unsigned count, unsigned long long kept)
+{
+    if (kept == 0 || count == 0 || !mDeferring || mIn3d || mTarget || !mMatching ||
+        mMatched >= mPrevious.size() || mPrevious[mMatched].kept != kept)
+        return false;
+    TDeferredDraw d = VertexCall(drawType, format, count, kept);
+    TakeState(d);
+    // Equal by the kept id: the vertices are not read.
+    if (!d.SameAs(mPrevious[mMatched], nullptr, nullptr))
+        return false;
+    mPrevious[mMatched].texture = std::move(d.texture);  // kept alive as the call's own
+    ++mMatched;
+    return true;
 }
 
 void TGLDisplayHandler::DrawVerticesNow(int drawType, const TVertexSet& set)
@@ -1397,7 +1419,7 @@ void TGLDisplayHandler::SurfaceChanging()
     FlushDeferred();
 }
 
-void TGLDisplayHandler::Record(TDeferredDraw& d, const TTransformedLitVert* verts)
+void TGLDisplayHandler::TakeState(TDeferredDraw& d) const
 {
     d.blendMode = mBlendMode;
     d.filterMode = mFilterMode;
@@ -1406,6 +1428,11 @@ void TGLDisplayHandler::Record(TDeferredDraw& d, const TTransformedLitVert* vert
     d.cullMode = mCullMode;
     d.viewport = mViewport;
     d.clip = mClipRect;
+}
+
+void TGLDisplayHandler::Record(TDeferredDraw& d, const TTransformedLitVert* verts)
+{
+    TakeState(d);
     if (d.boundsKnown)
         d.bounds = TRect::Intersect(d.bounds, TRect(0, 0, mDisplay.width, mDisplay.height));
     if (mMatching)

@@ -66,6 +66,9 @@ public:
     }
 
     void DrawVertices(int drawType, const TVertexSet& set) override;
+    // While the frame repeats the last one call for call and the last frame's call in this
+    // place had these kept vertices in the same state, counts it as drawn.
+    bool DrawKeptAgain(int drawType, int format, unsigned count, unsigned long long kept) override;
     void FillRect(int left, int top, int right, int bottom, const TColor& color,
                   std::shared_ptr<TTexture> texture) override;
     void SetCursor(std::shared_ptr<TTexture> texture, const TPoint& hotSpot, bool) override;
@@ -168,6 +171,10 @@ private:
     };
     void DrawVerticesNow(int drawType, const TVertexSet& set);
     void FillRectNow(int left, int top, int right, int bottom, const TColor& color);
+    // A call of vertices in the current state, as DrawVertices records it (without them).
+    TDeferredDraw VertexCall(int drawType, int format, unsigned count, unsigned long long kept);
+    // Gives a call the current state.
+    void TakeState(TDeferredDraw& d) const;
     // Records a call (verts: its vertices, null for a fill) made in the current state.
     void Record(TDeferredDraw& d, const TTransformedLitVert* verts);
     // Stores the calls matched so far as the frame's first ones and stops matching.

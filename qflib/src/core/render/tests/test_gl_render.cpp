@@ -1073,8 +1073,9 @@ TEST_F(GLPartialRedraw, FramesRepeatingTheLastUpToSomeCallMatchFramesDrawnWhole)
 }
 
 // Vertices named by a kept id are equal to the last frame's of the same id without being read;
-// other ids (and none) are compared vertex by vertex. Each frame gives the picture of the same
-// frame drawn whole.
+// other ids (and none) are compared vertex by vertex. A kept id is first offered without its
+// vertices (DrawKeptAgain), which only a frame repeating the last one in the same state takes;
+// otherwise they are sent. Each frame gives the picture of the same frame drawn whole.
 TEST_F(GLPartialRedraw, KeptVerticesOfTheSameIdAreTheSameAndOthersAreCompared)
 {
     auto line = [](int y, int x1, int x2, TColor32 c)
@@ -1096,16 +1097,20 @@ TEST_F(GLPartialRedraw, KeptVerticesOfTheSameIdAreTheSameAndOthersAreCompared)
         int y;                    // the line's row
         unsigned long long kept;  // its id
         bool drawsNothing;
+        bool takenWithoutVertices;  // with partial redraw
+        bool additive = false;
     };
     const Step steps[] = {
-        {"first", 40, first, false},
-        {"the same id", 40, first, true},
-        {"another id, the same vertices", 40, first + 1, true},
-        {"that id again", 40, first + 1, true},
-        {"no id, the same vertices", 40, 0, true},
-        {"no id, moved", 44, 0, false},
-        {"an id, moved back", 40, first, false},
-        {"the id again", 40, first, true},
+        {"first", 40, first, false, false},
+        {"the same id", 40, first, true, true},
+        {"another id, the same vertices", 40, first + 1, true, false},
+        {"that id again", 40, first + 1, true, true},
+        {"no id, the same vertices", 40, 0, true, false},
+        {"no id, moved", 44, 0, false, false},
+        {"an id, moved back", 40, first, false, false},
+        {"the id again", 40, first, true, true},
+        {"the id in another blend mode", 40, first, false, false, true},
+        {"the id in that mode again", 40, first, true, true, true},
     };
     std::vector<std::vector<TColor32>> shown[2];
     for (int parts = 0; parts < 2; ++parts)
@@ -1119,15 +1124,22 @@ TEST_F(GLPartialRedraw, KeptVerticesOfTheSameIdAreTheSameAndOthersAreCompared)
             ASSERT_TRUE(mRenderer->Begin2d());
             mRenderer->FillRect(TURect(0, 0, kWidth, kHeight), TColor(0, 0, 0, 1), nullptr);
             mRenderer->SetTexture(nullptr);
-            TVertexSet set(v.data(), unsigned(v.size()));
-            set.SetKeptId(step.kept);
-            mRenderer->DrawVertices(TRenderer::kLines, set);
+            mRenderer->SetBlendMode(step.additive ? TRenderer::kBlendAdditive : TRenderer::kBlendAlpha);
+            const bool taken = mRenderer->DrawKeptAgain(TRenderer::kLines, TVertexSet::kTransformed,
+                                                        unsigned(v.size()), step.kept);
+            if (!taken)
+            {
+                TVertexSet set(v.data(), unsigned(v.size()));
+                set.SetKeptId(step.kept);
+                mRenderer->DrawVertices(TRenderer::kLines, set);
+            }
             mRenderer->End2d();
             mRenderer->EndDraw(true);
             shown[parts].push_back(Screen());
             if (parts == 1)
             {
                 EXPECT_EQ(mHandler->GetLastRedrawRect().IsEmpty(), step.drawsNothing);
+                EXPECT_EQ(taken, step.takenWithoutVertices);
             }
         }
     }
