@@ -694,4 +694,26 @@ TEST_F(ArtTest, EachLevelDrawsItsThingsFromOneSheet)
     EXPECT_GE(levels, 60);
 }
 
+TEST_F(ArtTest, PicturesLoadedThroughoutAreLaidOutNearSquare)
+{
+    // A picture becomes a square texture as wide as its longer side, so a strip holds far more
+    // memory than it shows: 256 x 64 pixels take a 256 x 256 texture. The pictures that stay
+    // loaded on every screen keep their cells in blocks no more than twice as long as wide.
+    Doc m = LoadXml(contenttest::SourceAssets() + "graphics/imagemaps.xml");
+    ASSERT_NE(m.root, nullptr);
+    int checked = 0;
+    for (TXmlNode* d : Children(m.root, "imagemap"))
+    {
+        if (Attr(d, "alwaysneeded") != "true")
+            continue;
+        const Picture* pic = pictures.get(Attr(d, "filename"));
+        ASSERT_NE(pic, nullptr) << Attr(d, "filename") << ".png";
+        ++checked;
+        const int longer = std::max(pic->width, pic->height), shorter = std::min(pic->width, pic->height);
+        EXPECT_LE(longer, 2 * shorter)
+            << Attr(d, "filename") << ".png is " << pic->width << " x " << pic->height;
+    }
+    EXPECT_GE(checked, 10);
+}
+
 }  // namespace

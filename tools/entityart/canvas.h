@@ -232,6 +232,14 @@ public:
         d[3] = c.a;
     }
 
+    // Copies the w x h box of another canvas at (x1, y1) as it is, its top-left corner at (x, y).
+    void paste(const Canvas& from, int x1, int y1, int w, int h, int x, int y)
+    {
+        for (int dy = 0; dy < h; ++dy)
+            for (int dx = 0; dx < w; ++dx)
+                put(x + dx, y + dy, from.at(x1 + dx, y1 + dy));
+    }
+
     Colour at(int x, int y) const
     {
         if (x < 0 || y < 0 || x >= w || y >= h)

@@ -10,7 +10,7 @@
 //   goo.png        256 x 256, four 128 px frames of the goo (ripple), two to a row.
 //   eyeball.png 64 x 64, pupil.png 32 x 32, eyelid.png 256 x 64 (four 64 px closing lids),
 //   reticle.png 64 x 64, arrow.png 64 x 64, policelight.png 64 x 64.
-//   medal.png      256 x 64: cells 0-2 large gold/silver/bronze (64 px), 3-5 small (16 px).
+//   medal.png      128 x 128: cells 0-2 large gold/silver/bronze (64 px), 3-5 small (16 px).
 //   particles.png  128 x 64: eight 32 px particles, four to a row (0 sparkle star, 1 round
 //                  puff, 2 droplet, 3 glitter, 4 ring, 5 clay crumb, 6 smoke, 7 spark).
 //   tiles<world>.png 512 x 512, one per world: ground, ground detail, props and an extra tile,
@@ -915,12 +915,20 @@ void medalAt(Canvas& c, double cx, double cy, double r, Colour k)
 void makeMedalsParticles()
 {
     const Colour medals[] = {rgb(1.0, 0.8, 0.2), rgb(0.82, 0.84, 0.88), rgb(0.8, 0.5, 0.25)};
-    Canvas m(256, 64);
+    // Drawn as a strip, then laid out near square (the texture is as wide as the longer side):
+    // two large medals on the first row, the third and the small ones on the second.
+    Canvas strip(256, 64);
     for (int i = 0; i < 3; ++i)
     {
-        medalAt(m, i * 64 + 32, 31, 28, medals[i]);
-        medalAt(m, 192 + i * 16 + 8, 8, 6.5, medals[i]);
+        medalAt(strip, i * 64 + 32, 31, 28, medals[i]);
+        medalAt(strip, 192 + i * 16 + 8, 8, 6.5, medals[i]);
     }
+    Canvas m(128, 128);
+    m.paste(strip, 0, 0, 64, 64, 0, 0);
+    m.paste(strip, 64, 0, 64, 64, 64, 0);
+    m.paste(strip, 128, 0, 64, 64, 0, 64);
+    for (int i = 0; i < 3; ++i)
+        m.paste(strip, 192 + 16 * i, 0, 16, 16, 64 + 16 * i, 64);
     save(m, "medal");
 
     Canvas p(256, 32);

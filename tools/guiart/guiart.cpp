@@ -3,7 +3,7 @@
 // "graphics/imagemaps.xml" declares. Usage: guiart <output folder>
 //
 // Cell layouts (must match imagemaps.xml):
-//   button.png    256 x 64: a band 16 pixels high per state (up, down, over, disabled) with
+//   button.png    128 x 112: a band 28 pixels high per state (up, down, over, disabled) with
 //                 its nine cells, see kButtonCells: 12 x 12 corners, 64 x 12 top and bottom
 //                 edges, 12 x 16 side edges and a 56 x 16 centre. Each edge and the centre is
 //                 the same all along the way it is repeated, so a button draws the picture
@@ -13,9 +13,11 @@
 //                 play screen's panels: size panel (35), progress bar fill and back (36-41),
 //                 eaten-display frame (42), spare (43), specials panel (44), timer panel with
 //                 and without the time (45, 46); see kGuiCells.
-//   checkbox.png  80 x 16: up, over, down, disabled box, tick.
-//   arrows.png    128 x 16: up, up pressed, down, down pressed, left, left pressed, right,
-//                 right pressed.
+//   checkbox.png  48 x 32: up, over, down (first row), disabled box, tick (second row).
+//   arrows.png    64 x 32: up, up pressed, down, down pressed (first row), left, left pressed,
+//                 right, right pressed (second row).
+// Every picture becomes a square texture as wide as its longer side, so the pictures are kept
+// near square: a 256 x 64 strip would take a 256 x 256 texture, four times its own size.
 //   mousearrow.png, mousehand.png, mousecarret.png: 32 x 32 pointers, hot spots (0, 0),
 //                 (12, 1) and (7, 6).
 #include <png.h>
@@ -79,6 +81,13 @@ public:
                 if (!(neg && pos))
                     set(x, y, c);
             }
+    }
+    // Copies the box [x1, x2) x [y1, y2) of another picture with its top-left corner at (x, y).
+    void paste(const Picture& from, int x1, int y1, int x2, int y2, int x, int y)
+    {
+        for (int sy = y1; sy < y2; ++sy)
+            for (int sx = x1; sx < x2; ++sx)
+                set(x + sx - x1, y + sy - y1, from.px[static_cast<size_t>(sy) * from.w + sx]);
     }
     bool save(const std::string& path) const
     {
@@ -171,16 +180,17 @@ void framePiece(Picture& p, int x, int y, int w, int h, Sides s, Rgba face, Rgba
 }
 
 // Cells of one state's band of button.png (x1, y1, x2, y2, exclusive), in the library's order:
-// top-left, top-right, bottom-right, bottom-left, top, right, bottom and left edges, centre.
+// top-left, top-right, bottom-right, bottom-left, top, right, bottom and left edges, centre. The
+// long edges lie side by side on the band's first row, the rest on its second.
 const int kButtonCells[9][4] = {
-    {0, 0, 12, 12},  {12, 0, 24, 12},   {24, 0, 36, 12}, {36, 0, 48, 12},   {72, 0, 136, 12},
-    {60, 0, 72, 16}, {136, 0, 200, 12}, {48, 0, 60, 16}, {200, 0, 256, 16},
+    {0, 12, 12, 24},  {12, 12, 24, 24}, {24, 12, 36, 24}, {36, 12, 48, 24},  {0, 0, 64, 12},
+    {60, 12, 72, 28}, {64, 0, 128, 12}, {48, 12, 60, 28}, {72, 12, 128, 28},
 };
-const int kButtonBand = 16;
+const int kButtonBand = 28;
 
 bool makeButton(const std::string& dir)
 {
-    Picture p(256, 4 * kButtonBand);
+    Picture p(128, 4 * kButtonBand);
     const Rgba faces[4] = {
         {196, 210, 232, 255}, {150, 170, 205, 255}, {218, 228, 246, 255}, {200, 200, 200, 255}};
     const Rgba rims[4] = {{40, 60, 110, 255}, {30, 45, 90, 255}, {50, 80, 140, 255}, {120, 120, 120, 255}};
@@ -423,6 +433,16 @@ bool makeGui(const std::string& dir)
     return p.save(dir + "/gui.png");
 }
 
+// Lays the 16 x 16 cells of a strip out in rows of perRow, first cell top-left.
+Picture packCells(const Picture& strip, int cells, int perRow)
+{
+    const int rows = (cells + perRow - 1) / perRow;
+    Picture packed(16 * perRow, 16 * rows);
+    for (int c = 0; c < cells; ++c)
+        packed.paste(strip, 16 * c, 0, 16 * c + 16, 16, 16 * (c % perRow), 16 * (c / perRow));
+    return packed;
+}
+
 bool makeCheckbox(const std::string& dir)
 {
     Picture p(80, 16);
@@ -439,7 +459,7 @@ bool makeCheckbox(const std::string& dir)
     p.triangle(64 + 3, 8, 64 + 5, 7, 64 + 6, 11, tick);
     p.triangle(64 + 6, 11, 64 + 12, 3, 64 + 13, 5, tick);
     p.triangle(64 + 6, 11, 64 + 13, 5, 64 + 6, 13, tick);
-    return p.save(dir + "/checkbox.png");
+    return packCells(p, 5, 3).save(dir + "/checkbox.png");
 }
 
 bool makeArrows(const std::string& dir)
@@ -462,7 +482,7 @@ bool makeArrows(const std::string& dir)
         default: p.triangle(x + 12 + d, 8 + d, x + 5 + d, 3 + d, x + 5 + d, 13 + d, dark); break;
         }
     }
-    return p.save(dir + "/arrows.png");
+    return packCells(p, 8, 4).save(dir + "/arrows.png");
 }
 
 bool makePointers(const std::string& dir)
