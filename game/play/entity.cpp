@@ -49,11 +49,6 @@ Vector2d turned(const Vector2d& v, double deg)
 
 }  // namespace
 
-double Entity::dt()
-{
-    return WGUI::Timer::instance()->getDeltaT();
-}
-
 Entity::Entity(EntityDef* def, WGUI::Window* w)
 {
     init(w);

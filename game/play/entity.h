@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "services/soundeffects.h"
+#include "wgui_timer.h"
 #include "wgui_vector2d.h"
 
 namespace WGUI
@@ -228,7 +229,7 @@ public:
     const std::list<std::unique_ptr<WGUI::Shape>>& getIntersectionShapes() { return intersectionShapes; }
 
     // The frame time, clamped to the timer's range.
-    static double dt();
+    static double dt() { return WGUI::Timer::instance()->getDeltaT(); }
 
 protected:
     // Particles of the table of occasions; count particles of a cell from pos.

@@ -46,6 +46,13 @@ Shape::~Shape()
 
 void Shape::setAngle(double a)
 {
+    // Every entity's shapes take its angle every frame; one already inside keeps it as the fold
+    // below would (see set0To360), without the division.
+    if (a > 0.0 && a < 359.0)
+    {
+        angle = a;
+        return;
+    }
     angle = a - 360.0 * std::floor(a / 360.0);
     // Rounding can land a tiny negative angle exactly on 360; keep the stored value below it.
     if (angle >= 360.0)

@@ -23,10 +23,9 @@ Timer* Timer::createInstance()
     return sInstance;
 }
 
-Timer* Timer::instance()
+Timer* Timer::notMadeYet()
 {
-    if (!sInstance)
-        qfSingletonNotMade("Timer");
+    qfSingletonNotMade("Timer");
     return createInstance();
 }
 

@@ -14,7 +14,8 @@ public:
     static const int kFlipWindow = 120;
     static const int kFlipThreshold = 8;
 
-    static Timer* instance();
+    // Read for every entity several times a frame: the look-up of the made timer is inline.
+    static Timer* instance() { return sInstance ? sInstance : notMadeYet(); }
     // Made by the start-up, before any look-up (reads its file where it has one); returns
     // the one made already when there is one.
     static Timer* createInstance();
@@ -29,6 +30,8 @@ public:
 
 private:
     Timer();
+    // A look-up before the start-up made the timer: noted, then made.
+    static Timer* notMadeYet();
 
     double rawDelta = 0;
     double delta = 0;

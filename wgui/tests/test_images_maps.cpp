@@ -448,9 +448,13 @@ TEST_F(ImageMaps_, ABlitRepeatingTheLastOnesTurnDrawsTheSameQuadAsWorkedOutAfres
             const Blit& a = kinds[order[i]];
             const Blit& b = kinds[order[j]];
             if (order[i] == order[j])
+            {
                 EXPECT_TRUE(same(drawn[i], drawn[j]));
+            }
             else if (a.cell != b.cell || a.angle != b.angle || a.scale != b.scale)
+            {
                 EXPECT_FALSE(same(drawn[i], drawn[j]));
+            }
         }
 }
 

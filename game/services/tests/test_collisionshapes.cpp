@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -55,6 +56,25 @@ TEST(CollisionShapes, SetAngleWrapsIntoZeroTo360)
         EXPECT_NEAR(s.getAngle(), c.out, 1e-9) << c.in;
         EXPECT_GE(s.getAngle(), 0.0);
         EXPECT_LT(s.getAngle(), 360.0);
+    }
+}
+
+// Angles already inside are kept without the fold's division; every angle still comes out as
+// the fold gives it, bit for bit (-0 becomes 0, a hair below 360 may land on 0).
+TEST(CollisionShapes, SetAngleGivesTheFoldsValueBitForBit)
+{
+    const double cases[] = {
+        0.0,   -0.0,   1e-300, 0.5,   90.0, 358.999, 359.0,       std::nextafter(360.0, 0.0),
+        360.0, -1e-20, -90.0,  725.0, 1e17, -3e20,   std::nan("")};
+    for (double in : cases)
+    {
+        Circle s(Vector2d(0, 0), 1);
+        s.setAngle(in);
+        double expected = in - 360.0 * std::floor(in / 360.0);
+        if (expected >= 360.0)
+            expected = 0.0;
+        const double got = s.getAngle();
+        EXPECT_EQ(0, std::memcmp(&got, &expected, sizeof got)) << in;
     }
 }
 
