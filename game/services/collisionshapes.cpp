@@ -46,14 +46,10 @@ Shape::~Shape()
 
 void Shape::setAngle(double a)
 {
-    // Every entity's shapes take its angle every frame; one already inside keeps it as the fold
-    // below would (see set0To360), without the division.
-    if (a > 0.0 && a < 359.0)
-    {
-        angle = a;
-        return;
-    }
-    angle = a - 360.0 * std::floor(a / 360.0);
+    // Every entity's shapes take its angle every frame: one already inside is kept without the
+    // fold's division.
+    angle = a;
+    set0To360(angle);
     // Rounding can land a tiny negative angle exactly on 360; keep the stored value below it.
     if (angle >= 360.0)
         angle = 0.0;

@@ -16,10 +16,10 @@
 //   checkbox.png  48 x 32: up, over, down (first row), disabled box, tick (second row).
 //   arrows.png    64 x 32: up, up pressed, down, down pressed (first row), left, left pressed,
 //                 right, right pressed (second row).
-// Every picture becomes a square texture as wide as its longer side, so the pictures are kept
-// near square: a 256 x 64 strip would take a 256 x 256 texture, four times its own size.
 //   mousearrow.png, mousehand.png, mousecarret.png: 32 x 32 pointers, hot spots (0, 0),
 //                 (12, 1) and (7, 6).
+// Every picture becomes a square texture as wide as its longer side, so the pictures are kept
+// near square: a 256 x 64 strip would take a 256 x 256 texture, four times its own size.
 #include <png.h>
 
 #include <algorithm>
