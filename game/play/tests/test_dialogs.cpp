@@ -202,6 +202,44 @@ TEST_F(DialogsTest, EatenDisplaySlidesInAndOut)
     d->draw();
 }
 
+TEST_F(DialogsTest, LoadingALevelEndsTheEatenDisplaysSlideAndKeepsItHidden)
+{
+    WriteLevel(
+        "d.xml",
+        "<level width=\"1000\" height=\"1000\"><goo area=\"400\"/>"
+        "<emitter type=\"spot\" entitydef=\"food\" minarea=\"10\" maxarea=\"10\" posx=\"300\"/></level>");
+    // Each slide the panel can be in when the next level loads: sliding in, and sliding out
+    // with the next meal's slide-in queued behind it.
+    for (const bool slidingOut : {false, true})
+    {
+        GameWindow game;
+        EatenDisplay* d = game.getEatenDisplay();
+        game.loadLevel("d.xml", LevelMode::kCasual);
+        game.getEmitters().front()->emit();
+        Entity* food = game.getEntityEngine()->getEntities().back();
+        d->setEatenEntity(food);
+        ASSERT_NE(d->getTransition(), nullptr);
+        if (slidingOut)
+        {
+            for (int i = 0; i < 400 && (!d->getTransition() || !d->getTransition()->isOut()); ++i)
+            {
+                Tick();
+                d->update();
+            }
+            ASSERT_NE(d->getTransition(), nullptr);
+            ASSERT_TRUE(d->getTransition()->isOut());
+            d->setEatenEntity(food);
+            ASSERT_NE(d->getTransition()->getNextTransition(), nullptr);
+        }
+
+        // The new level starts with the panel hidden and nothing left to slide it back in
+        // with the last level's meal.
+        game.loadLevel("d.xml", LevelMode::kCasual);
+        EXPECT_EQ(d->getTransition(), nullptr) << slidingOut;
+        EXPECT_FALSE(d->isVisible()) << slidingOut;
+    }
+}
+
 TEST_F(DialogsTest, TipDialogSizesAroundItsContent)
 {
     TipWindow tip(nullptr);
