@@ -114,6 +114,59 @@ TEST_F(RuntimeTest, StackManipulation) {
   EXPECT_EQ(lua_gettop(L), 1);
 }
 
+// Pseudo-indices name no stack slot: removing or inserting there leaves the stack as it was.
+TEST_F(RuntimeTest, RemoveAndInsertAtAPseudoIndexChangeNothing) {
+  for (int i = 1; i <= 3; i++) lua_pushnumber(L, i);
+  for (int pseudo : {LUA_REGISTRYINDEX, LUA_GLOBALSINDEX, lua_upvalueindex(1)}) {
+    lua_remove(L, pseudo);
+    lua_insert(L, pseudo);
+    ASSERT_EQ(lua_gettop(L), 3) << pseudo;
+    for (int i = 1; i <= 3; i++) EXPECT_EQ(lua_tonumber(L, i), i) << pseudo;
+  }
+  EXPECT_TRUE(lua_istable(L, LUA_GLOBALSINDEX));
+  EXPECT_TRUE(lua_istable(L, LUA_REGISTRYINDEX));
+}
+
+namespace {
+
+int RaiseBoom(lua_State* L) {
+  lua_pushstring(L, "boom");
+  lua_error(L);
+  return 0;
+}
+
+int PrefixTheMessage(lua_State* L) {
+  lua_pushstring(L, "handled: ");
+  lua_pushvalue(L, 1);
+  lua_concat(L, 2);
+  return 1;
+}
+
+// Calls its argument with the handler held as its upvalue; returns the call's result, its
+// status and the stack height the call left behind.
+int CallWithTheUpvalueAsHandler(lua_State* L) {
+  const int status = lua_pcall(L, 0, 1, lua_upvalueindex(1));
+  const int height = lua_gettop(L);
+  lua_pushnumber(L, status);
+  lua_pushnumber(L, height);
+  return 3;
+}
+
+}  // namespace
+
+// A handler named by a pseudo-index is used for the call, and the copy made of it for the
+// call's duration does not stay on the stack.
+TEST_F(RuntimeTest, AHandlerAtAPseudoIndexHandlesTheErrorAndLeavesNothingBehind) {
+  lua_pushcfunction(L, PrefixTheMessage);
+  lua_pushcclosure(L, CallWithTheUpvalueAsHandler, 1);
+  lua_pushcfunction(L, RaiseBoom);
+  lua_call(L, 1, 3);
+  ASSERT_EQ(lua_gettop(L), 3);
+  EXPECT_STREQ(lua_tostring(L, 1), "handled: boom");
+  EXPECT_EQ(lua_tonumber(L, 2), LUA_ERRRUN);
+  EXPECT_EQ(lua_tonumber(L, 3), 1);  // the result alone
+}
+
 TEST_F(RuntimeTest, BoxedPointersAndUserdata) {
   int target = 0;
   lua_newuserdatabox(L, &target);

@@ -1,6 +1,7 @@
 // Input state, WEvent records, the frame timer, egg timers and emit timers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -323,6 +324,30 @@ TEST_F(TimerTest, EggTimerRestartedInsideItsCompletionKeepsRunning)
     Tick(backend, 16);
     EggTimers::instance()->update();
     EggTimers::deleteInstance();
+}
+
+// A rate that is not positive (0 from an endless interval, negative, not a number) emits
+// nothing, frame after frame, randomised or not: the rule's n / rate would be 0 / 0.
+TEST_F(TimerTest, EmitTimerWithoutAPositiveRateEmitsNothing)
+{
+    Timer::instance();
+    for (double rate : {0.0, -4.0, std::nan("")})
+    {
+        for (bool randomised : {false, true})
+        {
+            EmitTimer emit(rate);
+            emit.setRandomize(randomised);
+            emit.randomizeNextEmitTime();
+            int total = 0;
+            for (int i = 0; i < 20; ++i)
+            {
+                Tick(backend, 50);
+                total += emit.update();
+                total += emit.update(0.25);
+            }
+            EXPECT_EQ(total, 0) << rate << " " << randomised;
+        }
+    }
 }
 
 TEST_F(TimerTest, EmitTimerCarriesTheRemainder)
