@@ -314,7 +314,8 @@ public:
         glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
         // Window rows run from the bottom; the picture keeps row 0 on top.
         for (int r = 0; r < kHeight; ++r)
-            std::copy(rows.begin() + static_cast<long>(r) * kWidth, rows.begin() + static_cast<long>(r + 1) * kWidth,
+            std::copy(rows.begin() + static_cast<long>(r) * kWidth,
+                      rows.begin() + static_cast<long>(r + 1) * kWidth,
                       mShown.begin() + static_cast<long>(kHeight - 1 - r) * kWidth);
         ++mSwaps;
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

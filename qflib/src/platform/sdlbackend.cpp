@@ -460,12 +460,8 @@ bool SdlBackend::Convert(const SDL_Event& e, TNativeEvent* out)
             n.mKind = TNativeEvent::kMouseExited;
             GetMouse(&n.mX, &n.mY);
             break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            n.mKind = TNativeEvent::kMinimized;
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-            n.mKind = TNativeEvent::kRestored;
-            break;
+        case SDL_WINDOWEVENT_MINIMIZED: n.mKind = TNativeEvent::kMinimized; break;
+        case SDL_WINDOWEVENT_RESTORED: n.mKind = TNativeEvent::kRestored; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_HIDDEN:

@@ -1064,7 +1064,8 @@ bool TGLDisplayHandler::ReadScreenPixels(int x, int y, int width, int height, TC
                              GL_UNSIGNED_INT_8_8_8_8_REV,
                              static_cast<GLsizei>(static_cast<size_t>(width) * height * 4), out);
     else
-        glReadPixels(x, mDisplay.height - y - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+        glReadPixels(x, mDisplay.height - y - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     out);
     // OpenGL delivers the bottom row first.
     for (int r = 0; r < height / 2; ++r)
         std::swap_ranges(out + static_cast<size_t>(r) * width, out + static_cast<size_t>(r + 1) * width,

@@ -239,11 +239,11 @@ private:
     // a call allocates nothing once the stores have grown to a frame's size.
     TVertexStore mFrameVerts, mPreviousVerts;
     TRect mLastRedraw;
-    std::vector<TRect> mRedrawBoxes;  // scene rectangles redrawn since the last frame shown
-    bool mPresentWhole = true;        // the scene changed where no rectangle tells
-    bool mBackBufferShown = false;    // a frame has been copied into the window and swapped
+    std::vector<TRect> mRedrawBoxes;        // scene rectangles redrawn since the last frame shown
+    bool mPresentWhole = true;              // the scene changed where no rectangle tells
+    bool mBackBufferShown = false;          // a frame has been copied into the window and swapped
     int mShownWidth = 0, mShownHeight = 0;  // the window's drawable size then
-    std::vector<TRect> mBoxes;        // where the frame being resolved differs from the last
+    std::vector<TRect> mBoxes;              // where the frame being resolved differs from the last
 
     std::vector<TGLViewport> mViewports;
     TGLViewport mViewport{0, 0, 320, 240};

@@ -1467,7 +1467,8 @@ TEST_F(GLRender, EveryFrameShownIsSwappedWithTheWholeScene)
             glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
             std::vector<TColor32> picture(rows.size());
             for (int r = 0; r < kHeight; ++r)  // window rows run from the bottom
-                std::copy(rows.begin() + static_cast<long>(r) * kWidth, rows.begin() + static_cast<long>(r + 1) * kWidth,
+                std::copy(rows.begin() + static_cast<long>(r) * kWidth,
+                          rows.begin() + static_cast<long>(r + 1) * kWidth,
                           picture.begin() + static_cast<long>(kHeight - 1 - r) * kWidth);
             shown.push_back(picture);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -1575,7 +1576,8 @@ TEST_F(GLRender, AWindowThatKeepsItsBackBufferGetsOnlyTheRedrawnParts)
         {"first frame: whole", [] {}, true, 0x000000, 0x0000FF},
         {"the same again: nothing copied", [] {}, true, 0x00FF00, 0x0000FF},
         {"the square turns red: its part", [] {}, false, 0x00FF00, 0xFF0000},
-        {"drawn straight through: whole", [&] { mHandler->SetPartialRedraw(false); }, false, 0x000000, 0xFF0000},
+        {"drawn straight through: whole", [&] { mHandler->SetPartialRedraw(false); }, false, 0x000000,
+         0xFF0000},
         {"recorded again, unchanged: whole, as the last frame was drawn straight through",
          [&] { mHandler->SetPartialRedraw(true); }, false, 0x000000, 0xFF0000},
         {"then the square turns blue: its part", [] {}, true, 0x00FF00, 0x0000FF},

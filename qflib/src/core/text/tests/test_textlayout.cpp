@@ -507,7 +507,8 @@ TEST_F(Layout, SetRotationLaysOutAgainEveryTime)
     {
         float degrees;
         unsigned x, y;
-    } calls[] = {{0, 0, 0}, {0, 0, 0}, {360, 0, 0}, {90, 0, 0}, {90, 0, 0}, {90, 5, 0}, {90, 5, 7}, {90, 5, 7}};
+    } calls[] = {{0, 0, 0},  {0, 0, 0},  {360, 0, 0}, {90, 0, 0},
+                 {90, 0, 0}, {90, 5, 0}, {90, 5, 7},  {90, 5, 7}};
     unsigned expected = t->GetLayoutCount();
     for (const auto& c : calls)
     {

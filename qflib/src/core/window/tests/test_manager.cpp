@@ -1061,8 +1061,9 @@ TEST_F(WindowManagerTest, AMarkMadeWhileDrawingBringsTheNextPassWhenTheThrottleA
         for (int i = 0; i < count; ++i)
         {
             Pump();
-            steps.push_back(std::to_string(data->Timer() - start) + " waited " + std::to_string(backend->mLastWaitTimeout) +
-                            " passes " + std::to_string(Frames()));
+            steps.push_back(std::to_string(data->Timer() - start) + " waited " +
+                            std::to_string(backend->mLastWaitTimeout) + " passes " +
+                            std::to_string(Frames()));
         }
     };
 
