@@ -297,90 +297,45 @@ TEST_F(ScreensGL, AScreenHoldsItsPictureOnlyWhileItShows)
     }
 }
 
-// How a window takes the display handler's frames: whole at each swap only; also in parts
-// (the rectangles shown) once swapped; or as pixels put straight into it, whole or in parts.
-enum class EShowing
-{
-    kWhole,
-    kParts,
-    kPut,
-};
-
 // A window the display handler shows its frames in: what it shows is read from the window's
-// back buffer when it is swapped or shown in parts, or taken from the pixels put into it. A
-// swap leaves the back buffer in a colour no frame has (after a swap its contents are
-// undefined), so a part shown without being drawn first shows wrong.
-class TShowingHost : public TRenderHost
+// back buffer when it is swapped. A swap leaves the back buffer in a colour no frame has (after
+// a swap its contents are undefined), so a frame that is not copied whole before its swap shows
+// wrong.
+class TSwappedHost : public TRenderHost
 {
 public:
-    explicit TShowingHost(EShowing showing) : mShowing(showing), mShown(static_cast<size_t>(kWidth) * kHeight)
-    {
-    }
+    TSwappedHost() : mShown(static_cast<size_t>(kWidth) * kHeight) {}
 
     void SwapBuffers() override
     {
-        Read(0, 0, kWidth, kHeight);
+        std::vector<TColor32> rows(mShown.size());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+        // Window rows run from the bottom; the picture keeps row 0 on top.
+        for (int r = 0; r < kHeight; ++r)
+            std::copy(rows.begin() + static_cast<long>(r) * kWidth,
+                      rows.begin() + static_cast<long>(r + 1) * kWidth,
+                      mShown.begin() + static_cast<long>(kHeight - 1 - r) * kWidth);
         ++mSwaps;
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glClearColor(0, 1, 0.5f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    bool CanShowParts() override
-    {
-        // Pixels put (in strips) make the window show a known picture once they covered it.
-        return (mShowing == EShowing::kParts && mSwaps > 0) ||
-               (mShowing == EShowing::kPut && mPutPixels >= static_cast<long long>(kWidth) * kHeight);
-    }
-    void ShowPart(int x, int y, int width, int height) override
-    {
-        EXPECT_TRUE(CanShowParts());
-        Read(x, y, width, height);
-        mPartPixels += static_cast<long long>(width) * height;
-    }
-    bool CanPutPixels() override { return mShowing == EShowing::kPut; }
-    void PutPixels(int x, int y, int width, int height, const uint32_t* pixels) override
-    {
-        EXPECT_TRUE(CanPutPixels());
-        ASSERT_TRUE(x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= kWidth &&
-                    y + height <= kHeight);
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c)
-                mShown[static_cast<size_t>(y + r) * kWidth + x + c] =
-                    TColor32(pixels[static_cast<size_t>(r) * width + c]);
-        mPutPixels += static_cast<long long>(width) * height;
-    }
 
     const std::vector<TColor32>& Shown() const { return mShown; }
     int Swaps() const { return mSwaps; }
-    long long PutPixels() const { return mPutPixels; }
-    long long PartPixels() const { return mPartPixels; }
 
 private:
-    // Window rows run from the bottom; the picture keeps row 0 on top.
-    void Read(int x, int y, int width, int height)
-    {
-        ASSERT_TRUE(x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= kWidth &&
-                    y + height <= kHeight);
-        std::vector<TColor32> rows(static_cast<size_t>(width) * height);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-        for (int r = 0; r < height; ++r)
-            std::copy(rows.begin() + static_cast<long>(r) * width,
-                      rows.begin() + static_cast<long>(r + 1) * width,
-                      mShown.begin() + static_cast<long>(kHeight - 1 - y - r) * kWidth + x);
-    }
-
-    EShowing mShowing;
     std::vector<TColor32> mShown;
     int mSwaps = 0;
-    long long mPartPixels = 0, mPutPixels = 0;
 };
 
-// The moving screens (the menu's sparkles, the level map's flashing marker), shown frame by frame
-// in a window that takes whole frames only, in one that takes the redrawn parts and in one that
-// takes them as pixels put into it: the window shows the same picture after every frame.
-TEST_F(ScreensGL, ScreensShownInRedrawnPartsMatchScreensShownWhole)
+// The moving screens (the menu's sparkles, the level map's flashing marker), drawn frame by frame
+// with the frames recorded and redrawn only where they differ from the last, and drawn with every
+// call at once: each frame is swapped into the window, which shows the same picture after every
+// frame either way, and the frame's scene.
+TEST_F(ScreensGL, EveryFrameOfAMovingScreenIsSwappedAndShowsTheWholeScene)
 {
     struct Case
     {
@@ -391,22 +346,23 @@ TEST_F(ScreensGL, ScreensShownInRedrawnPartsMatchScreensShownWhole)
         {"main menu", [this]() -> WGUI::Window* { return add(new MainMenu(play)); }},
         {"level map", [this]() -> WGUI::Window* { return addLevelMap(); }},
     };
-    const EShowing showings[] = {EShowing::kWhole, EShowing::kParts, EShowing::kPut};
+    const bool partial[] = {false, true};
     const int kFrames = 90, kUpdatesPerFrame = 16;
     // Frames of 1 ms without a platform clock: each drawn frame follows 16 of them.
     WGUI::Timer::instance()->update();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<std::vector<TColor32>> shown[3];
-        for (int i = 0; i < 3; ++i)
+        std::vector<std::vector<TColor32>> shown[2];
+        for (int i = 0; i < 2; ++i)
         {
-            SCOPED_TRACE(i);
+            SCOPED_TRACE(partial[i] ? "redrawn where changed" : "drawn whole");
+            handler->SetPartialRedraw(partial[i]);
             std::srand(29);
             WGUI::Window* screen = c.make();
-            TShowingHost host(showings[i]);
-            long long firstPut = 0;
+            TSwappedHost host;
             SetRenderHost(&host);
+            std::vector<TColor32> scene(static_cast<size_t>(kWidth) * kHeight);
             for (int frame = 0; frame < kFrames; ++frame)
             {
                 for (int u = 0; u < kUpdatesPerFrame; ++u)
@@ -416,35 +372,23 @@ TEST_F(ScreensGL, ScreensShownInRedrawnPartsMatchScreensShownWhole)
                 root.draw();
                 renderer->End2d();
                 renderer->EndDraw(true);
+                ASSERT_EQ(host.Swaps(), frame + 1);
+                ASSERT_TRUE(handler->ReadScreenPixels(0, 0, kWidth, kHeight, scene.data()));
+                int wrong = 0;  // colours only: the window may keep no alpha
+                for (size_t p = 0; p < scene.size(); ++p)
+                    wrong += (scene[p].Word() & 0xFFFFFFu) != (host.Shown()[p].Word() & 0xFFFFFFu);
+                ASSERT_EQ(wrong, 0) << frame;
                 shown[i].push_back(host.Shown());
-                if (frame == 0)
-                    firstPut = host.PutPixels();
             }
             SetRenderHost(nullptr);
             root.removeWindow(screen);
-            if (showings[i] == EShowing::kParts)
-            {
-                // The first frame is swapped in whole, the others show their parts only.
-                EXPECT_EQ(host.Swaps(), 1);
-                EXPECT_GT(host.PartPixels(), 0);
-                EXPECT_LT(host.PartPixels(), static_cast<long long>(kWidth) * kHeight * kFrames / 4);
-            }
-            if (showings[i] == EShowing::kPut)
-            {
-                // The first frame is put whole, the others their parts only; nothing is swapped.
-                EXPECT_EQ(host.Swaps(), 0);
-                EXPECT_EQ(firstPut, static_cast<long long>(kWidth) * kHeight);
-                EXPECT_GT(host.PutPixels() - firstPut, 0);
-                EXPECT_LT(host.PutPixels() - firstPut,
-                          static_cast<long long>(kWidth) * kHeight * kFrames / 4);
-            }
         }
+        handler->SetPartialRedraw(true);
         int moved = 0;
         for (int frame = 0; frame < kFrames; ++frame)
         {
             SCOPED_TRACE(frame);
             ASSERT_EQ(differentIn(shown[0][frame], shown[1][frame], 0, 0, kWidth, kHeight), 0);
-            ASSERT_EQ(differentIn(shown[0][frame], shown[2][frame], 0, 0, kWidth, kHeight), 0);
             if (frame > 0)
                 moved += differentIn(shown[0][frame - 1], shown[0][frame], 0, 0, kWidth, kHeight) > 0;
         }

@@ -198,7 +198,6 @@ SdlBackend::SdlBackend()
 
 SdlBackend::~SdlBackend()
 {
-    ReleaseX11PixelPut(&mPixelPut);
     if (mContext)
         SDL_GL_DeleteContext(mContext);
     if (mWindow)
@@ -291,8 +290,6 @@ bool SdlBackend::Letterbox(double* scale, double* ox, double* oy) const
 
 void SdlBackend::RefreshRealSize()
 {
-    // A window that changed its size or its mode shows nothing of the last frame for sure.
-    mWindowLost = true;
     if (!mWindow)
     {
         mRealWidth = mRealHeight = 0;
@@ -463,20 +460,13 @@ bool SdlBackend::Convert(const SDL_Event& e, TNativeEvent* out)
             n.mKind = TNativeEvent::kMouseExited;
             GetMouse(&n.mX, &n.mY);
             break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            mWindowLost = true;
-            n.mKind = TNativeEvent::kMinimized;
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-            mWindowLost = true;
-            n.mKind = TNativeEvent::kRestored;
-            break;
+        case SDL_WINDOWEVENT_MINIMIZED: n.mKind = TNativeEvent::kMinimized; break;
+        case SDL_WINDOWEVENT_RESTORED: n.mKind = TNativeEvent::kRestored; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_HIDDEN:
-            // The window system asks for the picture again (uncovered, mapped): the next frame
-            // is swapped whole.
-            mWindowLost = true;
+            // The window system asks for the picture again (uncovered, mapped): every frame is
+            // swapped whole, so the next one paints it.
             return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -572,8 +562,7 @@ bool SdlBackend::CreateWindow(const char* title, unsigned width, unsigned height
     mWidth = width;
     mHeight = height;
     RefreshRealSize();
-    QueryX11PartCopy(mWindow, &mPartCopy);
-    QueryX11PixelPut(mWindow, &mPixelPut);
+    mKeepsBackBuffer = SwapCopiesTheBackBuffer();
     // The game draws its own cursor; SDL hides the system one only over our window.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -613,9 +602,6 @@ bool SdlBackend::OpenWindow(const char* title, unsigned width, unsigned height, 
 
 void SdlBackend::CloseWindow()
 {
-    mPartCopy = X11PartCopy();
-    ReleaseX11PixelPut(&mPixelPut);
-    mWindowLost = true;
     if (mContext)
     {
         SDL_GL_MakeCurrent(mWindow, nullptr);
@@ -700,7 +686,6 @@ bool SdlBackend::SetFullscreen(bool fullscreen)
 
 void SdlBackend::ShowWindow()
 {
-    mWindowLost = true;
     if (mWindow)
         SDL_ShowWindow(mWindow);
 }
@@ -735,41 +720,28 @@ void SdlBackend::SwapBuffers()
     if (!mWindow)
         return;
     SDL_GL_SwapWindow(mWindow);
-    mWindowLost = false;
 }
 
-bool SdlBackend::CanShowParts()
+bool SdlBackend::KeepsBackBuffer()
 {
-    return mWindow && (mPartCopy.copy || mPixelPut.gc) && !mWindowLost;
+    return mWindow && mKeepsBackBuffer;
 }
 
-void SdlBackend::ShowPart(int x, int y, int width, int height)
+bool SdlBackend::SwapCopiesTheBackBuffer()
 {
-    if (CanShowParts())
-        X11CopyPart(mPartCopy, x, y, width, height);
-}
-
-bool SdlBackend::CanPutPixels()
-{
-    return mWindow && mPixelPut.gc;
-}
-
-void SdlBackend::PutPixels(int x, int y, int width, int height, const uint32_t* pixels)
-{
-    if (!CanPutPixels() || !pixels || width <= 0 || height <= 0)
-        return;
-    X11PutPixels(mPixelPut, x, y, width, height, pixels);
-    // Rows of the window's full width put from the top down, in one put or in strips, until
-    // they cover it: the window shows a known picture again, to which parts can be added.
-    if (x <= 0 && x + width >= int(mRealWidth))
-    {
-        if (y <= 0)
-            mPutRows = 0;
-        if (y <= int(mPutRows))
-            mPutRows = std::max(mPutRows, unsigned(y + height));
-        if (mPutRows >= mRealHeight)
-            mWindowLost = false;
-    }
+    // Mesa's software rasterisers (they name themselves so) draw an X window's back buffer in
+    // the processor's memory and swap by putting a copy of it into the window: the back buffer
+    // stays as it was. Not so on a graphics card, nor on a window system other than X.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!mWindow || !mContext || !driver || std::strcmp(driver, "x11") != 0)
+        return false;
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer)
+        return false;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (std::strstr(renderer, name))
+            return true;
+    return false;
 }
 
 void SdlBackend::GetDesktopSize(unsigned* width, unsigned* height)

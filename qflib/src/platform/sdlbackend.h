@@ -23,27 +23,6 @@ bool IsVideoDriverRequested(const char* driver);
 union SDL_Event;
 struct SDL_Window;
 
-// A copy of one rectangle of the window's back buffer to the window itself, without a swap
-// (GLX_MESA_copy_sub_buffer): the X display, the window's drawable and the driver's entry point,
-// kept as plain pointers so that no Xlib header is needed here.
-struct X11PartCopy
-{
-    void* display = nullptr;
-    unsigned long drawable = 0;
-    void (*copy)() = nullptr;
-};
-
-// What putting pixels into an X window needs: its display, the window, its visual and depth and
-// a graphics context (gc null where the window's pixels are not 32-bit words 0x..RRGGBB).
-struct X11PixelPut
-{
-    void* display = nullptr;
-    unsigned long drawable = 0;
-    void* visual = nullptr;
-    int depth = 0;
-    void* gc = nullptr;
-};
-
 class SdlBackend : public TBackend
 {
 public:
@@ -73,10 +52,7 @@ public:
     void MakeCurrent() override;
     void SetSwapInterval(int interval) override;
     void SwapBuffers() override;
-    bool CanShowParts() override;
-    void ShowPart(int x, int y, int width, int height) override;
-    bool CanPutPixels() override;
-    void PutPixels(int x, int y, int width, int height, const uint32_t* pixels) override;
+    bool KeepsBackBuffer() override;
     void GetDesktopSize(unsigned* width, unsigned* height) override;
     void GetDrawableSize(unsigned* width, unsigned* height) override;
 
@@ -120,6 +96,9 @@ private:
     bool OpenWindow(const char* title, unsigned width, unsigned height, bool depth, std::string* error);
     void CloseWindow();
     void ReapChildren();
+    // Whether the window's swap copies its back buffer and leaves it as it was (looked at once
+    // the window and its context are made).
+    bool SwapCopiesTheBackBuffer();
     // Asks the window system for the window's real size and keeps it (mRealWidth, mRealHeight).
     void RefreshRealSize();
     // True once the window really covers its display; waits up to timeoutMs for the window
@@ -133,12 +112,7 @@ private:
     unsigned mRealWidth = 0, mRealHeight = 0;  // the window's real size in pixels
     bool mFullscreen = false;
     bool mRelative = false;
-    // Showing parts of the back buffer: the window's copy entry (none where it cannot) and
-    // whether the window has lost what it showed since the last swap.
-    X11PartCopy mPartCopy;
-    X11PixelPut mPixelPut;
-    unsigned mPutRows = 0;  // rows of the window's full width put so far from the top down
-    bool mWindowLost = true;
+    bool mKeepsBackBuffer = false;
     std::vector<pid_t> mChildren;  // browser processes not reaped yet
 };
 
@@ -150,19 +124,6 @@ uint32_t MapSdlModifiers(uint32_t sdlModState);
 bool SpawnProcess(const std::vector<std::string>& argv, pid_t* pid);
 // The window's size as the X server has it; false when the window is not an X window.
 bool QueryX11WindowSize(SDL_Window* window, int* width, int* height);
-// The part copy of the window's current GLX context; false (out left empty) when the window is
-// not an X window, its context is not a GLX one or the driver has no such copy.
-bool QueryX11PartCopy(SDL_Window* window, X11PartCopy* out);
-// Copies the rectangle (window pixels, rows from the bottom) with a part copy QueryX11PartCopy
-// filled in.
-void X11CopyPart(const X11PartCopy& copy, int x, int y, int width, int height);
-// The pixel put of the window (out left empty when the window is not an X window or its pixels
-// are not 32-bit words with red, green and blue in bits 16-23, 8-15 and 0-7); false then.
-bool QueryX11PixelPut(SDL_Window* window, X11PixelPut* out);
-// Frees what QueryX11PixelPut made and empties it.
-void ReleaseX11PixelPut(X11PixelPut* put);
-// Puts a rectangle of 0xAARRGGBB words (rows top first) into the window at (x, y), y down.
-void X11PutPixels(const X11PixelPut& put, int x, int y, int width, int height, const uint32_t* pixels);
 // Whether a window manager announces itself on the window's X server: 1 yes, 0 none (nobody
 // will carry out a full-screen request), -1 not known (not an X window, or the query failed).
 int QueryX11WindowManager(SDL_Window* window);

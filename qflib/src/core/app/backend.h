@@ -112,16 +112,10 @@ public:
     virtual void MakeCurrent() = 0;
     virtual void SetSwapInterval(int interval) = 0;
     virtual void SwapBuffers() = 0;
-    // Showing a part of the back buffer alone, without a swap: whether the window can (and still
-    // shows what was last swapped or shown), and the copy of one rectangle (window pixels, OpenGL
-    // rows from the bottom). Backends that cannot keep the defaults: every frame is swapped.
-    virtual bool CanShowParts() { return false; }
-    virtual void ShowPart(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
-    // Putting pixels straight into the window, without its back buffer or a swap: whether the
-    // window can take them, and the put of one rectangle (window pixels, y down; words
-    // 0xAARRGGBB, rows top first). Once the whole window is put, CanShowParts holds again.
-    virtual bool CanPutPixels() { return false; }
-    virtual void PutPixels(int /*x*/, int /*y*/, int /*width*/, int /*height*/, const uint32_t* /*pixels*/) {}
+    // Whether the back buffer keeps its contents across a swap (OpenGL leaves them undefined;
+    // a software driver that copies the back buffer into the window keeps them). Backends that
+    // cannot tell keep the default.
+    virtual bool KeepsBackBuffer() { return false; }
     virtual void GetDesktopSize(unsigned* width, unsigned* height) = 0;
     // The window's drawable size in pixels as the window really is (larger than the display
     // size in full screen; the display size when full screen was not carried out).

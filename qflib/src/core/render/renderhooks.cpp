@@ -50,30 +50,10 @@ public:
             data->SwapBuffers();
     }
 
-    bool CanShowParts() override
+    bool KeepsBackBuffer() override
     {
         TPlatformData* data = PlatformData();
-        return data && data->GetBackend() && data->GetBackend()->CanShowParts();
-    }
-
-    void ShowPart(int x, int y, int width, int height) override
-    {
-        if (TPlatformData* data = PlatformData())
-            if (TBackend* backend = data->GetBackend())
-                backend->ShowPart(x, y, width, height);
-    }
-
-    bool CanPutPixels() override
-    {
-        TPlatformData* data = PlatformData();
-        return data && data->GetBackend() && data->GetBackend()->CanPutPixels();
-    }
-
-    void PutPixels(int x, int y, int width, int height, const uint32_t* pixels) override
-    {
-        if (TPlatformData* data = PlatformData())
-            if (TBackend* backend = data->GetBackend())
-                backend->PutPixels(x, y, width, height, pixels);
+        return data && data->GetBackend() && data->GetBackend()->KeepsBackBuffer();
     }
 
     bool GetCursorPosition(TPoint* where) override

@@ -21,20 +21,13 @@ public:
     // The platform's EndDraw: fill a pending capture texture (TRenderer::RunCapture), then the
     // display handler's EndDraw(show).
     virtual void EndDraw(bool show);
+    // Shows the frame drawn into the window's back buffer (the platform swaps the buffers).
     virtual void SwapBuffers() {}
-    // Whether the window can show a part of its back buffer alone (ShowPart) and still shows
-    // the last frame swapped or shown in parts: false until the first swap and again after the
-    // window lost its contents (uncovered, resized, switched to or from full screen).
-    virtual bool CanShowParts() { return false; }
-    // Shows one rectangle of the back buffer in the window (window pixels, OpenGL rows from the
-    // bottom), leaving the rest of the window and the whole back buffer as they are.
-    virtual void ShowPart(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
-    // Whether the window takes pixels put straight into it (PutPixels), whole or in parts,
-    // without its back buffer or a swap.
-    virtual bool CanPutPixels() { return false; }
-    // Puts a rectangle of pixels into the window at (x, y) (window pixels, y down; words
-    // 0xAARRGGBB, rows top first). Once the whole window is put, CanShowParts is true.
-    virtual void PutPixels(int /*x*/, int /*y*/, int /*width*/, int /*height*/, const uint32_t* /*pixels*/) {}
+    // Whether the window's back buffer still holds what it held before each swap (a software
+    // driver's swap copies it into the window), so that a frame can be shown by redrawing
+    // only what changed in it. False where its contents are undefined after a swap, as OpenGL
+    // has them.
+    virtual bool KeepsBackBuffer() { return false; }
     // Size of the window manager's screen window; false when there is none (the display size is
     // used then).
     virtual bool GetScreenSize(int* width, int* height);

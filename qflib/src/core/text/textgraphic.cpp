@@ -803,13 +803,9 @@ void TTextGraphic::SetRotation(float degrees, unsigned x, unsigned y)
                 return exact;
         return v;
     };
-    const float c = snap(static_cast<float>(std::cos(r))), s = snap(static_cast<float>(std::sin(r)));
-    // Like the other setters, only a change lays the block out again (a screen's text overlay
-    // sets its rotation before every draw).
-    if (c == mCos && s == mSin && x == mRotX && y == mRotY)
-        return;
-    mCos = c;
-    mSin = s;
+    // Unlike the other setters, the block is laid out again even when nothing changed.
+    mCos = snap(static_cast<float>(std::cos(r)));
+    mSin = snap(static_cast<float>(std::sin(r)));
     mRotX = x;
     mRotY = y;
     RenderText();

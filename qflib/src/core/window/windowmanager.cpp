@@ -702,8 +702,7 @@ unsigned TWindowManager::IdleQuietMs(unsigned limit)
         return 0;
     if (TTaskList* tasks = top->GetTaskList())
         limit = tasks->IdleQuietMs(limit);
-    if (limit > 0 && mScreenInvalid && mRedrawAwaited && !mDrawingSuspended &&
-        windowplatform::IsDisplayReady())
+    if (limit > 0 && mScreenInvalid && !mDrawingSuspended && windowplatform::IsDisplayReady())
     {
         const uint32_t interval = windowplatform::IsForeground() ? kForegroundDrawMs : kBackgroundDrawMs;
         const uint32_t since = qfTimer() - mLastDraw;
@@ -751,7 +750,7 @@ void TWindowManager::DrawStack()
     {
         if (renderer->BeginDraw(false))
         {
-            BeginPass();
+            mScreenInvalid = false;
             DrawLayer(TWindow::kDrawAll);
             EndFrame(renderer);
         }
@@ -764,19 +763,12 @@ void TWindowManager::DrawStack()
     }
     if (renderer->BeginDraw(false))
     {
-        BeginPass();
+        mScreenInvalid = false;
         if (mScreen)
             mScreen->DoDraw(TWindow::kDrawAll);
         DrawLayer(TWindow::kDrawLive);
         EndFrame(renderer);
     }
-}
-
-void TWindowManager::BeginPass()
-{
-    mScreenInvalid = false;
-    mRedrawAwaited = false;
-    mPassDrawing = true;
 }
 
 void TWindowManager::KeepInvalidAfterInterruptedPass()
@@ -785,10 +777,7 @@ void TWindowManager::KeepInvalidAfterInterruptedPass()
     // while the lower layers went into the cache) had its invalidation overwritten when the
     // frame began, and the pass stopped short of the new stack: the next allowed pass draws it.
     if (mStackChanged)
-    {
         mScreenInvalid = true;
-        mRedrawAwaited = true;
-    }
 }
 
 void TWindowManager::DrawLayer(TWindow::EDrawMode mode)
@@ -837,7 +826,6 @@ void TWindowManager::EndFrame(TRenderer* renderer)
             overlay->DoDraw(TWindow::kDrawAll);
     DrawHoverOutline();
     renderer->EndDraw(true);
-    mPassDrawing = false;
     KeepInvalidAfterInterruptedPass();
 }
 

@@ -295,6 +295,7 @@ TEST(SdlNoWindowManagerTest, RefusedFullScreenStaysAWindowDrawnAndPointedAtItsRe
 
     char a0[] = "game";
     char* argv[] = {a0, nullptr};
+    SetPlatformBackendFactory(CreateSdlBackend);
     EXPECT_EQ(QuillfireExec(1, argv, &FirstStartMain, false), 0);
 
     EXPECT_EQ(chdir(cwd), 0);
@@ -414,94 +415,8 @@ std::vector<uint32_t> WindowPixels(Display* display, unsigned long window, int w
     return out;
 }
 
-void ClearBackBuffer(float r, float g, float b)
-{
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(r, g, b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
-}  // namespace
-
-// A window on this server's software OpenGL shows a part of its back buffer alone: only that
-// rectangle changes in the window. Once swapped, it can; whatever makes the window lose its
-// picture (a new size, being shown or uncovered again) stops it until the next swap.
-TEST(SdlNoWindowManagerTest, APartShownReplacesOnlyItsRectangleUntilTheWindowLosesItsPicture)
-{
-    OwnXServer server;
-    std::string why;
-    if (!server.Start(&why))
-        GTEST_FAIL() << why;
-    const TSdlOnServer onServer(server);
-    PinGlDriverLibraries();
-
-    const int kW = 64, kH = 48;
-    SdlBackend backend;
-    std::string error;
-    ASSERT_TRUE(backend.CreateWindow("parts", kW, kH, &error)) << error;
-    backend.ShowWindow();
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    ASSERT_NE(window, nullptr);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
-    Display* own = XOpenDisplay(server.Name().c_str());
-    ASSERT_NE(own, nullptr);
-
-    EXPECT_FALSE(backend.CanShowParts());  // nothing swapped yet
-    ClearBackBuffer(1, 0, 0);
-    backend.SwapBuffers();
-    ASSERT_TRUE(backend.CanShowParts());
-    // A blue back buffer, of which only 16 x 8 pixels at (8, 4) from the bottom left are shown.
-    ClearBackBuffer(0, 0, 1);
-    backend.ShowPart(8, 4, 16, 8);
-    glFinish();
-    XSync(info.info.x11.display, False);
-    const std::vector<uint32_t> shown = WindowPixels(own, info.info.x11.window, kW, kH);
-    ASSERT_EQ(shown.size(), size_t(kW * kH));
-    int wrong = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-        {
-            const bool inside = x >= 8 && x < 24 && y >= kH - 12 && y < kH - 4;
-            wrong += shown[size_t(y * kW + x)] != (inside ? 0x0000FFu : 0xFF0000u);
-        }
-    EXPECT_EQ(wrong, 0);
-
-    SDL_Event exposed = {};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.windowID = SDL_GetWindowID(window);
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    struct Case
-    {
-        const char* what;
-        std::function<void()> loseThePicture;
-    };
-    const Case cases[] = {
-        {"uncovered",
-         [&]()
-         {
-             TNativeEvent n;
-             EXPECT_FALSE(backend.Convert(exposed, &n));
-         }},
-        {"shown again", [&]() { backend.ShowWindow(); }},
-        {"resized", [&]() { backend.SetWindowSize(kW, kH); }},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        backend.SwapBuffers();
-        EXPECT_TRUE(backend.CanShowParts());
-        c.loseThePicture();
-        EXPECT_FALSE(backend.CanShowParts());
-    }
-    XCloseDisplay(own);
-}
-
-namespace
-{
-
-// The render host the program installs, cut down to the backend's presentation calls.
+// The render host the program installs, cut down to the backend's swap, back buffer and drawable
+// size.
 class TBackendHost : public TRenderHost
 {
 public:
@@ -511,15 +426,7 @@ public:
         ++mSwaps;
         mBackend->SwapBuffers();
     }
-    bool CanShowParts() override { return mBackend->CanShowParts(); }
-    void ShowPart(int x, int y, int width, int height) override { mBackend->ShowPart(x, y, width, height); }
-    bool CanPutPixels() override { return mBackend->CanPutPixels(); }
-    void PutPixels(int x, int y, int width, int height, const uint32_t* pixels) override
-    {
-        ++mPuts;
-        mPutPixels += width * height;
-        mBackend->PutPixels(x, y, width, height, pixels);
-    }
+    bool KeepsBackBuffer() override { return mBackend->KeepsBackBuffer(); }
     bool GetDrawableSize(int* width, int* height) override
     {
         unsigned w = 0, h = 0;
@@ -528,7 +435,7 @@ public:
         *height = int(h);
         return w && h;
     }
-    int mSwaps = 0, mPuts = 0, mPutPixels = 0;
+    int mSwaps = 0;
 
 private:
     SdlBackend* mBackend;
@@ -577,13 +484,13 @@ int WrongPixels(const std::vector<uint32_t>& shown, int width, int height, const
 
 }  // namespace
 
-// The display handler on this server puts its frames into the window as pixels, never drawing
-// into the window's back buffer or swapping it: the first frame whole, then only the changed
-// rectangles, and whole again once the window lost its picture (uncovered). A window larger
-// than the display shows the scene scaled by a swap (the driver is first made to take the
-// window's new size); back at the display size, the pixels are put again. The window shows the
-// frame drawn in every case.
-TEST(SdlNoWindowManagerTest, FramesPutAsPixelsAreWhatTheWindowShows)
+// The display handler on this server shows every frame by a swap, changed or not: a picture the
+// window lost without a word from the window system (painted over here from the X server's side)
+// comes back whole with the next frame, even one that changed nothing. The software driver's
+// swap copies the back buffer into the window and keeps it, so only the redrawn parts of the
+// scene go into it after the first frame; the window shows every frame whole all the same. A
+// window larger than the display shows the scene scaled; back at the display size, unscaled.
+TEST(SdlNoWindowManagerTest, EveryFrameIsSwappedWholeIntoTheWindow)
 {
     OwnXServer server;
     std::string why;
@@ -592,13 +499,12 @@ TEST(SdlNoWindowManagerTest, FramesPutAsPixelsAreWhatTheWindowShows)
     const TSdlOnServer onServer(server);
     PinGlDriverLibraries();
 
-    // Large enough that a whole frame is put in more than one strip.
     const int kW = 256, kH = 96;
     SdlBackend backend;
     std::string error;
-    ASSERT_TRUE(backend.CreateWindow("pixels", kW, kH, &error)) << error;
+    ASSERT_TRUE(backend.CreateWindow("swaps", kW, kH, &error)) << error;
     backend.ShowWindow();
-    ASSERT_TRUE(backend.CanPutPixels());
+    EXPECT_TRUE(backend.KeepsBackBuffer()) << "a software driver's swap on X keeps the back buffer";
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     ASSERT_NE(window, nullptr);
     SDL_SysWMinfo info;
@@ -631,65 +537,45 @@ TEST(SdlNoWindowManagerTest, FramesPutAsPixelsAreWhatTheWindowShows)
         handler.SetClipRectangle(TURect(0, 0, kW, kH));
         const std::vector<TFill> red = {{0, 0, kW, kH, 0xFF0000}};
         const std::vector<TFill> redBlue = {{0, 0, kW, kH, 0xFF0000}, {8, 4, 24, 12, 0x0000FF}};
+        struct Step
+        {
+            const char* what;
+            const std::vector<TFill>* fills;
+            bool spoilFirst;
+        };
+        const Step steps[] = {
+            {"first frame", &red, false},
+            {"a changed rectangle", &redBlue, true},
+            {"the same frame again", &redBlue, true},
+            {"and again, the window untouched", &redBlue, false},
+        };
+        int swaps = 0;
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.what);
+            if (step.spoilFirst)
+                spoil();
+            DrawFrame(backend, handler, *step.fills);
+            EXPECT_EQ(host.mSwaps, ++swaps);
+            EXPECT_EQ(WrongPixels(shownNow(kW, kH), kW, kH, *step.fills), 0);
+        }
 
-        // The first frame is put whole (in strips).
-        DrawFrame(backend, handler, red);
-        EXPECT_GT(host.mPuts, 1);
-        EXPECT_EQ(host.mPutPixels, kW * kH);
-        EXPECT_TRUE(backend.CanShowParts());
-        EXPECT_EQ(WrongPixels(shownNow(kW, kH), kW, kH, red), 0);
-
-        // A changed rectangle is put alone: the rest of the window, spoiled, stays so.
-        spoil();
-        DrawFrame(backend, handler, redBlue);
-        std::vector<uint32_t> shown = shownNow(kW, kH);
-        ASSERT_EQ(shown.size(), size_t(kW * kH));
-        int wrong = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-            {
-                const bool inside = x >= 8 && x < 24 && y >= 4 && y < 12;
-                wrong += shown[size_t(y * kW + x)] != (inside ? 0x0000FFu : 0x00FF00u);
-            }
-        EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(host.mPutPixels, kW * kH + 16 * 8);
-
-        // A frame that changes nothing puts nothing.
-        DrawFrame(backend, handler, redBlue);
-        EXPECT_EQ(host.mPutPixels, kW * kH + 16 * 8);
-
-        // Uncovered: the same frame again is put whole.
-        SDL_Event exposed = {};
-        exposed.type = SDL_WINDOWEVENT;
-        exposed.window.windowID = SDL_GetWindowID(window);
-        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-        TNativeEvent n;
-        EXPECT_FALSE(backend.Convert(exposed, &n));
-        EXPECT_FALSE(backend.CanShowParts());
-        DrawFrame(backend, handler, redBlue);
-        EXPECT_EQ(host.mPutPixels, 2 * kW * kH + 16 * 8);
-        EXPECT_EQ(WrongPixels(shownNow(kW, kH), kW, kH, redBlue), 0);
-        EXPECT_EQ(host.mSwaps, 0);
-
-        // Twice the display size: the scene is scaled into the back buffer and swapped, after
-        // one swap that makes the driver take the window's new size.
+        // Twice the display size: the scene is scaled into the back buffer and swapped.
         backend.SetWindowSize(kW * 2, kH * 2);
         DrawFrame(backend, handler, redBlue);
-        EXPECT_EQ(host.mSwaps, 2);
-        EXPECT_EQ(host.mPutPixels, 2 * kW * kH + 16 * 8);
+        EXPECT_EQ(host.mSwaps, ++swaps);
         // The linear filter of a 2x scale blends only along the edges between colours: inside
         // the blue rectangle, doubled, the window is blue, and red away from it.
-        shown = shownNow(kW * 2, kH * 2);
+        std::vector<uint32_t> shown = shownNow(kW * 2, kH * 2);
         ASSERT_EQ(shown.size(), size_t(kW * kH * 4));
         EXPECT_EQ(shown[size_t((8 * 2 + 4) * kW * 2 + 20 * 2)], 0x0000FFu);
         EXPECT_EQ(shown[size_t((30 * 2) * kW * 2 + 40 * 2)], 0xFF0000u);
 
-        // Back at the display size, the frame is put whole again.
+        // Back at the display size, unscaled again.
         backend.SetWindowSize(kW, kH);
         spoil();
         DrawFrame(backend, handler, redBlue);
-        EXPECT_EQ(host.mPutPixels, 3 * kW * kH + 16 * 8);
-        EXPECT_EQ(host.mSwaps, 2);
+        EXPECT_EQ(host.mSwaps, ++swaps);
         EXPECT_EQ(WrongPixels(shownNow(kW, kH), kW, kH, redBlue), 0);
     }
     SetRenderHost(nullptr);

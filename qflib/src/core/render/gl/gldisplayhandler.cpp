@@ -91,7 +91,9 @@ void TGLDisplayHandler::EnsureScene()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mDisplay.width, mDisplay.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    // Blue, green, red, alpha in memory, as a window's pixels are: a software driver then shows
+    // the frame by copying the scene's rows as they are instead of drawing it into the window.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mDisplay.width, mDisplay.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                  nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     glBindFramebuffer(GL_FRAMEBUFFER, mSceneFramebuffer);
@@ -135,18 +137,6 @@ void TGLDisplayHandler::AttachSceneDepth()
     BindCurrentTarget();
 }
 
-bool TGLDisplayHandler::DriverDrawsInMemory()
-{
-    // Mesa's software rasterisers name themselves so.
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!renderer)
-        return false;
-    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
-        if (std::strstr(renderer, name))
-            return true;
-    return false;
-}
-
 bool TGLDisplayHandler::DriverReadsTextureParts()
 {
     GLint major = 0, minor = 0;
@@ -173,7 +163,6 @@ void TGLDisplayHandler::SetDisplay(int width, int height, bool, bool, bool, bool
     mFar = -1;
     mNear = 1;
     mDisplay = TGLViewport{0, 0, width, height};
-    mDrawsInMemory = DriverDrawsInMemory();
     mSceneReadAsTexture = DriverReadsTextureParts();
     EnsureScene();
     BindCurrentTarget();
@@ -923,7 +912,7 @@ bool TGLDisplayHandler::BeginDraw(bool keep)
     glDepthMask(mDepthWrite ? GL_TRUE : GL_FALSE);
     mPreviousValid = false;
     mLastRedraw = TRect(0, 0, mDisplay.width, mDisplay.height);
-    mRedrawBoxes.assign(1, mLastRedraw);
+    mPresentWhole = true;
     return true;
 }
 
@@ -974,14 +963,17 @@ void TGLDisplayHandler::PostEndDraw(bool swap)
         TRenderer::GetInstance()->RunCapture();
     if (!swap)
         return;
+    TRenderHost& host = GetRenderHost();
     if (!mSceneFramebuffer)
     {
         // Without the scene the frame was drawn whole into the window's back buffer.
-        GetRenderHost().SwapBuffers();
+        host.SwapBuffers();
         return;
     }
-    // Present: the scene goes to the window's framebuffer, scaled to fit with its proportions.
-    TRenderHost& host = GetRenderHost();
+    // Every frame is shown by a swap, changed or not: the swap is what paces the frames to the
+    // display's refresh (swap interval 1), and a window whose picture was lost without a word
+    // from the window system is painted again by the next frame. The scene goes to the window's
+    // back buffer first, scaled to fit the window with its proportions, black bars around it.
     int dw = mDisplay.width, dh = mDisplay.height;
     host.GetDrawableSize(&dw, &dh);
     int w = dw, h = dh;
@@ -991,97 +983,41 @@ void TGLDisplayHandler::PostEndDraw(bool swap)
         h = static_cast<int>(static_cast<long long>(dw) * mDisplay.height / std::max(mDisplay.width, 1));
     const int x = (dw - w) / 2, y = (dh - h) / 2;
     const bool unscaled = w == mDisplay.width && h == mDisplay.height;
-    const bool fills = dw == mDisplay.width && dh == mDisplay.height;  // no bars around it
-    // Where the window takes pixels straight in, the redrawn rectangles (all of the scene when
-    // the window lost its picture) are read from the scene and put there: the window's back
-    // buffer is never drawn into, and neither the copy into it (a textured quad for a software
-    // renderer) nor the back buffer's memory is needed. Only for a driver that draws in the
-    // processor's memory, where reading a rectangle is a plain copy; a graphics card would wait
-    // for its queue at every read, and its frames would miss the swap that paces them.
-    if (fills && mDrawsInMemory && host.CanPutPixels())
+    // After a swap the back buffer's contents are undefined, so the whole scene goes into it;
+    // only a window that keeps them (a software driver's swap copies the back buffer into the
+    // window and leaves it as it was) still holds the last frame shown, and then gets just the
+    // rectangles redrawn since. Copying into the window is a drawing of its own for such a
+    // driver (the window's rows run the other way), as costly per pixel as a frame's fill.
+    const bool parts = unscaled && !mPresentWhole && mBackBufferShown && dw == mShownWidth &&
+                       dh == mShownHeight && host.KeepsBackBuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mSceneFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    if (parts)
     {
-        const bool whole = !mPresented || mPresentWhole || !host.CanShowParts();
-        if (whole)
-            mRedrawBoxes.assign(1, TRect(0, 0, mDisplay.width, mDisplay.height));
-        static_assert(sizeof(TColor32) == sizeof(uint32_t), "a pixel is one 0xAARRGGBB word");
-        // In strips of at most kPutStripPixels: a whole frame read at once would take a
-        // display-sized block that the allocator keeps once freed.
-        for (const TRect& b : mRedrawBoxes)
-        {
-            const TRect r = TRect::Intersect(b, TRect(0, 0, mDisplay.width, mDisplay.height));
-            if (r.IsEmpty())
-                continue;
-            const int rows = std::max(1, static_cast<int>(kPutStripPixels) / r.Width());
-            mPutStrip.resize(static_cast<size_t>(r.Width()) * std::min(rows, r.Height()));
-            for (int top = r.top; top < r.bottom; top += rows)
-            {
-                const int h = std::min(rows, r.bottom - top);
-                if (ReadScreenPixels(r.left, top, r.Width(), h, mPutStrip.data()))
-                    host.PutPixels(r.left, top, r.Width(), h, reinterpret_cast<const uint32_t*>(mPutStrip.data()));
-            }
-        }
-        mRedrawBoxes.clear();
-        mPresented = true;
-        mPresentWhole = false;
-        mPresentedByPut = true;
-        mPresentedAt = host.Timer();
-        return;
-    }
-    // The driver learns a new window size at a swap: after frames put as pixels (no swaps), the
-    // back buffer may still have the size the window had then, and the first scaled frame would
-    // be cut to it. The window lost its picture anyway; the swap makes the driver ask again.
-    if (mPresentedByPut)
-    {
-        mPresentedByPut = false;
-        host.SwapBuffers();
-        mPresentWhole = true;
-    }
-    // A window that still shows the last frame and can show parts of its back buffer alone
-    // gets only the rectangles this frame redrew: copying the whole scene every frame costs a
-    // software renderer more than drawing the frame did. An unscaled picture only, so that
-    // every pixel is the scene's own.
-    if (mPresented && !mPresentWhole && unscaled && host.CanShowParts())
-    {
-        if (mRedrawBoxes.empty())
-            return;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, mSceneFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
         for (const TRect& b : mRedrawBoxes)
         {
             const int top = mDisplay.height - b.bottom, bottom = mDisplay.height - b.top;
             glBlitFramebuffer(b.left, top, b.right, bottom, x + b.left, y + top, x + b.right, y + bottom,
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        for (const TRect& b : mRedrawBoxes)
-            host.ShowPart(x + b.left, y + mDisplay.height - b.bottom, b.Width(), b.Height());
-        mRedrawBoxes.clear();
-        glEnable(GL_SCISSOR_TEST);
-        BindCurrentTarget();
-        mPresentedAt = host.Timer();
-        return;
     }
-    // A frame that drew nothing new leaves the window as it is; it is still presented now and
-    // then, so a window that the system uncovered is painted again soon.
-    const unsigned now = host.Timer();
-    if (mRedrawBoxes.empty() && mPresented && !mPresentWhole && now - mPresentedAt < kRepresentMs)
-        return;
-    mPresented = true;
-    mPresentWhole = false;
-    mRedrawBoxes.clear();
-    mPresentedAt = now;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, mSceneFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    if (w != dw || h != dh)
+    else
     {
-        // Bars around the scaled scene.
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        if (w != dw || h != dh)
+        {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBlitFramebuffer(0, 0, mDisplay.width, mDisplay.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
+                          unscaled ? GL_NEAREST : GL_LINEAR);
     }
-    glBlitFramebuffer(0, 0, mDisplay.width, mDisplay.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                      (w == mDisplay.width && h == mDisplay.height) ? GL_NEAREST : GL_LINEAR);
     glEnable(GL_SCISSOR_TEST);
+    mRedrawBoxes.clear();
+    mPresentWhole = false;
+    mBackBufferShown = true;
+    mShownWidth = dw;
+    mShownHeight = dh;
     host.SwapBuffers();
     BindCurrentTarget();
 }
@@ -1117,23 +1053,19 @@ bool TGLDisplayHandler::ReadScreenPixels(int x, int y, int width, int height, TC
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mSceneFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    // Read in the scene's own byte order (red, green, blue, alpha), which the driver copies as it
-    // is; any other order it converts through a drawing of its own, compiled on first use. Read
-    // as a part of the scene's texture where the driver can: a software driver's first
-    // glReadPixels sets up half a megabyte it keeps for good, which a texture read never needs.
-    if (mSceneReadAsTexture)
-        glGetTextureSubImage(mSceneColor, 0, x, mDisplay.height - y - height, 0, width, height, 1, GL_RGBA,
-                             GL_UNSIGNED_BYTE, static_cast<GLsizei>(static_cast<size_t>(width) * height * 4),
-                             out);
-    else
-        glReadPixels(x, mDisplay.height - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    // Read in the scene's own byte order (blue, green, red, alpha: a TColor32 word), which the
+    // driver copies as it is; any other order it converts through a drawing of its own, compiled
+    // on first use. Read as a part of the scene's texture where the driver can: a software
+    // driver's first glReadPixels sets up half a megabyte it keeps for good, which a texture
+    // read never needs.
     static_assert(sizeof(TColor32) == 4, "a pixel is four bytes");
-    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
-    {
-        uint8_t rgba[4];
-        std::memcpy(rgba, &out[i], 4);
-        out[i] = TColor32(uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2]);
-    }
+    if (mSceneReadAsTexture)
+        glGetTextureSubImage(mSceneColor, 0, x, mDisplay.height - y - height, 0, width, height, 1, GL_BGRA,
+                             GL_UNSIGNED_INT_8_8_8_8_REV,
+                             static_cast<GLsizei>(static_cast<size_t>(width) * height * 4), out);
+    else
+        glReadPixels(x, mDisplay.height - y - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     out);
     // OpenGL delivers the bottom row first.
     for (int r = 0; r < height / 2; ++r)
         std::swap_ranges(out + static_cast<size_t>(r) * width, out + static_cast<size_t>(r + 1) * width,
@@ -1663,7 +1595,7 @@ void TGLDisplayHandler::FlushDeferred()
     mDeferring = false;
     mPreviousValid = false;
     mLastRedraw = TRect(0, 0, mDisplay.width, mDisplay.height);
-    mRedrawBoxes.assign(1, mLastRedraw);
+    mPresentWhole = true;
     Replay(mFrame, mLastRedraw);
     mFrame.clear();
     mFrameVerts.clear();

@@ -1,6 +1,6 @@
 // The OpenGL display handler (compatibility profile). Frames are drawn into an offscreen scene
-// framebuffer of the display size and presented by putting its pixels into the window where the
-// window takes them (unscaled), else by a blit to the window and a swap; render targets draw
+// framebuffer of the display size and shown by a copy into the window's back buffer and a
+// buffer swap, every frame; render targets draw
 // straight into their texture through a framebuffer object. Screen coordinates are pixels with
 // y down; OpenGL rows run bottom-up on the screen and top-down (memory order) in textures.
 #pragma once
@@ -124,7 +124,6 @@ private:
         int x, y, width, height;
     };
 
-    static bool DriverDrawsInMemory();
     // Whether the context reads rectangles of a texture (glGetTextureSubImage).
     static bool DriverReadsTextureParts();
     void EnsureScene();
@@ -240,16 +239,11 @@ private:
     // a call allocates nothing once the stores have grown to a frame's size.
     TVertexStore mFrameVerts, mPreviousVerts;
     TRect mLastRedraw;
-    std::vector<TRect> mBoxes;        // where the frame being resolved differs from the last
-    std::vector<TRect> mRedrawBoxes;  // scene rectangles redrawn since the window last showed them
-    bool mPresentWhole = true;        // the scene changed where no rectangle tells: show all of it
-    static const unsigned kRepresentMs = 250;
-    bool mPresented = false;
-    bool mPresentedByPut = false;  // the last present put pixels: no swap since
-    bool mDrawsInMemory = false;   // a software renderer: reading the scene back is a plain copy
-    static const unsigned kPutStripPixels = 16384;
-    std::vector<TColor32> mPutStrip;  // pixels read from the scene to be put into the window
-    unsigned mPresentedAt = 0;        // render host time of the last present
+    std::vector<TRect> mRedrawBoxes;        // scene rectangles redrawn since the last frame shown
+    bool mPresentWhole = true;              // the scene changed where no rectangle tells
+    bool mBackBufferShown = false;          // a frame has been copied into the window and swapped
+    int mShownWidth = 0, mShownHeight = 0;  // the window's drawable size then
+    std::vector<TRect> mBoxes;              // where the frame being resolved differs from the last
 
     std::vector<TGLViewport> mViewports;
     TGLViewport mViewport{0, 0, 320, 240};

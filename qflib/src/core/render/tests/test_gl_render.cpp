@@ -1448,3 +1448,156 @@ TEST_F(GLRender, FramesDrawnWithoutTheSceneAreSwappedIntoTheWindow)
     mHandler->SetDisplay(kWidth, kHeight, false, false, false, false);
     SetRenderHost(nullptr);
 }
+
+// Every frame that ends with a swap is shown by one: the whole scene goes into the window's back
+// buffer and the buffers are swapped, whether the frame changed anything or not. A frame ended
+// without showing is neither copied nor swapped. The window here reads its back buffer at each
+// swap and then fills it with a colour no frame has, as a swap leaves it undefined.
+TEST_F(GLRender, EveryFrameShownIsSwappedWithTheWholeScene)
+{
+    class TWindowHost : public TRenderHost
+    {
+    public:
+        std::vector<std::vector<TColor32>> shown;
+        void SwapBuffers() override
+        {
+            std::vector<TColor32> rows(static_cast<size_t>(kWidth) * kHeight);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+            std::vector<TColor32> picture(rows.size());
+            for (int r = 0; r < kHeight; ++r)  // window rows run from the bottom
+                std::copy(rows.begin() + static_cast<long>(r) * kWidth,
+                          rows.begin() + static_cast<long>(r + 1) * kWidth,
+                          picture.begin() + static_cast<long>(kHeight - 1 - r) * kWidth);
+            shown.push_back(picture);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 1, 0.5f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+        }
+    };
+    TWindowHost host;
+    SetRenderHost(&host);
+    // Each frame: the fills drawn (none, one blue square, or the square and a red one) and
+    // whether the frame is shown.
+    const struct
+    {
+        int squares;
+        bool show;
+    } frames[] = {{1, true}, {1, true}, {2, true}, {2, true}, {2, false}, {1, true}, {0, true}, {0, true}};
+    size_t swaps = 0;
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE(std::to_string(f.squares) + (f.show ? " shown" : " not shown"));
+        ASSERT_TRUE(mRenderer->BeginDraw(false));
+        ASSERT_TRUE(mRenderer->Begin2d());
+        mRenderer->FillRect(TURect(0, 0, kWidth, kHeight), TColor(0, 0, 0, 1), nullptr);
+        if (f.squares >= 1)
+            mRenderer->FillRect(TURect(20, 30, 120, 90), TColor(0, 0, 1, 1), nullptr);
+        if (f.squares >= 2)
+            mRenderer->FillRect(TURect(200, 150, 260, 200), TColor(1, 0, 0, 1), nullptr);
+        mRenderer->End2d();
+        mRenderer->EndDraw(f.show);
+        swaps += f.show ? 1 : 0;
+        ASSERT_EQ(host.shown.size(), swaps);
+        if (!f.show)
+            continue;
+        std::vector<TColor32> scene(static_cast<size_t>(kWidth) * kHeight);
+        ASSERT_TRUE(mHandler->ReadScreenPixels(0, 0, kWidth, kHeight, scene.data()));
+        int wrong = 0;
+        for (size_t i = 0; i < scene.size(); ++i)
+            wrong += (scene[i].Word() & 0xFFFFFFu) != (host.shown.back()[i].Word() & 0xFFFFFFu);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(host.shown.back()[static_cast<size_t>(50) * kWidth + 60].Word() & 0xFFFFFFu,
+                  f.squares >= 1 ? 0x0000FFu : 0u);
+    }
+    SetRenderHost(nullptr);
+}
+
+// A window whose back buffer keeps its contents across a swap gets only the rectangles redrawn
+// since the last frame shown: the first frame whole, then the parts that changed (none for a
+// frame that repeats the last), and the whole scene again after a frame drawn straight through
+// or a new drawable size. The window here leaves its back buffer as it was at each swap, save a
+// mark painted at a place no frame changes: the mark stays in the window while only parts are
+// copied and goes with the next whole copy. Every frame is swapped.
+TEST_F(GLRender, AWindowThatKeepsItsBackBufferGetsOnlyTheRedrawnParts)
+{
+    class TKeepingHost : public TRenderHost
+    {
+    public:
+        int swaps = 0;
+        int drawableWidth = kWidth, drawableHeight = kHeight;
+        bool KeepsBackBuffer() override { return true; }
+        bool GetDrawableSize(int* width, int* height) override
+        {
+            *width = drawableWidth;
+            *height = drawableHeight;
+            return true;
+        }
+        void SwapBuffers() override
+        {
+            ++swaps;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &corner);  // bottom left
+            glReadPixels(60, kHeight - 1 - 50, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &square);
+            // The mark: the bottom-left pixel made green, where no frame below draws anything new.
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 1, 1);
+            glClearColor(0, 1, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        uint32_t corner = 0, square = 0;
+    };
+    TKeepingHost host;
+    SetRenderHost(&host);
+    auto frame = [&](bool blue)
+    {
+        ASSERT_TRUE(mRenderer->BeginDraw(false));
+        ASSERT_TRUE(mRenderer->Begin2d());
+        mRenderer->FillRect(TURect(0, 0, kWidth, kHeight), TColor(0, 0, 0, 1), nullptr);
+        mRenderer->FillRect(TURect(20, 30, 120, 90), blue ? TColor(0, 0, 1, 1) : TColor(1, 0, 0, 1), nullptr);
+        mRenderer->End2d();
+        mRenderer->EndDraw(true);
+    };
+    // Each step: the square's colour, what the window shows at the corner and in the square
+    // (0xRRGGBB) after the frame's swap.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> before;
+        bool blue;
+        uint32_t corner, square;
+    };
+    const Step steps[] = {
+        {"first frame: whole", [] {}, true, 0x000000, 0x0000FF},
+        {"the same again: nothing copied", [] {}, true, 0x00FF00, 0x0000FF},
+        {"the square turns red: its part", [] {}, false, 0x00FF00, 0xFF0000},
+        {"drawn straight through: whole", [&] { mHandler->SetPartialRedraw(false); }, false, 0x000000,
+         0xFF0000},
+        {"recorded again, unchanged: whole, as the last frame was drawn straight through",
+         [&] { mHandler->SetPartialRedraw(true); }, false, 0x000000, 0xFF0000},
+        {"then the square turns blue: its part", [] {}, true, 0x00FF00, 0x0000FF},
+        {"a new drawable size: whole",
+         [&]
+         {
+             host.drawableWidth = kWidth + 2;
+             host.drawableHeight = kHeight + 2;
+         },
+         true, 0x000000, 0x0000FF},
+    };
+    int swaps = 0;
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        s.before();
+        frame(s.blue);
+        EXPECT_EQ(host.swaps, ++swaps);
+        EXPECT_EQ(host.corner & 0xFFFFFFu, s.corner);
+        EXPECT_EQ(host.square & 0xFFFFFFu, s.square);
+    }
+    SetRenderHost(nullptr);
+}

@@ -496,19 +496,27 @@ TEST_F(Layout, SettersLayOutOnlyOnChange)
     t->SetColor(TColor(1, 0, 0, 1));
     EXPECT_FLOAT_EQ(t->GetLines()[0]->mRuns[0].mColor[0], 1.0f);
     EXPECT_EQ(t->GetLayoutCount(), n + 2);
-    // No rotation is 0 degrees (and 360) about any point: the same until the turn or its
-    // centre changes.
-    t->SetRotation(0.0f, 0, 0);
-    t->SetRotation(360.0f, 0, 0);
-    EXPECT_EQ(t->GetLayoutCount(), n + 2);
-    t->SetRotation(90.0f, 0, 0);
-    EXPECT_EQ(t->GetLayoutCount(), n + 3);
-    t->SetRotation(90.0f, 0, 0);
-    EXPECT_EQ(t->GetLayoutCount(), n + 3);
-    t->SetRotation(90.0f, 5, 0);
-    EXPECT_EQ(t->GetLayoutCount(), n + 4);
-    t->SetRotation(90.0f, 5, 7);
-    EXPECT_EQ(t->GetLayoutCount(), n + 5);
+}
+
+// Setting the rotation lays the block out again every time, whether the turn and its centre
+// change or not (a text overlay sets them before every draw). Each line: degrees, x, y.
+TEST_F(Layout, SetRotationLaysOutAgainEveryTime)
+{
+    TTextGraphic* t = Make("turned");
+    const struct
+    {
+        float degrees;
+        unsigned x, y;
+    } calls[] = {{0, 0, 0},  {0, 0, 0},  {360, 0, 0}, {90, 0, 0},
+                 {90, 0, 0}, {90, 5, 0}, {90, 5, 7},  {90, 5, 7}};
+    unsigned expected = t->GetLayoutCount();
+    for (const auto& c : calls)
+    {
+        SCOPED_TRACE(std::to_string(c.degrees) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        t->SetRotation(c.degrees, c.x, c.y);
+        EXPECT_EQ(t->GetLayoutCount(), ++expected);
+        EXPECT_EQ(t->GetLineCount(), 1u);
+    }
 }
 
 TEST_F(Layout, ScrollingBoundsAndVerticalPlacement)

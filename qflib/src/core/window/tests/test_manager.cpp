@@ -638,8 +638,6 @@ struct PoppingDrawTask : TTask
 {
     explicit PoppingDrawTask(const char* name) : mName(name) {}
     bool Ready(ETaskContext context) override { return context == kContextDraw && !mDone; }
-    // Runs only with a pass: it never asks the pump to wake.
-    unsigned IdleQuietMs(unsigned limit) override { return limit; }
     bool DoTask() override
     {
         mDone = true;
@@ -1027,7 +1025,7 @@ TEST_F(WindowManagerTest, PumpWaitsUntilTheNextDrawOrTaskIsDue)
 namespace
 {
 
-// Marks the screen for redraw whenever it is drawn, as every text drawn does at the end of its run.
+// Marks the screen for redraw whenever it is drawn, as every text drawn does when its run stops.
 class MarkingWindow : public LogWindow
 {
 public:
@@ -1043,53 +1041,63 @@ public:
 
 }  // namespace
 
-TEST_F(WindowManagerTest, ThePumpWaitsForTheNextFrameAfterAMarkMadeWhileDrawing)
+// A mark is a mark wherever it is made: one made while a pass draws brings the next pass as soon
+// as the throttle allows, 12 ms after the last one (200 ms in the background), by an idle step the
+// pump wakes for then, with no event or task to wait for. Each line: the platform time after the
+// pump step (from the test's start), the wait the pump gave the backend, and the passes drawn so
+// far.
+TEST_F(WindowManagerTest, AMarkMadeWhileDrawingBringsTheNextPassWhenTheThrottleAllows)
 {
-    const unsigned longest = TPlatformData::kLongestIdleWaitMs;
     script->mQuietMs = UINT_MAX;
     LogModal* layer = PushLayer("A");
     auto* marking = new MarkingWindow(&log, "text");
     marking->SetWindowSize(10, 10);
     layer->AdoptChild(marking, false);
+    const unsigned start = data->Timer();
     backend->AdvanceMs(50);
-    Send(TEvent::kIdle);
-    ASSERT_EQ(Frames(), 1);
-    EXPECT_TRUE(manager->IsScreenInvalid()) << "the mark made while drawing stands";
-    EXPECT_EQ(data->IdleWaitMs(), longest) << "but nothing wakes the pump early for it";
+    std::vector<std::string> steps;
+    auto pump = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Pump();
+            steps.push_back(std::to_string(data->Timer() - start) + " waited " +
+                            std::to_string(backend->mLastWaitTimeout) + " passes " +
+                            std::to_string(Frames()));
+        }
+    };
 
-    // The game's frame task brings the pass the mark asked for.
+    // Every pass marks the screen again: a pass each 12 ms, each drawing the window.
+    pump(4);
+    EXPECT_EQ(steps, (std::vector<std::string>{"51 waited 1 passes 1", "63 waited 12 passes 2",
+                                               "75 waited 12 passes 3", "87 waited 12 passes 4"}));
+    EXPECT_TRUE(manager->IsScreenInvalid());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "text:draw"), 4);
+
+    // The last pass that marks nothing leaves the screen valid: the pump waits its longest.
+    steps.clear();
+    marking->mMark = false;
+    pump(3);
+    EXPECT_EQ(steps, (std::vector<std::string>{"99 waited 12 passes 5", "149 waited 50 passes 5",
+                                               "199 waited 50 passes 5"}));
+    EXPECT_FALSE(manager->IsScreenInvalid());
+
+    // A mark made between passes, then one made while drawing: the throttle alone times both.
+    steps.clear();
+    marking->mMark = true;
+    backend->AdvanceMs(5);
+    manager->InvalidateScreen();
+    pump(3);
+    EXPECT_EQ(steps, (std::vector<std::string>{"205 waited 1 passes 6", "217 waited 12 passes 7",
+                                               "229 waited 12 passes 8"}));
+
+    // With the game's frame task (every 16 ms) the passes still come by the throttle: the task's
+    // steps and the passes' steps interleave.
+    steps.clear();
     auto* frame = new PeriodicTask(16);
     layer->AdoptTask(frame);
-    EXPECT_EQ(data->IdleWaitMs(), 16u);
-    backend->AdvanceMs(16);
-    Send(TEvent::kIdle);
-    EXPECT_EQ(Frames(), 2);
-    EXPECT_EQ(data->IdleWaitMs(), 16u);
-
-    // A mark made outside the pass (an update, an event, a message) wakes it after the throttle.
-    backend->AdvanceMs(3);
-    manager->InvalidateScreen();
-    EXPECT_EQ(data->IdleWaitMs(), 9u);
-    backend->AdvanceMs(9);
-    Send(TEvent::kIdle);
-    EXPECT_EQ(Frames(), 3);
+    pump(4);
+    EXPECT_EQ(steps, (std::vector<std::string>{"241 waited 12 passes 9", "245 waited 4 passes 9",
+                                               "253 waited 8 passes 10", "261 waited 8 passes 10"}));
     frame->Pause();
-    EXPECT_EQ(data->IdleWaitMs(), longest);
-
-    // A layer popped while the pass draws leaves the new stack to draw: the pump wakes for it.
-    marking->mMark = false;
-    PushLayer("B");
-    platform->AdoptTask(new PoppingDrawTask("B"));
-    backend->AdvanceMs(12);
-    Send(TEvent::kIdle);
-    EXPECT_EQ(Frames(), 4);
-    EXPECT_TRUE(manager->IsScreenInvalid());
-    Send(TEvent::kIdle);  // what the pop posted is delivered; the throttle holds the pass back
-    EXPECT_EQ(Frames(), 4);
-    EXPECT_EQ(data->IdleWaitMs(), 12u);
-    backend->AdvanceMs(12);
-    Send(TEvent::kIdle);
-    EXPECT_EQ(Frames(), 5);
-    EXPECT_FALSE(manager->IsScreenInvalid());
-    EXPECT_EQ(data->IdleWaitMs(), longest);
 }
