@@ -56,7 +56,7 @@ def main():
         return 2
     scratch = tempfile.mkdtemp(prefix='wombix-cmdline-')
     try:
-        return check(sys.argv[1], sys.argv[2], scratch)
+        return check(os.path.abspath(sys.argv[1]), sys.argv[2], scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

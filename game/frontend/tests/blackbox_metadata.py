@@ -10,6 +10,7 @@ the fonts.
 
 Usage: blackbox_metadata.py <cmake> <build folder> <source folder>
 """
+import html
 import os
 import re
 import shutil
@@ -42,15 +43,15 @@ def run(args, **kwargs):
 
 
 def window_title(strings_xml):
-    """The text of the string-table key "windowtitle" (a spreadsheet row: key cell, text cell)."""
-    tree = ET.parse(strings_xml)
-    for row in tree.iter():
-        if not row.tag.endswith('Row'):
-            continue
-        cells = [''.join(d.itertext()) for d in row.iter() if d.tag.endswith('Data')]
-        if len(cells) >= 2 and cells[0] == 'windowtitle':
-            return cells[1]
-    fail('no windowtitle in %s' % strings_xml)
+    """The text of the string-table key "windowtitle" (a spreadsheet row: key cell, text cell;
+    the table uses a namespace prefix it never declares, so it is read as text)."""
+    with open(strings_xml, encoding='utf-8') as f:
+        table = f.read()
+    found = re.search(r'<Data[^>]*>windowtitle</Data>\s*</Cell>\s*<Cell[^>]*>\s*<Data[^>]*>([^<]*)</Data>',
+                      table)
+    if not found:
+        fail('no windowtitle in %s' % strings_xml)
+    return html.unescape(found.group(1))
 
 
 def main():
@@ -84,7 +85,8 @@ def check(cmake, build, source, scratch):
         entry = dict(line.split('=', 1) for line in f.read().splitlines() if '=' in line)
     print('ok: the desktop entry is valid')
 
-    metainfos = os.listdir(os.path.join(share, 'metainfo'))
+    folder = os.path.join(share, 'metainfo')
+    metainfos = os.listdir(folder) if os.path.isdir(folder) else []
     if len(metainfos) != 1 or not metainfos[0].endswith('.metainfo.xml'):
         fail('not one metainfo file: %s' % metainfos)
     metainfo = os.path.join(share, 'metainfo', metainfos[0])
