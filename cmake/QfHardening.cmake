@@ -57,11 +57,18 @@ if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "cf-protection")
   endif()
 endif()
 
-if(NOT QF_GIVEN_LINK_FLAGS MATCHES "relro|-z,now|-z,lazy|-z now|-z lazy")
-  check_linker_flag(CXX "-Wl,-z,relro,-z,now" QF_HAVE_FULL_RELRO)
-  if(QF_HAVE_FULL_RELRO)
-    add_link_options("-Wl,-z,relro,-z,now")
-    list(APPEND QF_HARDENING "-Wl,-z,relro,-z,now")
+# Full RELRO is two choices: the read-only table (relro or norelro) and binding every symbol at
+# load (now or lazy); a builder's word on either stands. Debian's default LDFLAGS name relro
+# only: now is still added then.
+check_linker_flag(CXX "-Wl,-z,relro,-z,now" QF_HAVE_FULL_RELRO)
+if(QF_HAVE_FULL_RELRO)
+  if(NOT QF_GIVEN_LINK_FLAGS MATCHES "relro")
+    add_link_options("-Wl,-z,relro")
+    list(APPEND QF_HARDENING "-Wl,-z,relro")
+  endif()
+  if(NOT QF_GIVEN_LINK_FLAGS MATCHES "-z[, ]*(now|lazy)")
+    add_link_options("-Wl,-z,now")
+    list(APPEND QF_HARDENING "-Wl,-z,now")
   endif()
 endif()
 
