@@ -30,7 +30,8 @@ std::string HelpText(const char* program)
     if (slash != std::string::npos && slash + 1 < name.size())
         name = name.substr(slash + 1);
     std::string text = "Usage: " + name + " [-url=ADDRESS] [--stringtest]\n";
-    text += "       " + name + " --help | -h | --version\n"
+    text += "       " + name +
+            " --help | -h | --version\n"
             "\n"
             "Wombix Omnivora: steer a blob of goo that eats everything smaller than itself and\n"
             "grows, across 60 levels in three modes.\n"

@@ -33,10 +33,8 @@ TEST_P(InfoRequests, OnlyTheExactSwitchesAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, InfoRequests,
-    ::testing::Values(ArgsCase{{}, InfoRequest::kNone},
-                      ArgsCase{{"--help"}, InfoRequest::kHelp},
-                      ArgsCase{{"-h"}, InfoRequest::kHelp},
-                      ArgsCase{{"--version"}, InfoRequest::kVersion},
+    ::testing::Values(ArgsCase{{}, InfoRequest::kNone}, ArgsCase{{"--help"}, InfoRequest::kHelp},
+                      ArgsCase{{"-h"}, InfoRequest::kHelp}, ArgsCase{{"--version"}, InfoRequest::kVersion},
                       // the platform's switches and anything else start the game
                       ArgsCase{{"--stringtest"}, InfoRequest::kNone},
                       ArgsCase{{"-url=http://example.org/"}, InfoRequest::kNone},
@@ -57,8 +55,8 @@ TEST(InfoRequestAnswer, NoArgumentsAtAllStartTheGame)
 
 TEST(InfoRequestAnswer, VersionIsTheProgramsOwn)
 {
-    EXPECT_EQ(VersionText(), std::string(TPlatformData::kProductName) + " " +
-                                 TPlatformData::kProductVersion + "\n");
+    EXPECT_EQ(VersionText(),
+              std::string(TPlatformData::kProductName) + " " + TPlatformData::kProductVersion + "\n");
 }
 
 TEST(InfoRequestAnswer, HelpNamesTheProgramAsStartedWithoutItsFolder)
