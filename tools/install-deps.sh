@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Installs the Debian packages the project needs, in two sets:
 #   player  what a player's build of the game needs: the compiler and build tools, the libraries
 #           the game runs on (with their development files) and the font the build converts
@@ -37,6 +38,8 @@ TEST=(
   # an X server of their own for the platform tests and tools/measure-game.sh, which drives the
   # game there with xdotool
   xvfb xdotool
+  # the install test validates the desktop entry, the AppStream metadata and the manual page
+  desktop-file-utils appstream groff-base
 )
 
 case "${1:-}" in
@@ -63,9 +66,12 @@ elif command -v sudo >/dev/null 2>&1; then
 else
   echo "Missing Debian packages: ${missing[*]}" >&2
   echo "Install them as root (for example after su -) with:" >&2
-  echo "apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+  echo "apt-get -o DPkg::Lock::Timeout=300 update && apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends ${missing[*]}"
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another package manager at work (an unattended upgrade, a second install) holds dpkg's lock:
+# wait up to five minutes for it instead of failing at once.
+LOCK_WAIT=(-o DPkg::Lock::Timeout=300)
+"${SUDO[@]}" apt-get "${LOCK_WAIT[@]}" update -qq
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${LOCK_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"

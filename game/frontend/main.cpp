@@ -10,6 +10,7 @@
 #include "app/seams.h"
 #include "bridge/luawindowscript.h"
 #include "bridge/scriptwidgets.h"
+#include "commandline.h"
 #include "gamedata.h"
 #include "online/onlinehooks.h"
 #include "render/renderhooks.h"
@@ -50,6 +51,11 @@ static void Main(TPlatform* platform, const char*)
 
 int main(int argc, char** argv)
 {
+    // --help, -h and --version answer before anything starts: no window, no sound, no data and
+    // no save folder. Every other argument goes on to the platform's command-line reading.
+    const Game::Frontend::InfoRequest info = Game::Frontend::FindInfoRequest(argc, argv);
+    if (info != Game::Frontend::InfoRequest::kNone)
+        return Game::Frontend::AnswerInfoRequest(info, argc > 0 ? argv[0] : nullptr, stdout);
     ZestkitInit();
     SetPlatformBackendFactory(CreateSdlBackend);
     InstallRenderHooks();

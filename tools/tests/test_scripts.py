@@ -102,23 +102,26 @@ def test_install_deps(source, scratch):
     status, out, lines = run_install(source, scratch, 1000, everything, False)
     check(status == 0 and not out and not [l for l in lines if not l.startswith('dpkg-query')],
           'nothing missing: status %d, calls %s' % (status, lines))
-    # As root: apt-get itself, for the missing packages only.
+    # As root: apt-get itself, for the missing packages only, each call waiting up to five
+    # minutes for dpkg's lock (another package manager at work) instead of failing at once.
+    wait = 'apt-get -o DPkg::Lock::Timeout=300 '
     status, out, lines = run_install(source, scratch, 0, present, True)
     calls = [l for l in lines if not l.startswith('dpkg-query')]
-    check(status == 0 and calls == ['apt-get update -qq',
-                                    'apt-get install -y -qq --no-install-recommends libsdl2-dev xvfb'],
+    check(status == 0 and calls == [wait + 'update -qq',
+                                    wait + 'install -y -qq --no-install-recommends libsdl2-dev xvfb'],
           'as root: status %d, calls %s' % (status, calls))
     # Not root, with sudo: through sudo.
     status, out, lines = run_install(source, scratch, 1000, present, True)
     calls = [l for l in lines if not l.startswith('dpkg-query')]
-    check(status == 0 and calls == ['sudo apt-get', 'apt-get update -qq', 'sudo env',
-                                    'apt-get install -y -qq --no-install-recommends libsdl2-dev xvfb'],
+    check(status == 0 and calls == ['sudo apt-get', wait + 'update -qq', 'sudo env',
+                                    wait + 'install -y -qq --no-install-recommends libsdl2-dev xvfb'],
           'with sudo: status %d, calls %s' % (status, calls))
     # Neither: the one command to run as root, and a failure.
     status, out, lines = run_install(source, scratch, 1000, present, False)
     calls = [l for l in lines if not l.startswith('dpkg-query')]
     check(status != 0 and not calls and
-          out == 'apt-get update && apt-get install -y --no-install-recommends libsdl2-dev xvfb\n',
+          out == (wait + 'update && ' + wait +
+                  'install -y --no-install-recommends libsdl2-dev xvfb\n'),
           'neither root nor sudo: status %d, calls %s, printed %r' % (status, calls, out))
     # --player with a test-only package missing: nothing to do.
     status, out, lines = run_install(source, scratch, 1000, [p for p in everything if p != 'xvfb'], False,

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Installs the game from a build tree into a scratch prefix and checks it as a player would:
-the installed tree holds the program, its data, the desktop entry and the icons; the installed
+the installed tree holds the program, its data, the desktop entry, the icons, the licences, the
+AppStream metadata and the manual page, and no build file; the installed
 program, started headless from another folder, runs from the installed data (it opens its
 strings and pictures there and draws frames) and quits with status 0 on SIGTERM, making only the
 user's folder (private) and nothing under the XDG data folder. Then, with the data moved away
@@ -146,8 +147,15 @@ def check_tree(prefix):
             fail('the installed %s folder is empty' % folder)
     for root, dirs, files in os.walk(data):
         for name in dirs + files:
-            if name == 'CMakeFiles' or name.endswith('.cmake') or name.endswith('.cases'):
+            if (name in ('CMakeFiles', 'CMakeLists.txt') or name.endswith('.cmake')
+                    or name.endswith('.cases')):
                 fail('build-tree file installed: %s' % os.path.join(root, name))
+    for name in ('share/doc/wombixomnivora/LICENSE', 'share/doc/wombixomnivora/FONT-LICENSE',
+                 'share/wombixomnivora/assets/fonts/FONT-LICENSE',
+                 'share/metainfo/net.wombixgames.wombixomnivora.metainfo.xml',
+                 'share/man/man6/wombixomnivora.6'):
+        if not os.path.isfile(os.path.join(prefix, name)) or not os.path.getsize(os.path.join(prefix, name)):
+            fail('no %s in the installed tree' % name)
     with open(os.path.join(prefix, 'share', 'applications', 'wombixomnivora.desktop')) as f:
         lines = f.read().splitlines()
     if not lines or lines[0] != '[Desktop Entry]':

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include <AL/al.h>
@@ -60,6 +61,10 @@ TSoundManagerData::TSoundManagerData() : mMasterVolume(1.0f), mThread(nullptr)
 {
     sDeviceOpener();
     alGetError();  // clear anything left pending by the set-up
+    // Without a device everything still runs (each sound fails at its buffers and plays
+    // nothing); the player is told once why it is silent.
+    if (!alcGetCurrentContext())
+        std::fprintf(stderr, "No sound device could be opened: running without sound\n");
 }
 
 TSoundManagerData::~TSoundManagerData()
@@ -140,6 +145,8 @@ TSoundManager::~TSoundManager()
     }
     TSoundManager* self = this;
     sInstance.compare_exchange_strong(self, nullptr);
+    // The OpenAL errors that came more than once, each with its count, once sound is over.
+    TOpenALErrorLog::ReportRepeats();
 }
 
 bool TSoundManager::Init(bool startThread)

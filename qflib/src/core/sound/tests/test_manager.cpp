@@ -137,6 +137,45 @@ TEST_F(ManagerTest, WithoutADeviceStreamsFailAndNothingIsRegistered)
     EXPECT_EQ(mManager->GetStreamCount(), 0u);
 }
 
+// Without a device the player is told once why the game is silent, and a failure that repeats
+// is written once: every play still tries its buffers (and fails, and plays nothing), the
+// failures are counted, and the count is written when the manager goes.
+TEST_F(ManagerTest, WithoutADeviceEachErrorIsWrittenOnceAndCountedAtTheEnd)
+{
+    AddOgg("tick.ogg", qftest::MakeTone(440, 2205, 1, kRate));
+    TSoundManager::SetDeviceOpener(&OpenNoDevice);
+    ::testing::internal::CaptureStderr();
+    mManager.reset(new TSoundManager);
+    const std::string opened = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened, "No sound device could be opened: running without sound\n");
+    EXPECT_TRUE(mManager->Init(false));
+    std::shared_ptr<TSound> sound = TSound::Get("tick.ogg", true, 0);
+    ASSERT_TRUE(sound);
+
+    const int kPlays = 7;
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < kPlays; ++i)
+    {
+        std::shared_ptr<TSoundInstance> instance = sound->Play(i % 2 == 0);
+        ASSERT_TRUE(instance);
+        EXPECT_FALSE(instance->IsPlaying());
+        Passes();
+        instance->Kill();
+    }
+    const std::string playing = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mManager->GetStreamCount(), 0u);
+    // One line per distinct error, each play's failure counted.
+    const std::string line = "An OpenAL error was raised : 0x0000a004\n";
+    EXPECT_EQ(playing, line);
+    EXPECT_EQ(TOpenALErrorLog::Count(AL_INVALID_OPERATION), unsigned(kPlays));
+
+    ::testing::internal::CaptureStderr();
+    mManager.reset();
+    const std::string closing = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(closing, "The OpenAL error 0x0000a004 was raised 7 times in all\n");
+    EXPECT_EQ(TOpenALErrorLog::Count(AL_INVALID_OPERATION), 0u);
+}
+
 // With the real sound thread on the null output: sounds held in memory and streamed from the
 // file play to their end, each reported exactly once, and their streams are released.
 TEST_F(ManagerTest, SoundThreadPlaysToTheEndAndReportsOnce)

@@ -1,0 +1,76 @@
+# SPDX-License-Identifier: Zlib
+#
+# Hardening of the player's build (QF_CONFIG release): stack canaries in functions that keep
+# arrays or take addresses of locals, checked string and memory calls where the size is known
+# (_FORTIFY_SOURCE, in optimised builds only: glibc ignores it without optimisation and warns),
+# a read-only relocation table resolved at load (full RELRO: -z relro -z now), and control-flow
+# protection where the compiler has it (x86 CET marks). Each is checked against this compiler
+# and linker first, and a flag the builder already chose in CFLAGS/CXXFLAGS/LDFLAGS (or
+# CMAKE_*_FLAGS) is left to that choice: a distribution's own hardening flags always apply.
+# The sanitized build leaves all of this out (the sanitizers do their own checking).
+
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+
+if(NOT QF_CONFIG STREQUAL "release")
+  return()
+endif()
+
+string(TOUPPER "${CMAKE_BUILD_TYPE}" QF_BUILD_TYPE_UPPER)
+set(QF_GIVEN_COMPILE_FLAGS
+  "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS} ${CMAKE_C_FLAGS_${QF_BUILD_TYPE_UPPER}} ${CMAKE_CXX_FLAGS_${QF_BUILD_TYPE_UPPER}}")
+set(QF_GIVEN_LINK_FLAGS "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_SHARED_LINKER_FLAGS}")
+set(QF_HARDENING "")
+
+if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "stack-protector")
+  check_cxx_compiler_flag(-fstack-protector-strong QF_HAVE_STACK_PROTECTOR_STRONG)
+  if(QF_HAVE_STACK_PROTECTOR_STRONG)
+    add_compile_options(-fstack-protector-strong)
+    list(APPEND QF_HARDENING -fstack-protector-strong)
+  endif()
+endif()
+
+if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "_FORTIFY_SOURCE" AND NOT QF_BUILD_TYPE_UPPER STREQUAL "DEBUG")
+  # Compiles only when the C library really turns the checks on at level 2 (an -U first: some
+  # compilers define a level of their own).
+  set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
+  check_cxx_source_compiles([=[
+    #include <cstring>
+    #if !defined(__USE_FORTIFY_LEVEL) || __USE_FORTIFY_LEVEL < 2
+    #error no checked calls
+    #endif
+    int main(int argc, char**) { char b[4]; std::memset(b, argc, sizeof b); return b[0]; }
+  ]=] QF_HAVE_FORTIFY_SOURCE)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(QF_HAVE_FORTIFY_SOURCE)
+    add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+    list(APPEND QF_HARDENING -D_FORTIFY_SOURCE=2)
+  endif()
+endif()
+
+if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "cf-protection")
+  check_cxx_compiler_flag(-fcf-protection QF_HAVE_CF_PROTECTION)
+  if(QF_HAVE_CF_PROTECTION)
+    add_compile_options(-fcf-protection)
+    list(APPEND QF_HARDENING -fcf-protection)
+  endif()
+endif()
+
+# Full RELRO is two choices: the read-only table (relro or norelro) and binding every symbol at
+# load (now or lazy); a builder's word on either stands. Debian's default LDFLAGS name relro
+# only: now is still added then.
+check_linker_flag(CXX "-Wl,-z,relro,-z,now" QF_HAVE_FULL_RELRO)
+if(QF_HAVE_FULL_RELRO)
+  if(NOT QF_GIVEN_LINK_FLAGS MATCHES "relro")
+    add_link_options("-Wl,-z,relro")
+    list(APPEND QF_HARDENING "-Wl,-z,relro")
+  endif()
+  if(NOT QF_GIVEN_LINK_FLAGS MATCHES "-z[, ]*(now|lazy)")
+    add_link_options("-Wl,-z,now")
+    list(APPEND QF_HARDENING "-Wl,-z,now")
+  endif()
+endif()
+
+list(JOIN QF_HARDENING " " QF_HARDENING_TEXT)
+message(STATUS "Hardening: ${QF_HARDENING_TEXT}")
