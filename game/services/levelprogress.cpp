@@ -155,7 +155,7 @@ void LevelProgress::readXML()
 {
     bool converted = false;
     {
-        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState, services::profileNamesFit);
+        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState);
         WGUI::XmlElement root = file.getRoot();
         if (root.isValid() && root.getName() == "levelprogress")
         {
