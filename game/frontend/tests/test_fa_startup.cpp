@@ -177,6 +177,10 @@ TEST_F(StartUpTest, StartUpSavingAndShutDownGoInTheirWholeOrder)
          "<profiles active=\"Bea\"><profile name=\"Bea\"></profile></profiles>",
          "<levelprogress><profile name=\"\"></profile><profile name=\"Bea\">" + won +
              "</profile></levelprogress>"},
+        {"records under names the profile list lacks",
+         "<profiles active=\"Bea\"><profile name=\"Bea\"></profile></profiles>",
+         "<levelprogress><profile name=\"Bea\">" + won + "</profile><profile name=\"Cy\">" + won +
+             "</profile><profile name=\"Di\"></profile></levelprogress>"},
     };
     for (const auto& start : starts)
     {
@@ -237,13 +241,19 @@ TEST_F(StartUpTest, StartUpSavingAndShutDownGoInTheirWholeOrder)
         const std::string profiles = readFile("user/profiles.xml");
         EXPECT_NE(profiles.find("Ann"), std::string::npos);
         EXPECT_EQ(profiles.find("Player 1"), std::string::npos) << profiles;
+        // Names of records the list lacked are listed from the save on.
+        for (const char* joined : {"Cy", "Di"})
+        {
+            EXPECT_EQ(profiles.find(joined) != std::string::npos,
+                      start.progress.find(joined) != std::string::npos)
+                << profiles;
+        }
         // Every record read is saved again, the unnamed one with what it holds.
         const std::string progress = readFile("user/levelprogress.xml");
-        if (!start.progress.empty())
-        {
-            EXPECT_NE(progress.find("name=\"\""), std::string::npos) << progress;
-            EXPECT_NE(progress.find("a.xml"), std::string::npos) << progress;
-        }
+        EXPECT_EQ(progress.find("name=\"\"") != std::string::npos,
+                  start.progress.empty() || start.progress.find("name=\"\"") != std::string::npos)
+            << progress;
+        EXPECT_EQ(progress.find("a.xml") != std::string::npos, !start.progress.empty()) << progress;
         EXPECT_FALSE(WGUI::Manager::hasInstance());
     }
 }

@@ -19,6 +19,7 @@
 #include "services/options.h"
 #include "services/profilereconcile.h"
 #include "services/profiles.h"
+#include "services/saves.h"
 
 using namespace Game;
 
@@ -313,12 +314,18 @@ TEST_F(SavedFilesTest, RecordsUnderAnUnlistedNameAreJoinedOrOffered)
     // Without reconciling, the active "Ann" has nothing: the results are unreachable.
     EXPECT_EQ(CasualTime("a.xml"), -1);
 
+    const std::string progressRead = ReadUserFile("levelprogress.xml");
+    const std::string totalsRead = ReadUserFile("eatenentities.xml");
     EXPECT_TRUE(services::reconcileProfileRecords(lp, &totals));
     EXPECT_EQ(CasualTime("a.xml"), 12);
     EXPECT_EQ(totals.getTotalEntitiesEaten(), 4);
     EXPECT_EQ(Profiles::instance()->getNumProfiles(), 2);
+    // Reconciling writes nothing: the files wait for the next save.
+    EXPECT_EQ(ReadUserFile("levelprogress.xml"), progressRead);
+    EXPECT_EQ(ReadUserFile("eatenentities.xml"), totalsRead);
 
     // Saved that way, it reads back the same without any more reconciling.
+    ASSERT_TRUE(services::saveProfileFiles(lp, &totals, Profiles::instance()));
     servicestest::DeleteServiceSingletons();
     TotalEntitiesEaten again(&kinds);
     EXPECT_EQ(CasualTime("a.xml"), 12);
@@ -344,6 +351,9 @@ TEST_F(SavedFilesTest, UnlistedRecordsWithoutAClearOwnerBecomeProfiles)
     EXPECT_TRUE(p->profileExists("Cy"));
     EXPECT_TRUE(p->profileExists("Di"));
     EXPECT_EQ(p->getActiveProfile(), "Ann");
+    // Written with the next save, not by reconciling.
+    EXPECT_EQ(ReadUserFile("profiles.xml").find("Di"), std::string::npos);
+    ASSERT_TRUE(services::saveProfileFiles(LevelProgress::instance(), nullptr, p));
     EXPECT_NE(ReadUserFile("profiles.xml").find("Di"), std::string::npos);
     // Choosing one reaches its results.
     p->setActiveProfile("Di");
