@@ -1,14 +1,23 @@
 // The services' per-frame work that grows with the level: pairwise collision tests of every
-// shape kind, and one frame of a full particle pool; and building the saved-state documents.
+// shape kind, and one frame of a full particle pool; building the saved-state documents; and
+// reading and saving profiles and level progress of a hostile size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "foundation/file.h"
 #include "services/collisionshapes.h"
+#include "services/levelprogress.h"
 #include "services/particles.h"
+#include "services/profiles.h"
+#include "wgui_misc.h"
 #include "wgui_xmldocument.h"
 
 using namespace Game;
@@ -174,3 +183,151 @@ void BM_BuildProfilesDocumentWithALongName(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_BuildProfilesDocumentWithALongName)->Arg(1 << 20)->Arg(40 << 20)->Unit(benchmark::kMillisecond);
+
+// Profiles and level progress of a hostile size (the argument: megabytes of level progress),
+// read at start and saved again: a few players with names of megabytes, or thousands of players
+// with names of a kilobyte, each with every level of the three modes. Reading and saving must
+// stay about linear in the size; each figure also gives the process's peak resident memory
+// from the moment the files were written.
+namespace
+{
+
+enum class HugeShape
+{
+    kLongNames,
+    kManyRecords
+};
+
+// Peak resident memory of this process in MB (0 where /proc is missing).
+double PeakResidentMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+}
+
+// A scratch preferences folder holding profiles.xml and levelprogress.xml of about `megabytes`
+// of progress; gone with the object.
+class HugeSaves
+{
+public:
+    HugeSaves(HugeShape shape, int megabytes)
+    {
+        mFolder = std::filesystem::temp_directory_path() /
+                  ("bench_huge_saves_" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(mFolder);
+        std::string levels;
+        for (const char* mode : {"normal", "timeattack", "endurance"})
+        {
+            levels += std::string("<") + mode + ">";
+            for (int l = 0; l < (std::string(mode) == "endurance" ? 3 : 60); ++l)
+                levels += "<level name=\"level" + std::to_string(l) + ".xml\" completed=\"true\" time=\"" +
+                          std::to_string(1000 + l) + "\"></level>";
+            levels += std::string("</") + mode + ">";
+        }
+        const size_t target = static_cast<size_t>(megabytes) << 20;
+        const size_t nameBytes = shape == HugeShape::kLongNames ? (size_t(4) << 20) : 1024;
+        const size_t records = std::max<size_t>(1, target / (nameBytes + levels.size() + 40));
+        std::string profiles = "<profiles active=\"";
+        std::string progress = "<levelprogress>";
+        for (size_t r = 0; r < records; ++r)
+        {
+            std::string name = std::to_string(r) + "_";
+            name.resize(nameBytes, static_cast<char>('a' + r % 26));
+            if (r == records / 2)
+                profiles += name + "\">";
+            progress += "<profile name=\"" + name + "\">" + levels + "</profile>";
+            mNames.push_back(name);
+        }
+        for (const std::string& name : mNames)
+            profiles += "<profile name=\"" + name + "\"></profile>";
+        profiles += "</profiles>";
+        progress += "</levelprogress>";
+        std::ofstream(mFolder / "profiles.xml", std::ios::binary) << profiles;
+        std::ofstream(mFolder / "levelprogress.xml", std::ios::binary) << progress;
+        mBytes = profiles.size() + progress.size();
+        TFile::SetUserDir(str(mFolder.string().c_str()));
+        WGUI::Pathnames::createInstance();
+        // The texts made here are gone: the peak counts from now on (Linux resets VmHWM to the
+        // present resident size on "5").
+        profiles = std::string();
+        progress = std::string();
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
+    ~HugeSaves()
+    {
+        LevelProgress::deleteInstance();
+        Profiles::deleteInstance();
+        WGUI::Pathnames::deleteInstance();
+        TFile::SetUserDir(str());
+        TFile::ShutDownFileSystem();
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+    HugeSaves(const HugeSaves&) = delete;
+    HugeSaves& operator=(const HugeSaves&) = delete;
+
+    // Reads both files as the start does; false when not every record came back.
+    bool Read()
+    {
+        LevelProgress::deleteInstance();
+        Profiles::deleteInstance();
+        Profiles::createInstance();
+        LevelProgress* progress = LevelProgress::createInstance();
+        return progress->getNumProfiles() == static_cast<int>(mNames.size()) &&
+               Profiles::instance()->getNumProfiles() == static_cast<int>(mNames.size());
+    }
+    bool Save() { return LevelProgress::instance()->writeXML() == 0 && Profiles::instance()->writeXML() == 0; }
+    size_t Bytes() const { return mBytes; }
+
+private:
+    std::filesystem::path mFolder;
+    std::vector<std::string> mNames;
+    size_t mBytes = 0;
+};
+
+void ReportHuge(benchmark::State& state, const HugeSaves& saves)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * saves.Bytes()));
+    state.counters["file_MB"] = static_cast<double>(saves.Bytes()) / (1 << 20);
+    state.counters["peak_rss_MB"] = PeakResidentMB();
+}
+
+}  // namespace
+
+void BM_ReadHugeSaves(benchmark::State& state)
+{
+    HugeSaves saves(static_cast<HugeShape>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+    {
+        if (!saves.Read())
+            state.SkipWithError("records lost");
+    }
+    ReportHuge(state, saves);
+}
+BENCHMARK(BM_ReadHugeSaves)
+    ->ArgsProduct({{0, 1}, {12, 25, 50}})
+    ->ArgNames({"many_records", "MB"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_SaveHugeSaves(benchmark::State& state)
+{
+    HugeSaves saves(static_cast<HugeShape>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!saves.Read())
+        state.SkipWithError("records lost");
+    for (auto _ : state)
+    {
+        if (!saves.Save())
+            state.SkipWithError("save failed");
+    }
+    ReportHuge(state, saves);
+}
+BENCHMARK(BM_SaveHugeSaves)
+    ->ArgsProduct({{0, 1}, {12, 25, 50}})
+    ->ArgNames({"many_records", "MB"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

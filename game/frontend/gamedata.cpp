@@ -2,6 +2,8 @@
 // player sees when it cannot.
 #include "gamedata.h"
 
+#include <map>
+#include <set>
 #include <vector>
 
 #include "foundation/file.h"
@@ -49,6 +51,12 @@ std::string CheckGameData()
                (where.empty() ? std::string("the program's folder") : where) + "); " + kHowToPoint;
     }
 
+    // The scan fills the resource map and the mask file's ignored names, which later scans only
+    // add to: all of it is put back as it was, so the platform's own start-up scans as if the
+    // check had never run (one mask file applied, the one its scan reads).
+    const std::map<str, str> resourceMap = TFile::mResourceMap;
+    const std::set<str> ignoredFiles = TFile::mIgnoredFiles;
+    const str resourcesDir = TFile::GetResourcesDir();
     TFile::SetResourcesDir(folder);
     TFile::ScanForResources();
     std::string unreadable;
@@ -60,8 +68,9 @@ std::string CheckGameData()
             break;
         }
     }
-    TFile::ShutDownFileSystem();
-    TFile::SetResourcesDir(str());
+    TFile::mResourceMap = resourceMap;
+    TFile::mIgnoredFiles = ignoredFiles;
+    TFile::SetResourcesDir(resourcesDir);
     if (unreadable.empty())
         return std::string();
     return "wombixomnivora: cannot read the game's data in " + Std(folder) + "/assets (" + unreadable +

@@ -183,7 +183,7 @@ void TotalEntitiesEaten::readXML()
 {
     bool converted = false;
     {
-        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState, services::profileNamesFit);
+        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState);
         WGUI::XmlElement root = file.getRoot();
         if (root.isValid())
         {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "foundation/debug.h"
 #include "foundation/singletons.h"
 #include "services/cheats.h"
 #include "services/medaltimes.h"
@@ -156,7 +155,7 @@ void LevelProgress::readXML()
 {
     bool converted = false;
     {
-        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState, services::profileNamesFit);
+        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState);
         WGUI::XmlElement root = file.getRoot();
         if (root.isValid() && root.getName() == "levelprogress")
         {
@@ -173,7 +172,6 @@ void LevelProgress::readXML()
                     profiles.push_back(profile);
                     readProfile(child, profile);
                 }
-                converted = takeUnnamedRecords();
             }
             else
             {
@@ -222,48 +220,12 @@ void LevelProgress::addProfile(const str& name)
     profiles.push_back(new LevelProgressProfile(name));
 }
 
-bool LevelProgress::takeUnnamedRecords()
-{
-    bool claimed = false;
-    for (size_t i = 0; i < profiles.size();)
-    {
-        LevelProgressProfile* record = profiles[i];
-        if (!record->getName().empty())
-        {
-            ++i;
-            continue;
-        }
-        bool hasResults = false;
-        for (LevelMode mode : kLevelModes)
-            hasResults = hasResults || !record->getMode(mode).empty();
-        if (!hasResults)
-        {
-            // A record made for "no player yet": nothing in it to keep.
-            delete record;
-            profiles.erase(profiles.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        // Results under no name are the player's all the same: they go where the older form's
-        // unnamed record goes, unless that player has a record already (then they stay).
-        Profiles* names = Profiles::instance();
-        const str owner = names->hasActiveProfile() ? names->getActiveProfile() : names->getDefaultName();
-        if (ProfileRecords::indexOf(profiles, owner) < 0)
-        {
-            record->setName(names->claimForOlderFormFile());
-            WriteDbg("Level progress kept under no name now belongs to \"%s\"\n", record->getName().c_str());
-            claimed = true;
-        }
-        ++i;
-    }
-    return claimed;
-}
-
 void LevelProgress::setActiveProfile()
 {
     const str active = Profiles::instance()->getActiveProfile();
     activeIndex = ProfileRecords::indexOf(profiles, active);
-    // No record is made for "no player": results are only recorded once a name was entered.
-    if (activeIndex >= 0 || active.empty())
+    // Without an active name this is the record of the empty name, made like any other.
+    if (activeIndex >= 0)
         return;
     addProfile(active);
     activeIndex = static_cast<int>(profiles.size()) - 1;

@@ -66,21 +66,19 @@ public:
     static LevelProgress* createInstance();
     static void deleteInstance();
 
-    // Reads the current form (profiles under the root) or converts the older one (mode elements
-    // straight under the root: one profile, named after the active profile of profiles.xml, or
-    // "Player 1" made active when it names none; both files rewritten). In the current form a
-    // record without a name is dropped when it holds no results; one that holds results is
-    // named as the older form's profile would be (both files rewritten), unless that name has
-    // a record already.
-    // Then the active profile is chosen. A missing or damaged file keeps what is held.
+    // Reads the current form (every profile under the root, in file order, whatever its name,
+    // the empty one included) or converts the older one (mode elements straight under the root:
+    // one profile, named after the active profile of profiles.xml, or "Player 1" made active
+    // when it names none; both files rewritten). Then the active profile is chosen. A missing or
+    // damaged file keeps what is held. Reading the current form writes nothing.
     void readXML();
     // Every profile with all three modes and every item; 0 on success.
     int writeXML();
     void clear();
 
     void addProfile(const str& name);
-    // The first profile named like Profiles' active name; made (empty) when there is none.
-    // Without an active name there is no active profile, and none is made.
+    // The first profile named like Profiles' active name; made (empty) when there is none, also
+    // for the empty name when no profile is active.
     void setActiveProfile();
     void removeProfile(const str& name);
     void changePlayerName(const str& oldName, const str& newName);
@@ -111,9 +109,6 @@ private:
     LevelProgress() = default;
     ~LevelProgress();
     static void readProfile(WGUI::XmlElement& element, LevelProgressProfile* profile);
-    // The unnamed records just read: dropped when empty, named when they hold results; true when
-    // one was named.
-    bool takeUnnamedRecords();
 
     str fileName = "levelprogress.xml";
     std::vector<LevelProgressProfile*> profiles;

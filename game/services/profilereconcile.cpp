@@ -7,7 +7,6 @@
 #include "services/eatenentities.h"
 #include "services/levelprogress.h"
 #include "services/profiles.h"
-#include "services/saves.h"
 
 namespace Game::services
 {
@@ -78,10 +77,10 @@ bool reconcileProfileRecords(LevelProgress* progress, TotalEntitiesEaten* totals
 {
     Profiles* profiles = Profiles::instance();
     bool profilesChanged = false;
+    // Only what is held changes: the files are written when the game stops (or a profile screen
+    // saves), and a start that ends before that reconciles the same way next time.
     bool progressChanged = progress && reconcileStore(progress, profiles, "level progress", profilesChanged);
     bool totalsChanged = totals && reconcileStore(totals, profiles, "eaten totals", profilesChanged);
-    saveProfileFiles(progressChanged ? progress : nullptr, totalsChanged ? totals : nullptr,
-                     profilesChanged ? profiles : nullptr);
     return progressChanged || totalsChanged || profilesChanged;
 }
 

@@ -15,8 +15,8 @@ class TotalEntitiesEaten;
 namespace services
 {
 
-// Reconciles both stores with Profiles (either store may be null) and saves what changed.
-// True when anything changed.
+// Reconciles both stores with Profiles (either store may be null), in memory only: nothing is
+// saved here. True when anything changed.
 bool reconcileProfileRecords(LevelProgress* progress, TotalEntitiesEaten* totals);
 
 }  // namespace services

@@ -3,7 +3,6 @@
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
-#include "services/profiles.h"
 #include "wgui_misc.h"
 
 namespace Game::services
@@ -63,24 +62,6 @@ XmlFile::XmlFile(const str& path, SavedState, const RootCheck& check)
 WGUI::XmlElement XmlFile::getRoot()
 {
     return firstElement(document);
-}
-
-bool profileNamesFit(WGUI::XmlElement& root)
-{
-    str value;
-    if (root.queryStringAttribute("active", value) == 0 && value.length() > Profiles::kMaxNameBytes)
-        return false;
-    root.resetIterateChildren();
-    bool fit = true;
-    for (WGUI::XmlElement child = root.iterateChildren(); fit && child.isValid();
-         child = root.iterateChildren())
-    {
-        value = "";
-        child.queryStringAttribute("name", value);
-        fit = value.length() <= Profiles::kMaxNameBytes;
-    }
-    root.resetIterateChildren();
-    return fit;
 }
 
 bool hasChild(WGUI::XmlElement& element, const char* name)

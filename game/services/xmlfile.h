@@ -31,8 +31,7 @@ public:
     };
     // Reads a file of saved state: only a whole document (the file's or its backup's) is
     // parsed; see the file comment. A document whose root the check refuses counts as damaged
-    // too (a value the game can never have written: a profile name longer than any the name
-    // entry makes).
+    // too.
     typedef std::function<bool(WGUI::XmlElement& root)> RootCheck;
     XmlFile(const str& path, SavedState, const RootCheck& check = RootCheck());
     XmlFile(const XmlFile&) = delete;
@@ -47,10 +46,6 @@ private:
 
 // True when the element has a direct child of that name (its cursor is left reset).
 bool hasChild(WGUI::XmlElement& element, const char* name);
-
-// The check of the files that hold profile names (profiles, level progress, eaten totals): the
-// root's "active" and the "name" of each of its children fit Profiles::kMaxNameBytes.
-bool profileNamesFit(WGUI::XmlElement& root);
 
 // Writes a document of saved state as XmlDocument::saveFile writes any, except that the replaced
 // version, when whole, is kept as file + ".bak" (see foundation/savedstate.h). 0 on success;

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 
 #include "foundation/file.h"
@@ -90,6 +92,58 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+// The check scans the data folder, mask file and all, but leaves the file layer as it found it:
+// the resource map, the mask file's ignored names and the resources folder. The platform's scan
+// after it then applies one mask file, the one it reads itself, and nothing the check read.
+TEST(GameDataCheckState, TheCheckLeavesNothingBehind)
+{
+    TScratchDir dir("qfgamedata");
+    for (const char* name : Frontend::kRequiredGameData)
+        dir.Write(std::string("assets/") + name, "<data/>");
+    dir.Write("assets/graphics/old.png", "png");
+    dir.Write("assets/graphics/new.png", "png");
+    dir.Write("final.txt", "graphics/old.png\n");
+    setenv("ZESTKIT_RESOURCES_DIR", dir.Path().c_str(), 1);
+
+    struct Start
+    {
+        const char* what;
+        std::set<str> ignored;
+        std::map<str, str> map;
+    };
+    const Start starts[] = {
+        {"an empty file layer", {}, {}},
+        {"a file layer holding names", {str("keep.png")}, {{str("kept.txt"), str("/somewhere/kept.txt")}}},
+    };
+    for (const Start& start : starts)
+    {
+        SCOPED_TRACE(start.what);
+        TFile::mIgnoredFiles = start.ignored;
+        TFile::mResourceMap = start.map;
+        TFile::SetResourcesDir(str());
+        EXPECT_EQ(Frontend::CheckGameData(), "");
+        EXPECT_EQ(TFile::mIgnoredFiles, start.ignored);
+        EXPECT_EQ(TFile::mResourceMap, start.map);
+        EXPECT_EQ(std::string(TFile::GetResourcesDir().c_str()), "");
+    }
+
+    // The mask file changes before the platform's scan: only the new one applies.
+    TFile::mIgnoredFiles.clear();
+    TFile::mResourceMap.clear();
+    EXPECT_EQ(Frontend::CheckGameData(), "");
+    dir.Write("final.txt", "graphics/new.png\n");
+    TFile::SetResourcesDir(str(dir.Path().c_str()));
+    TFile::ScanForResources();
+    EXPECT_EQ(TFile::mIgnoredFiles, std::set<str>({str("graphics/new.png")}));
+    EXPECT_TRUE(TFile::Exists("graphics/old.png"));
+    EXPECT_FALSE(TFile::Exists("graphics/new.png"));
+
+    TFile::mIgnoredFiles.clear();
+    TFile::ShutDownFileSystem();
+    TFile::SetResourcesDir(str());
+    unsetenv("ZESTKIT_RESOURCES_DIR");
+}
 
 TEST(GameDataCheckFolder, AFolderWithoutAssetsIsNamed)
 {

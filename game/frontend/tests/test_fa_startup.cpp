@@ -159,48 +159,103 @@ INSTANTIATE_TEST_SUITE_P(JoystickOption, StartUpJoystick, ::testing::Bool());
 // made, then every singleton deleted once: the profiles, the options, the cheats, the medal
 // times, the level progress, the unit converter, the music, the intro loop, the sound effects
 // and the GUI manager, whose destructor takes its own parts and the GUI's singletons with it.
+// The same whether the game starts without saved files or with a progress record of no name
+// (reading it writes nothing; the state is saved once, when asked, records and all).
 TEST_F(StartUpTest, StartUpSavingAndShutDownGoInTheirWholeOrder)
 {
-    GamePlayAccess game;
-    deleteAllSingletons(game);  // what the fixture and earlier tests made
-    qfTakeLifetimeRecord();
-    qfRecordLifetime(true);
+    const std::string won = "<normal><level name=\"a.xml\" completed=\"true\" time=\"40\"></level></normal>";
+    const struct
     {
-        GameShell shell(game);
-        shell.startUp();
-        activeProfile("Ann");
-        shell.save();
-        shell.deleteScreens();
-        shell.deleteSingletons();
+        const char* what;
+        std::string profiles;  // profiles.xml, none when empty
+        std::string progress;  // levelprogress.xml, none when empty
+    } starts[] = {
+        {"a first start", "", ""},
+        {"an unnamed record holding results, no player", "",
+         "<levelprogress><profile name=\"\">" + won + "</profile></levelprogress>"},
+        {"an unnamed record beside the active player",
+         "<profiles active=\"Bea\"><profile name=\"Bea\"></profile></profiles>",
+         "<levelprogress><profile name=\"\"></profile><profile name=\"Bea\">" + won +
+             "</profile></levelprogress>"},
+        {"records under names the profile list lacks",
+         "<profiles active=\"Bea\"><profile name=\"Bea\"></profile></profiles>",
+         "<levelprogress><profile name=\"Bea\">" + won + "</profile><profile name=\"Cy\">" + won +
+             "</profile><profile name=\"Di\"></profile></levelprogress>"},
+    };
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.what);
+        for (const char* f : {"options.xml", "eatenentities.xml", "levelprogress.xml", "profiles.xml"})
+        {
+            std::filesystem::remove(std::filesystem::path(root) / "user" / f);
+            std::filesystem::remove(std::filesystem::path(root) / "user" / (std::string(f) + ".bak"));
+        }
+        if (!start.profiles.empty())
+            writeFile("user/profiles.xml", start.profiles);
+        if (!start.progress.empty())
+            writeFile("user/levelprogress.xml", start.progress);
+
+        GamePlayAccess game;
+        deleteAllSingletons(game);  // what the fixture and earlier tests made
+        qfTakeLifetimeRecord();
+        qfRecordLifetime(true);
+        {
+            GameShell shell(game);
+            shell.startUp();
+            // The start read the saved files and wrote none of them.
+            EXPECT_EQ(fileExists("user/profiles.xml"), !start.profiles.empty());
+            EXPECT_EQ(readFile("user/profiles.xml"), start.profiles);
+            EXPECT_EQ(fileExists("user/levelprogress.xml"), !start.progress.empty());
+            EXPECT_EQ(readFile("user/levelprogress.xml"), start.progress);
+            activeProfile("Ann");
+            shell.save();
+            shell.deleteScreens();
+            shell.deleteSingletons();
+        }
+        qfRecordLifetime(false);
+        std::vector<std::string> expected;
+        for (const char* made :
+             {"Pathnames",         "StringTable", "Fonts",      "Shapes",        "Timer",
+              "EggTimers",         "Input",       "ImageMaps",  "AnimationDefs", "Options",
+              "WGUI::Manager",     "Profiles",    "MedalTimes", "LevelProgress", "TSoundHelper",
+              "SoundEffectSystem", "Cheats",      "IntroLoop",  "MusicSystem",   "UnitConverter"})
+            expected.push_back(std::string("make ") + made);
+        for (const char* saved : {"options.xml", "eatenentities.xml", "levelprogress.xml", "profiles.xml"})
+            expected.push_back(std::string("save ") + saved);
+        for (const char* screenName : kScreenOrder)
+            expected.push_back(std::string("delete ") + screenName);
+        for (const char* deleted : {"Profiles",      "Options",         "Cheats",
+                                    "MedalTimes",    "LevelProgress",   "UnitConverter",
+                                    "MusicSystem",   "IntroLoop",       "SoundEffectSystem",
+                                    "WGUI::Manager", "root window",     "tooltip",
+                                    "Timer",         "particle engine", "frame-rate label",
+                                    "debug box",     "mouse cursor",    "queued transitions",
+                                    "Fonts",         "ImageMaps",       "AnimationDefs",
+                                    "EggTimers",     "StringTable",     "Shapes",
+                                    "Input",         "TSoundHelper",    "DebugFile",
+                                    "Pathnames"})
+            expected.push_back(std::string("delete ") + deleted);
+        EXPECT_EQ(qfTakeLifetimeRecord(), expected);
+        for (const char* f : {"options.xml", "eatenentities.xml", "levelprogress.xml", "profiles.xml"})
+            EXPECT_TRUE(fileExists(std::string("user/") + f)) << f;
+        const std::string profiles = readFile("user/profiles.xml");
+        EXPECT_NE(profiles.find("Ann"), std::string::npos);
+        EXPECT_EQ(profiles.find("Player 1"), std::string::npos) << profiles;
+        // Names of records the list lacked are listed from the save on.
+        for (const char* joined : {"Cy", "Di"})
+        {
+            EXPECT_EQ(profiles.find(joined) != std::string::npos,
+                      start.progress.find(joined) != std::string::npos)
+                << profiles;
+        }
+        // Every record read is saved again, the unnamed one with what it holds.
+        const std::string progress = readFile("user/levelprogress.xml");
+        EXPECT_EQ(progress.find("name=\"\"") != std::string::npos,
+                  start.progress.empty() || start.progress.find("name=\"\"") != std::string::npos)
+            << progress;
+        EXPECT_EQ(progress.find("a.xml") != std::string::npos, !start.progress.empty()) << progress;
+        EXPECT_FALSE(WGUI::Manager::hasInstance());
     }
-    qfRecordLifetime(false);
-    std::vector<std::string> expected;
-    for (const char* made :
-         {"Pathnames",         "StringTable", "Fonts",      "Shapes",        "Timer",
-          "EggTimers",         "Input",       "ImageMaps",  "AnimationDefs", "Options",
-          "WGUI::Manager",     "Profiles",    "MedalTimes", "LevelProgress", "TSoundHelper",
-          "SoundEffectSystem", "Cheats",      "IntroLoop",  "MusicSystem",   "UnitConverter"})
-        expected.push_back(std::string("make ") + made);
-    for (const char* saved : {"options.xml", "eatenentities.xml", "levelprogress.xml", "profiles.xml"})
-        expected.push_back(std::string("save ") + saved);
-    for (const char* screenName : kScreenOrder)
-        expected.push_back(std::string("delete ") + screenName);
-    for (const char* deleted : {"Profiles",      "Options",         "Cheats",
-                                "MedalTimes",    "LevelProgress",   "UnitConverter",
-                                "MusicSystem",   "IntroLoop",       "SoundEffectSystem",
-                                "WGUI::Manager", "root window",     "tooltip",
-                                "Timer",         "particle engine", "frame-rate label",
-                                "debug box",     "mouse cursor",    "queued transitions",
-                                "Fonts",         "ImageMaps",       "AnimationDefs",
-                                "EggTimers",     "StringTable",     "Shapes",
-                                "Input",         "TSoundHelper",    "DebugFile",
-                                "Pathnames"})
-        expected.push_back(std::string("delete ") + deleted);
-    EXPECT_EQ(qfTakeLifetimeRecord(), expected);
-    for (const char* f : {"options.xml", "eatenentities.xml", "levelprogress.xml", "profiles.xml"})
-        EXPECT_TRUE(fileExists(std::string("user/") + f)) << f;
-    EXPECT_NE(readFile("user/profiles.xml").find("Ann"), std::string::npos);
-    EXPECT_FALSE(WGUI::Manager::hasInstance());
 }
 
 // One version everywhere: the one the platform reads from the program (its start line and the

@@ -35,40 +35,47 @@ TEST_F(ProfilesTest, FirstStartWithoutFiles)
     EXPECT_FALSE(p->hasActiveProfile());
     EXPECT_EQ(p->getNumProfiles(), 0);
     LevelProgress* lp = LevelProgress::instance();
-    // No progress record is made before a name exists.
-    EXPECT_EQ(lp->getNumProfiles(), 0);
-    EXPECT_EQ(lp->getActiveIndex(), -1);
-    EXPECT_EQ(lp->getActiveProfile(), nullptr);
-    lp->setProgressVars(LevelMode::kCasual, "level01.xml", true, 30);  // nobody to record it for
-    EXPECT_EQ(lp->getNumProfiles(), 0);
+    // A progress record with the empty name is made and becomes active.
+    ASSERT_EQ(lp->getNumProfiles(), 1);
+    EXPECT_EQ(lp->getActiveIndex(), 0);
+    ASSERT_NE(lp->getActiveProfile(), nullptr);
+    EXPECT_STREQ(lp->getActiveProfile()->getName().c_str(), "");
     bool completed = true;
     int time = 5;
     EXPECT_FALSE(lp->getProgressVars(LevelMode::kCasual, "level01.xml", completed, time));
     EXPECT_FALSE(completed);
     EXPECT_EQ(time, 0);
+    lp->setProgressVars(LevelMode::kCasual, "level01.xml", true, 30);  // kept under the empty name
+    EXPECT_TRUE(lp->getProgressVars(LevelMode::kCasual, "level01.xml", completed, time));
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(time, 30);
+    EXPECT_EQ(lp->getNumProfiles(), 1);
+    // Nothing is written by the start.
     EXPECT_FALSE(UserFileExists("levelprogress.xml"));
     EXPECT_FALSE(UserFileExists("profiles.xml"));
 }
 
-// A first start, then the first name: the progress file holds that player's record only.
-TEST_F(ProfilesTest, TheFirstNameIsTheOnlyRecordWritten)
+// A first start, then the first name: the progress file holds the empty name's record (made at
+// the start) and that player's, in that order.
+TEST_F(ProfilesTest, TheFirstNameIsWrittenAfterTheEmptyNamesRecord)
 {
     LevelProgress* lp = LevelProgress::instance();
     Profiles::instance()->addProfile("Ann");
     Profiles::instance()->setActiveProfile("Ann");
     lp->addProfile("Ann");
     lp->setActiveProfile();
+    EXPECT_EQ(lp->getActiveIndex(), 1);
     ASSERT_EQ(lp->writeXML(), 0);
     const std::string text = ReadUserFile("levelprogress.xml");
-    EXPECT_EQ(CountOf(text, "<profile"), 1) << text;
-    EXPECT_EQ(CountOf(text, "name=\"\""), 0) << text;
+    EXPECT_EQ(CountOf(text, "<profile"), 2) << text;
+    EXPECT_LT(text.find("name=\"\""), text.find("name=\"Ann\"")) << text;
 }
 
-// A record without a name (or with an empty one) in the progress file stands for no player.
-// Read at start, an empty one is dropped. One that holds results is not thrown away: it goes to
-// the player the file's older form would give it to (the active one, or "Player 1" made active
-// when none is), unless that player has a record already; then it is kept as it is.
-TEST_F(ProfilesTest, UnnamedProgressRecordsAreDroppedWhenEmptyAndKeptWithResults)
+// Every record of the current form is read as it is, in file order, whatever its name (a
+// missing "name" reads as the empty one): nothing is dropped, renamed or given to a player, no
+// name is made active, and reading writes neither file. The active record is the first one of
+// the active name, the empty name's when no name is active; one is made only when none has it.
+TEST_F(ProfilesTest, EveryProgressRecordIsReadAsItIs)
 {
     const std::string won = "<normal><level name=\"a.xml\" completed=\"true\" time=\"40\"></level></normal>";
     const struct
@@ -76,47 +83,42 @@ TEST_F(ProfilesTest, UnnamedProgressRecordsAreDroppedWhenEmptyAndKeptWithResults
         const char* name;
         const char* profiles;              // profiles.xml
         std::string progress;              // the records under the root
-        std::vector<std::string> records;  // the names read, in order
-        const char* active;
+        std::vector<std::string> records;  // the names held after reading, in order
+        int activeIndex;
         const char* holderOfA;  // whose record holds a.xml after reading ("-" nobody's)
-        bool filesRewritten;
     } cases[] = {
         {"empty unnamed beside a player",
          "<profiles active=\"Ann\"><profile name=\"Ann\"/></profiles>",
          "<profile name=\"\"><normal/><timeattack/><endurance/></profile><profile name=\"Ann\"/>",
-         {"Ann"},
-         "Ann",
-         "-",
-         false},
+         {"", "Ann"},
+         1,
+         "-"},
         {"empty without a name attribute",
          "<profiles active=\"Ann\"><profile name=\"Ann\"/></profiles>",
          "<profile name=\"Ann\"/><profile/>",
-         {"Ann"},
-         "Ann",
-         "-",
-         false},
-        {"only an empty unnamed one, no player", "", "<profile name=\"\"/>", {}, "", "-", false},
-        {"results, no player yet",
-         "",
-         "<profile name=\"\">" + won + "</profile>",
-         {"Player 1"},
-         "Player 1",
-         "Player 1",
-         true},
+         {"Ann", ""},
+         0,
+         "-"},
+        {"only an empty unnamed one, no player", "", "<profile name=\"\"/>", {""}, 0, "-"},
+        {"results, no player yet", "", "<profile name=\"\">" + won + "</profile>", {""}, 0, ""},
         {"results, the active player has no record",
          "<profiles active=\"Ann\"><profile name=\"Ann\"/></profiles>",
          "<profile name=\"\">" + won + "</profile>",
-         {"Ann"},
-         "Ann",
-         "Ann",
-         true},
+         {"", "Ann"},
+         1,
+         ""},
         {"results, the active player has a record",
          "<profiles active=\"Ann\"><profile name=\"Ann\"/></profiles>",
          "<profile name=\"Ann\"/><profile name=\"\">" + won + "</profile>",
          {"Ann", ""},
-         "Ann",
+         0,
+         ""},
+        {"two unnamed, no player",
          "",
-         false},
+         "<profile name=\"Cy\"/><profile/><profile name=\"\">" + won + "</profile>",
+         {"Cy", "", ""},
+         1,
+         ""},
     };
     for (const auto& c : cases)
     {
@@ -134,19 +136,19 @@ TEST_F(ProfilesTest, UnnamedProgressRecordsAreDroppedWhenEmptyAndKeptWithResults
         for (int i = 0; i < lp->getNumProfiles(); ++i)
             records.push_back(lp->getProfile(i)->getName().c_str());
         EXPECT_EQ(records, c.records);
-        EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), c.active);
+        EXPECT_EQ(lp->getActiveIndex(), c.activeIndex);
         std::string holder = "-";
         for (int i = 0; i < lp->getNumProfiles(); ++i)
             if (lp->getProfile(i)->getItem(LevelMode::kCasual, "a.xml"))
                 holder = lp->getProfile(i)->getName().c_str();
         EXPECT_EQ(holder, c.holderOfA);
-        if (holder != "-" && !holder.empty())
-        {
-            EXPECT_TRUE(Profiles::instance()->profileExists(holder.c_str()));
-        }
-        // A record taken over is saved at once, the profile list with it; dropping an empty one
-        // waits for the next save.
-        EXPECT_EQ(ReadUserFile("levelprogress.xml") != progress, c.filesRewritten);
+        // The profile list is as read: no name added or made active.
+        EXPECT_EQ(Profiles::instance()->getNumProfiles(), c.profiles[0] ? 1 : 0);
+        EXPECT_EQ(Profiles::instance()->getActiveProfile().empty(), !c.profiles[0]);
+        // Reading wrote nothing.
+        EXPECT_EQ(ReadUserFile("levelprogress.xml"), progress);
+        EXPECT_EQ(UserFileExists("profiles.xml"), c.profiles[0] != '\0');
+        EXPECT_FALSE(UserFileExists("levelprogress.xml.bak"));
     }
 }
 
@@ -218,7 +220,7 @@ TEST_F(ProfilesTest, DamagedFilesLeaveNothing)
         WriteUserFile("profiles.xml", text);
         WriteUserFile("levelprogress.xml", text);
         EXPECT_FALSE(Profiles::instance()->hasActiveProfile());
-        EXPECT_EQ(LevelProgress::instance()->getNumProfiles(), 0);
+        EXPECT_EQ(LevelProgress::instance()->getNumProfiles(), 1);  // the empty name's
         // Reading alone never writes a new file; damaged bytes are kept aside (an empty file
         // has none to keep and stays).
         EXPECT_EQ(ReadUserFile("levelprogress.xml"), text[0] ? "" : text);

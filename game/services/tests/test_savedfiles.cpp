@@ -19,6 +19,7 @@
 #include "services/options.h"
 #include "services/profilereconcile.h"
 #include "services/profiles.h"
+#include "services/saves.h"
 
 using namespace Game;
 
@@ -165,51 +166,52 @@ TEST_F(SavedFilesTest, DamagedSavesAreKeptAsideAndTheBackupIsRead)
     }
 }
 
-// A profile name longer than any the name entry makes (a 40 MB name made the exit save run for
-// half a minute) was not written by the game: the file is damage like any other, kept aside
-// and replaced by its backup. A name of the longest length still reads.
-TEST_F(SavedFilesTest, ProfileNamesLongerThanTheNameEntryMakesAreDamage)
+// Profile names of any length (and an "active" of any length) read as they are in the
+// profiles, level progress and eaten totals: the file is not damage, nothing is kept aside or
+// told, every player's records are there, and a save writes the name back whole.
+TEST_F(SavedFilesTest, ProfileNamesOfAnyLengthAreRead)
 {
-    const std::string longest(Profiles::kMaxNameBytes, 'L');
-    const std::string tooLong = longest + "L";
     auto withName = [](std::string text, const std::string& name)
     {
         for (size_t at = text.find("Ann"); at != std::string::npos; at = text.find("Ann", at + name.size()))
             text.replace(at, 3, name);
         return text;
     };
-    for (const ServiceFile& f : serviceFiles())
+    for (size_t length : {size_t(64), size_t(65), size_t(1000), size_t(1) << 20})
     {
-        if (std::string(f.file) == "options.xml")
-            continue;
-        for (bool withBackup : {true, false})
+        SCOPED_TRACE("a name of " + std::to_string(length) + " bytes");
+        const std::string name(length, 'L');
+        ClearUserDir();
+        WriteUserFile("profiles.xml", withName(kProfiles, name));
+        WriteUserFile("levelprogress.xml", withName(kProgress, name));
+        WriteUserFile("eatenentities.xml", withName(kEaten, name));
+        Profiles* p = Profiles::instance();
+        EXPECT_TRUE(p->getActiveProfile() == str(name.c_str()));
+        ASSERT_EQ(p->getNumProfiles(), 2);
+        EXPECT_TRUE(p->getNames()[0] == str(name.c_str()));
+        EXPECT_TRUE(p->getNames()[1] == "Bob");
+        LevelProgress::instance()->setActiveProfile();
+        EXPECT_EQ(CasualTime("a.xml"), 40);
+        EXPECT_EQ(CasualTime("b.xml"), 50);
         {
-            SCOPED_TRACE(std::string(f.file) + (withBackup ? " with backup" : " alone"));
-            ClearUserDir();
-            const std::string damaged = withName(f.good, tooLong);
-            WriteUserFile(f.file, damaged);
-            if (withBackup)
-                WriteUserFile(std::string(f.file) + ".bak", f.good);
-            EXPECT_EQ(f.readsGood(*this), withBackup);
-            const std::vector<std::string> kept = UserFilesStartingWith(std::string(f.file) + ".damaged-");
-            ASSERT_EQ(kept.size(), 1u);
-            EXPECT_TRUE(ReadUserFile(kept[0]) == damaged);
-            EXPECT_EQ(ReadUserFile(f.file), withBackup ? f.good : "");
-            ASSERT_EQ(TakeSavedStateReports().size(), 1u);
+            TotalEntitiesEaten totals(&kinds);
+            EXPECT_EQ(totals.getTotalEntitiesEaten(), 7);
         }
+        for (const char* f : {"profiles.xml", "levelprogress.xml", "eatenentities.xml"})
+        {
+            EXPECT_TRUE(UserFilesStartingWith(std::string(f) + ".damaged-").empty()) << f;
+        }
+        EXPECT_TRUE(TakeSavedStateReports().empty());
+
+        // Saved and read again, the name is whole.
+        ASSERT_EQ(p->writeXML(), 0);
+        ASSERT_EQ(LevelProgress::instance()->writeXML(), 0);
+        servicestest::DeleteServiceSingletons();
+        EXPECT_TRUE(Profiles::instance()->getActiveProfile() == str(name.c_str()));
+        LevelProgress::instance()->setActiveProfile();
+        EXPECT_EQ(CasualTime("a.xml"), 40);
+        EXPECT_TRUE(TakeSavedStateReports().empty());
     }
-    // The longest name and an "active" of that length read as they are.
-    ClearUserDir();
-    WriteUserFile("profiles.xml", withName(kProfiles, longest));
-    Profiles* p = Profiles::instance();
-    EXPECT_EQ(std::string(p->getActiveProfile().c_str()), longest);
-    EXPECT_EQ(p->getNumProfiles(), 2);
-    EXPECT_TRUE(UserFilesStartingWith("profiles.xml.damaged-").empty());
-    // So does a name of that length in the results files.
-    WriteUserFile("levelprogress.xml", withName(kProgress, longest));
-    LevelProgress::instance()->setActiveProfile();
-    EXPECT_EQ(CasualTime("a.xml"), 40);
-    EXPECT_TRUE(TakeSavedStateReports().empty());
 }
 
 TEST_F(SavedFilesTest, TruncatedProfileListSwitchesToNoPhantomProfile)
@@ -312,12 +314,18 @@ TEST_F(SavedFilesTest, RecordsUnderAnUnlistedNameAreJoinedOrOffered)
     // Without reconciling, the active "Ann" has nothing: the results are unreachable.
     EXPECT_EQ(CasualTime("a.xml"), -1);
 
+    const std::string progressRead = ReadUserFile("levelprogress.xml");
+    const std::string totalsRead = ReadUserFile("eatenentities.xml");
     EXPECT_TRUE(services::reconcileProfileRecords(lp, &totals));
     EXPECT_EQ(CasualTime("a.xml"), 12);
     EXPECT_EQ(totals.getTotalEntitiesEaten(), 4);
     EXPECT_EQ(Profiles::instance()->getNumProfiles(), 2);
+    // Reconciling writes nothing: the files wait for the next save.
+    EXPECT_EQ(ReadUserFile("levelprogress.xml"), progressRead);
+    EXPECT_EQ(ReadUserFile("eatenentities.xml"), totalsRead);
 
     // Saved that way, it reads back the same without any more reconciling.
+    ASSERT_TRUE(services::saveProfileFiles(lp, &totals, Profiles::instance()));
     servicestest::DeleteServiceSingletons();
     TotalEntitiesEaten again(&kinds);
     EXPECT_EQ(CasualTime("a.xml"), 12);
@@ -343,6 +351,9 @@ TEST_F(SavedFilesTest, UnlistedRecordsWithoutAClearOwnerBecomeProfiles)
     EXPECT_TRUE(p->profileExists("Cy"));
     EXPECT_TRUE(p->profileExists("Di"));
     EXPECT_EQ(p->getActiveProfile(), "Ann");
+    // Written with the next save, not by reconciling.
+    EXPECT_EQ(ReadUserFile("profiles.xml").find("Di"), std::string::npos);
+    ASSERT_TRUE(services::saveProfileFiles(LevelProgress::instance(), nullptr, p));
     EXPECT_NE(ReadUserFile("profiles.xml").find("Di"), std::string::npos);
     // Choosing one reaches its results.
     p->setActiveProfile("Di");

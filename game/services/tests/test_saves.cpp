@@ -126,8 +126,9 @@ TEST_F(SavesTest, ChoosingAProfileMakesItActiveEverywhereThenSavesInOrder)
     EXPECT_EQ(failing.files(), (Names{"levelprogress.xml", "profiles.xml"}));
 }
 
-// Reading a results file of the older form rewrites it and the profile list; start-up
-// reconciliation saves what it changed. Each keeps the order and reports a lost save.
+// Reading a results file of the older form rewrites it and the profile list, in the order of
+// the saves and reporting a lost save; start-up reconciliation saves nothing (the files are
+// written when the game stops).
 TEST_F(SavesTest, SavesMadeWhileReadingFollowTheOrderAndAreReported)
 {
     const std::string won = "<normal><level name=\"a.xml\" completed=\"true\" time=\"12\"></level></normal>";
@@ -160,7 +161,7 @@ TEST_F(SavesTest, SavesMadeWhileReadingFollowTheOrderAndAreReported)
          "</profile><profile name=\"Ed\"><eatenentity name=\"bug\" num=\"1\"></eatenentity></profile>"
          "</eatenentities>",
          true,
-         {"levelprogress.xml", "eatenentities.xml", "profiles.xml"}},
+         {}},
     };
     for (const auto& c : cases)
     {

@@ -7,13 +7,14 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <vector>
 
-#include <vorbis/vorbisfile.h>
 
 #include "foundation/confighook.h"
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "sound/soundmutex.h"
+#include "sound/vorbiscalls.h"
 
 const char* const kKeepOGGUncompressedKey = "keepogguncompressed";
 
@@ -120,34 +121,48 @@ int TOggMem::ogg_mem_close(void* mem)
     return 0;
 }
 
-// ---- TOggDataSource ----
+// ---- the vorbisfile calls ----
 
 namespace
 {
 
-// The decoder never closes what it reads (no close callback): the source keeps the file or the
-// compressed bytes for its whole life and lets decoders come and go over them.
-const ov_callbacks kFileCallbacks = {qf_read_func, qf_seek_func, nullptr, qf_tell_func};
-const ov_callbacks kMemCallbacks = {TOggMem::ogg_mem_read, TOggMem::ogg_mem_seek, nullptr,
-                                    TOggMem::ogg_mem_tell};
-
-void FreeDecoder(OggVorbis_File* decoder)
+int RealOpen(void* source, OggVorbis_File* decoder, const char* initial, long initialBytes, ov_callbacks callbacks)
 {
-    ov_clear(decoder);
-    std::free(decoder);
+    return ov_open_callbacks(source, decoder, initial, initialBytes, callbacks);
 }
+
+const TVorbisCalls kRealVorbisCalls = {RealOpen,   ov_info, ov_time_total, ov_pcm_total,
+                                       ov_pcm_seek, ov_read, ov_clear};
+const TVorbisCalls* gVorbisCalls = &kRealVorbisCalls;
 
 }  // namespace
 
+const TVorbisCalls& VorbisCalls()
+{
+    return *gVorbisCalls;
+}
+
+void SetVorbisCalls(const TVorbisCalls* calls)
+{
+    gVorbisCalls = calls ? calls : &kRealVorbisCalls;
+}
+
+const TVorbisCalls& RealVorbisCalls()
+{
+    return kRealVorbisCalls;
+}
+
+// ---- TOggDataSource ----
+
 TOggDataSource::TOggDataSource()
     : mSampleRate(0), mChannels(0), mSeconds(0.0), mRawLength(0), mDecoder(nullptr), mPosition(0),
-      mFile(nullptr), mMem(nullptr), mReaders(0)
+      mMem(nullptr)
 {
 }
 
 TOggDataSource::~TOggDataSource()
 {
-    Release();
+    Close();
 }
 
 void TOggDataSource::Register()
@@ -155,94 +170,65 @@ void TOggDataSource::Register()
     TSoundDataSourceFactory::Register("ogg", &gOggBuilder);
 }
 
-// Lets go of the decoder, the file and the compressed bytes, and forgets the format.
-void TOggDataSource::Release()
+// Clears the decoder, which closes the file or frees the compressed bytes through its close
+// callback, and forgets the format.
+void TOggDataSource::Close()
 {
-    CloseDecoder();
+    if (mDecoder)
+    {
+        VorbisCalls().clear(mDecoder);
+        std::free(mDecoder);
+    }
+    mDecoder = nullptr;
+    mMem = nullptr;
     mSampleRate = 0;
     mChannels = 0;
     mSeconds = 0.0;
     mRawLength = 0;
     mPosition = 0;
-    if (mFile)
-        qf_close(mFile);
-    mFile = nullptr;
-    if (mMem)
-        TOggMem::ogg_mem_close(mMem);
-    mMem = nullptr;
 }
 
-void TOggDataSource::CloseDecoder()
+// Opens the decoder over `source` (a TFile or a TOggMem), which it owns from then on, learns
+// the format and length and stands the decoder at the start. On failure the source is closed
+// here: vorbisfile does not close it when opening fails.
+bool TOggDataSource::OpenDecoder(void* source, bool fromFile)
 {
-    if (mDecoder)
-        FreeDecoder(mDecoder);
-    mDecoder = nullptr;
-}
+    static const ov_callbacks kFileCallbacks = {qf_read_func, qf_seek_func, qf_close_func, qf_tell_func};
+    static const ov_callbacks kMemCallbacks = {TOggMem::ogg_mem_read, TOggMem::ogg_mem_seek,
+                                               TOggMem::ogg_mem_close, TOggMem::ogg_mem_tell};
+    const TVorbisCalls& vorbis = VorbisCalls();
 
-// A decoder over the held file or bytes, read from their start (where the first one began);
-// null when it cannot be made.
-OggVorbis_File* TOggDataSource::NewDecoder()
-{
-    void* source = nullptr;
-    const ov_callbacks* callbacks = nullptr;
-    if (mFile)
-    {
-        qf_seek(mFile, 0, kSeekStart);
-        source = mFile;
-        callbacks = &kFileCallbacks;
-    }
-    else if (mMem)
-    {
-        mMem->position = 0;
-        source = mMem;
-        callbacks = &kMemCallbacks;
-    }
-    else
-    {
-        return nullptr;
-    }
-    OggVorbis_File* decoder = static_cast<OggVorbis_File*>(std::calloc(1, sizeof(OggVorbis_File)));
-    if (!decoder)
-        return nullptr;
-    if (ov_open_callbacks(source, decoder, nullptr, 0, *callbacks) < 0)
-    {
-        std::free(decoder);  // a failed open has cleared the decoder's own state
-        return nullptr;
-    }
-    return decoder;
-}
-
-// Checks the held file or bytes with a decoder of their own and learns the format and length;
-// the decoder is let go again. On failure the file or bytes are let go too.
-bool TOggDataSource::Probe()
-{
-    OggVorbis_File* decoder = NewDecoder();
-    if (!decoder)
+    mDecoder = static_cast<OggVorbis_File*>(std::calloc(1, sizeof(OggVorbis_File)));
+    if (!mDecoder || vorbis.open(source, mDecoder, nullptr, 0, fromFile ? kFileCallbacks : kMemCallbacks) < 0)
     {
         WriteDbg("OGG file could not be opened");
-        Release();
+        std::free(mDecoder);
+        mDecoder = nullptr;
+        if (fromFile)
+            qf_close_func(source);
+        else
+            TOggMem::ogg_mem_close(source);
         return false;
     }
+    mMem = fromFile ? nullptr : static_cast<TOggMem*>(source);
 
-    vorbis_info* info = ov_info(decoder, -1);
-    const ogg_int64_t frames = ov_pcm_total(decoder, -1);
+    vorbis_info* info = vorbis.info(mDecoder, -1);
+    const double seconds = vorbis.timeTotal(mDecoder, -1);
+    const ogg_int64_t frames = vorbis.pcmTotal(mDecoder, -1);
     // Only mono and stereo play correctly (the buffers are MONO16 or STEREO16); anything else
     // is refused like a file the decoder rejects.
     if (!info || info->rate <= 0 || info->rate > INT_MAX || (info->channels != 1 && info->channels != 2) ||
         frames < 0)
     {
         WriteDbg("OGG file could not be opened");
-        FreeDecoder(decoder);
-        Release();
+        Close();
         return false;
     }
     mSampleRate = static_cast<int>(info->rate);
     mChannels = info->channels;
-    mSeconds = ov_time_total(decoder, -1);
-    if (mSeconds < 0.0)
-        mSeconds = 0.0;
+    mSeconds = seconds < 0.0 ? 0.0 : seconds;
     mRawLength = static_cast<int64_t>(frames) * mChannels * 2;
-    FreeDecoder(decoder);
+    vorbis.pcmSeek(mDecoder, 0);
     mPosition = 0;
     return true;
 }
@@ -251,7 +237,7 @@ bool TOggDataSource::Probe()
 // through file work would stall every other sound's refill).
 bool TOggDataSource::InitFromFile(str name, bool streaming)
 {
-    Release();
+    Close();
     TFile* file = qf_open(name.c_str(), kFileRead);
     if (!file)
     {
@@ -261,10 +247,7 @@ bool TOggDataSource::InitFromFile(str name, bool streaming)
             return false;
     }
     if (streaming)
-    {
-        mFile = file;
-        return Probe();
-    }
+        return OpenDecoder(file, true);
 
     qf_seek(file, 0, kSeekEnd);
     const long size = qf_tell(file);
@@ -286,13 +269,12 @@ bool TOggDataSource::InitFromFile(str name, bool streaming)
     }
     mem->size = static_cast<int>(qf_read(file, mem->data, static_cast<unsigned long>(size)));
     qf_close(file);
-    mMem = mem;
-    return Probe();
+    return OpenDecoder(mem, false);
 }
 
 bool TOggDataSource::InitFromMemory(const void* bytes, size_t size)
 {
-    Release();
+    Close();
     if (size > INT_MAX)
         return false;
     TOggMem* mem = new TOggMem;
@@ -305,21 +287,7 @@ bool TOggDataSource::InitFromMemory(const void* bytes, size_t size)
     if (size > 0)
         std::memcpy(mem->data, bytes, size);
     mem->size = static_cast<int>(size);
-    mMem = mem;
-    return Probe();
-}
-
-void TOggDataSource::AddReader()
-{
-    TSoundLock lock(TLockSoundMutex::mMutex);
-    ++mReaders;
-}
-
-void TOggDataSource::RemoveReader()
-{
-    TSoundLock lock(TLockSoundMutex::mMutex);
-    if (mReaders > 0 && --mReaders == 0)
-        CloseDecoder();
+    return OpenDecoder(mem, false);
 }
 
 bool TOggDataSource::HasDecoder() const
@@ -331,8 +299,8 @@ bool TOggDataSource::HasDecoder() const
 unsigned int TOggDataSource::Read(void* buffer, unsigned int offset, unsigned int length)
 {
     TSoundLock lock(TLockSoundMutex::mMutex);
-    if (mChannels <= 0)
-        return 0;  // never opened
+    if (!mDecoder || mChannels <= 0)
+        return 0;
     const unsigned int frameBytes = static_cast<unsigned int>(mChannels) * 2;
     if (static_cast<int64_t>(offset) >= mRawLength)
     {
@@ -340,19 +308,10 @@ unsigned int TOggDataSource::Read(void* buffer, unsigned int offset, unsigned in
         mPosition = offset;
         return 0;
     }
-    if (!mDecoder)
-    {
-        mDecoder = NewDecoder();
-        if (!mDecoder)
-            return 0;
-        // Where the decoder made when the source was opened stood before its first read.
-        ov_pcm_seek(mDecoder, 0);
-        mPosition = 0;
-    }
     if (offset != mPosition)
     {
         mPosition = offset;
-        if (ov_pcm_seek(mDecoder, offset / frameBytes) != 0)
+        if (VorbisCalls().pcmSeek(mDecoder, offset / frameBytes) != 0)
         {
             mPosition = 0xFFFFFFFFu;  // unknown: the next read seeks again
             return 0;
@@ -374,7 +333,7 @@ unsigned int DecodeVorbisPcm(OggVorbis_File* decoder, char* out, unsigned int le
     {
         int section = 0;
         const unsigned int want = length - done;
-        const long got = ov_read(decoder, out + done, want > INT_MAX ? INT_MAX : static_cast<int>(want), 0,
+        const long got = VorbisCalls().read(decoder, out + done, want > INT_MAX ? INT_MAX : static_cast<int>(want), 0,
                                  2, 1, &section);
         if (got == 0)
             break;  // end of the stream
@@ -435,14 +394,16 @@ unsigned int TMemDataSource::Read(void* buffer, unsigned int offset, unsigned in
 namespace
 {
 
-// Sounds decoded into memory, by the compressed bytes they were decoded from (their count and a
-// 64-bit FNV-1a hash). Decoded PCM is only ever read, so the sounds of one file (the looping
-// effects make one sound per slot, each with its own group) share one block; held weakly, so a
-// block dies with the last sound using it. Entries are made and looked up on the main thread;
-// the lock only keeps the map whole should another thread make sources too.
+// Sounds decoded into memory, filed by the compressed bytes they were decoded from (their count
+// and a 64-bit hash). Decoded PCM is only ever read, so the sounds of one file (the looping
+// effects make one sound per slot, each with its own group) share one block. A hash can collide,
+// so each entry keeps a copy of its compressed bytes, and a block is shared only when they are
+// the same bytes. Held weakly, so a block dies with the last sound using it (its entry goes at
+// the next filing). Entries are made and looked up on the main thread; the lock only keeps the
+// map whole should another thread make sources too.
 struct TDecodedKey
 {
-    int size;
+    size_t size;
     uint64_t hash;
     bool operator<(const TDecodedKey& other) const
     {
@@ -450,15 +411,28 @@ struct TDecodedKey
     }
 };
 
-std::mutex gDecodedMutex;
-std::map<TDecodedKey, std::weak_ptr<TMemDataSource>> gDecoded;
+struct TDecodedEntry
+{
+    std::vector<unsigned char> bytes;  // the compressed bytes the block was decoded from
+    std::weak_ptr<TMemDataSource> decoded;
+};
 
-TDecodedKey KeyOf(const TOggMem& mem)
+uint64_t Fnv1a64(const unsigned char* bytes, size_t size)
 {
     uint64_t hash = 0xcbf29ce484222325ull;
-    for (int i = 0; i < mem.size; ++i)
-        hash = (hash ^ mem.data[i]) * 0x100000001b3ull;
-    return TDecodedKey{mem.size, hash};
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+std::mutex gDecodedMutex;
+std::multimap<TDecodedKey, TDecodedEntry> gDecoded;
+TSoundDataSourceFactory::TBytesHash gDecodedHash = Fnv1a64;
+
+bool SameBytes(const TDecodedEntry& entry, const TOggMem& mem)
+{
+    return entry.bytes.size() == static_cast<size_t>(mem.size) &&
+           (mem.size == 0 || std::memcmp(entry.bytes.data(), mem.data, entry.bytes.size()) == 0);
 }
 
 // The decoded form of `ogg` (a source held compressed in memory that has been opened), shared
@@ -466,24 +440,31 @@ TDecodedKey KeyOf(const TOggMem& mem)
 std::shared_ptr<TSoundDataSource> SharedDecoded(const std::shared_ptr<TOggDataSource>& ogg)
 {
     const TOggMem* mem = ogg->GetCompressed();
-    if (!mem)
+    if (!mem || mem->size < 0)
         return std::make_shared<TMemDataSource>(ogg);
-    const TDecodedKey key = KeyOf(*mem);
+    const size_t size = static_cast<size_t>(mem->size);
+    TDecodedKey key;
     {
         std::lock_guard<std::mutex> lock(gDecodedMutex);
-        auto it = gDecoded.find(key);
-        if (it != gDecoded.end())
+        key = TDecodedKey{size, gDecodedHash(mem->data, size)};
+        auto range = gDecoded.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it)
         {
-            if (std::shared_ptr<TMemDataSource> shared = it->second.lock())
+            if (!SameBytes(it->second, *mem))
+                continue;
+            if (std::shared_ptr<TMemDataSource> shared = it->second.decoded.lock())
                 return shared;
         }
     }
     // Decoded outside the lock; two threads decoding the same bytes at once both keep theirs.
     std::shared_ptr<TMemDataSource> decoded = std::make_shared<TMemDataSource>(ogg);
+    TDecodedEntry entry;
+    entry.bytes.assign(mem->data, mem->data + size);
+    entry.decoded = decoded;
     std::lock_guard<std::mutex> lock(gDecodedMutex);
     for (auto it = gDecoded.begin(); it != gDecoded.end();)
-        it = it->second.expired() ? gDecoded.erase(it) : std::next(it);
-    gDecoded[key] = decoded;
+        it = it->second.decoded.expired() ? gDecoded.erase(it) : std::next(it);
+    gDecoded.emplace(key, std::move(entry));
     return decoded;
 }
 
@@ -502,6 +483,12 @@ std::shared_ptr<TSoundDataSource> TOggDataSourceBuilder::Create(str name, bool s
     if (fits && qfGetConfig(kKeepOGGUncompressedKey).to_int() != 0)
         return SharedDecoded(ogg);
     return ogg;
+}
+
+void TSoundDataSourceFactory::SetDecodedBlockHash(TBytesHash hash)
+{
+    std::lock_guard<std::mutex> lock(gDecodedMutex);
+    gDecodedHash = hash ? hash : Fnv1a64;
 }
 
 void TSoundDataSourceFactory::Register(str extension, TSoundDataSourceBuilder* builder)

@@ -30,11 +30,6 @@ public:
     virtual int GetBitRate() = 0;        // sample rate in Hz
     virtual int GetChannels() = 0;       // 1 or 2
     virtual double GetSeconds() = 0;
-
-    // A reader (a stream's spooler) begins or ends reading the source. A source may keep
-    // decoding state only while it has readers; Read works with or without any.
-    virtual void AddReader() {}
-    virtual void RemoveReader() {}
 };
 
 // The memory "file" the decoder reads when the compressed file is held in memory.
@@ -56,12 +51,9 @@ int qf_seek_func(void* file, int64_t offset, int whence);
 int qf_close_func(void* file);
 long qf_tell_func(void* file);
 
-// Learns the sound's format and length when it is made (a file that cannot be played fails
-// there), but holds a Vorbis decoder only while the sound is being read: the first Read makes
-// one, and it is let go when the last reader stops (so a sound that no stream plays holds none).
-// A Read outside any reader (decoding into memory, tools) keeps it until the source dies. The
-// file (streamed) or the compressed bytes (in memory) are kept for the source's life, so the
-// decoder can always be made again; a new one stands at the start, as the first one did.
+// Opens its Vorbis decoder when it is made (over the file when streamed, else over the whole
+// compressed file read into memory) and keeps it until it is destroyed; the decoder owns the
+// file or the compressed bytes and closes or frees them when it is cleared.
 class TOggDataSource : public TSoundDataSource
 {
 public:
@@ -75,8 +67,6 @@ public:
     int GetBitRate() override { return mSampleRate; }
     int GetChannels() override { return mChannels; }
     double GetSeconds() override { return mSeconds; }
-    void AddReader() override;
-    void RemoveReader() override;
 
     // Opens `name` (or name + ".ogg") through the file layer. Streaming decodes from the file;
     // otherwise the whole compressed file is read into memory first. False on failure.
@@ -85,29 +75,26 @@ public:
     // playable Ogg Vorbis stream.
     bool InitFromMemory(const void* bytes, size_t size);
 
-    // True while a decoder is held.
+    // True while a decoder is held (from a successful open to destruction).
     bool HasDecoder() const;
-    // The compressed bytes held in memory; null for a streamed source or one that failed.
+    // The compressed bytes the decoder reads from memory; null for a streamed source or one
+    // that failed. Owned by the decoder.
     const TOggMem* GetCompressed() const { return mMem; }
 
     // Registers the "ogg" builder with the factory.
     static void Register();
 
 private:
-    bool Probe();
-    OggVorbis_File* NewDecoder();
-    void CloseDecoder();
-    void Release();
+    bool OpenDecoder(void* source, bool fromFile);
+    void Close();
 
     int mSampleRate;
     int mChannels;
     double mSeconds;
     int64_t mRawLength;
-    OggVorbis_File* mDecoder;  // owned; null while nobody reads
+    OggVorbis_File* mDecoder;  // owned; null when opening failed
     unsigned int mPosition;    // byte position of the decoder
-    TFile* mFile;              // owned; the streamed file, else null
-    TOggMem* mMem;             // owned; the compressed bytes held in memory, else null
-    int mReaders;              // spoolers reading this source
+    TOggMem* mMem;             // the decoder's memory record when not streamed, else null
 };
 
 // A whole sound decoded into memory. Does not keep the source it was made from.
@@ -154,6 +141,12 @@ public:
     // A registered extension after the last "." picks its builder; otherwise the first
     // extension for which name + "." + extension exists. Empty when nothing is found.
     static std::shared_ptr<TSoundDataSource> Create(str name, bool streaming);
+
+    // The hash under which sounds decoded into memory are filed by their compressed bytes (a
+    // match is then compared byte by byte before the decoded block is shared). Null puts back
+    // the default, 64-bit FNV-1a; tests put in one that collides.
+    using TBytesHash = uint64_t (*)(const unsigned char* bytes, size_t size);
+    static void SetDecodedBlockHash(TBytesHash hash);
 
     static std::map<str, TSoundDataSourceBuilder*> mBuilderMap;
 };

@@ -82,14 +82,10 @@ void TOpenALErrorLog::ReportRepeats()
 TStreamSpooler::TStreamSpooler(std::shared_ptr<TSoundDataSource> source)
     : mSource(std::move(source)), mPosition(0)
 {
-    if (mSource)
-        mSource->AddReader();
 }
 
 TStreamSpooler::~TStreamSpooler()
 {
-    if (mSource)
-        mSource->RemoveReader();
 }
 
 bool TStreamSpooler::StreamToBuffer(int length, void* buffer, unsigned int* got, bool loop)

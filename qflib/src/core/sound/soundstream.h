@@ -20,8 +20,7 @@ public:
     virtual void StreamFinished(TSoundStream* stream) = 0;
 };
 
-// A read position over a data source; the source counts it as a reader from construction to
-// destruction (a source may hold decoding state only while it has readers).
+// A read position over a data source.
 class TStreamSpooler
 {
 public:

@@ -1,14 +1,16 @@
-// How sound data is held: sounds of one file share one decoded block, an Ogg source holds a
-// decoder only while it is read (and a decoder made again delivers the same PCM as one kept from
-// the start), and damaged files fail exactly where a decoder opened over them fails.
+// How sound data is held: sounds of the same bytes share one decoded block (never sounds whose
+// bytes only hash alike), an Ogg source opens its decoder when it is made and keeps it until it
+// is destroyed (in the order of vorbisfile calls the source's contract lists), and damaged files
+// fail exactly where a decoder opened over them fails.
 #include <algorithm>
 #include <map>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <vorbis/vorbisfile.h>
+#include <mutex>
 
+#include "sound/vorbiscalls.h"
 #include "soundtestutil.h"
 
 using namespace soundtest;
@@ -137,7 +139,120 @@ bool HoldsDecoder(const std::shared_ptr<TSoundDataSource>& source)
 
 class HoldingTest : public SoundTest
 {
+protected:
+    void TearDown() override
+    {
+        SetVorbisCalls(nullptr);
+        TSoundDataSourceFactory::SetDecodedBlockHash(nullptr);
+        SoundTest::TearDown();
+    }
 };
+
+// Records the vorbisfile calls of every source (and the decoder's closing of what it reads) and
+// hands each on to vorbisfile. Consecutive reads are one entry: how many ov_read calls a read
+// takes depends on the packets, not on the source.
+class VorbisRecorder
+{
+public:
+    VorbisRecorder()
+    {
+        sActive = this;
+        SetVorbisCalls(&kCalls);
+    }
+    ~VorbisRecorder()
+    {
+        SetVorbisCalls(nullptr);
+        sActive = nullptr;
+    }
+    VorbisRecorder(const VorbisRecorder&) = delete;
+    VorbisRecorder& operator=(const VorbisRecorder&) = delete;
+
+    // The calls so far, emptied.
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        std::vector<std::string> calls;
+        calls.swap(mCalls);
+        return calls;
+    }
+
+private:
+    void Note(const std::string& call)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (call == "read" && !mCalls.empty() && mCalls.back() == "read")
+            return;
+        mCalls.push_back(call);
+    }
+
+    static int Open(void* source, OggVorbis_File* decoder, const char* initial, long initialBytes,
+                    ov_callbacks callbacks)
+    {
+        // The decoder closes what it reads through our close, which notes it and hands it on.
+        {
+            std::lock_guard<std::mutex> lock(sActive->mMutex);
+            sActive->mCloses[source] = callbacks.close_func;
+        }
+        if (callbacks.close_func)
+            callbacks.close_func = Close;
+        const int result = RealVorbisCalls().open(source, decoder, initial, initialBytes, callbacks);
+        sActive->Note(result < 0 ? "open (refused)" : "open");
+        return result;
+    }
+    static int Close(void* source)
+    {
+        int (*close)(void*) = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(sActive->mMutex);
+            close = sActive->mCloses[source];
+            sActive->mCloses.erase(source);
+        }
+        sActive->Note("close");
+        return close ? close(source) : -1;
+    }
+    static vorbis_info* Info(OggVorbis_File* decoder, int link)
+    {
+        sActive->Note("info");
+        return RealVorbisCalls().info(decoder, link);
+    }
+    static double TimeTotal(OggVorbis_File* decoder, int link)
+    {
+        sActive->Note("time total");
+        return RealVorbisCalls().timeTotal(decoder, link);
+    }
+    static ogg_int64_t PcmTotal(OggVorbis_File* decoder, int link)
+    {
+        sActive->Note("pcm total");
+        return RealVorbisCalls().pcmTotal(decoder, link);
+    }
+    static int PcmSeek(OggVorbis_File* decoder, ogg_int64_t frame)
+    {
+        sActive->Note("pcm seek " + std::to_string(frame));
+        return RealVorbisCalls().pcmSeek(decoder, frame);
+    }
+    static long Read(OggVorbis_File* decoder, char* buffer, int length, int bigEndian, int wordBytes,
+                     int isSigned, int* section)
+    {
+        sActive->Note("read");
+        return RealVorbisCalls().read(decoder, buffer, length, bigEndian, wordBytes, isSigned, section);
+    }
+    static int Clear(OggVorbis_File* decoder)
+    {
+        sActive->Note("clear");
+        return RealVorbisCalls().clear(decoder);
+    }
+
+    static const TVorbisCalls kCalls;
+    static VorbisRecorder* sActive;
+    std::mutex mMutex;
+    std::vector<std::string> mCalls;
+    std::map<void*, int (*)(void*)> mCloses;  // each open source's own close
+};
+
+const TVorbisCalls VorbisRecorder::kCalls = {Open, Info, TimeTotal, PcmTotal, PcmSeek, Read, Clear};
+VorbisRecorder* VorbisRecorder::sActive = nullptr;
+
+const std::vector<std::string> kOpened = {"open", "info", "time total", "pcm total", "pcm seek 0"};
 
 }  // namespace
 
@@ -235,15 +350,73 @@ TEST_F(HoldingTest, OnlyTheSameBytesDecodedWholeAreShared)
     }
 }
 
-// A source that lets its decoder go between reads and makes a new one delivers exactly what one
-// decoder kept from the start delivers: reads onwards, at arbitrary offsets, backwards, at and
-// past the end, and around the loop's wrap.
-TEST_F(HoldingTest, DecoderMadeAgainReadsTheSameAsOneKeptFromTheStart)
+// Sounds whose compressed bytes differ never share a block, even when their count and hash are
+// the same: with a hash that files every sound alike, two tones of one byte count each play
+// their own PCM, and the same bytes still share.
+TEST_F(HoldingTest, SoundsWhoseBytesOnlyHashAlikeKeepTheirOwnBlocks)
+{
+    std::vector<unsigned char> low = qftest::EncodeOggVorbis(qftest::MakeTone(300, 20000, 1, 22050));
+    std::vector<unsigned char> high = qftest::EncodeOggVorbis(qftest::MakeTone(2500, 20000, 1, 22050));
+    ASSERT_FALSE(low.empty() || high.empty());
+    // Bytes after the last page are passed over by the decoder: pad the shorter file to the
+    // longer one's count, so the two differ only in their bytes.
+    std::vector<unsigned char>& shorter = low.size() < high.size() ? low : high;
+    const std::vector<unsigned char> unpadded = shorter;
+    shorter.resize(std::max(low.size(), high.size()), 0);
+    ASSERT_EQ(low.size(), high.size());
+    ASSERT_NE(low, high);
+    UpFrontDecoder lowDecode(low), highDecode(high), unpaddedDecode(unpadded);
+    const std::vector<unsigned char> lowPcm = lowDecode.ReadAll(), highPcm = highDecode.ReadAll();
+    ASSERT_EQ(lowPcm.size(), 40000u);
+    ASSERT_EQ(highPcm.size(), 40000u);
+    ASSERT_NE(lowPcm, highPcm);
+    ASSERT_EQ(&shorter == &low ? lowPcm : highPcm, unpaddedDecode.ReadAll());
+    AddBytes("low.ogg", low);
+    AddBytes("high.ogg", high);
+    AddBytes("lowcopy.ogg", low);
+
+    TSoundDataSourceFactory::SetDecodedBlockHash([](const unsigned char*, size_t) { return uint64_t(7); });
+    struct Case
+    {
+        const char* name;
+        const std::vector<unsigned char>* pcm;
+        const char* sharesWith;
+    };
+    const Case cases[] = {
+        {"low.ogg", &lowPcm, nullptr},
+        {"high.ogg", &highPcm, nullptr},
+        {"lowcopy.ogg", &lowPcm, "low.ogg"},
+        {"high.ogg", &highPcm, "high.ogg"},
+    };
+    std::map<std::string, std::shared_ptr<TSoundDataSource>> blocks;
+    std::vector<std::shared_ptr<TSound>> sounds;
+    int group = 2000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<TSound> sound = TSound::Get(c.name, true, group++);
+        ASSERT_TRUE(sound && sound->HasSource());
+        sounds.push_back(sound);
+        const std::shared_ptr<TSoundDataSource>& source = sound->GetData()->mSource;
+        EXPECT_TRUE(SpoolAll(source) == *c.pcm);
+        const std::string own = c.sharesWith ? c.sharesWith : c.name;
+        for (auto& block : blocks)
+        {
+            EXPECT_EQ(source == block.second, block.first == own) << block.first;
+        }
+        blocks[own] = source;
+    }
+}
+
+// A source delivers exactly what one decoder kept from the start delivers, whatever spoolers
+// come and go over it: reads onwards, at arbitrary offsets, backwards, at and past the end, and
+// around the loop's wrap.
+TEST_F(HoldingTest, ReadsAnywhereDeliverWhatADecoderKeptFromTheStartDelivers)
 {
     struct Step
     {
         int frame;   // where to read, in frames; from kEnd on, counted back from the end
-        int frames;  // how much; kLetGo lets the decoder go instead
+        int frames;  // how much; kLetGo makes a spooler over the source and drops it instead
     };
     const int kLetGo = -1;
     const int kEnd = 1 << 30;
@@ -285,15 +458,15 @@ TEST_F(HoldingTest, DecoderMadeAgainReadsTheSameAsOneKeptFromTheStart)
                 ASSERT_EQ(source->GetRawLength(), reference.RawLength());
                 const int frameBytes = reference.Channels() * 2;
                 const int frames = static_cast<int>(reference.RawLength() / frameBytes);
-                source->AddReader();  // a reader, as a spooler is
+                EXPECT_TRUE(source->HasDecoder());
                 for (size_t i = 0; i < c.steps.size(); ++i)
                 {
                     const Step& step = c.steps[i];
                     if (step.frames == kLetGo)
                     {
-                        source->RemoveReader();
-                        EXPECT_FALSE(source->HasDecoder());
-                        source->AddReader();
+                        std::unique_ptr<TStreamSpooler> spooler(new TStreamSpooler(source));
+                        spooler.reset();
+                        EXPECT_TRUE(source->HasDecoder());
                         continue;
                     }
                     const int frame = step.frame >= kEnd / 2 ? frames - (kEnd - step.frame) : step.frame;
@@ -305,15 +478,14 @@ TEST_F(HoldingTest, DecoderMadeAgainReadsTheSameAsOneKeptFromTheStart)
                     ASSERT_EQ(n, m) << "step " << i;
                     ASSERT_TRUE(got == expected) << "step " << i;
                 }
-                source->RemoveReader();
-                EXPECT_FALSE(source->HasDecoder());
+                EXPECT_TRUE(source->HasDecoder());
             }
         }
     }
 }
 
-// A looping spooler carries on across the wrap and across a new spooler (and so a new decoder):
-// the PCM is the sound over and over.
+// A looping spooler carries on across the wrap, and a new spooler over the same source (and the
+// same decoder) starts the sound again: the PCM is the sound over and over.
 TEST_F(HoldingTest, LoopingAcrossTheWrapAndANewDecoderRepeatsTheSound)
 {
     const std::vector<unsigned char> bytes = AddOgg("loop.ogg", qftest::MakeTone(330, 30000, 1, 22050));
@@ -343,14 +515,14 @@ TEST_F(HoldingTest, LoopingAcrossTheWrapAndANewDecoderRepeatsTheSound)
             for (size_t k = 0; k < 3 * buffer.size(); ++k)
                 ASSERT_EQ(played[start + k], once[k % once.size()]) << "spooler " << spooler << " byte " << k;
         }
-        EXPECT_FALSE(source->HasDecoder());
+        EXPECT_TRUE(source->HasDecoder());
     }
 }
 
 // Damaged, truncated and missing files: the source opens exactly when a decoder over the same
 // bytes opens (with the same format and length, and the same debug line when it does not), and
 // a file that opens but breaks later delivers exactly what that decoder delivers, played once
-// and again with a new decoder.
+// and again.
 TEST_F(HoldingTest, DamagedFilesFailWhereADecoderOpenedOverThemFails)
 {
     // Long enough for the audio to take several pages.
@@ -420,13 +592,12 @@ TEST_F(HoldingTest, DamagedFilesFailWhereADecoderOpenedOverThemFails)
                 EXPECT_EQ(source->Read(buffer, 0, sizeof buffer), 0u);
                 continue;
             }
-            EXPECT_FALSE(source->HasDecoder());
+            EXPECT_TRUE(source->HasDecoder());
             ASSERT_EQ(source->GetRawLength(), reference.RawLength());
             EXPECT_EQ(source->GetChannels(), reference.Channels());
             EXPECT_EQ(source->GetBitRate(), reference.Rate());
             for (int play = 0; play < 2; ++play)
             {
-                source->AddReader();
                 unsigned int position = 0;
                 for (int chunk = 0; chunk < 200; ++chunk)
                 {
@@ -439,73 +610,121 @@ TEST_F(HoldingTest, DamagedFilesFailWhereADecoderOpenedOverThemFails)
                         break;
                     position += n;
                 }
-                source->RemoveReader();
-                EXPECT_FALSE(source->HasDecoder());
+                EXPECT_TRUE(source->HasDecoder());
             }
         }
     }
 }
 
-// A source that nothing reads holds no decoder: not when made, not while a spooler waits, and
-// not once the last spooler or the last playing stream is gone.
-TEST_F(HoldingTest, IdleSourcesHoldNoDecoder)
+// An Ogg source opens its decoder when it is made, in the order of its contract (open, the
+// format, the length in seconds and in frames, the seek to the start), keeps it while spoolers
+// come and go, and clears it (which closes the file or frees the compressed bytes) only when it
+// is destroyed.
+TEST_F(HoldingTest, DecoderOpensAtLoadAndLivesUntilTheSourceDies)
 {
     AddOgg("song.ogg", qftest::MakeTone(250, kRate * 3, 2, kRate));  // 3 s: streamed or compressed
+    using Calls = std::vector<std::string>;
     for (bool streaming : {true, false})
     {
         SCOPED_TRACE(streaming ? "streamed" : "compressed");
+        VorbisRecorder recorder;
         std::shared_ptr<TOggDataSource> source = std::make_shared<TOggDataSource>();
         ASSERT_TRUE(source->InitFromFile("song.ogg", streaming));
-        EXPECT_FALSE(source->HasDecoder());
+        EXPECT_EQ(recorder.Take(), kOpened);
+        EXPECT_TRUE(source->HasDecoder());
         std::vector<unsigned char> buffer(4096);
         unsigned int got = 0;
-        std::unique_ptr<TStreamSpooler> first(new TStreamSpooler(source));
-        EXPECT_FALSE(source->HasDecoder());  // made on the first read, not before
-        first->StreamToBuffer(static_cast<int>(buffer.size()), buffer.data(), &got, false);
-        EXPECT_TRUE(source->HasDecoder());
-        std::unique_ptr<TStreamSpooler> second(new TStreamSpooler(source));
-        first.reset();
-        EXPECT_TRUE(source->HasDecoder());  // still read by the second
-        second->StreamToBuffer(static_cast<int>(buffer.size()), buffer.data(), &got, true);
-        second.reset();
-        EXPECT_FALSE(source->HasDecoder());
         {
-            TStreamSpooler unused(source);
+            TStreamSpooler first(source);
+            EXPECT_EQ(recorder.Take(), Calls());
+            first.StreamToBuffer(static_cast<int>(buffer.size()), buffer.data(), &got, false);
+            first.StreamToBuffer(static_cast<int>(buffer.size()), buffer.data(), &got, false);
         }
-        EXPECT_FALSE(source->HasDecoder());
+        // The decoder already stands at the start: no seek.
+        EXPECT_EQ(recorder.Take(), Calls({"read"}));
+        EXPECT_TRUE(source->HasDecoder());
+        {
+            TStreamSpooler second(source);
+            second.StreamToBuffer(static_cast<int>(buffer.size()), buffer.data(), &got, true);
+        }
+        EXPECT_EQ(recorder.Take(), Calls({"pcm seek 0", "read"}));
+        EXPECT_TRUE(source->HasDecoder());
+        source.reset();
+        EXPECT_EQ(recorder.Take(), Calls({"clear", "close"}));
     }
 
-    // Through sounds: a loop killed, and a sound played to its end and dropped.
+    // Through sounds: played as a loop and killed, played again to its end, then dropped. The
+    // decoder opened at the load serves every play; only the sound's end clears it.
     MakeLoopbackManager();
     for (bool inMemory : {false, true})
     {
         SCOPED_TRACE(inMemory ? "compressed sound" : "streamed sound");
+        VorbisRecorder recorder;
         std::shared_ptr<TSound> sound = TSound::Get("song.ogg", inMemory, 0);
         ASSERT_TRUE(sound->HasSource());
-        const std::shared_ptr<TSoundDataSource>& source = sound->GetData()->mSource;
-        ASSERT_NE(dynamic_cast<TOggDataSource*>(source.get()), nullptr);
-        EXPECT_FALSE(HoldsDecoder(source));
+        std::weak_ptr<TSoundDataSource> source = sound->GetData()->mSource;
+        ASSERT_NE(dynamic_cast<TOggDataSource*>(source.lock().get()), nullptr);
+        EXPECT_EQ(recorder.Take(), kOpened);
         std::shared_ptr<TSoundInstance> loop = sound->Play(true);
         ASSERT_TRUE(loop);
         EXPECT_GT(Peak(RenderWithPasses(4096)), 0.05f);
-        EXPECT_TRUE(HoldsDecoder(source));
         loop->Kill();
         loop.reset();
         Passes();
         EXPECT_EQ(mManager->GetStreamCount(), 0u);
-        EXPECT_FALSE(HoldsDecoder(source));
+        EXPECT_TRUE(HoldsDecoder(source.lock()));
 
         std::shared_ptr<TSoundInstance> once = sound->Play(false);
         ASSERT_TRUE(once);
         once.reset();
         RenderWithPasses(kRate * 3 + 2 * 16384);
         EXPECT_EQ(mManager->GetStreamCount(), 0u);
-        EXPECT_FALSE(HoldsDecoder(source));
+        EXPECT_TRUE(HoldsDecoder(source.lock()));
+        // Between the load and now: reads, and the seek back to the start of the second play.
+        EXPECT_EQ(recorder.Take(), Calls({"read", "pcm seek 0", "read"}));
+        sound.reset();
+        EXPECT_TRUE(source.expired());
+        EXPECT_EQ(recorder.Take(), Calls({"clear", "close"}));
+    }
+}
+
+// Files the source refuses: the decoder that refused closes nothing (the source closes what it
+// opened itself), and one that opened but holds a sound that cannot be played is cleared, which
+// closes it.
+TEST_F(HoldingTest, RefusedFilesCloseWhatTheyOpenedOnce)
+{
+    using Calls = std::vector<std::string>;
+    AddBytes("noise.ogg", qftest::RandomBytes(3000, 5));
+    AddBytes("three.ogg", qftest::EncodeOggVorbis(qftest::MakeTone(440, 10000, 3, 44100)));
+    struct Case
+    {
+        const char* name;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"noise.ogg", {"open (refused)"}},
+        {"three.ogg", {"open", "info", "time total", "pcm total", "clear", "close"}},
+        {"missing.ogg", {}},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool streaming : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (streaming ? ", streamed" : ", in memory"));
+            VorbisRecorder recorder;
+            const size_t linesBefore = DebugLines().size();
+            std::shared_ptr<TOggDataSource> source = std::make_shared<TOggDataSource>();
+            EXPECT_FALSE(source->InitFromFile(c.name, streaming));
+            EXPECT_FALSE(source->HasDecoder());
+            EXPECT_EQ(DebugLines().size() - linesBefore, c.calls.empty() ? 0u : 1u);
+            source.reset();
+            EXPECT_EQ(recorder.Take(), c.calls);
+        }
     }
 }
 
 // The slots of looping effects, as the game makes them (one sound per slot and group): short
-// ones share a decoded block, long ones each make a decoder when they start. Played together,
+// ones share a decoded block, long ones each keep the decoder they opened at the load. Played together,
 // killed and started again in turn, whatever still plays keeps sounding across its loop's wrap.
 TEST_F(HoldingTest, LoopSlotsOfOneFileKeepSounding)
 {
@@ -551,7 +770,7 @@ TEST_F(HoldingTest, LoopSlotsOfOneFileKeepSounding)
     heard("the last long slot alone", 4);
     kill({6});
     for (int i = 4; i < 7; ++i)
-        EXPECT_FALSE(HoldsDecoder(slots[i]->GetData()->mSource)) << "slot " << i;
+        EXPECT_TRUE(HoldsDecoder(slots[i]->GetData()->mSource)) << "slot " << i;
     playing[4] = slots[4]->Play(true);
     heard("a long slot started again alone", 4);
     kill({4});
