@@ -84,11 +84,8 @@ void Profiles::setDefaultToActive()
 
 str Profiles::claimForOlderFormFile()
 {
-    if (hasActiveProfile())
-        addProfile(active);
-    else
-        setDefaultToActive();
-    return active;
+    setDefaultToActive();
+    return getDefaultName();
 }
 
 bool Profiles::profileExists(const str& name) const

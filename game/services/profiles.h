@@ -29,8 +29,8 @@ public:
     static str getDefaultName() { return "Player 1"; }
     // The default profile becomes active (and is added when missing).
     void setDefaultToActive();
-    // The name the one profile of an older-form results file takes: the active profile's (added
-    // to the list when missing), or the default name, made active, when none is active.
+    // The name the one profile of an older-form results file takes: the default name, which is
+    // made active (and added when missing), whoever was active before.
     str claimForOlderFormFile();
 
     void setActiveProfile(const str& name) { active = name; }

@@ -253,7 +253,7 @@ TEST_F(SavedFilesTest, EverySaveKeepsThePreviousVersionAsTheBackup)
     EXPECT_NE(ReadUserFile("options.xml.bak").find("0.650000"), std::string::npos);
 }
 
-TEST_F(SavedFilesTest, OldFormProgressIsConvertedUnderTheActiveProfile)
+TEST_F(SavedFilesTest, OldFormProgressBecomesTheDefaultProfileMadeActive)
 {
     struct Case
     {
@@ -263,7 +263,7 @@ TEST_F(SavedFilesTest, OldFormProgressIsConvertedUnderTheActiveProfile)
     const Case cases[] = {
         {"<profiles active=\"Zoe\"><profile name=\"Max\"></profile><profile name=\"Zoe\">"
          "</profile></profiles>",
-         "Zoe"},
+         "Player 1"},
         {"<profiles active=\"\"><profile name=\"Max\"></profile></profiles>", "Player 1"},
         {nullptr, "Player 1"},
     };
@@ -286,11 +286,14 @@ TEST_F(SavedFilesTest, OldFormProgressIsConvertedUnderTheActiveProfile)
         EXPECT_EQ(lp->getActiveProfile()->getName(), c.expected);
         EXPECT_EQ(CasualTime("a.xml"), 9);
         EXPECT_EQ(totals.getTotalEntitiesEaten(), 3);
-        // The rewritten list still holds every profile it held.
+        // Both files are rewritten at once: the list still holds every profile it held, and the
+        // progress file now has the current form under the default name.
         if (c.profiles)
         {
             EXPECT_TRUE(p->profileExists("Max"));
         }
+        EXPECT_NE(ReadUserFile("profiles.xml").find("active=\"Player 1\""), std::string::npos);
+        EXPECT_NE(ReadUserFile("levelprogress.xml").find("name=\"Player 1\""), std::string::npos);
     }
 }
 
