@@ -211,10 +211,17 @@ void ImageMap::loadPicture()
             }
         }
         level0 = mask.empty() ? TTexture::Get(jpg) : TTexture::GetMerged(jpg, mask);
+        // The file is there, so a picture that does not load is damaged (or its mask is).
+        if (!level0 && mask.empty())
+            WriteDbg("Could not read the picture %s", jpg.c_str());
+        else if (!level0)
+            WriteDbg("Could not read the picture %s with its mask %s", jpg.c_str(), mask.c_str());
     }
     else if (fileExistsName(png))
     {
         level0 = TTexture::Get(png);
+        if (!level0)
+            WriteDbg("Could not read the picture %s", png.c_str());
     }
     if (level0)
         textures.push_back(level0);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/platform.h"
+#include "foundation/debug.h"
+#include "foundation/file.h"
 #include "bridge/widgetsupport.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -23,6 +25,16 @@ unsigned ScaledSize(unsigned size, float scale)
         return 0;
     const double limit = double(TWindow::kCoordLimit);
     return unsigned(v > limit ? limit : v);
+}
+
+// Whether a file for the picture's name exists, as named or with one of the extensions the
+// texture loader tries.
+bool PictureFileExists(const str& name)
+{
+    for (const char* extension : {"", ".png", ".jpg", ".jp2"})
+        if (TFile::Exists(name + str(extension)))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -103,6 +115,10 @@ void TImage::Init(TWindowStyle& style)
         texture = TTexture::GetMerged(image, mask, options);
     else if (!image.empty())
         texture = TTexture::Get(image, options);
+    // A picture file that is there but does not load is damaged (or its mask is).
+    if (!image.empty() && !texture && PictureFileExists(image))
+        WriteDbg("Could not read the picture %s%s%s", image.c_str(), mask.empty() ? "" : " with its mask ",
+                 mask.c_str());
 
     if (texture && scale == 1.0f && style.GetBool(str("autoscale"), false))
     {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "foundation/debug.h"
 #include "foundation/file.h"
 #include "render/imagedecode.h"
 
@@ -78,6 +79,9 @@ bool EzJpegLoadImage(const char* name, unsigned char** pixels, int* width, int* 
     QfDecodedImage img;
     if (!QfJpegDecode(ReadFromFile, &file, &img))
         return false;
+    // A stream cut short or holding bad data still gives the picture decoded so far.
+    if (img.damaged)
+        WriteDbg("The picture %s is damaged: only part of it could be decoded", name);
     SetOutputs(img, pixels, width, height, stride);
     return true;
 }
