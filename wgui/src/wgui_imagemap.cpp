@@ -11,6 +11,7 @@
 #include "foundation/rect.h"
 #include "foundation/singletons.h"
 #include "foundation/vec.h"
+#include "render/imageloaders.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
@@ -190,6 +191,16 @@ void ImageMap::refreshMipMaps()
         createMipMaps();
 }
 
+// A picture whose file is there but whose texture was not made: one line names the file when it
+// is damaged (a texture also fails before the display exists, for a file that is fine).
+static void ReportDamage(const str& picture, const str& mask)
+{
+    if (!QfPictureDecodes(picture.c_str()))
+        WriteDbg("Could not read the picture %s", picture.c_str());
+    else if (!mask.empty() && !QfPictureDecodes(mask.c_str()))
+        WriteDbg("Could not read the mask %s of the picture %s", mask.c_str(), picture.c_str());
+}
+
 void ImageMap::loadPicture()
 {
     textures.clear();
@@ -211,17 +222,14 @@ void ImageMap::loadPicture()
             }
         }
         level0 = mask.empty() ? TTexture::Get(jpg) : TTexture::GetMerged(jpg, mask);
-        // The file is there, so a picture that does not load is damaged (or its mask is).
-        if (!level0 && mask.empty())
-            WriteDbg("Could not read the picture %s", jpg.c_str());
-        else if (!level0)
-            WriteDbg("Could not read the picture %s with its mask %s", jpg.c_str(), mask.c_str());
+        if (!level0)
+            ReportDamage(jpg, mask);
     }
     else if (fileExistsName(png))
     {
         level0 = TTexture::Get(png);
         if (!level0)
-            WriteDbg("Could not read the picture %s", png.c_str());
+            ReportDamage(png, str());
     }
     if (level0)
         textures.push_back(level0);

@@ -7,6 +7,7 @@
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "bridge/widgetsupport.h"
+#include "render/imageloaders.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
@@ -27,14 +28,14 @@ unsigned ScaledSize(unsigned size, float scale)
     return unsigned(v > limit ? limit : v);
 }
 
-// Whether a file for the picture's name exists, as named or with one of the extensions the
-// texture loader tries.
-bool PictureFileExists(const str& name)
+// The file the texture loader reads for a picture's name: the name itself, or the name with the
+// first of its extensions that exists; "" when there is none.
+str PictureFile(const str& name)
 {
     for (const char* extension : {"", ".png", ".jpg", ".jp2"})
         if (TFile::Exists(name + str(extension)))
-            return true;
-    return false;
+            return name + str(extension);
+    return str();
 }
 
 }  // namespace
@@ -115,10 +116,16 @@ void TImage::Init(TWindowStyle& style)
         texture = TTexture::GetMerged(image, mask, options);
     else if (!image.empty())
         texture = TTexture::Get(image, options);
-    // A picture file that is there but does not load is damaged (or its mask is).
-    if (!image.empty() && !texture && PictureFileExists(image))
-        WriteDbg("Could not read the picture %s%s%s", image.c_str(), mask.empty() ? "" : " with its mask ",
-                 mask.c_str());
+    // A picture file that is there but does not decode is damaged (a texture also fails before
+    // the display exists, for a file that is fine).
+    if (!image.empty() && !texture)
+    {
+        const str file = PictureFile(image);
+        if (!file.empty() && !QfPictureDecodes(file.c_str()))
+            WriteDbg("Could not read the picture %s", file.c_str());
+        else if (!mask.empty() && TFile::Exists(mask) && !QfPictureDecodes(mask.c_str()))
+            WriteDbg("Could not read the mask %s of the picture %s", mask.c_str(), image.c_str());
+    }
 
     if (texture && scale == 1.0f && style.GetBool(str("autoscale"), false))
     {

@@ -2,6 +2,7 @@
 #include "render/imageloaders.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
@@ -94,4 +95,29 @@ void EzJpegFreeImage(unsigned char* pixels)
 void EzJp2FreeImage(unsigned char* pixels)
 {
     std::free(pixels);
+}
+
+bool QfPictureDecodes(const char* name)
+{
+    if (!name)
+        return true;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0, stride = 0, hasAlpha = 0;
+    bool decodes = true;
+    if (std::strstr(name, ".png"))
+    {
+        decodes = EzPngLoadImage(name, &pixels, &width, &height, &stride, &hasAlpha);
+        EzPngFreeImage(pixels);
+    }
+    else if (std::strstr(name, ".jpg"))
+    {
+        decodes = EzJpegLoadImage(name, &pixels, &width, &height, &stride);
+        EzJpegFreeImage(pixels);
+    }
+    else if (std::strstr(name, ".jp2"))
+    {
+        decodes = EzJp2LoadImage(name, &pixels, &width, &height, &stride, &hasAlpha);
+        EzJp2FreeImage(pixels);
+    }
+    return decodes;
 }
