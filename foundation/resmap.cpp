@@ -35,8 +35,9 @@ namespace
 // Deeper folder trees than this are not scanned.
 const int kMaxScanDepth = 64;
 // Folder entries one scan of a folder tree looks at, at most (the assets folder holds a few
-// hundred): a save folder that holds, or links to, a huge tree is only scanned this far.
-const long kMaxScanEntries = 50000;
+// hundred, a save folder a few dozen): a save folder that is, holds or links to a huge tree is
+// only scanned this far, which takes about a second even in /proc and /sys.
+const long kMaxScanEntries = 10000;
 // Set when the program is asked to stop; lock-free, so a signal handler may set it.
 std::atomic<bool> gStopRequested{false};
 // The mask file is read only when it is at most this long.
@@ -102,7 +103,8 @@ typedef std::pair<dev_t, ino_t> TFolderId;
 // most once below a followed link (so a link to a folder registers its files under the link's
 // name too); a link is followed only when it leads to a folder inside the tree. The tree is
 // therefore walked in a bounded number of steps whatever links it holds, and the walk ends
-// early after kMaxScanEntries entries or when the program is asked to stop.
+// early after kMaxScanEntries entries, or, for the user's folders, when the program is asked to
+// stop (the assets folder is ours, quick to scan, and needed even on the way out).
 struct TScan
 {
     std::string root;                   // the tree's own folder, links resolved; "" when it could not be
@@ -110,7 +112,8 @@ struct TScan
     std::set<TFolderId> listedViaLink;  // below a followed link
     std::vector<TFolderId> active;      // the folders on the current path
     long entries = 0;
-    bool cut = false;  // gave up (too many entries, or stopping): nothing more is registered
+    bool stoppable = true;  // gives up when the program is asked to stop
+    bool cut = false;       // gave up (too many entries, or stopping): nothing more is registered
 };
 
 void ScanFolder(const std::string& folder, const std::string& keyBase, int depth, bool viaLink, TScan& scan);
@@ -344,6 +347,7 @@ void TFile::ScanFolderForResources(str folder, str keyPrefix)
             base += "/";
     }
     TScan scan;
+    scan.stoppable = keyPrefix.length() > 0;  // the user and common folders
     if (char* real = realpath(path.c_str(), nullptr))
     {
         scan.root = real;
@@ -351,7 +355,7 @@ void TFile::ScanFolderForResources(str folder, str keyPrefix)
     }
     ScanFolder(path, base, 0, false, scan);
     if (scan.cut)
-        WriteDbg(gStopRequested.load() ? "Scan of %s ended early: the program is stopping"
+        WriteDbg(scan.entries <= kMaxScanEntries ? "Scan of %s ended early: the program is stopping"
                                        : "Scan of %s ended early: it holds more than %ld entries",
                  path.c_str(), kMaxScanEntries);
 }
@@ -385,7 +389,7 @@ bool LeadsInside(const std::string& path, const TScan& scan)
 
 bool Stopping(TScan& scan)
 {
-    if (!scan.cut && gStopRequested.load())
+    if (!scan.cut && scan.stoppable && gStopRequested.load())
         scan.cut = true;
     return scan.cut;
 }

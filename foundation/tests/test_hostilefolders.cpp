@@ -173,7 +173,7 @@ TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
          [](TScratchDir&) { return std::string("/proc/self"); },
          {"user:status", "user:cmdline"},
          {"user:root/", "user:cwd/", "user:exe/"},
-         50000},
+         10000},
     };
     for (const Case& c : cases)
     {
@@ -197,19 +197,23 @@ TEST_F(HostileFolders, ScansOfHugeTreesEndAfterTheirEntryBudget)
 {
     TFile::SetUserDir(str("/"));
     ASSERT_TRUE(FinishesWithoutBlocking([] { TFile::ScanForResources(); }));
-    EXPECT_LE(KeysStartingWith("user:"), 50000u);
-    EXPECT_TRUE(Logged("Scan of / ended early: it holds more than 50000 entries"));
+    EXPECT_LE(KeysStartingWith("user:"), 10000u);
+    EXPECT_TRUE(Logged("Scan of / ended early: it holds more than 10000 entries"));
 }
 
-// Once the program is asked to stop, a scan gives up at once: nothing more is registered.
-TEST_F(HostileFolders, AStopRequestEndsEveryScanAtOnce)
+// Once the program is asked to stop, a scan of the user's folders gives up at once: nothing more
+// is registered. The assets folder, which the program needs on its way out too, is still read.
+TEST_F(HostileFolders, AStopRequestEndsTheScansOfTheUsersFoldersAtOnce)
 {
     mDir.Write("assets/a.txt", "a");
     mDir.Write("user/options.xml", kOld);
+    mDir.Write("common/shared.txt", "s");
     qfRequestStop();
     TFile::ScanForResources();
-    EXPECT_TRUE(TFile::mResourceMap.empty());
-    EXPECT_TRUE(Logged("ended early: the program is stopping"));
+    EXPECT_TRUE(Mapped("a.txt"));
+    EXPECT_EQ(KeysStartingWith("user:"), 0u);
+    EXPECT_EQ(KeysStartingWith("common:"), 0u);
+    EXPECT_TRUE(Logged("Scan of " + (mDir / "user") + " ended early: the program is stopping"));
     qfRequestStop(false);
     TFile::ScanForResources();
     EXPECT_TRUE(Mapped("a.txt"));
