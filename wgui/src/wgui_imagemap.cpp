@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "app/platform.h"
 #include "foundation/debug.h"
@@ -192,9 +194,13 @@ void ImageMap::refreshMipMaps()
 }
 
 // A picture whose file is there but whose texture was not made: one line names the file when it
-// is damaged (a texture also fails before the display exists, for a file that is fine).
+// is damaged (a texture also fails before the display exists, for a file that is fine), once a
+// run, however often the map is needed again.
 static void ReportDamage(const str& picture, const str& mask)
 {
+    static std::set<std::string> reported;
+    if (!reported.insert(std::string(picture.c_str()) + "\n" + mask.c_str()).second)
+        return;
     if (!QfPictureDecodes(picture.c_str()))
         WriteDbg("Could not read the picture %s", picture.c_str());
     else if (!mask.empty() && !QfPictureDecodes(mask.c_str()))

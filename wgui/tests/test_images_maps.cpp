@@ -260,7 +260,7 @@ TEST_F(ImageMaps_, AJpegTakesItsMaskFromTheFirstMaskFileFound)
 }
 
 // A picture file that is there but does not load (emptied, cut, or not a picture at all) is
-// named in one line; so is a JPEG decoded only in part. A missing picture stays silent.
+// named in one line a run; so is a JPEG decoded only in part. A missing picture stays silent.
 TEST_F(ImageMaps_, DamagedPicturesAreNamedInTheLog)
 {
     const std::vector<uint8_t> png =
@@ -292,6 +292,11 @@ TEST_F(ImageMaps_, DamagedPicturesAreNamedInTheLog)
     Declare(declared + "<imagemap name=\"missing\" filename=\"nopicture\"/></imagemaps>");
     std::vector<std::string> lines;
     qfSetDbgSink([&](const char* line) { lines.push_back(line); });
+    ImageMaps::instance()->setAllNeeded(1);
+    ImageMaps::instance()->loadUnloadNeeded();
+    // Needed again later: the same pictures are tried again, and not named again.
+    ImageMaps::instance()->setAllNeeded(0);
+    ImageMaps::instance()->loadUnloadNeeded();
     ImageMaps::instance()->setAllNeeded(1);
     ImageMaps::instance()->loadUnloadNeeded();
     qfSetDbgSink(TDbgSink());

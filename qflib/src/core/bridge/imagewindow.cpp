@@ -2,6 +2,8 @@
 #include "bridge/imagewindow.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "app/platform.h"
 #include "foundation/debug.h"
@@ -117,8 +119,10 @@ void TImage::Init(TWindowStyle& style)
     else if (!image.empty())
         texture = TTexture::Get(image, options);
     // A picture file that is there but does not decode is damaged (a texture also fails before
-    // the display exists, for a file that is fine).
-    if (!image.empty() && !texture)
+    // the display exists, for a file that is fine); one line a run names it.
+    static std::set<std::string> reported;
+    if (!image.empty() && !texture &&
+        reported.insert(std::string(image.c_str()) + "\n" + mask.c_str()).second)
     {
         const str file = PictureFile(image);
         if (!file.empty() && !QfPictureDecodes(file.c_str()))

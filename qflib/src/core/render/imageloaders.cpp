@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
@@ -80,8 +82,10 @@ bool EzJpegLoadImage(const char* name, unsigned char** pixels, int* width, int* 
     QfDecodedImage img;
     if (!QfJpegDecode(ReadFromFile, &file, &img))
         return false;
-    // A stream cut short or holding bad data still gives the picture decoded so far.
-    if (img.damaged)
+    // A stream cut short or holding bad data still gives the picture decoded so far; one line a
+    // run names it, however often it is loaded again.
+    static std::set<std::string> reported;
+    if (img.damaged && reported.insert(name).second)
         WriteDbg("The picture %s is damaged: only part of it could be decoded", name);
     SetOutputs(img, pixels, width, height, stride);
     return true;
