@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/debug.h"
+#include "foundation/filesafety.h"
 #include "foundation/memfile.h"
 #include "foundation/pack.h"
 #include "foundation/savedstate.h"
@@ -47,6 +48,64 @@ TDiskFileData::TDiskFileData() : mFile(nullptr), mLastByte(-1), mWriteFailed(fal
 TDiskFileData::~TDiskFileData()
 {
     Close();
+}
+
+// open(2) of a path that must be a regular file, never blocking: the open itself is
+// non-blocking (a named pipe without a writer would wait for one, and one without a reader
+// refuses a write open), anything but a regular file is closed again at once, and only then is
+// the descriptor made blocking for ordinary reads and writes. -1 with errno set otherwise.
+static int OpenRegularDescriptor(const char* path, int flags, mode_t perms = 0)
+{
+    struct stat st;
+    // Asked first so that a device is never opened at all (opening some has side effects).
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+    {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, perms);
+    if (fd < 0)
+        return -1;
+    // Checked again on what was opened: the name may have been replaced in between.
+    const bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode))
+    {
+        const int error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+FILE* qfOpenRegularFile(const char* path, const char* mode)
+{
+    if (!path || !mode)
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool append = mode[0] == 'a';
+    const int fd = append ? OpenRegularDescriptor(path, O_WRONLY | O_APPEND | O_CREAT, 0666)
+                          : OpenRegularDescriptor(path, O_RDONLY);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, append ? "ab" : "rb");
+    if (!file)
+    {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 static mode_t CurrentUmask()
@@ -122,18 +181,11 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         return true;
     }
 
+    // Only regular files: a named pipe or a device under a resource's or a saved file's name
+    // must not hang the program or feed it without end.
     const char* fmode = (mode == kFileAppend || mode == kFileAppendText) ? "ab" : "rb";
-    mFile = fopen(path, fmode);
-    if (!mFile)
-        return false;
-    struct stat st;
-    if (fstat(fileno(mFile), &st) != 0 || S_ISDIR(st.st_mode))
-    {
-        fclose(mFile);
-        mFile = nullptr;
-        return false;
-    }
-    return true;
+    mFile = qfOpenRegularFile(path, fmode);
+    return mFile != nullptr;
 }
 
 void TDiskFileData::Close()
@@ -222,9 +274,16 @@ int TDiskFileData::RemoveStaleTemporaries(const std::string& folder)
         if (name.length() != prefixLength + 6 || strncmp(name.c_str(), kTempPrefix, prefixLength))
             continue;
         const std::string path = folder + "/" + name.c_str();
-        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW);
+        // Never blocks: a named pipe under such a name is no save of ours and is left alone.
+        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        {
+            close(fd);
+            continue;
+        }
         // A save in progress (in this or another running copy) holds the lock.
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0)
         {

@@ -7,13 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/confighook.h"
+#include "foundation/debug.h"
 #include "foundation/file.h"
+#include "foundation/filesafety.h"
 #include "foundation/memfile.h"
 #include "foundation/pack.h"
 
@@ -28,8 +32,14 @@ TFile::TRegisterFilesHook TFile::mRegisterFiles = nullptr;
 
 namespace
 {
-// Deeper folder trees than this are not scanned (guards against symbolic-link loops).
+// Deeper folder trees than this are not scanned.
 const int kMaxScanDepth = 64;
+// Folder entries one scan of a folder tree looks at, at most (the assets folder holds a few
+// hundred, a save folder a few dozen): a save folder that is, holds or links to a huge tree is
+// only scanned this far, which takes about a second even in /proc and /sys.
+const long kMaxScanEntries = 10000;
+// Set when the program is asked to stop; lock-free, so a signal handler may set it.
+std::atomic<bool> gStopRequested{false};
 // The mask file is read only when it is at most this long.
 const long kMaxMaskBytes = 99999;
 
@@ -87,8 +97,26 @@ std::string AssetsRoot()
     return root.empty() ? std::string("assets") : root + "/assets";
 }
 
-void ScanFolder(const std::string& folder, const std::string& keyBase, int depth,
-                std::vector<std::pair<dev_t, ino_t>>& active);
+typedef std::pair<dev_t, ino_t> TFolderId;
+
+// One scan of a folder tree. Every folder is listed at most once through its own path and at
+// most once below a followed link (so a link to a folder registers its files under the link's
+// name too); a link is followed only when it leads to a folder inside the tree. The tree is
+// therefore walked in a bounded number of steps whatever links it holds, and the walk ends
+// early after kMaxScanEntries entries, or, for the user's folders, when the program is asked to
+// stop (the assets folder is ours, quick to scan, and needed even on the way out).
+struct TScan
+{
+    std::string root;                   // the tree's own folder, links resolved; "" when it could not be
+    std::set<TFolderId> listed;         // through their own path
+    std::set<TFolderId> listedViaLink;  // below a followed link
+    std::vector<TFolderId> active;      // the folders on the current path
+    long entries = 0;
+    bool stoppable = true;  // gives up when the program is asked to stop
+    bool cut = false;       // gave up (too many entries, or stopping): nothing more is registered
+};
+
+void ScanFolder(const std::string& folder, const std::string& keyBase, int depth, bool viaLink, TScan& scan);
 
 struct Prefix
 {
@@ -318,24 +346,66 @@ void TFile::ScanFolderForResources(str folder, str keyPrefix)
         if (!base.empty())
             base += "/";
     }
-    std::vector<std::pair<dev_t, ino_t>> active;
-    ScanFolder(path, base, 0, active);
+    TScan scan;
+    scan.stoppable = keyPrefix.length() > 0;  // the user and common folders
+    if (char* real = realpath(path.c_str(), nullptr))
+    {
+        scan.root = real;
+        free(real);
+    }
+    ScanFolder(path, base, 0, false, scan);
+    if (scan.cut)
+        WriteDbg(scan.entries <= kMaxScanEntries ? "Scan of %s ended early: the program is stopping"
+                                       : "Scan of %s ended early: it holds more than %ld entries",
+                 path.c_str(), kMaxScanEntries);
+}
+
+void qfRequestStop(bool stop)
+{
+    gStopRequested.store(stop);
+}
+
+bool qfStopRequested()
+{
+    return gStopRequested.load();
 }
 
 namespace
 {
-// One folder of the scan. active holds the folders on the current path (device, inode), so a
-// symbolic link back up the tree is not followed into a loop.
-void ScanFolder(const std::string& folder, const std::string& keyBase, int depth,
-                std::vector<std::pair<dev_t, ino_t>>& active)
+// Whether a symbolic link at path leads into the scanned tree (never to the tree itself or
+// above it, nor anywhere else in the file system).
+bool LeadsInside(const std::string& path, const TScan& scan)
+{
+    if (scan.root.empty())
+        return false;
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return false;
+    const std::string target(real);
+    free(real);
+    const std::string prefix = scan.root == "/" ? scan.root : scan.root + "/";
+    return target.size() > prefix.size() && target.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool Stopping(TScan& scan)
+{
+    if (!scan.cut && scan.stoppable && gStopRequested.load())
+        scan.cut = true;
+    return scan.cut;
+}
+
+// One folder of the scan; viaLink tells that a followed link lies on the path to it.
+void ScanFolder(const std::string& folder, const std::string& keyBase, int depth, bool viaLink, TScan& scan)
 {
     struct stat st;
-    if (depth > kMaxScanDepth || stat(folder.c_str(), &st) != 0)
+    if (Stopping(scan) || depth > kMaxScanDepth || stat(folder.c_str(), &st) != 0)
         return;
-    const std::pair<dev_t, ino_t> id(st.st_dev, st.st_ino);
-    if (std::find(active.begin(), active.end(), id) != active.end())
+    const TFolderId id(st.st_dev, st.st_ino);
+    if (std::find(scan.active.begin(), scan.active.end(), id) != scan.active.end())
         return;
-    active.push_back(id);
+    if (!(viaLink ? scan.listedViaLink : scan.listed).insert(id).second)
+        return;
+    scan.active.push_back(id);
 
     // Packs first, so that the folder's loose files replace pack entries of the same name.
     TFlatFile::InitFlatFiles(ToStr(folder), TFile::mResourceMap);
@@ -346,13 +416,22 @@ void ScanFolder(const std::string& folder, const std::string& keyBase, int depth
         TDirectorySearch search(folder.c_str());
         str name;
         bool isFolder = false;
-        while (search.GetNextFile(&name, &isFolder))
+        while (!Stopping(scan) && search.GetNextFile(&name, &isFolder))
+        {
+            if (++scan.entries > kMaxScanEntries)
+            {
+                scan.cut = true;
+                break;
+            }
             entries.emplace_back(ToStd(name), isFolder);
+        }
     }
     std::sort(entries.begin(), entries.end());
 
     for (const auto& entry : entries)
     {
+        if (Stopping(scan))
+            break;
         const std::string lowerName = Lower(entry.first);
         const std::string key = keyBase + lowerName;
         if (TFile::mIgnoredFiles.count(ToStr(key)))
@@ -362,12 +441,16 @@ void ScanFolder(const std::string& folder, const std::string& keyBase, int depth
         {
             if (lowerName == ".svn")
                 continue;
-            ScanFolder(path, key + "/", depth + 1, active);
+            struct stat own;
+            const bool link = lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+            if (link && !LeadsInside(path, scan))
+                continue;
+            ScanFolder(path, key + "/", depth + 1, viaLink || link, scan);
         }
         else
             TFile::mResourceMap[ToStr(key)] = DiskLocation(path);
     }
-    active.pop_back();
+    scan.active.pop_back();
 }
 }  // namespace
 

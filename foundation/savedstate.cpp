@@ -13,6 +13,7 @@
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
+#include "foundation/filesafety.h"
 
 namespace
 {
@@ -37,7 +38,8 @@ void AddReport(const std::string& path, bool restored, const std::string& damage
 bool ReadBytes(const std::string& path, std::string& out)
 {
     out.clear();
-    FILE* file = fopen(path.c_str(), "rb");
+    // Never blocks: a named pipe or a device under a saved file's name is not one of ours.
+    FILE* file = qfOpenRegularFile(path.c_str(), "rb");
     if (!file)
         return false;
     struct stat st;
@@ -122,7 +124,7 @@ void SyncFolderOf(const std::string& path)
     std::string folder = slash == std::string::npos ? std::string(".")
                          : slash == 0               ? std::string("/")
                                                     : path.substr(0, slash);
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     fsync(fd);

@@ -3,9 +3,12 @@
 
 #include "app/platform.h"
 #include "foundation/color.h"
+#include "foundation/debug.h"
+#include "foundation/file.h"
 #include "foundation/rect.h"
 #include "foundation/singletons.h"
 #include "foundation/stringtable.h"
+#include "text/mvec.h"
 #include "text/textgraphic.h"
 #include "wgui_helpers.h"
 #include "wgui_misc.h"
@@ -51,6 +54,10 @@ void Font::loadZestkitFont(str filename)
     colour = TColor(1, 1, 1, 1);
     text = TTextGraphic::Create(str(""), kFreeBox, kFreeBox, 0, filename.c_str(),
                                 static_cast<unsigned>(heightPix > 0 ? heightPix : 1), colour);
+    // A font file that is there but holds no glyph (emptied, or not a font) draws no text at all.
+    if (text && !filename.empty() && TFile::Exists(filename) &&
+        TFontData::GetInstance()->GetMvec(filename)->GetGlyphCount() == 0)
+        WriteDbg("The font %s holds no glyphs: it is damaged or not a font", filename.c_str());
 }
 
 void Font::setHeightPix(int h)
@@ -65,7 +72,8 @@ void Font::setColour(double r, double g, double b, double a)
 {
     if (!text)
         return;
-    colour = TColor(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a));
+    colour =
+        TColor(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a));
     text->SetColor(colour);
 }
 
@@ -160,8 +168,8 @@ void Font::drawStringInBox(str s, int x1, int x2, int y, int align)
         x = (x1 + x2) / 2.0 - drawn / 2.0;
     // Shrunk about the line's vertical middle.
     const double top = y + heightPix * (1.0 - scale) / 2.0;
-    blockFor(s)->Draw(TVec2(static_cast<float>(x), static_cast<float>(top)), kFreeBox, static_cast<float>(scale),
-                      0, 1.0f, nullptr);
+    blockFor(s)->Draw(TVec2(static_cast<float>(x), static_cast<float>(top)), kFreeBox,
+                      static_cast<float>(scale), 0, 1.0f, nullptr);
 }
 
 void Font::drawStringFromLeft(str s, int x, int y)

@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "app/platform.h"
 #include "foundation/debug.h"
 #include "foundation/rect.h"
 #include "foundation/singletons.h"
 #include "foundation/vec.h"
+#include "render/imageloaders.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
@@ -190,6 +193,20 @@ void ImageMap::refreshMipMaps()
         createMipMaps();
 }
 
+// A picture whose file is there but whose texture was not made: one line names the file when it
+// is damaged (a texture also fails before the display exists, for a file that is fine), once a
+// run, however often the map is needed again.
+static void ReportDamage(const str& picture, const str& mask)
+{
+    static std::set<std::string> reported;
+    if (!reported.insert(std::string(picture.c_str()) + "\n" + mask.c_str()).second)
+        return;
+    if (!QfPictureDecodes(picture.c_str()))
+        WriteDbg("Could not read the picture %s", picture.c_str());
+    else if (!mask.empty() && !QfPictureDecodes(mask.c_str()))
+        WriteDbg("Could not read the mask %s of the picture %s", mask.c_str(), picture.c_str());
+}
+
 void ImageMap::loadPicture()
 {
     textures.clear();
@@ -211,10 +228,14 @@ void ImageMap::loadPicture()
             }
         }
         level0 = mask.empty() ? TTexture::Get(jpg) : TTexture::GetMerged(jpg, mask);
+        if (!level0)
+            ReportDamage(jpg, mask);
     }
     else if (fileExistsName(png))
     {
         level0 = TTexture::Get(png);
+        if (!level0)
+            ReportDamage(png, str());
     }
     if (level0)
         textures.push_back(level0);

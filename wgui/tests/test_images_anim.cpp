@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/debug.h"
 #include "test_widgets_fixture.h"
 #include "text/textgraphic.h"
 #include "wgui_animation.h"
@@ -393,6 +394,25 @@ TEST_F(Chunks, OverlayBlocksReadTheirRectangleAngleAndColour)
     EndFrame();
     TextOverlay missing("nothing.xml");
     EXPECT_EQ(missing.getNumBlocks(), 0);
+}
+
+// A font file that is there but holds no glyph (emptied, or not a font at all) is named in one
+// line; a missing one falls back silently.
+TEST_F(Chunks, FontFilesWithoutGlyphsAreNamedInTheLog)
+{
+    WriteAsset("fonts/emptied.mvec", std::string());
+    WriteAsset("fonts/garbage.mvec", std::string("this is no font at all"));
+    std::vector<std::string> lines;
+    qfSetDbgSink([&](const char* line) { lines.push_back(line); });
+    for (const char* name : {"fonts/emptied.mvec", "fonts/garbage.mvec", "fonts/missing.mvec"})
+    {
+        Font f;
+        f.loadZestkitFont(name);
+    }
+    qfSetDbgSink(TDbgSink());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "The font fonts/emptied.mvec holds no glyphs: it is damaged or not a font",
+                         "The font fonts/garbage.mvec holds no glyphs: it is damaged or not a font"}));
 }
 
 TEST_F(Chunks, FontsMeasureCentreAndKeepTheirKerningRounded)

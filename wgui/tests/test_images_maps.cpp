@@ -2,11 +2,13 @@
 // levels, blit geometry through the recording display handler, and bad data from files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "foundation/debug.h"
 #include "render/texture.h"
 #include "test_widgets_fixture.h"
 #include "wgui_imagemap.h"
@@ -257,6 +259,55 @@ TEST_F(ImageMaps_, AJpegTakesItsMaskFromTheFirstMaskFileFound)
     t->Unlock();
 }
 
+// A picture file that is there but does not load (emptied, cut, or not a picture at all) is
+// named in one line a run; so is a JPEG decoded only in part. A missing picture stays silent.
+TEST_F(ImageMaps_, DamagedPicturesAreNamedInTheLog)
+{
+    const std::vector<uint8_t> png =
+        qftest::EncodePngRgba(64, 64, std::vector<uint32_t>(64 * 64, 0xFF336699u));
+    const std::vector<uint8_t> jpg = qftest::MakeJpegFixture(qftest::kJpegBaseline, 256, 256).bytes;
+    struct Case
+    {
+        const char* file;
+        std::string bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"emptiedp.png", "", "Could not read the picture graphics/emptiedp.png"},
+        {"cutp.png", std::string(png.begin(), png.begin() + long(png.size() / 2)),
+         "Could not read the picture graphics/cutp.png"},
+        {"garbagep.png", "this is no picture at all", "Could not read the picture graphics/garbagep.png"},
+        {"emptied.jpg", "", "Could not read the picture graphics/emptied.jpg"},
+        {"cut.jpg", std::string(jpg.begin(), jpg.begin() + long(jpg.size() / 2)),
+         "The picture graphics/cut.jpg is damaged: only part of it could be decoded"},
+        {"garbage.jpg", "this is no picture at all", "Could not read the picture graphics/garbage.jpg"},
+    };
+    std::string declared = "<imagemaps>";
+    for (const Case& c : cases)
+    {
+        WriteAsset(std::string("graphics/") + c.file, c.bytes);
+        const std::string name = std::string(c.file).substr(0, std::strlen(c.file) - 4);
+        declared += "<imagemap name=\"" + name + "\" filename=\"" + name + "\"/>";
+    }
+    Declare(declared + "<imagemap name=\"missing\" filename=\"nopicture\"/></imagemaps>");
+    std::vector<std::string> lines;
+    qfSetDbgSink([&](const char* line) { lines.push_back(line); });
+    ImageMaps::instance()->setAllNeeded(1);
+    ImageMaps::instance()->loadUnloadNeeded();
+    // Needed again later: the same pictures are tried again, and not named again.
+    ImageMaps::instance()->setAllNeeded(0);
+    ImageMaps::instance()->loadUnloadNeeded();
+    ImageMaps::instance()->setAllNeeded(1);
+    ImageMaps::instance()->loadUnloadNeeded();
+    qfSetDbgSink(TDbgSink());
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.line);
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
+}
+
 TEST_F(ImageMaps_, MipLevelsAreRoundedMeansAndStopWhereThePictureEnds)
 {
     // 4 x 4; the top-left 2 x 2 block has red 1, 2, 2, 2.
@@ -420,8 +471,8 @@ TEST_F(ImageMaps_, ABlitRepeatingTheLastOnesTurnDrawsTheSameQuadAsWorkedOutAfres
         int cell;
         float angle, scale;
     };
-    const Blit kinds[] = {{0, 0.0f, 1.0f}, {0, 33.0f, 1.0f}, {0, 0.0f, 0.7f}, {1, 0.0f, 1.0f}, {1, -0.0f, 1.0f},
-                          {1, 250.5f, 1.3f}};
+    const Blit kinds[] = {{0, 0.0f, 1.0f}, {0, 33.0f, 1.0f}, {0, 0.0f, 0.7f},
+                          {1, 0.0f, 1.0f}, {1, -0.0f, 1.0f}, {1, 250.5f, 1.3f}};
     // Each kind after other kinds (worked out afresh, after a blit that differs from it in one
     // of cell, angle or scale, or in all) and right after itself (reused).
     const int order[] = {0, 0, 1, 1, 0, 2, 2, 3, 2, 3, 3, 4, 4, 3, 5, 5, 0, 5, 2, 1, 3, 1, 0, 1, 4, 0};

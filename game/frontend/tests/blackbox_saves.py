@@ -2,7 +2,11 @@
 """Starts the real game headless on save folders holding damaged files and checks, from the
 outside, that the damaged bytes were kept aside, that whole backups took their place, that the
 temporary file of an interrupted save was removed, and that the game quit cleanly on SIGTERM,
-left every saved file whole and (in the sanitizer build) leaked nothing.
+left every saved file whole and (in the sanitizer build) leaked nothing. Then the same on save
+folders a hostile user made: links out of the folder or into an exponential number of paths,
+the process's own /proc folder, and named pipes under the names of the saved files, their
+backups and an interrupted save's temporary file: the game starts, quits on SIGTERM and writes
+every other file.
 
 Usage: blackbox_saves.py <game executable>
 """
@@ -52,6 +56,40 @@ CASES = [
 ]
 
 
+# The four files the exit save writes, in its order.
+SAVED = ['options.xml', 'eatenentities.xml', 'levelprogress.xml', 'profiles.xml']
+GOOD = {
+    'options.xml': b'<options></options>\n',
+    'eatenentities.xml': b'<eatenentities></eatenentities>\n',
+    'levelprogress.xml': GOOD_PROGRESS.encode(),
+    'profiles.xml': GOOD_PROFILES.encode(),
+}
+
+
+def hostile_cases():
+    """Save folders with links and named pipes. 'saved' lists the files the exit save must have
+    written (regular files, newer than the start); a case with 'user' runs in that folder."""
+    cases = [
+        {'name': 'a link to the root of the file system', 'files': dict(GOOD),
+         'links': [('everything', '/')], 'saved': SAVED},
+        {'name': '30 folders each holding two links to the next', 'files': dict(GOOD),
+         'chain': 30, 'saved': SAVED},
+        {'name': 'the process\'s own /proc folder as the save folder', 'user': '/proc/self'},
+        {'name': 'a pipe named like an interrupted save\'s temporary file', 'files': dict(GOOD),
+         'fifos': ['.save-AbC123'], 'saved': SAVED},
+        {'name': 'a pipe as the backup of a damaged file',
+         'files': dict(GOOD, **{'options.xml': b'<options><disp'}), 'fifos': ['options.xml.bak'],
+         'damaged': ['options.xml'], 'saved': SAVED},
+    ]
+    for name in SAVED:
+        files = dict(GOOD)
+        del files[name]
+        cases.append({'name': 'a pipe named ' + name, 'files': files, 'fifos': [name], 'saved': SAVED})
+        cases.append({'name': 'a pipe named ' + name + '.bak', 'files': dict(GOOD),
+                      'fifos': [name + '.bak'], 'saved': SAVED})
+    return cases
+
+
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'qflib',
                             'testsupport', 'lsan_gl.supp')
 
@@ -85,18 +123,37 @@ def whole_xml(path):
 
 
 def run_case(game, case):
+    if 'user' in case:
+        check_case(game, case, case['user'])
+        return
     user = tempfile.mkdtemp(prefix='wombix-blackbox-')
     try:
         check_case(game, case, user)
     finally:
-        # Nothing the test makes outlives it, whatever the outcome.
+        # Nothing the test makes outlives it, whatever the outcome (links are removed, never
+        # followed).
         shutil.rmtree(user, ignore_errors=True)
 
 
+def is_regular(path):
+    return os.path.isfile(path) and not os.path.islink(path)
+
+
 def check_case(game, case, user):
-    for name, data in case['files'].items():
+    started = time.time()
+    for name, data in case.get('files', {}).items():
         with open(os.path.join(user, name), 'wb') as f:
             f.write(data)
+        os.utime(os.path.join(user, name), (started - 3600, started - 3600))
+    for name in case.get('fifos', []):
+        os.mkfifo(os.path.join(user, name))
+    for name, target in case.get('links', []):
+        os.symlink(target, os.path.join(user, name))
+    for i in range(case.get('chain', 0)):
+        os.mkdir(os.path.join(user, 'd%02d' % i))
+    for i in range(case.get('chain', 0) - 1):
+        for link in ('a', 'b'):
+            os.symlink('../d%02d' % (i + 1), os.path.join(user, 'd%02d' % i, link))
     env = dict(os.environ)
     env.update({'SDL_VIDEODRIVER': 'offscreen', 'ALSOFT_DRIVERS': 'null',
                 'LIBGL_ALWAYS_SOFTWARE': '1', 'ZESTKIT_USER_DIR': user,
@@ -110,13 +167,13 @@ def check_case(game, case, user):
     preload = gl_driver_libraries()
     if preload:
         env['LD_PRELOAD'] = ':'.join(preload + [p for p in env.get('LD_PRELOAD', '').split(':') if p])
-    log_path = os.path.join(user, 'game.log')
+    log_path = os.path.join(tempfile.gettempdir(), 'wombix-blackbox-%d.log' % os.getpid())
     with open(log_path, 'wb') as log:
         proc = subprocess.Popen([game], env=env, stdout=log, stderr=subprocess.STDOUT)
         # Up and running once every damaged file was dealt with; then a little play time.
         deadline = time.time() + 120
         while time.time() < deadline and proc.poll() is None:
-            if all(glob.glob(os.path.join(user, n + '.damaged-*')) for n in case['damaged']):
+            if all(glob.glob(os.path.join(user, n + '.damaged-*')) for n in case.get('damaged', [])):
                 break
             time.sleep(0.2)
         time.sleep(3)
@@ -130,6 +187,7 @@ def check_case(game, case, user):
             fail('%s: the game did not quit on SIGTERM' % case['name'])
     with open(log_path, 'rb') as f:
         log_text = f.read().decode('utf-8', 'replace')
+    os.remove(log_path)
     if status != 0:
         print(log_text)
         fail('%s: the game quit with status %d' % (case['name'], status))
@@ -138,7 +196,10 @@ def check_case(game, case, user):
         print(log_text)
         fail('%s: sanitizer report' % case['name'])
 
-    for name in case['damaged']:
+    if 'user' in case:
+        print('ok: ' + case['name'])
+        return
+    for name in case.get('damaged', []):
         copies = glob.glob(os.path.join(user, name + '.damaged-*'))
         if len(copies) != 1:
             fail('%s: %d kept copies of %s' % (case['name'], len(copies), name))
@@ -151,15 +212,21 @@ def check_case(game, case, user):
             fail('%s: not exactly one log line for %s' % (case['name'], name))
     # Every saved file the game left is whole, and restored progress survived the exit save.
     for path in glob.glob(os.path.join(user, '*.xml')) + glob.glob(os.path.join(user, '*.xml.bak')):
+        if not is_regular(path):
+            continue  # a pipe left where nothing was saved is never opened
         if not whole_xml(path):
             fail('%s: %s is not a whole document after the exit' % (case['name'], path))
-    for name, needles in case['keeps'].items():
+    for name in case.get('saved', []):
+        path = os.path.join(user, name)
+        if not is_regular(path) or os.path.getmtime(path) < started - 60:
+            fail('%s: %s was not saved' % (case['name'], name))
+    for name, needles in case.get('keeps', {}).items():
         with open(os.path.join(user, name)) as f:
             text = f.read()
         for needle in needles:
             if needle not in text:
                 fail('%s: %s lost %s' % (case['name'], name, needle))
-    leftovers = glob.glob(os.path.join(user, '.save-*'))
+    leftovers = [p for p in glob.glob(os.path.join(user, '.save-*')) if is_regular(p)]
     if leftovers:
         fail('%s: temporary files left: %s' % (case['name'], leftovers))
     print('ok: ' + case['name'])
@@ -170,7 +237,7 @@ def main():
         print(__doc__)
         return 2
     game = sys.argv[1]
-    for case in CASES:
+    for case in CASES + hostile_cases():
         run_case(game, case)
     return 0
 

@@ -17,6 +17,7 @@
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
+#include "foundation/filesafety.h"
 
 extern char** environ;
 
@@ -29,10 +30,13 @@ std::atomic<bool> gTerminationSignal{false};
 struct sigaction gPreviousInt, gPreviousTerm;
 int gInstalled = 0;
 
-// Only sets the flag: everything else happens on the main thread's orderly quit path.
+// Only sets flags: everything else happens on the main thread's orderly quit path. The file
+// layer's flag ends a folder scan under way (a huge or looping save folder), so that the quit
+// request is seen even during start-up.
 void OnTerminationSignal(int)
 {
     gTerminationSignal.store(true);
+    qfRequestStop();
 }
 }  // namespace
 

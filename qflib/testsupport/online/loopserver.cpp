@@ -336,6 +336,7 @@ void TLoopServer::Serve(int fd)
             }
         }
         break;
+    case TLoopReply::kRaw: SendAll(fd, status + reply.head + "\r\n" + reply.body); break;
     case TLoopReply::kCloseAtOnce: break;
     }
     shutdown(fd, SHUT_WR);

@@ -38,6 +38,8 @@ struct TLoopReply
         kBrokenChunked,   // chunked, but the body's chunks stop before the last chunk, with a
                           // chunk-size line that is not a number
         kReset,           // Content-Length, half the body, then the connection is reset
+        kRaw,             // the status line, the head's lines as given, then the body as it
+                          // is; the connection closes after it
     };
     EKind kind = kLength;
     int code = 200;
@@ -47,6 +49,8 @@ struct TLoopReply
     // kLength: the Content-Length sent when not negative (a lie when it differs from the body's
     // size; the connection closes after the body either way).
     long long declaredLength = -1;
+    // kRaw: the header lines, each with its "\r\n" (the blank line that ends the head is added).
+    std::string head;
 };
 
 class TLoopServer

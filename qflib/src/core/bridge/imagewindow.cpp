@@ -2,9 +2,14 @@
 #include "bridge/imagewindow.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "app/platform.h"
+#include "foundation/debug.h"
+#include "foundation/file.h"
 #include "bridge/widgetsupport.h"
+#include "render/imageloaders.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
@@ -23,6 +28,16 @@ unsigned ScaledSize(unsigned size, float scale)
         return 0;
     const double limit = double(TWindow::kCoordLimit);
     return unsigned(v > limit ? limit : v);
+}
+
+// The file the texture loader reads for a picture's name: the name itself, or the name with the
+// first of its extensions that exists; "" when there is none.
+str PictureFile(const str& name)
+{
+    for (const char* extension : {"", ".png", ".jpg", ".jp2"})
+        if (TFile::Exists(name + str(extension)))
+            return name + str(extension);
+    return str();
 }
 
 }  // namespace
@@ -103,6 +118,18 @@ void TImage::Init(TWindowStyle& style)
         texture = TTexture::GetMerged(image, mask, options);
     else if (!image.empty())
         texture = TTexture::Get(image, options);
+    // A picture file that is there but does not decode is damaged (a texture also fails before
+    // the display exists, for a file that is fine); one line a run names it.
+    static std::set<std::string> reported;
+    if (!image.empty() && !texture &&
+        reported.insert(std::string(image.c_str()) + "\n" + mask.c_str()).second)
+    {
+        const str file = PictureFile(image);
+        if (!file.empty() && !QfPictureDecodes(file.c_str()))
+            WriteDbg("Could not read the picture %s", file.c_str());
+        else if (!mask.empty() && TFile::Exists(mask) && !QfPictureDecodes(mask.c_str()))
+            WriteDbg("Could not read the mask %s of the picture %s", mask.c_str(), image.c_str());
+    }
 
     if (texture && scale == 1.0f && style.GetBool(str("autoscale"), false))
     {

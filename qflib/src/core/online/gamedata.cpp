@@ -9,6 +9,7 @@
 
 #include "app/platform.h"
 #include "foundation/debug.h"
+#include "foundation/filesafety.h"
 #include "foundation/savedstate.h"
 
 namespace
@@ -130,7 +131,8 @@ void TQfGameData::Write(std::string name, std::vector<std::string> values)
         record += FormatField(value);
     }
     record += "\r\n";
-    FILE* file = fopen(mOutputPath.c_str(), "ab");
+    // Never blocks on a named pipe (or anything else that is not a plain file) under its name.
+    FILE* file = qfOpenRegularFile(mOutputPath.c_str(), "ab");
     if (!file)
         return;
     if (fwrite(record.data(), 1, record.size(), file) != record.size())

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/platform.h"
@@ -146,6 +148,38 @@ bool IsFormSpecial(unsigned char c)
 
 const char kHex[] = "0123456789ABCDEF";
 
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+std::string Trim(const std::string& text)
+{
+    const size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return std::string();
+    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+// The items of a comma-separated header value, trimmed (empty items kept).
+std::vector<std::string> SplitList(const std::string& list)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t comma = list.find(',', start);
+        items.push_back(
+            Trim(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos)
+            return items;
+        start = comma + 1;
+    }
+}
+
 // A URL with its argument text: bytes curl would refuse (controls, space, 0x7F and up) are
 // escaped too.
 std::string EscapeUrlBytes(const std::string& url)
@@ -208,6 +242,8 @@ THttpData::THttpData(const char* url, const char* outputFile, const char* args, 
     curl->easySetopt(easy, CURLOPT_PRIVATE, this);
     curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, &THttpData::WriteCallback);
     curl->easySetopt(easy, CURLOPT_WRITEDATA, this);
+    curl->easySetopt(easy, CURLOPT_HEADERFUNCTION, &THttpData::HeaderCallback);
+    curl->easySetopt(easy, CURLOPT_HEADERDATA, this);
     curl_slist* headers = curl->slistAppend(nullptr, "Expect:");
     mHeaders = headers;
     curl->easySetopt(easy, CURLOPT_HTTPHEADER, headers);
@@ -327,6 +363,98 @@ size_t THttpData::WriteCallback(char* data, size_t size, size_t count, void* use
     return n;
 }
 
+size_t THttpData::HeaderCallback(char* data, size_t size, size_t count, void* user)
+{
+    THttpData* self = static_cast<THttpData*>(user);
+    const size_t n = size * count;
+    std::string line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        // A new head (the final one follows any 1xx head): only its own fields count.
+        self->mContentLength.clear();
+        self->mTransferCodings.clear();
+        self->mHasContentLength = false;
+        self->mHeadEnded = false;
+        return n;
+    }
+    if (line.empty())
+    {
+        self->mHeadEnded = true;
+        return n;
+    }
+    const size_t colon = line.find(':');
+    if (self->mHeadEnded || colon == std::string::npos)
+        return n;  // trailers and folded lines say nothing about the length
+    const std::string name = Lower(line.substr(0, colon));
+    const std::string value = Trim(line.substr(colon + 1));
+    if (name == "content-length")
+    {
+        self->mContentLength += (self->mHasContentLength ? "," : "") + value;
+        self->mHasContentLength = true;
+    }
+    else if (name == "transfer-encoding")
+    {
+        self->mTransferCodings += (self->mTransferCodings.empty() ? "" : ",") + value;
+    }
+    return n;
+}
+
+// A reply is whole when its byte count is the one its head announced: with a transfer coding,
+// chunked must be the last one (libcurl then fails a reply whose last chunk never came); any
+// other last coding means the reply ends where the connection closes, with nothing to tell
+// whether all of it came (libcurl decodes such a stream without checking that it ended), so it
+// is not taken. Without a coding, a Content-Length must be a decimal number that fits in 64 bits
+// (a list of equal numbers counts as one) and equal to the bytes received. A reply with neither
+// ends where the connection closes, as HTTP allows. A 204 or 304 reply has no body whatever its
+// head says.
+bool THttpData::ReplyIsWhole(std::string* why) const
+{
+    if (mHttpCode == 204 || mHttpCode == 304)
+        return true;
+    if (!mTransferCodings.empty())
+    {
+        const std::vector<std::string> codings = SplitList(mTransferCodings);
+        if (!codings.empty() && Lower(codings.back()) == "chunked")
+            return true;
+        *why = "its transfer coding \"" + mTransferCodings + "\" does not end in chunked";
+        return false;
+    }
+    if (!mHasContentLength)
+        return true;
+    uint64_t declared = 0;
+    bool valid = true, first = true;
+    for (const std::string& text : SplitList(mContentLength))
+    {
+        uint64_t value = 0;
+        valid = valid && !text.empty() && text.size() <= 20;
+        for (char c : text)
+        {
+            if (!valid || c < '0' || c > '9' || value > (UINT64_MAX - uint64_t(c - '0')) / 10)
+            {
+                valid = false;
+                break;
+            }
+            value = value * 10 + uint64_t(c - '0');
+        }
+        valid = valid && (first || value == declared);
+        declared = value;
+        first = false;
+    }
+    if (!valid || first)
+    {
+        *why = "its Content-Length \"" + mContentLength + "\" is not a length";
+        return false;
+    }
+    if (declared != mLength)
+    {
+        *why = std::to_string(mLength) + " bytes came of the " + std::to_string(declared) + " announced";
+        return false;
+    }
+    return true;
+}
+
 void THttpData::Finish(int curlResult)
 {
     if (mEasy)
@@ -342,7 +470,15 @@ void THttpData::Finish(int curlResult)
         mEasy = nullptr;
     }
     if (mStatus == kRunning)
+    {
         mStatus = (curlResult == CURLE_OK && !mOverflow) ? kDone : kError;
+        std::string why;
+        if (mStatus == kDone && !ReplyIsWhole(&why))
+        {
+            WriteDbg("HTTP reply from %s is not whole: %s", mUrl.c_str(), why.c_str());
+            mStatus = kError;
+        }
+    }
     // A reply written to a file replaces the old file only when it came whole and the server
     // answered with success; anything else (a cut or malformed transfer, a reply over the cap,
     // an error page) leaves the old file untouched and ends as an error.
@@ -354,7 +490,8 @@ void THttpData::Finish(int curlResult)
                      mOutputFile.c_str(), mHttpCode);
             mStatus = kError;
         }
-        if (mStatus == kDone)
+        // A request let go was overtaken by a newer one, whose file this must not replace.
+        if (mStatus == kDone && !mReleased)
         {
             if (!mOut->Commit())
                 mStatus = kError;

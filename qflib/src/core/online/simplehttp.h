@@ -63,11 +63,20 @@ public:
 private:
     void Finish(int curlResult);
     static size_t WriteCallback(char* data, size_t size, size_t count, void* user);
+    static size_t HeaderCallback(char* data, size_t size, size_t count, void* user);
+    // Whether the bytes received are the whole reply its head announced (see simplehttp.cpp).
+    bool ReplyIsWhole(std::string* why) const;
 
     void* mEasy = nullptr;     // CURL*
     void* mHeaders = nullptr;  // curl_slist*
     TFile* mOut = nullptr;
     bool mOverflow = false;
+    // The length fields of the final reply's head (a 1xx head is forgotten; trailers after the
+    // body are not read): every Content-Length and Transfer-Encoding value, joined with ",".
+    std::string mContentLength;
+    std::string mTransferCodings;
+    bool mHasContentLength = false;
+    bool mHeadEnded = false;
 };
 
 class TSimpleHttp
@@ -80,7 +89,8 @@ public:
 
     // URL, POST (true) or GET, output file (null or "" keeps the reply in memory). Lets go of
     // a running request. A reply to a file replaces the file (atomically) only when it arrived
-    // whole with a 2xx code; any other end is status 2 and leaves the old file as it was.
+    // whole with a 2xx code; any other end is status 2 and leaves the old file as it was. A
+    // request let go before it ended never writes its file.
     void Init(const char* url, bool post, const char* outputFile);
     // Appends name=value (the value percent-encoded), with "?"/"&" (GET) or ""/"&" (POST).
     void AddArg(const char* name, const char* value);

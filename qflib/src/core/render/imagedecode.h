@@ -32,6 +32,7 @@ extern "C"
         int height;
         int stride; /* S */
         int hasAlpha;
+        int damaged; /* decoded in part only: the stream ended early or held bad data */
     } QfDecodedImage;
 
     /* S for a width and height, or 0 when either is not positive or S would exceed kQfMaxImageSide. */

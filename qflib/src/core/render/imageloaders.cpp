@@ -2,7 +2,11 @@
 #include "render/imageloaders.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
 
+#include "foundation/debug.h"
 #include "foundation/file.h"
 #include "render/imagedecode.h"
 
@@ -78,6 +82,11 @@ bool EzJpegLoadImage(const char* name, unsigned char** pixels, int* width, int* 
     QfDecodedImage img;
     if (!QfJpegDecode(ReadFromFile, &file, &img))
         return false;
+    // A stream cut short or holding bad data still gives the picture decoded so far; one line a
+    // run names it, however often it is loaded again.
+    static std::set<std::string> reported;
+    if (img.damaged && reported.insert(name).second)
+        WriteDbg("The picture %s is damaged: only part of it could be decoded", name);
     SetOutputs(img, pixels, width, height, stride);
     return true;
 }
@@ -90,4 +99,29 @@ void EzJpegFreeImage(unsigned char* pixels)
 void EzJp2FreeImage(unsigned char* pixels)
 {
     std::free(pixels);
+}
+
+bool QfPictureDecodes(const char* name)
+{
+    if (!name)
+        return true;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0, stride = 0, hasAlpha = 0;
+    bool decodes = true;
+    if (std::strstr(name, ".png"))
+    {
+        decodes = EzPngLoadImage(name, &pixels, &width, &height, &stride, &hasAlpha);
+        EzPngFreeImage(pixels);
+    }
+    else if (std::strstr(name, ".jpg"))
+    {
+        decodes = EzJpegLoadImage(name, &pixels, &width, &height, &stride);
+        EzJpegFreeImage(pixels);
+    }
+    else if (std::strstr(name, ".jp2"))
+    {
+        decodes = EzJp2LoadImage(name, &pixels, &width, &height, &stride, &hasAlpha);
+        EzJp2FreeImage(pixels);
+    }
+    return decodes;
 }

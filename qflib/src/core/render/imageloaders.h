@@ -4,7 +4,8 @@
 // per pixel in memory order blue, green, red, alpha, the image in the top-left corner.
 // Padding outside the image: PNG and JPEG zero bytes; JPEG 2000 the edge pixels repeated.
 // Images whose S would exceed 8192 are refused before anything is allocated.
-// Every failure is a false result with a null buffer; nothing is written to the debug output.
+// Every failure is a false result with a null buffer; nothing is written to the debug output,
+// except one line naming a JPEG decoded only in part.
 #pragma once
 
 // Each buffer goes back through the free function of its own loader (all accept null).
@@ -25,3 +26,9 @@ void EzJpegFreeImage(unsigned char* pixels);
 bool EzJp2LoadImage(const char* name, unsigned char** pixels, int* width, int* height, int* stride,
                     int* hasAlpha);
 void EzJp2FreeImage(unsigned char* pixels);
+
+// Whether the picture file decodes, by the loader its name's extension (".png", ".jpg", ".jp2",
+// searched in that order) chooses; a name with none of them counts as decoding. A texture can
+// also fail for want of a display or of room: a caller that sees one fail asks this to tell a
+// damaged file from those.
+bool QfPictureDecodes(const char* name);

@@ -36,10 +36,12 @@ static void JpegOnErrorExit(j_common_ptr cinfo)
     longjmp(((JpegErrorManager*)cinfo->err)->escape, 1);
 }
 
+/* Nothing is printed; warnings (a stream cut short, bad data the decoder stepped over) are
+ * counted, so that a picture decoded only in part can be told from a whole one. */
 static void JpegOnEmitMessage(j_common_ptr cinfo, int level)
 {
-    (void)cinfo;
-    (void)level;
+    if (level < 0)
+        cinfo->err->num_warnings++;
 }
 
 static void JpegOnOutputMessage(j_common_ptr cinfo)
@@ -178,5 +180,6 @@ int QfJpegDecode(QfImageReadFn read, void* ctx, QfDecodedImage* out)
 
     out->pixels = pixels;
     out->stride = side;
+    out->damaged = jerr.pub.num_warnings > 0;
     return 1;
 }

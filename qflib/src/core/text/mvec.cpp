@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/singletons.h"
 #include "text/minivecdraw.h"
@@ -198,7 +199,20 @@ TMvecFont* LoadFont(const str& name)
         return nullptr;
     const unsigned long got = file.Read(image, static_cast<unsigned long>(size));
     file.Close();
-    return new TMvecFont(image, got);
+    TMvecFont* font = new TMvecFont(image, got);
+    // A font cut short: its glyph table, or the shapes it points at, run past the file's end.
+    if (got >= 6 && memcmp(image, "MVC4", 4) == 0)
+    {
+        int lost = 0;
+        for (int i = 0; i < font->GetGlyphCount(); ++i)
+            lost += font->GetGlyphData(i) ? 0 : 1;
+        if (font->GetGlyphCount() == 0 && (image[4] | image[5]) != 0)
+            WriteDbg("The font %s is damaged: its glyph table runs past the end of the file", name.c_str());
+        else if (lost > 0)
+            WriteDbg("The font %s is damaged: %d of its glyphs lie past the end of the file", name.c_str(),
+                     lost);
+    }
+    return font;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "app/platform.h"
 #include "app/platformdata.h"
+#include "foundation/filesafety.h"
 #include "glpin.h"
 #include "scratchdir.h"
 #include "sdlbackend.h"
@@ -329,6 +330,7 @@ struct Observed
     std::vector<TEvent> mouseEvents;
     bool closeFromSdlQuit = false;
     bool closeFromSignal = false;
+    bool scanStoppedBySignal = false;
     bool quit = false;
     bool windowShown = false;
 };
@@ -386,8 +388,12 @@ void IntegrationMain(TPlatform* p, const char*)
     SDL_PushEvent(&quit);
     gSeen.closeFromSdlQuit = WaitFor(p, TEvent::kCloseRequested);
 
+    qfRequestStop(false);
     raise(SIGTERM);
     gSeen.closeFromSignal = WaitFor(p, TEvent::kCloseRequested);
+    // The signal also ends a folder scan under way (a hostile save folder at start-up).
+    gSeen.scanStoppedBySignal = qfStopRequested();
+    qfRequestStop(false);
 
     p->Exit(0);
     gSeen.quit = WaitFor(p, TEvent::kQuit);
@@ -428,6 +434,7 @@ TEST(SdlIntegrationTest, StartsWindowAndGlContextPumpsInjectedEventsAndQuitsClea
     EXPECT_EQ(gSeen.mouseEvents.back().mY, 20);
     EXPECT_TRUE(gSeen.closeFromSdlQuit);
     EXPECT_TRUE(gSeen.closeFromSignal);
+    EXPECT_TRUE(gSeen.scanStoppedBySignal);
     EXPECT_TRUE(gSeen.quit);
     EXPECT_EQ(TPlatform::GetInstance(), nullptr);
 

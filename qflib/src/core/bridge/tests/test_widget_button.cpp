@@ -2,6 +2,7 @@
 // mouse states, toggle and radio groups, click masks, commands and the messages of a press.
 #include <algorithm>
 
+#include "foundation/debug.h"
 #include "sound/sound.h"
 #include "test_widget_fixture.h"
 
@@ -318,6 +319,26 @@ TEST_F(ButtonTest, ImagesTakeTheirTextureSizeScaleRotationAndFlags)
     EXPECT_EQ(i1->GetWindowWidth(), 40);
     ASSERT_TRUE(Run("SetBitmap('i4', 'pic.png', 2)"));
     EXPECT_EQ(i4->GetWindowWidth(), 200);
+}
+
+// A picture file that is there but does not decode (emptied, cut, not a picture at all) is named
+// in one line; a missing one and a whole one are not.
+TEST_F(ButtonTest, DamagedPicturesAreNamedInTheLog)
+{
+    const std::vector<uint8_t> jp2 = qftest::MakeJp2Fixture(qftest::TJp2Options(), 64, 64).bytes;
+    headless.folders.WriteFile("res/assets/emptied.png", "");
+    headless.folders.WriteFile("res/assets/garbage.jpg", "this is no picture at all");
+    headless.folders.WriteFile("res/assets/cut.jp2",
+                               std::string(jp2.begin(), jp2.begin() + long(jp2.size() / 3)));
+    TFile::ScanForResources();
+    dbg.lines.clear();
+    ASSERT_TRUE(
+        Run("MakeDialog{ Bitmap{ name = 'e', image = 'emptied.png' },"
+            " Bitmap{ name = 'g', image = 'garbage.jpg' }, Bitmap{ name = 'c', image = 'cut' },"
+            " Bitmap{ name = 'm', image = 'missing.png' }, Bitmap{ name = 'p', image = 'pic.png' } }"));
+    EXPECT_EQ(dbg.lines, (std::vector<std::string>{"Could not read the picture emptied.png",
+                                                   "Could not read the picture garbage.jpg",
+                                                   "Could not read the picture cut.jp2"}));
 }
 
 TEST_F(ButtonTest, AutoscaleFitsTheDisplay)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,11 +44,11 @@ int Wait(TSimpleHttp& http, int deadlineMs = 8000)
     return http.WaitUntilFinished(deadlineMs);
 }
 
-void PumpUntilNoRequests(int deadlineMs = 8000)
+void PumpUntilNoRequests(int deadlineMs = 8000, size_t owned = 0)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(deadlineMs);
     THttpData::Pump();
-    while (THttpData::LiveCount() > 0 && MsLeft(end) > 0)
+    while (THttpData::LiveCount() > owned && MsLeft(end) > 0)
     {
         THttpData::WaitForActivity(MsLeft(end));
         THttpData::Pump();
@@ -357,6 +358,126 @@ TEST_F(HttpTest, ABrokenReplyToAFileKeepsTheOldFile)
     http.DoRequest();
     ASSERT_EQ(Wait(http), 1);
     EXPECT_EQ(ReadFile("user/reply.bin"), "new bytes");
+}
+
+// gzip's own container around the bytes (zlib with its gzip header and trailer).
+static std::string Gzip(const std::string& bytes)
+{
+    z_stream z = {};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, bytes.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+static std::string Chunked(const std::string& bytes)
+{
+    char size[32];
+    snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+    return size + bytes + "\r\n0\r\n\r\n";
+}
+
+// A reply counts only when all of it came: its byte count must be the one a valid
+// Content-Length gives, or its chunked coding must have ended. Anything else ends with status 2;
+// a memory reply then has no contents and a file reply leaves the old file. Whole replies of the
+// same shapes still arrive.
+TEST_F(HttpTest, OnlyRepliesOfTheLengthTheirHeadAnnouncesAreWhole)
+{
+    std::string text(100000, '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char(1 + i * 7919 % 251);  // no zero byte: the contents are compared as text
+    const std::string gz = Gzip(text);
+    struct Case
+    {
+        const char* what;
+        std::string head;
+        std::string body;
+        int status;
+        std::string contents;  // of a whole reply
+    };
+    const Case cases[] = {
+        {"Content-Length of 2^64 + 1", "Content-Length: 18446744073709551617\r\n", "abcdefg", 2, ""},
+        {"Content-Length of 23 digits", "Content-Length: 99999999999999999999999\r\n", "abcdefg", 2, ""},
+        {"two different Content-Lengths", "Content-Length: 7\r\nContent-Length: 9\r\n", "abcdefg", 2, ""},
+        {"a signed Content-Length", "Content-Length: +7\r\n", "abcdefg", 2, ""},
+        {"gzip coding cut 30 bytes short", "Transfer-Encoding: gzip\r\n", gz.substr(0, gz.size() - 30), 2,
+         ""},
+        {"gzip coding, ended by the close", "Transfer-Encoding: gzip\r\n", gz, 2, ""},
+        {"chunked, then gzip", "Transfer-Encoding: chunked, gzip\r\n", Chunked(gz), 2, ""},
+        {"Content-Length", "Content-Length: 7\r\n", "abcdefg", 1, "abcdefg"},
+        {"a list of equal Content-Lengths", "Content-Length: 7, 7\r\n", "abcdefg", 1, "abcdefg"},
+        {"gzip, then chunked", "Transfer-Encoding: gzip, chunked\r\n", Chunked(gz), 1, text},
+        {"no length: ended by the close", "Connection: close\r\n", "abcdefg", 1, "abcdefg"},
+    };
+    const std::string old = "the old file's bytes";
+    for (const Case& c : cases)
+    {
+        for (bool toFile : {false, true})
+        {
+            WriteFile("user/reply.bin", old);
+            TLoopServer server(
+                [&](const TLoopRequest&)
+                {
+                    TLoopReply r;
+                    r.kind = TLoopReply::kRaw;
+                    r.head = c.head;
+                    r.body = c.body;
+                    return r;
+                });
+            TSimpleHttp http;
+            http.Init((server.BaseUrl() + "/f").c_str(), false, toFile ? "user:reply.bin" : nullptr);
+            http.DoRequest();
+            const std::string where = std::string(c.what) + (toFile ? " (file)" : " (memory)");
+            EXPECT_EQ(Wait(http), c.status) << where;
+            if (toFile)
+            {
+                const std::string now = ReadFile("user/reply.bin");
+                EXPECT_TRUE(now == (c.status == 1 ? c.contents : old))
+                    << where << ": the file holds " << now.size() << " bytes";
+            }
+            else if (c.status == 1)
+            {
+                ASSERT_NE(http.GetContents(), nullptr) << where;
+                EXPECT_TRUE(std::string(http.GetContents()) == c.contents) << where;
+            }
+            else
+            {
+                EXPECT_EQ(http.GetContents(), nullptr) << where;
+            }
+            server.Stop();
+        }
+    }
+    EXPECT_TRUE(Logged("is not whole"));
+}
+
+// A request let go is overtaken by the newer one for the same file: when it ends after the newer
+// one, its reply never replaces the newer reply.
+TEST_F(HttpTest, ARequestLetGoNeverWritesItsFile)
+{
+    TLoopServer slow(Answer("old reply"));
+    TLoopServer fast(Answer("new reply"));
+    slow.HoldReplies();
+    TSimpleHttp http;
+    http.Init((slow.BaseUrl() + "/f").c_str(), false, "user:reply.bin");
+    http.DoRequest();
+    EXPECT_EQ(http.WaitUntilFinished(20), 0);
+    http.Init((fast.BaseUrl() + "/f").c_str(), false, "user:reply.bin");  // lets the first go
+    http.DoRequest();
+    ASSERT_EQ(Wait(http), 1);
+    EXPECT_EQ(ReadFile("user/reply.bin"), "new reply");
+    slow.ReleaseReplies();
+    PumpUntilNoRequests(8000, 1);  // the one let go ends and frees itself
+    EXPECT_EQ(THttpData::LiveCount(), 1u);
+    EXPECT_EQ(slow.RequestCount(), 1u);
+    EXPECT_EQ(ReadFile("user/reply.bin"), "new reply");
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/user"))
+        EXPECT_EQ(entry.path().filename().string(), "reply.bin") << "a leftover";
 }
 
 TEST_F(HttpTest, ARequestLetGoFinishesAndFreesItself)

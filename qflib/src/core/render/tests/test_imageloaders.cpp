@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/debug.h"
 #include "foundation/file.h"
 #include "imagefixtures.h"
 #include "render/imagedecode.h"
@@ -364,6 +365,29 @@ TEST(JpegLoader, TruncatedStreamKeepsTheRowsDecodedSoFar)
     EXPECT_EQ(r.width, 256);
     for (int x = 0; x < 256; x += 17)
         EXPECT_LE(ChannelDiff(r.At(x, 0), f.expected[static_cast<size_t>(x)]), f.tolerance) << x;
+}
+
+// A JPEG decoded only in part (cut short, or with bad data the decoder stepped over) says so in
+// one line naming the file; a whole one, and the failures of the loaders (which the texture and
+// image-map layers report), write nothing here.
+TEST(JpegLoader, APictureDecodedInPartIsNamedInTheLog)
+{
+    std::vector<std::string> lines;
+    qfSetDbgSink([&](const char* line) { lines.push_back(line); });
+    const TImageFixture f = qftest::MakeJpegFixture(qftest::kJpegBaseline, 256, 256);
+    const std::vector<uint8_t> cut(f.bytes.begin(), f.bytes.begin() + static_cast<long>(f.bytes.size() / 2));
+    TMemoryImage whole("whole.jpg", f.bytes);
+    TMemoryImage part("part.jpg", cut);
+    TDecodeResult r;
+    Decode('j', whole.Name(), &r);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(lines.empty());
+    TDecodeResult p;
+    Decode('j', part.Name(), &p);
+    EXPECT_TRUE(p.ok);
+    qfSetDbgSink(TDbgSink());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "The picture part.jpg is damaged: only part of it could be decoded");
 }
 
 TEST(JpegLoader, RefusesHugeDeclaredSizesBeforeAllocating)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/debug.h"
 #include "foundation/file.h"
 #include "scratchdir.h"
 #include "text/mvec.h"
@@ -328,6 +329,33 @@ TEST_F(FontCache, WrongMagicFileIsAnEmptyFontNotAFallback)
     EXPECT_EQ(f->GetGlyphCount(), 0);
     EXPECT_EQ(f->GetGlyphIndex('W'), -1);
     EXPECT_EQ(fonts.GetMvec("fonts/bad.mvec"), f);
+}
+
+// A font cut short (its glyph table, or the shapes it points at, past the end of the file) is
+// named in one line; a file that is no font at all stays silent, as does a whole font.
+TEST_F(FontCache, AFontCutShortIsNamedInTheLog)
+{
+    std::vector<uint8_t> whole = BuildFont({BoxGlyph('W', -1280, 0, 1000), BoxGlyph('x', -800, 0, 700)});
+    std::vector<uint8_t> shapesCut(whole.begin(), whole.begin() + 12 + 2 * 18 + 2);  // in the first shape
+    std::vector<uint8_t> tableCut(whole.begin(), whole.begin() + 20);
+    TFile::AddMemoryFile("fonts/whole.mvec", whole.data(), unsigned(whole.size()));
+    TFile::AddMemoryFile("fonts/shapescut.mvec", shapesCut.data(), unsigned(shapesCut.size()));
+    TFile::AddMemoryFile("fonts/tablecut.mvec", tableCut.data(), unsigned(tableCut.size()));
+    std::vector<std::string> lines;
+    qfSetDbgSink([&](const char* line) { lines.push_back(line); });
+    TFontData fonts;
+    fonts.GetMvec("fonts/whole.mvec");
+    fonts.GetMvec("fonts/bad.mvec");
+    EXPECT_TRUE(lines.empty());
+    fonts.GetMvec("fonts/shapescut.mvec");
+    fonts.GetMvec("fonts/tablecut.mvec");
+    qfSetDbgSink(TDbgSink());
+    for (const char* name : {"fonts/whole.mvec", "fonts/shapescut.mvec", "fonts/tablecut.mvec"})
+        TFile::AddMemoryFile(name, nullptr, 0);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "The font fonts/shapescut.mvec is damaged: 1 of its glyphs lie past the end of the file",
+                  "The font fonts/tablecut.mvec is damaged: its glyph table runs past the end of the file"}));
 }
 
 TEST_F(FontCache, InstalledCacheReplacesTheOwnOne)
