@@ -705,9 +705,6 @@ TEST_F(ArtTest, EachLevelDrawsItsThingsFromOneSheet)
         std::string names;
         for (const std::string& f : always)
             loaded.erase(f);
-        // The goo's own pictures come with every level, whichever world it is in.
-        for (const std::string& f : files["greygoo"])
-            loaded.erase(f);
         for (const std::string& f : loaded)
             names += " " + f;
         EXPECT_EQ(loaded.size(), 1u) << l.file << " loads" << names;

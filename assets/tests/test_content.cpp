@@ -302,12 +302,14 @@ const char* const kRequiredKeys[] = {"tip",
                                      "levelloadfailed",
                                      "windowtitle"};
 
-// Pictures drawn every frame whatever the screen: they must never be unloaded. (The goo's own
-// pictures are loaded with each level and the endurance menu's while it shows.)
-const char* const kAlwaysNeeded[] = {"gui",          "button",      "checkbox",          "arrows",
-                                     "mousearrow",   "mousehand",   "mousecarret",       "particles",
-                                     "medal",        "policelight", "playbuttongraphic", "chairicon",
-                                     "enduranceicon"};
+// Pictures that nothing counts a need for: the menus, the widgets, the goo (the level marks
+// only its emitters', its tiles' and its tip's) and the endurance menu's buttons draw them
+// whatever the screen, so they must never be unloaded.
+const char* const kAlwaysNeeded[] = {"gui",         "button",           "checkbox",          "arrows",
+                                     "mousearrow",  "mousehand",        "mousecarret",       "particles",
+                                     "medal",       "eyeball",          "pupil",             "eyelid",
+                                     "reticle",     "arrow",            "policelight",       "goo",
+                                     "playbuttongraphic", "chairicon",  "enduranceicon",     "endurancebuttons"};
 
 const char* const kRequiredSounds[] = {"puff",  "yumyum",    "levelcomplete", "clock",       "buzz",
                                        "click", "explosion", "scream",        "womanscream", "cat"};
@@ -493,6 +495,11 @@ TEST_F(ContentTest, TilesAnimationsAndSoundsAreDeclared)
             const std::string map =
                 Attr(f, "imagemap").empty() ? Attr(anim, "imagemap") : Attr(f, "imagemap");
             ExpectMap(map, static_cast<int>(Num(f, "cell")), name);
+            // The goo's animations are drawn from pictures that stay loaded.
+            if (maps.count(map) && (name == "eyeblink" || name == "gooripple"))
+            {
+                EXPECT_TRUE(maps[map].always) << name;
+            }
         }
         if (name == "eyeblink")
         {

@@ -50,7 +50,6 @@ EnduranceMenu::EnduranceMenu() : WGUI::FancyWindow(true, Frontend::text("enduran
     addWindow(backButton.get());
 
     WGUI::ImageMap* map = WGUI::ImageMaps::get("endurancebuttons");
-    buttonPictures = map;
     std::unique_ptr<WGUI::GraphicButton>* buttons[3] = {&amoebaButton, &fishButton, &clusterButton};
     const char* const statusKeys[3] = {"complete", "incomplete", "incomplete"};
     for (int i = 0; i < 3; ++i)
@@ -214,34 +213,8 @@ void EnduranceMenu::buttonReleased(WGUI::Button* button)
     }
 }
 
-// The buttons' pictures (a 256 x 256 texture) are held only while the menu shows, as the
-// screens' background pictures are; a draw without them (a menu made visible and never hidden)
-// holds them first.
-void EnduranceMenu::holdButtonPictures()
-{
-    if (buttonPictures && !buttonPictures->isImageLoaded())
-        buttonPictures->hold();
-}
-
-bool EnduranceMenu::holdsButtonPictures() const
-{
-    return buttonPictures && buttonPictures->isImageLoaded();
-}
-
-void EnduranceMenu::messageBecomeVisible()
-{
-    holdButtonPictures();
-}
-
-void EnduranceMenu::messageBecomeInvisible()
-{
-    if (buttonPictures)
-        buttonPictures->release();
-}
-
 void EnduranceMenu::draw()
 {
-    holdButtonPictures();
     WGUI::Shapes::drawFillRect(getLeft(), getTop(), getRight(), getBottom(), WGUI::Manager::getDefaultBackR(),
                                WGUI::Manager::getDefaultBackG(), WGUI::Manager::getDefaultBackB(),
                                getOpacity());

@@ -167,6 +167,7 @@ LevelSelect::LevelSelect(PlayScreenAccess& play) : play(play)
     for (const LevelPlace& place : kLevelPlaces)
         addLevelButton(place.file, place.x, place.y);
 
+    background = std::make_unique<WGUI::ChunkedImage>("levelselect.png.xml");
     textOverlay = std::make_unique<WGUI::TextOverlay>("levelselecttextoverlay.xml");
 }
 
@@ -493,7 +494,8 @@ void LevelSelect::draw()
 {
     const int left = getLeft(), top = getTop();
     const double alpha = getOpacity();
-    background.draw(left, top, static_cast<float>(alpha));
+    if (background)
+        background->blitAlphaRectFx(left, top, static_cast<float>(alpha));
     if (textOverlay)
         textOverlay->draw(left, top, alpha);
 
@@ -511,16 +513,6 @@ void LevelSelect::draw()
         }
     }
     WGUI::Window::draw();
-}
-
-void LevelSelect::messageBecomeVisible()
-{
-    background.hold();
-}
-
-void LevelSelect::messageBecomeInvisible()
-{
-    background.release();
 }
 
 void LevelSelect::drawBetweenWindowAndTransition()

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "foundation/str.h"
-#include "screenpicture.h"
 #include "services/navigation.h"
 #include "wgui_owned.h"
 #include "wgui_window.h"
@@ -18,6 +17,7 @@ namespace WGUI
 {
 class TextButton;
 class GraphicButton;
+class ChunkedImage;
 class TextOverlay;
 class ImageMap;
 class Label;
@@ -67,8 +67,6 @@ public:
     void updateSelf() override;
     void drawBetweenWindowAndTransition() override;
     void draw() override;
-    void messageBecomeVisible() override;
-    void messageBecomeInvisible() override;
     void buttonReleased(WGUI::Button* button) override;
     // From the main menu or the name entry: the mode asked for (timed or casual), the buttons
     // recomputed, the highlight on the last open level; from the victory dialog: the new medals,
@@ -101,7 +99,7 @@ public:
     }
     WGUI::TextButton* getBackButton() const { return backButton.get(); }
     WGUI::TextButton* getPlayNextButton() const { return playNextButton.get(); }
-    bool holdsBackground() const { return background.isHeld(); }
+    WGUI::ChunkedImage* getBackground() const { return background.get(); }
     // 0 time left, 1 gold, 2 silver, 3 bronze.
     WGUI::Label* getCaption(int row) const { return (row >= 0 && row < 4) ? captions[row] : nullptr; }
     WGUI::Label* getValue(int row) const { return (row >= 0 && row < 4) ? values[row] : nullptr; }
@@ -112,7 +110,7 @@ private:
     void updateTimePanel();
     void updateFlash();
 
-    ScreenPicture background{"levelselect.png.xml"};
+    std::unique_ptr<WGUI::ChunkedImage> background;  // read when the screen is made, kept
     WGUI::ImageMap* buttonMap = nullptr;  // the registry's
     WGUI::ImageMap* medalMap = nullptr;   // the registry's
     LevelMode mode = LevelMode::kCasual;

@@ -12,6 +12,7 @@
 #include "services/particles.h"
 #include "services/profiles.h"
 #include "wgui_button.h"
+#include "wgui_chunkedimage.h"
 #include "wgui_fancywindow.h"
 #include "wgui_imagemap.h"
 #include "wgui_label.h"
@@ -166,6 +167,8 @@ MainMenu::MainMenu(PlayScreenAccess& play) : play(play)
     versionLabel->setVisible(false);
     addWindow(versionLabel.get());
 
+    titlePicture = std::make_unique<WGUI::ChunkedImage>("titlescreen.png.xml");
+
     for (int i = 0; i < kNumSparkles; ++i)
         sparkles.set(i, std::make_unique<Sparkle>(this, kSparkles[i].x, kSparkles[i].y, kSparkles[i].rate,
                                                   kSparkles[i].size, kSparkles[i].speed));
@@ -290,19 +293,14 @@ void MainMenu::updateSelf()
 
 void MainMenu::draw()
 {
-    titlePicture.draw(getLeft(), getTop(), static_cast<float>(getOpacity()));
+    if (titlePicture)
+        titlePicture->blitAlphaRectFx(getLeft(), getTop(), static_cast<float>(getOpacity()));
     WGUI::Window::draw();
 }
 
 void MainMenu::messageBecomeVisible()
 {
     welcomeMade = false;
-    titlePicture.hold();
-}
-
-void MainMenu::messageBecomeInvisible()
-{
-    titlePicture.release();
 }
 
 void MainMenu::drawBetweenWindowAndTransition()

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "foundation/str.h"
-#include "screenpicture.h"
 #include "services/navigation.h"
 #include "wgui_owned.h"
 #include "wgui_window.h"
@@ -16,6 +15,7 @@ namespace WGUI
 class TextButton;
 class Label;
 class FancyWindow;
+class ChunkedImage;
 }  // namespace WGUI
 
 namespace Game
@@ -57,7 +57,6 @@ public:
     void drawBetweenWindowAndTransition() override;
     void draw() override;
     void messageBecomeVisible() override;
-    void messageBecomeInvisible() override;
     void messageMouseMove(int x, int y, int button, bool moved) override
     {
         WGUI::Window::messageMouseMove(x, y, button, moved);
@@ -69,7 +68,7 @@ public:
     WGUI::TextButton* getButton(int i) const { return (i >= 0 && i < kNumButtons) ? buttons[i] : nullptr; }
     WGUI::Label* getWelcomeLabel() const { return welcomeLabel.get(); }
     WGUI::Label* getVersionLabel() const { return versionLabel.get(); }
-    bool holdsTitlePicture() const { return titlePicture.isHeld(); }
+    WGUI::ChunkedImage* getTitlePicture() const { return titlePicture.get(); }
     WGUI::Window* getProfilePanel() const { return profilePanel.get(); }
     WGUI::FancyWindow* getProfileBackdrop() const { return profileBackdrop.get(); }
     WGUI::Window* getMenuPanel() const { return menuPanel.get(); }
@@ -85,7 +84,7 @@ private:
 
     str welcomeFor;            // the player the welcome label was made for
     bool welcomeMade = false;  // since the menu last became visible
-    ScreenPicture titlePicture{"titlescreen.png.xml"};
+    std::unique_ptr<WGUI::ChunkedImage> titlePicture;  // read when the screen is made, kept
 
     // The screen's own children, deleted last declared first: sparkles first, the menu panel last.
     std::unique_ptr<WGUI::Window> menuPanel;

@@ -8,7 +8,8 @@
 //                  same order), then its kinds' second animation frames (kFrames). Every kind
 //                  faces right (+x).
 //   goo.png        256 x 256, four 128 px frames of the goo (ripple), two to a row.
-//   eyeball.png 64 x 64, pupil.png 32 x 32, eyelid.png 256 x 64 (four 64 px closing lids),
+//   eyeball.png 64 x 64, pupil.png 32 x 32, eyelid.png 128 x 128 (four 64 px closing lids,
+//                  two to a row),
 //   reticle.png 64 x 64, arrow.png 64 x 64, policelight.png 64 x 64.
 //   medal.png      128 x 128: cells 0-2 large gold/silver/bronze (64 px), 3-5 small (16 px).
 //   particles.png  128 x 64: eight 32 px particles, four to a row (0 sparkle star, 1 round
@@ -866,18 +867,20 @@ void makeGooAndEyes()
     pupil.ellipse(16, 16, 15, 15, rgb(0.05, 0.05, 0.08));
     pupil.ellipse(11, 11, 3.5, 3.5, alpha(kWhite, 0.9));
     save(pupil, "pupil");
-    Canvas lid(256, 64);
+    // Two lids to a row: the picture stays loaded throughout, and a square one takes no more
+    // texture than it shows.
+    Canvas lid(128, 128);
     for (int i = 0; i < 4; ++i)
     {
         const double t = (i + 1) / 4.0;  // how far the lid has closed
-        const double cx = i * 64 + 32;
+        const double cx = (i % 2) * 64 + 32, top = (i / 2) * 64;
         lid.fillSolid(
-            cx - 32, 0, cx + 32, 64,
-            [=](double x, double y) { return std::hypot(x - cx, y - 32) <= 31 && y <= 1 + 62 * t; },
+            cx - 32, top, cx + 32, top + 64,
+            [=](double x, double y) { return std::hypot(x - cx, y - top - 32) <= 31 && y - top <= 1 + 62 * t; },
             rgb(0.5, 0.53, 0.52));
         if (t < 1.0)  // the edge of a lid that is not yet shut
-            lid.line(cx - 28 * std::sqrt(std::max(0.0, 1 - std::pow(2 * t - 1, 2))), 1 + 62 * t,
-                     cx + 28 * std::sqrt(std::max(0.0, 1 - std::pow(2 * t - 1, 2))), 1 + 62 * t, 2,
+            lid.line(cx - 28 * std::sqrt(std::max(0.0, 1 - std::pow(2 * t - 1, 2))), top + 1 + 62 * t,
+                     cx + 28 * std::sqrt(std::max(0.0, 1 - std::pow(2 * t - 1, 2))), top + 1 + 62 * t, 2,
                      rgb(0.25, 0.28, 0.27));
     }
     save(lid, "eyelid");

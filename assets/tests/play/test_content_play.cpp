@@ -531,32 +531,43 @@ std::vector<PlayCase> Cases()
     return ::testing::AssertionFailure() << "the play scene could not be set up: " << error;
 }
 
-// The pictures the goo draws (its body, eyes, lids, reticle and helper arrow) are not held
-// from start-up: each level loads them with its own, and the gallery, which lets go of every
-// picture it does not show, lets go of them too until the next level.
-TEST(ContentGooPictures, EachLevelLoadsTheGoosPictures)
+// The pictures the goo draws (its body, eyes, lids, reticle and helper arrow) and the endurance
+// menu's buttons are loaded with the image maps and stay loaded: a gallery page, which lets go of
+// every picture it does not show, keeps them, and a level marks only its emitters', its tiles'
+// and its tip's pictures, never these.
+TEST(ContentGooPictures, TheGoosPicturesStayLoadedThroughout)
 {
+    const char* binary = std::getenv("QF_BINARY_DIR");
     playscene::PlayScene scene;
-    ASSERT_TRUE(SetUpPlayScene(scene));
-    const char* const gooMaps[] = {"goo", "eyeball", "pupil", "eyelid", "reticle", "arrow"};
-    auto expectLoaded = [&](bool loaded, const char* when)
+    std::string error;
+    if (!scene.setUp(std::string(binary ? binary : ".") + "/assets", &error))
     {
-        for (const char* name : gooMaps)
+        scene.tearDown();
+        FAIL() << "the play scene could not be set up: " << error;
+    }
+    const char* const keptMaps[] = {"goo", "eyeball", "pupil", "eyelid", "reticle", "arrow", "endurancebuttons"};
+    auto expectKept = [&](const char* when, bool unmarked)
+    {
+        for (const char* name : keptMaps)
         {
             WGUI::ImageMap* map = WGUI::ImageMaps::get(name);
             ASSERT_NE(map, nullptr) << name;
-            EXPECT_EQ(map->isImageLoaded(), loaded) << name << " " << when;
+            EXPECT_TRUE(map->isImageLoaded()) << name << " " << when;
+            if (unmarked)
+            {
+                EXPECT_EQ(map->getNeeded(), 0) << name << " " << when;
+            }
         }
     };
-    expectLoaded(true, "with the first level");
+    expectKept("with the first level", false);
     WGUI::ImageMaps::instance()->setAllNeeded(0);
     WGUI::ImageMaps::instance()->loadUnloadNeeded();
-    expectLoaded(false, "once a gallery page let go of them");
+    expectKept("once a gallery page let go of the pictures it does not show", true);
     for (const char* level : {"bugs1.xml", "amoebaendurance.xml"})
     {
         scene.getGame()->loadLevel(level, LevelMode::kTimed);
         ASSERT_NE(scene.getGame()->getLevel(), nullptr) << level;
-        expectLoaded(true, level);
+        expectKept(level, true);
     }
     scene.tearDown();
 }

@@ -247,54 +247,70 @@ TEST_F(ScreensGL, TheLevelMapShowsTheButtonsAndTheHighlight)
     EXPECT_EQ(differentIn(shown, without, 0, 0, 600, 400), 0);
 }
 
-// The title and level-map pictures, and the endurance menu's button pictures, are read when
-// their screen first shows, let go while it is hidden, and drawn as before once it shows again.
-TEST_F(ScreensGL, AScreenHoldsItsPictureOnlyWhileItShows)
+// The title and level-map pictures are read when their screen is made (the game makes every
+// screen hidden at start-up), kept while it is hidden and shown again, and freed with the screen.
+TEST_F(ScreensGL, AScreenReadsItsPictureWhenMadeAndKeepsIt)
 {
     struct Case
     {
         const char* name;
         std::function<WGUI::Window*()> make;
-        std::function<bool(WGUI::Window*)> holds;
-        long long bytes;  // of the textures held
+        std::function<WGUI::ChunkedImage*(WGUI::Window*)> picture;
     };
     const Case cases[] = {
-        {"main menu", [this]() -> WGUI::Window* { return add(new MainMenu(play)); },
-         [](WGUI::Window* w) { return static_cast<MainMenu*>(w)->holdsTitlePicture(); }, 2 * 512 * 512 * 4},
-        {"level map", [this]() -> WGUI::Window* { return add(new LevelSelect(play)); },
-         [](WGUI::Window* w) { return static_cast<LevelSelect*>(w)->holdsBackground(); }, 2 * 512 * 512 * 4},
-        {"endurance menu", [this]() -> WGUI::Window* { return add(new EnduranceMenu()); },
-         [](WGUI::Window* w) { return static_cast<EnduranceMenu*>(w)->holdsButtonPictures(); },
-         256 * 256 * 4},
+        {"main menu", [this]() -> WGUI::Window* { return new MainMenu(play); },
+         [](WGUI::Window* w) { return static_cast<MainMenu*>(w)->getTitlePicture(); }},
+        {"level map", [this]() -> WGUI::Window* { return new LevelSelect(play); },
+         [](WGUI::Window* w) { return static_cast<LevelSelect*>(w)->getBackground(); }},
     };
-    // The registry's always-needed pictures are loaded with it, before any screen.
+    // Two chunk textures of 512 x 512 pixels.
+    const long long kPictureBytes = 2 * 512 * 512 * 4;
     WGUI::ImageMaps::createInstance();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const long long before = TRenderer::GetTextureBytes();
-        WGUI::Window* screen = c.make();
-        // Nothing is read while the screen is only being made (the game hides it at once).
-        EXPECT_FALSE(c.holds(screen));
-        EXPECT_EQ(TRenderer::GetTextureBytes(), before);
-
-        const std::vector<TColor32> first = drawFrame("picture-first.png");
-        EXPECT_TRUE(c.holds(screen));
-        EXPECT_EQ(clearIn(first, 0, 0, kWidth, kHeight), 0);
-        const long long held = TRenderer::GetTextureBytes();
-
+        std::unique_ptr<WGUI::Window> screen(c.make());
+        ASSERT_NE(c.picture(screen.get()), nullptr);
+        EXPECT_EQ(TRenderer::GetTextureBytes() - before, kPictureBytes);
         screen->setVisible(false);
-        EXPECT_FALSE(c.holds(screen));
-        EXPECT_EQ(held - TRenderer::GetTextureBytes(), c.bytes);
+        root.addWindow(screen.get());
 
         screen->setVisible(true);
-        EXPECT_TRUE(c.holds(screen));
-        EXPECT_EQ(TRenderer::GetTextureBytes(), held);
+        const std::vector<TColor32> first = drawFrame("picture-first.png");
+        EXPECT_EQ(clearIn(first, 0, 0, kWidth, kHeight), 0);
+        screen->setVisible(false);
+        EXPECT_EQ(TRenderer::GetTextureBytes() - before, kPictureBytes);
+        screen->setVisible(true);
+        EXPECT_EQ(TRenderer::GetTextureBytes() - before, kPictureBytes);
         const std::vector<TColor32> again = drawFrame("picture-again.png");
         EXPECT_EQ(differentIn(first, again, 0, 0, kWidth, kHeight), 0);
 
-        root.removeWindow(screen);
+        root.removeWindow(screen.get());
+        screen.reset();
+        EXPECT_EQ(TRenderer::GetTextureBytes(), before);
     }
+}
+
+// The endurance menu's button pictures are always needed: loaded with the image maps, before
+// the menu is made, and kept while it is hidden and after a page lets go of every picture it
+// does not show.
+TEST_F(ScreensGL, TheEnduranceButtonsStayLoadedWhateverShows)
+{
+    WGUI::ImageMaps::createInstance();
+    WGUI::ImageMap* buttons = WGUI::ImageMaps::get("endurancebuttons");
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_TRUE(buttons->isImageLoaded());
+    EnduranceMenu* menu = add(new EnduranceMenu());
+    const std::vector<TColor32> first = drawFrame("endurance-first.png");
+    menu->setVisible(false);
+    EXPECT_TRUE(buttons->isImageLoaded());
+    WGUI::ImageMaps::instance()->setAllNeeded(0);
+    WGUI::ImageMaps::instance()->loadUnloadNeeded();
+    EXPECT_TRUE(buttons->isImageLoaded());
+    menu->setVisible(true);
+    const std::vector<TColor32> again = drawFrame("endurance-again.png");
+    EXPECT_EQ(differentIn(first, again, 0, 0, kWidth, kHeight), 0);
 }
 
 // A window the display handler shows its frames in: what it shows is read from the window's

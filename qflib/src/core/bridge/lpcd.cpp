@@ -1,5 +1,7 @@
-// LPCD: reading framework strings from the script stack.
+// LPCD: reading framework strings from the script stack; storing bound globals.
 #include "bridge/lpcd.h"
+
+#include "bridge/script.h"
 
 namespace LPCD
 {
@@ -12,6 +14,14 @@ str Get(TypeWrapper<str>, lua_State* L, int index)
     // Numbers take the engine's "%.14g" text; strings are copied whole, zero bytes included.
     const char* text = lua_tostring(L, index);
     return str(text, lua_strlen(L, index));
+}
+
+void StoreGlobal(lua_State* L, const char* name)
+{
+    if (TScript* script = TScript::FromState(L))
+        script->AssignGlobal(name);
+    else
+        AssignGlobalProtected(L, name);
 }
 
 }  // namespace LPCD

@@ -159,15 +159,19 @@ Record ReadRecord(lua_State* L)
     return record;
 }
 
+// Stores the value on the top of the stack (popped) in the global `name` as a script's
+// assignment does, inside a protected call (TScript::AssignGlobal): an error a "__newindex" on
+// the globals raises is written and goes no further.
+void StoreGlobal(lua_State* L, const char* name);
+
 template <class Record>
 void PushRecordClosure(lua_State* L, const char* name, const Record& record, lua_CFunction dispatcher)
 {
     static_assert(std::is_trivially_copyable<Record>::value, "bound records are copied bytewise");
-    lua_pushstring(L, name);
     void* block = lua_newuserdata(L, sizeof record);
     std::memcpy(block, &record, sizeof record);
     lua_pushcclosure(L, dispatcher, 1);
-    lua_rawset(L, LUA_GLOBALSINDEX);
+    StoreGlobal(L, name);
 }
 
 template <class F>

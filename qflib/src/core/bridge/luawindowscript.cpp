@@ -279,13 +279,12 @@ void TLuaWindowScript::RegisterBoolMember(const char* name, const void* record, 
                                           TBoolMemberThunk thunk)
 {
     lua_State* L = mLuaState;
-    lua_pushstring(L, name);
     unsigned char* block = static_cast<unsigned char*>(lua_newuserdata(L, kBoolRecordOffset + size));
     std::memcpy(block, &thunk, sizeof thunk);
     if (size)
         std::memcpy(block + kBoolRecordOffset, record, size);
     lua_pushcclosure(L, &BoolMemberDispatcher, 1);
-    lua_rawset(L, LUA_GLOBALSINDEX);
+    AssignGlobal(name);
 }
 
 bool TLuaWindowScript::SetStringTableEnabled(bool enable)
@@ -353,16 +352,13 @@ void TLuaWindowScript::OnMessage(TMessage* message, TLuaFunction* command)
     if (owned)
     {
         PushMessageValue(L, std::move(owned), false);
-        lua_pushstring(L, "gMessageToQueue");
-        lua_insert(L, -2);
-        lua_rawset(L, LUA_GLOBALSINDEX);
+        AssignGlobal("gMessageToQueue");
         RunQueueChunk("table.insert(gMessageQueue,gMessageToQueue); gMessageToQueue=nil;");
     }
     if (function)
     {
-        lua_pushstring(L, "gMessageCommand");
         function->Push();
-        lua_rawset(L, LUA_GLOBALSINDEX);
+        AssignGlobal("gMessageCommand");
         function.reset();
         RunQueueChunk("table.insert(gCommandQueue,gMessageCommand); gMessageCommand=nil;");
     }

@@ -89,9 +89,8 @@ TScript::TScript(lua_State* L) : TAnimTask(nullptr), mLuaState(L)
     Scripts()[LuaBridge::StateKey(mLuaState)] = this;
     if (opened)
     {
-        lua_pushstring(mLuaState, "_SCRIPT");
         lua_pushlightuserdata(mLuaState, this);
-        lua_rawset(mLuaState, LUA_GLOBALSINDEX);
+        AssignGlobal("_SCRIPT");
     }
     LuaInit();
 }
@@ -138,31 +137,29 @@ void TScript::DeferDeleteTable(TLuaTable* table)
         mDeferredTables.push_back(table);
 }
 
-// Globals are written raw from native code: a metamethod a script put on the globals table
-// could raise an error here, where no protected call would catch it.
 void TScript::SetGlobalString(const str& name, const str& value)
 {
     const int top = lua_gettop(mLuaState);
-    lua_pushstring(mLuaState, name.c_str());
     lua_pushlstring(mLuaState, value.c_str(), value.length());
-    lua_rawset(mLuaState, LUA_GLOBALSINDEX);
+    AssignGlobal(name.c_str());
     lua_settop(mLuaState, top);
 }
 
 int TScript::AssignGlobal(const char* name)
 {
-    lua_State* L = mLuaState;
+    TEntry entry(this);
+    return AssignGlobalProtected(mLuaState, name);
+}
+
+int AssignGlobalProtected(lua_State* L, const char* name)
+{
     const int value = lua_gettop(L);
     LuaBridge::SafeGetGlobal(L, "_ALERT");
     lua_pushcfunction(L, &AssignProtected);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     lua_pushstring(L, name);
     lua_pushvalue(L, value);
-    int status;
-    {
-        TEntry entry(this);
-        status = lua_pcall(L, 3, 0, value + 1);
-    }
+    const int status = lua_pcall(L, 3, 0, value + 1);
     lua_settop(L, value - 1);
     return status;
 }

@@ -44,11 +44,13 @@ public:
 
     void DeferDeleteTable(TLuaTable* table);
     size_t DeferredTableCount() const { return mDeferredTables.size(); }
+    // Sets the global `name` to the string, through AssignGlobal; the stack top is restored.
     void SetGlobalString(const str& name, const str& value);
     // Assigns the value on the top of the stack (popped) to the global `name` the way a
     // script's own assignment does, so a "__newindex" the script put on its globals runs; the
     // assignment is a protected call with "_ALERT" as handler, so an error raised there is
-    // written and goes no further. Returns the engine's status (0 success).
+    // written and goes no further. Every global native code writes goes through here. Returns
+    // the engine's status (0 success).
     int AssignGlobal(const char* name);
     // The top value as text ("" for anything but strings and numbers), popped.
     str PopString();
@@ -80,5 +82,9 @@ protected:
 
 // "_ALERT": writes "Lua error: %s" with the top value.
 int LuaAlert(lua_State* L);
+// TScript::AssignGlobal for a state with no script of its own: the value on the top of the
+// stack (popped) assigned to the global `name` as a script assigns it, inside a protected call
+// with "_ALERT" as handler. Returns the engine's status (0 success).
+int AssignGlobalProtected(lua_State* L, const char* name);
 // "DebugOut": discards its text.
 void LuaDebugOut(str text);

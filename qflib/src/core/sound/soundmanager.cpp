@@ -23,12 +23,10 @@ TSoundManager::TDeviceOpener sDeviceOpener = &TSoundManager::OpenDefaultDevice;
 
 }  // namespace
 
-// A stream whose buffer is due is polled this often until OpenAL's mixer has passed its end
-// (the mixer works in periods of a few milliseconds). The longest wait is far below the
-// length of one buffer (0.34 s at 48 kHz stereo), so even a wake that is never given cannot
-// let a queue run dry.
-const std::chrono::microseconds TSoundManager::kShortestPassWait(2000);
-const std::chrono::microseconds TSoundManager::kLongestPassWait(50000);
+// The thread polls: after every pass it sleeps this long, whatever the streams are doing. A
+// pass refills at most two buffers a stream (each lasts about a third of a second), so the
+// queues never run dry, and a stream's end is noticed within a sleep and a pass of it.
+const std::chrono::microseconds TSoundManager::kPassSleep(200);
 
 // ---- SoundThread ----
 
@@ -46,13 +44,8 @@ void SoundThread::Task(std::atomic<bool>* quit)
     while (!quit->load())
     {
         mManager->InternalHandleNotifications(true);
-        mManager->WaitForNextPass(quit);
+        mManager->SleepBetweenPasses();
     }
-}
-
-void SoundThread::WakeForStop()
-{
-    mManager->WakeSoundThread();
 }
 
 // ---- TSoundManagerData ----
@@ -118,8 +111,7 @@ TSoundManager* TSoundManager::GetInstance()
 }
 
 TSoundManager::TSoundManager()
-    : mData(nullptr), mInitialised(false), mShuttingDown(false), mAppActive(true),
-      mLongestWaitUs(kLongestPassWait.count())
+    : mData(nullptr), mInitialised(false), mShuttingDown(false), mAppActive(true)
 {
     {
         TSoundLock lock(SoundManagerMutex::mMutex);
@@ -233,10 +225,7 @@ void TSoundManager::RegisterStream(TSoundStream* stream)
     if (shared && mData)
     {
         mData->mStreams.push_back(shared);
-        // Two listeners: the count's waiters hear every change to the registry, the sound thread
-        // only work it cannot foresee (a removal needs no pass; most happen in one).
         StreamsChanged();
-        WakeSoundThread();
     }
 }
 
@@ -331,48 +320,17 @@ void TSoundManager::HandleNotifications()
     }
 }
 
-std::chrono::microseconds TSoundManager::GetTimeUntilNextPass()
+void TSoundManager::SetPassSleep(TPassSleep sleep)
 {
-    const std::chrono::microseconds longest(mLongestWaitUs.load());
-    if (!mInitialised.load())
-        return longest;
-    double seconds = std::chrono::duration<double>(longest).count();
-    {
-        TSoundLock lock(SoundManagerMutex::mMutex);
-        if (!mData)
-            return longest;
-        for (const std::shared_ptr<TSoundStream>& stream : mData->mStreams)
-        {
-            const double due = stream->GetData()->SecondsUntilRefill();
-            if (due >= 0.0 && due < seconds)
-                seconds = due;
-        }
-    }
-    const auto wait =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::duration<double>(seconds));
-    return std::max(kShortestPassWait, std::min(wait, longest));
+    mPassSleep = std::move(sleep);
 }
 
-void TSoundManager::WakeSoundThread()
+void TSoundManager::SleepBetweenPasses()
 {
-    {
-        std::lock_guard<std::mutex> lock(mWakeMutex);
-        mWakePending = true;
-    }
-    mWakeCondition.notify_one();
-}
-
-void TSoundManager::WaitForNextPass(std::atomic<bool>* quit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + GetTimeUntilNextPass();
-    std::unique_lock<std::mutex> lock(mWakeMutex);
-    mWakeCondition.wait_until(lock, deadline, [&] { return mWakePending || quit->load(); });
-    mWakePending = false;
-}
-
-void TSoundManager::SetLongestPassWait(std::chrono::microseconds wait)
-{
-    mLongestWaitUs.store(wait.count() > 0 ? wait.count() : kLongestPassWait.count());
+    if (mPassSleep)
+        mPassSleep(kPassSleep);
+    else
+        std::this_thread::sleep_for(kPassSleep);
 }
 
 size_t TSoundManager::GetStreamCount()

@@ -1,5 +1,8 @@
 // The window script: its globals, window creation, the window stack, and the message and
 // coroutine protocol with the window manager.
+#include <functional>
+#include <string>
+
 #include "bridge_fixture.h"
 
 using namespace btest;
@@ -594,16 +597,91 @@ TEST_F(WindowScriptTest, WidgetCallsReachTheWidgetsOfTheRightKind)
     EXPECT_EQ(text->mLayer, -5);
 }
 
+namespace
+{
+
+int gBoolCalls = 0;
+
+void CountBoolCall(const void*, bool)
+{
+    ++gBoolCalls;
+}
+
+void BoundNothing()
+{
+}
+
+}  // namespace
+
+// Every global native code writes is assigned as a script assigns it: a "__newindex" a script
+// put on its globals sees each write, and one that raises has its error written while the
+// global stays unset and nothing escapes.
 TEST_F(WindowScriptTest, AGuardedGlobalsTableCannotThrowNativeWritesOut)
 {
-    ASSERT_TRUE(Run("setmetatable(_G, { __newindex = function(t, k) error('no new globals: ' .. k) end, "
-                    "__index = function(t, k) error('no such global: ' .. k) end })"));
-    script->SetGlobalString(str("gReturnValue"), str("set"));
-    script->SetGlobalString(str("brandNew"), str("fine"));
-    script->OnMessage(new TMessage(1001, str("queued")), nullptr);
-    ASSERT_TRUE(Run("rawset(_G, 'x', rawget(_G, 'brandNew') .. table.getn(gMessageQueue))"));
-    lua_pushstring(L(), "x");
-    lua_rawget(L(), LUA_GLOBALSINDEX);
-    EXPECT_STREQ(lua_tostring(L(), -1), "fine1");
-    lua_pop(L(), 1);
+    struct Write
+    {
+        const char* global;
+        std::function<void()> write;
+        // Refused assignments under a guard that refuses every new global: the write's own, and
+        // for a queued message or command also the queue chunk's clearing of the global.
+        int refusals;
+    };
+    const int marker = 7;
+    const Write writes[] = {
+        {"gReturnValue", [&] { script->SetGlobalString(str("gReturnValue"), str("set")); }, 1},
+        {"brandNew", [&] { script->SetGlobalString(str("brandNew"), str("fine")); }, 1},
+        {"gBound", [&] { LPCD::Register(L(), "gBound", &BoundNothing); }, 1},
+        {"gBoolBound", [&] { script->RegisterBoolMember("gBoolBound", &marker, sizeof marker, &CountBoolCall); }, 1},
+        {"gMessageToQueue", [&] { script->OnMessage(new TMessage(1001, str("queued")), nullptr); }, 2},
+        {"gMessageCommand",
+         [&]
+         {
+             ASSERT_TRUE(Run("gPushed = function() end"));
+             lua_pushstring(L(), "gPushed");
+             lua_rawget(L(), LUA_GLOBALSINDEX);
+             script->OnMessage(nullptr, new TLuaFunction(L()));
+         },
+         2},
+    };
+    auto rawGlobal = [&](const char* name)
+    {
+        lua_pushstring(L(), name);
+        lua_rawget(L(), LUA_GLOBALSINDEX);
+        const int type = lua_type(L(), -1);
+        lua_pop(L(), 1);
+        return type;
+    };
+
+    // A guard that counts every new global and lets it in.
+    ASSERT_TRUE(Run("gSeen = {} setmetatable(_G, { __newindex = function(t, k, v) "
+                    "rawset(gSeen, k, (rawget(gSeen, k) or 0) + 1) rawset(t, k, v) end })"));
+    for (const Write& w : writes)
+    {
+        SCOPED_TRACE(w.global);
+        ASSERT_TRUE(Run(std::string("rawset(_G, '") + w.global + "', nil)"));
+        w.write();
+        ASSERT_TRUE(Run(std::string("gCount = rawget(gSeen, '") + w.global + "') or 0"));
+        EXPECT_EQ(G("gCount"), "1");
+    }
+    EXPECT_EQ(G("gReturnValue"), "set");
+    EXPECT_EQ(G("brandNew"), "fine");
+    EXPECT_EQ(rawGlobal("gBound"), LUA_TFUNCTION);
+    EXPECT_EQ(rawGlobal("gBoolBound"), LUA_TFUNCTION);
+    ASSERT_TRUE(Run("gBoolBound(true)"));
+    EXPECT_EQ(gBoolCalls, 1);
+    ASSERT_TRUE(Run("gQueued = table.getn(gMessageQueue) .. ' ' .. table.getn(gCommandQueue)"));
+    EXPECT_EQ(G("gQueued"), "1 1");
+
+    // A guard that refuses every new global: each write's error is written once, the global
+    // stays unset, and the process goes on.
+    ASSERT_TRUE(Run("setmetatable(_G, { __newindex = function(t, k) error('no new globals: ' .. k) end })"));
+    for (const Write& w : writes)
+    {
+        SCOPED_TRACE(w.global);
+        ASSERT_TRUE(Run(std::string("rawset(_G, '") + w.global + "', nil)"));
+        dbg.lines.clear();
+        w.write();
+        EXPECT_EQ(dbg.Count(std::string("no new globals: ") + w.global), w.refusals);
+        EXPECT_EQ(rawGlobal(w.global), LUA_TNIL);
+    }
 }

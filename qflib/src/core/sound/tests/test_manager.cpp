@@ -3,6 +3,12 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -28,8 +34,113 @@ int ThreadCount()
     return count;
 }
 
+// Stands in for the sound thread's sleep: records every sleep asked for, with the passes made
+// before it, and holds the thread there until the test lets it make its next pass (or opens the
+// gate for good). A guard of a minute turns a thread that never comes back into a failure.
+class PassGate
+{
+public:
+    struct Sleep
+    {
+        std::chrono::microseconds length;
+        uint64_t passesBefore;
+    };
+
+    explicit PassGate(TSoundManager* manager) : mManager(manager) {}
+
+    void Hold(std::chrono::microseconds length)
+    {
+        const uint64_t passes = mManager->GetPassCount();
+        std::unique_lock<std::mutex> lock(mMutex);
+        mSleeps.push_back({length, passes});
+        mChanged.notify_all();
+        mChanged.wait(lock, [&] { return mOpen || mSteps > 0; });
+        if (mSteps > 0)
+            --mSteps;
+    }
+
+    // Whether the thread has asked for its n-th sleep.
+    bool WaitForSleeps(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::minutes(1), [&] { return mSleeps.size() >= n; });
+    }
+
+    // Lets the held thread make one pass; returns once it is held again.
+    bool Step()
+    {
+        size_t n;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            n = mSleeps.size();
+            ++mSteps;
+        }
+        mChanged.notify_all();
+        return WaitForSleeps(n + 1);
+    }
+
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mOpen = true;
+        }
+        mChanged.notify_all();
+    }
+
+    std::vector<Sleep> Sleeps()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mSleeps;
+    }
+
+private:
+    TSoundManager* mManager;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<Sleep> mSleeps;
+    int mSteps = 0;
+    bool mOpen = false;
+};
+
 class ManagerTest : public SoundTest
 {
+protected:
+    void TearDown() override
+    {
+        if (mGate)
+            mGate->Open();
+        SoundTest::TearDown();
+    }
+
+    // A manager over the loopback device whose sound thread sleeps through a gate; returns
+    // once the thread has made its first pass and is held in its first sleep.
+    void MakeGatedLoopbackManager()
+    {
+        if (mGate)
+            mGate->Open();
+        mManager.reset();
+        TSoundManager::SetDeviceOpener(&OpenLoopbackDevice);
+        mManager.reset(new TSoundManager);
+        mGate = std::make_shared<PassGate>(mManager.get());
+        std::shared_ptr<PassGate> gate = mGate;
+        mManager->SetPassSleep([gate](std::chrono::microseconds length) { gate->Hold(length); });
+        mManager->Init(true);
+        EXPECT_TRUE(mGate->WaitForSleeps(1));
+    }
+
+    // Every sleep so far was the thread's 200 microseconds, after one more pass than the last.
+    void ExpectOnePassBeforeEachSleep()
+    {
+        const std::vector<PassGate::Sleep> sleeps = mGate->Sleeps();
+        for (size_t i = 0; i < sleeps.size(); ++i)
+        {
+            EXPECT_EQ(sleeps[i].length.count(), 200) << "sleep " << i;
+            EXPECT_EQ(sleeps[i].passesBefore, i + 1) << "sleep " << i;
+        }
+    }
+
+    std::shared_ptr<PassGate> mGate;
 };
 
 ALint SourceState(const std::shared_ptr<TSoundInstance>& instance)
@@ -289,106 +400,111 @@ TEST_F(ManagerTest, ShutdownWithPlayingSoundsCallsNoCallback)
 }
 
 // ---- when the sound thread passes --------------------------------------------------------
-// The loopback device is the clock here: rendering n frames is n frames of playing time.
+// The thread polls: a pass, then a sleep of 200 microseconds, whatever the streams are doing.
+// The loopback device is the sounds' clock here: rendering n frames is n frames of playing time.
 
 namespace
 {
 
-double Ms(std::chrono::microseconds t)
-{
-    return t.count() / 1000.0;
-}
-
-ALint QueuedBuffers(const std::shared_ptr<TSoundInstance>& instance)
+ALint SourceCount(const std::shared_ptr<TSoundInstance>& instance, ALenum what)
 {
     TSoundLock lock(SoundManagerMutex::mMutex);
-    ALint queued = -1;
+    ALint count = -1;
     if (instance->mStream)
-        alGetSourcei(instance->mStream->GetData()->GetSourceName(), AL_BUFFERS_QUEUED, &queued);
-    return queued;
+        alGetSourcei(instance->mStream->GetData()->GetSourceName(), what, &count);
+    return count;
 }
 
 }  // namespace
 
-// A buffer holds 32,768 mono frames: the next pass is due when the oldest one has played, and
-// a pass at that moment finds it played and refills it.
-TEST_F(ManagerTest, NextPassIsDueWhenTheOldestBufferHasPlayed)
+// With nothing registered, with a song playing and with a song paused with the application, the
+// thread makes a pass and then sleeps 200 microseconds, over and over; nothing makes it wait
+// longer or wake it early.
+TEST_F(ManagerTest, TheThreadSleeps200MicrosecondsAfterEveryPass)
 {
-    MakeLoopbackManager();
-    mManager->SetLongestPassWait(std::chrono::hours(1));
-    const int frames = TSoundStreamData::kBufferBytes / 2;
-    AddOgg("long.ogg", qftest::MakeTone(300, 3 * frames, 1, kRate));
-    std::shared_ptr<TSound> sound = TSound::Get("long.ogg", false, 0);
-    std::shared_ptr<TSoundInstance> instance = sound->Play(false);
-    ASSERT_TRUE(instance);
-    EXPECT_NEAR(Ms(mManager->GetTimeUntilNextPass()), 1000.0 * frames / kRate, 0.1);
-
-    Render(frames - kRate / 10);
-    Passes();
-    EXPECT_NEAR(Ms(mManager->GetTimeUntilNextPass()), 100.0, 0.1);
-    EXPECT_EQ(QueuedBuffers(instance), 2);
-
-    Render(kRate / 10);
-    Passes();
-    // Refilled: two buffers queued again, the next one due after its whole length.
-    EXPECT_EQ(QueuedBuffers(instance), 2);
-    EXPECT_NEAR(Ms(mManager->GetTimeUntilNextPass()), 1000.0 * frames / kRate, 0.1);
+    EXPECT_EQ(TSoundManager::kPassSleep, std::chrono::microseconds(200));
+    enum class Case
+    {
+        kNothing,
+        kPlaying,
+        kPaused
+    };
+    for (Case c : {Case::kNothing, Case::kPlaying, Case::kPaused})
+    {
+        SCOPED_TRACE(static_cast<int>(c));
+        MakeGatedLoopbackManager();
+        const std::string name = "tune" + std::to_string(static_cast<int>(c)) + ".ogg";
+        AddOgg(name, qftest::MakeTone(440, kRate, 2, kRate));
+        std::shared_ptr<TSound> tune = TSound::Get(name.c_str(), false, 0);
+        std::shared_ptr<TSoundInstance> instance;
+        if (c != Case::kNothing)
+        {
+            instance = tune->Play(false);
+            ASSERT_TRUE(instance);
+        }
+        if (c == Case::kPaused)
+            mManager->AppActivate(false);
+        for (int i = 0; i < 8; ++i)
+            ASSERT_TRUE(mGate->Step());
+        EXPECT_EQ(mGate->Sleeps().size(), 9u);
+        ExpectOnePassBeforeEachSleep();
+        if (instance)
+            instance->Kill();
+    }
 }
 
-// The end of a short sound is reported by the first pass after its last frame has played.
-TEST_F(ManagerTest, ShortSoundEndsAtTheDuePass)
+// The end of a short sound is noticed by the first pass after its last frame has played.
+TEST_F(ManagerTest, AShortSoundsEndIsNoticedAtTheFirstPassAfterIt)
 {
-    MakeLoopbackManager();
-    mManager->SetLongestPassWait(std::chrono::hours(1));
+    MakeGatedLoopbackManager();
     AddOgg("blip.ogg", qftest::MakeTone(880, 2205, 1, kRate));  // 50 ms
     std::shared_ptr<TSound> blip = TSound::Get("blip.ogg", true, 0);
     RecordingCallBack callback;
     std::shared_ptr<TSoundInstance> instance = blip->Play(false);
     ASSERT_TRUE(instance);
     instance->SetCompleteAction(&callback, std::shared_ptr<TSound>());
-    EXPECT_NEAR(Ms(mManager->GetTimeUntilNextPass()), 50.0, 0.1);
-
-    Render(2205 - 441);
-    Passes();
+    ASSERT_TRUE(mGate->Step());
     EXPECT_EQ(callback.Count(), 0);
-    EXPECT_NEAR(Ms(mManager->GetTimeUntilNextPass()), 10.0, 0.1);
-    // Near the end the wait never drops below the shortest one.
-    Render(441 - 22);
-    EXPECT_EQ(mManager->GetTimeUntilNextPass(), TSoundManager::kShortestPassWait);
+
+    Render(2205 - 22);
+    ASSERT_TRUE(mGate->Step());
+    EXPECT_EQ(callback.Count(), 0);
     Render(22);
-    Passes();
+    EXPECT_EQ(callback.Count(), 0);
+    ASSERT_TRUE(mGate->Step());
     EXPECT_EQ(callback.Count(), 1);
-    EXPECT_EQ(mManager->GetTimeUntilNextPass(), std::chrono::microseconds(std::chrono::hours(1)));
+    ASSERT_TRUE(mGate->Step());
+    EXPECT_EQ(callback.Count(), 1);
+    ExpectOnePassBeforeEachSleep();
 }
 
-// With nothing playing, or everything paused, the thread waits as long as it may; the
-// longest wait is bounded well below a buffer's playing time.
-TEST_F(ManagerTest, NothingToRefillWaitsTheLongestWait)
+// A buffer holds 32,768 mono frames: once the first one has played, the next pass unqueues it
+// and queues it again refilled.
+TEST_F(ManagerTest, APlayedBufferIsRefilledAtTheFirstPassAfterIt)
 {
-    MakeLoopbackManager();
-    EXPECT_EQ(mManager->GetTimeUntilNextPass(), TSoundManager::kLongestPassWait);
-    EXPECT_LT(Ms(TSoundManager::kLongestPassWait), 1000.0 * (TSoundStreamData::kBufferBytes / 4) / 48000);
-
-    AddOgg("tune.ogg", qftest::MakeTone(440, kRate, 2, kRate));
-    std::shared_ptr<TSound> tune = TSound::Get("tune.ogg", false, 0);
-    std::shared_ptr<TSoundInstance> instance = tune->Play(false);
+    MakeGatedLoopbackManager();
+    const int frames = TSoundStreamData::kBufferBytes / 2;
+    AddOgg("long.ogg", qftest::MakeTone(300, 3 * frames, 1, kRate));
+    std::shared_ptr<TSound> sound = TSound::Get("long.ogg", false, 0);
+    std::shared_ptr<TSoundInstance> instance = sound->Play(false);
     ASSERT_TRUE(instance);
-    Render(TSoundStreamData::kBufferBytes / 4 - kRate / 100);  // 10 ms before the first refill
-    EXPECT_NEAR(Ms(mManager->GetTimeUntilNextPass()), 10.0, 0.1);
-    mManager->AppActivate(false);
-    EXPECT_EQ(mManager->GetTimeUntilNextPass(), TSoundManager::kLongestPassWait);
-    mManager->AppActivate(true);
-    EXPECT_NEAR(Ms(mManager->GetTimeUntilNextPass()), 10.0, 0.1);
+    EXPECT_EQ(SourceCount(instance, AL_BUFFERS_QUEUED), 2);
+    EXPECT_EQ(SourceCount(instance, AL_BUFFERS_PROCESSED), 0);
+
+    Render(frames + kRate / 100);
+    EXPECT_EQ(SourceCount(instance, AL_BUFFERS_PROCESSED), 1);
+    ASSERT_TRUE(mGate->Step());
+    EXPECT_EQ(SourceCount(instance, AL_BUFFERS_PROCESSED), 0);
+    EXPECT_EQ(SourceCount(instance, AL_BUFFERS_QUEUED), 2);
+    ExpectOnePassBeforeEachSleep();
     instance->Kill();
-    EXPECT_EQ(mManager->GetTimeUntilNextPass(), TSoundManager::kLongestPassWait);
 }
 
-// The real thread, allowed to sleep for an hour when idle: starting a sound wakes it (the
-// sound is refilled and reported), and shutting down wakes it too (the test would hang).
-TEST_F(ManagerTest, StartingASoundWakesTheSleepingThread)
+// The real thread and its real sleep: sounds started while it sleeps are taken up by its next
+// passes, play to their end and are reported; shutting down stops it between two passes.
+TEST_F(ManagerTest, SoundsStartedWhileTheThreadSleepsPlayToTheirEnd)
 {
     MakeThreadedManager();
-    mManager->SetLongestPassWait(std::chrono::hours(1));
     AddOgg("tune.ogg", qftest::MakeTone(440, 3 * 16384, 2, kRate));  // three buffers' worth
     std::shared_ptr<TSound> tune = TSound::Get("tune.ogg", false, 0);
     RecordingCallBack callback;
