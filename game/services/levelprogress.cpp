@@ -190,7 +190,7 @@ void LevelProgress::readXML()
         services::saveProfileFiles(this, nullptr, Profiles::instance());
 }
 
-int LevelProgress::writeXML()
+TSaveResult LevelProgress::writeXML()
 {
     WGUI::XmlDocument doc(false);
     WGUI::XmlElement root("levelprogress");

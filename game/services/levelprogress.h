@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 #include "services/levelmode.h"
 
@@ -74,8 +75,8 @@ public:
     // a record already.
     // Then the active profile is chosen. A missing or damaged file keeps what is held.
     void readXML();
-    // Every profile with all three modes and every item; 0 on success.
-    int writeXML();
+    // Every profile with all three modes and every item.
+    TSaveResult writeXML();
     void clear();
 
     void addProfile(const str& name);

@@ -58,7 +58,7 @@ TEST_F(ProfilesTest, TheFirstNameIsTheOnlyRecordWritten)
     Profiles::instance()->setActiveProfile("Ann");
     lp->addProfile("Ann");
     lp->setActiveProfile();
-    ASSERT_EQ(lp->writeXML(), 0);
+    ASSERT_TRUE(lp->writeXML().Ok());
     const std::string text = ReadUserFile("levelprogress.xml");
     EXPECT_EQ(CountOf(text, "<profile"), 1) << text;
     EXPECT_EQ(CountOf(text, "name=\"\""), 0) << text;
@@ -183,7 +183,7 @@ TEST_F(ProfilesTest, ProfilesRoundTripKeepsOrderAndEscapes)
     for (const char* n : names)
         p->addProfile(n);
     p->setActiveProfile("Amy");
-    ASSERT_EQ(p->writeXML(), 0);
+    ASSERT_TRUE(p->writeXML().Ok());
     Profiles::deleteInstance();
     p = Profiles::instance();
     ASSERT_EQ(p->getNumProfiles(), 4);
@@ -275,8 +275,8 @@ TEST_F(ProfilesTest, ProgressRoundTripPerProfileAndMode)
     p->setActiveProfile("Bob");
     lp->setActiveProfile();
     lp->setProgressVars(LevelMode::kTimed, "a.xml", true, 40);
-    ASSERT_EQ(lp->writeXML(), 0);
-    ASSERT_EQ(p->writeXML(), 0);
+    ASSERT_TRUE(lp->writeXML().Ok());
+    ASSERT_TRUE(p->writeXML().Ok());
 
     const std::string text = ReadUserFile("levelprogress.xml");
     // Every profile carries all three modes, levels in byte order.

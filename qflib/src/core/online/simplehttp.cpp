@@ -356,8 +356,12 @@ void THttpData::Finish(int curlResult)
         }
         if (mStatus == kDone)
         {
-            if (!mOut->Commit())
+            const TSaveResult saved = mOut->Commit();
+            if (!saved.Ok())
+            {
+                WriteDbg("HTTP reply from %s not saved: %s", mUrl.c_str(), saved.Describe().c_str());
                 mStatus = kError;
+            }
         }
         else
         {
