@@ -144,7 +144,8 @@ Entity::~Entity()
 void Entity::init(WGUI::Window* w)
 {
     window = w;
-    game = dynamic_cast<GameWindowBase*>(w);
+    game = nullptr;
+    play = nullptr;
     sprite = nullptr;
     currentController = nullptr;
     entityDef = nullptr;

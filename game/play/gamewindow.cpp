@@ -160,7 +160,7 @@ LevelLoad GameWindow::loadLevel(str fileName, LevelMode newMode)
     eatenDisplay->setTransition(nullptr);
     eatenDisplay->setVisible(false);
 
-    entityEngine = std::make_unique<EntityEngine>(this);
+    entityEngine = std::make_unique<EntityEngine>(this, this, this);
     tileEngine = std::make_unique<TileEngine>(this);
 
     deleteEmitters();
