@@ -53,7 +53,7 @@ std::unique_ptr<WGUI::Label> makeCheatLabel(int offset, double c)
 {
     auto l = std::make_unique<WGUI::Label>();
     l->setUseVirtCoordPos(false, false);
-    l->setAlign(1, 3);
+    l->setAlign(WGUI::Window::kAlignRight, WGUI::Window::kAlignBottom);
     l->setPixAlPos(offset, offset);
     l->setColour(c, c, c, 1);
     l->setText(WGUI::StringTable::instance()->getString("cheatsonmessage"));
