@@ -185,13 +185,18 @@ TSaveResult TDiskFileData::Commit()
         unlink(mTempPath.c_str());
         result = TSaveResult::Failed(mFailedStep, mError, mTarget);
     }
+    ForgetSave();
+    return result;
+}
+
+void TDiskFileData::ForgetSave()
+{
     mTempPath.clear();
     mTarget.clear();
     mWriteFailed = false;
     mError = 0;
     mFailedStep = TSaveResult::kSaved;
     mLastByte = -1;
-    return result;
 }
 
 void TDiskFileData::Discard()
@@ -202,12 +207,7 @@ void TDiskFileData::Discard()
     mFile = nullptr;
     if (!mTempPath.empty())
         unlink(mTempPath.c_str());
-    mTempPath.clear();
-    mTarget.clear();
-    mWriteFailed = false;
-    mError = 0;
-    mFailedStep = TSaveResult::kSaved;
-    mLastByte = -1;
+    ForgetSave();
 }
 
 int TDiskFileData::RemoveStaleTemporaries(const std::string& folder)

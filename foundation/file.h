@@ -90,6 +90,9 @@ public:
     static int RemoveStaleTemporaries(const std::string& folder);
 
 private:
+    // Ends a replace-mode write's state once it is committed or discarded.
+    void ForgetSave();
+
     FILE* mFile;
     int mLastByte;          // last byte delivered by Read, -1 when none (one Unget only)
     std::string mTarget;    // replace mode: the final path
