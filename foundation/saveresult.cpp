@@ -18,7 +18,7 @@ const char* StepText(TSaveResult::eStep step)
     case TSaveResult::kNoContent:
         return "building";
     case TSaveResult::kOpen:
-        return "making a temporary file for";
+        return "opening";
     case TSaveResult::kWrite:
         return "writing";
     case TSaveResult::kFlush:

@@ -15,7 +15,7 @@ struct TSaveResult
         kSaved,
         kNoFile,     // the name leads to no file that can be written
         kNoContent,  // there was nothing to write (a document without a root)
-        kOpen,       // the temporary file beside the target could not be made
+        kOpen,       // the target is no file, or the temporary file beside it could not be made
         kWrite,
         kFlush,
         kSync,
