@@ -28,7 +28,6 @@ size_t DefaultWrite(const void* data, size_t n, FILE* file)
     return fwrite(data, 1, n, file);
 }
 TDiskFileData::TWriteFunction gWrite = DefaultWrite;
-thread_local int gLastSaveError = 0;
 }  // namespace
 
 void TDiskFileData::SetWriteFunction(TWriteFunction write)
@@ -36,12 +35,8 @@ void TDiskFileData::SetWriteFunction(TWriteFunction write)
     gWrite = write ? write : DefaultWrite;
 }
 
-int TDiskFileData::LastSaveError()
-{
-    return gLastSaveError;
-}
-
-TDiskFileData::TDiskFileData() : mFile(nullptr), mLastByte(-1), mWriteFailed(false), mError(0)
+TDiskFileData::TDiskFileData()
+    : mFile(nullptr), mLastByte(-1), mWriteFailed(false), mError(0), mFailedStep(TSaveResult::kSaved)
 {
 }
 
@@ -131,6 +126,7 @@ static mode_t CurrentUmask()
 bool TDiskFileData::Open(str location, eFileMode mode)
 {
     Close();
+    mOpenFailure = TSaveResult();
     if (location.length() == 0)
         return false;
     const char* path = location.c_str();
@@ -141,12 +137,12 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         // on Close, so a failed save never destroys the previous contents.
         struct stat st;
         bool exists = stat(path, &st) == 0;
+        std::string target(path, location.length());
         if (exists && S_ISDIR(st.st_mode))
         {
-            gLastSaveError = EISDIR;
+            mOpenFailure = TSaveResult::Failed(TSaveResult::kOpen, EISDIR, target);
             return false;
         }
-        std::string target(path, location.length());
         size_t slash = target.rfind('/');
         std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
         if (folder.empty())
@@ -158,7 +154,7 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         if (fd < 0)
         {
             // The save cannot even start (a full disk, a read-only folder): its cause counts.
-            gLastSaveError = errno ? errno : EIO;
+            mOpenFailure = TSaveResult::Failed(TSaveResult::kOpen, errno, target);
             return false;
         }
         // The lock tells a start-up sweep that this temporary file belongs to a live save; it
@@ -169,7 +165,7 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         mFile = fdopen(fd, "wb");
         if (!mFile)
         {
-            gLastSaveError = errno ? errno : EIO;
+            mOpenFailure = TSaveResult::Failed(TSaveResult::kOpen, errno, target);
             close(fd);
             unlink(name.data());
             return false;
@@ -178,6 +174,7 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         mTempPath = name.data();
         mWriteFailed = false;
         mError = 0;
+        mFailedStep = TSaveResult::kSaved;
         return true;
     }
 
@@ -190,59 +187,68 @@ bool TDiskFileData::Open(str location, eFileMode mode)
 
 void TDiskFileData::Close()
 {
-    Commit();
+    // A save closed without asking for its outcome still leaves a line when it failed; a
+    // caller that commits reports the failure itself.
+    const TSaveResult saved = Commit();
+    if (!saved.Ok())
+        WriteDbg("Could not save file: %s", saved.Describe().c_str());
 }
 
-bool TDiskFileData::Commit()
+TSaveResult TDiskFileData::Commit()
 {
     if (!mFile)
-        return true;
+        return TSaveResult::Saved();
     if (mTempPath.empty())
     {
         fclose(mFile);
         mFile = nullptr;
         mLastByte = -1;
-        return true;
+        return TSaveResult::Saved();
     }
     // Every step runs; the first one that fails names the cause (a failed write's own errno,
     // kept since the write, comes first: the later steps may well succeed).
-    auto step = [this](bool done)
+    auto step = [this](TSaveResult::eStep which, bool done)
     {
-        if (!done && mError == 0)
-            mError = errno ? errno : EIO;
+        if (!done && mFailedStep == TSaveResult::kSaved)
+        {
+            mFailedStep = which;
+            mError = errno;
+        }
         return done;
     };
     bool ok = !mWriteFailed;
     errno = 0;
-    ok = step(fflush(mFile) == 0) && ok;
+    ok = step(TSaveResult::kFlush, fflush(mFile) == 0) && ok;
     errno = 0;
-    ok = step(fsync(fileno(mFile)) == 0) && ok;
+    ok = step(TSaveResult::kSync, fsync(fileno(mFile)) == 0) && ok;
     errno = 0;
-    ok = step(fclose(mFile) == 0) && ok;
+    ok = step(TSaveResult::kClose, fclose(mFile) == 0) && ok;
     mFile = nullptr;
     if (ok)
     {
         errno = 0;
-        ok = step(rename(mTempPath.c_str(), mTarget.c_str()) == 0);
+        ok = step(TSaveResult::kRename, rename(mTempPath.c_str(), mTarget.c_str()) == 0);
     }
+    TSaveResult result = TSaveResult::Saved(mTarget);
     if (ok)
-    {
         SyncFolderOf(mTarget);
-        gLastSaveError = 0;
-    }
     else
     {
-        const int error = mError ? mError : EIO;
         unlink(mTempPath.c_str());
-        gLastSaveError = error;
-        WriteDbg("Could not save file %s: %s", mTarget.c_str(), strerror(error));
+        result = TSaveResult::Failed(mFailedStep, mError, mTarget);
     }
+    ForgetSave();
+    return result;
+}
+
+void TDiskFileData::ForgetSave()
+{
     mTempPath.clear();
     mTarget.clear();
     mWriteFailed = false;
     mError = 0;
+    mFailedStep = TSaveResult::kSaved;
     mLastByte = -1;
-    return ok;
 }
 
 void TDiskFileData::Discard()
@@ -253,11 +259,7 @@ void TDiskFileData::Discard()
     mFile = nullptr;
     if (!mTempPath.empty())
         unlink(mTempPath.c_str());
-    mTempPath.clear();
-    mTarget.clear();
-    mWriteFailed = false;
-    mError = 0;
-    mLastByte = -1;
+    ForgetSave();
 }
 
 int TDiskFileData::RemoveStaleTemporaries(const std::string& folder)
@@ -346,8 +348,11 @@ unsigned long TDiskFileData::Write(const void* buffer, unsigned long n)
     size_t put = gWrite(buffer, n, mFile);
     if (put < n)
     {
-        if (!mWriteFailed && mError == 0)
-            mError = errno ? errno : EIO;
+        if (mFailedStep == TSaveResult::kSaved)
+        {
+            mFailedStep = TSaveResult::kWrite;
+            mError = errno;
+        }
         mWriteFailed = true;
     }
     return put;
@@ -376,17 +381,6 @@ void TFile::Close()
     mData = nullptr;
 }
 
-int TFile::LastSaveError()
-{
-    return TDiskFileData::LastSaveError();
-}
-
-str TFile::LastSaveErrorText()
-{
-    const int error = TDiskFileData::LastSaveError();
-    return str(error ? strerror(error) : "");
-}
-
 void TFile::Discard()
 {
     if (TDiskFileData* disk = dynamic_cast<TDiskFileData*>(mData))
@@ -394,13 +388,14 @@ void TFile::Discard()
     Close();
 }
 
-bool TFile::Commit()
+TSaveResult TFile::Commit()
 {
-    bool ok = true;
+    TSaveResult result = mOpenFailure;
     if (TDiskFileData* disk = dynamic_cast<TDiskFileData*>(mData))
-        ok = disk->Commit();
+        result = disk->Commit();
     Close();
-    return ok;
+    mOpenFailure = TSaveResult();
+    return result;
 }
 
 // Creates the missing folders of a write path below the user or common folder: that folder
@@ -434,9 +429,15 @@ static void MakeFoldersFor(const std::string& path)
 bool TFile::Open(str name, eFileMode mode)
 {
     Close();
+    mOpenFailure = TSaveResult();
+    const bool replacing = mode == kFileWrite || mode == kFileWriteText;
     str location = TranslateResource(name, mode < kFileWrite);
     if (location.length() == 0)
+    {
+        if (replacing)
+            mOpenFailure = TSaveResult::Failed(TSaveResult::kNoFile, 0, name.c_str());
         return false;
+    }
     // Only the map holds pack and memory locations: disk paths that would start with "@" or
     // "&" are stored with a leading "./" (see resmap.cpp), so the first byte decides safely.
     const char first = location.c_str()[0];
@@ -453,6 +454,10 @@ bool TFile::Open(str name, eFileMode mode)
     }
     if (!data->Open(location, mode))
     {
+        if (TDiskFileData* disk = dynamic_cast<TDiskFileData*>(data))
+            mOpenFailure = disk->OpenFailure();
+        else if (replacing)
+            mOpenFailure = TSaveResult::Failed(TSaveResult::kOpen, EROFS, location.c_str());  // a pack or memory file
         delete data;
         return false;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 
 // Open modes. Pack and memory files drop CR bytes in mode 1; disk files read it as mode 0.
@@ -51,9 +52,10 @@ public:
 };
 
 // A file in the host file system. Replace-mode writes go to a temporary file in the same folder
-// (".save-XXXXXX", locked while it is written) which Close flushes, syncs and renames over the
-// target, then syncs the folder; after any failed write, flush or rename the temporary file is
-// removed, the old file stays, and one debug line names the file.
+// (".save-XXXXXX", locked while it is written) which Commit (or Close) flushes, syncs and
+// renames over the target, then syncs the folder; after any failed write, flush or rename the
+// temporary file is removed and the old file stays. Commit answers what failed; Close, which
+// nobody asks, writes it as a debug line.
 class TDiskFileData : public TFileData
 {
 public:
@@ -68,9 +70,9 @@ public:
     unsigned long Read(void* buffer, unsigned long n) override;
     unsigned long Write(const void* buffer, unsigned long n) override;
     bool AtEOF() override;
-    // Close, with the outcome of a replace-mode save: true when the new contents are in place
-    // (or when nothing was being replaced).
-    bool Commit();
+    // Close, with the outcome of a replace-mode save: saved when the new contents are in place
+    // (or when nothing was being replaced), else the step that failed and its errno.
+    TSaveResult Commit();
     // Close without saving: a replace-mode write removes its temporary file and leaves the
     // target as it was (an append-mode write keeps what it wrote).
     void Discard();
@@ -81,20 +83,24 @@ public:
     // errno set when fewer than n were put.
     typedef size_t (*TWriteFunction)(const void* data, size_t n, FILE* file);
     static void SetWriteFunction(TWriteFunction write);
-    // The cause (an errno value) of the last replace-mode save on this thread that failed, 0
-    // when the last one succeeded.
-    static int LastSaveError();
+    // Why the last replace-mode Open failed (a step and its errno), for the save's result.
+    const TSaveResult& OpenFailure() const { return mOpenFailure; }
     // Removes the temporary files that a killed save left in the folder (a file still locked
     // by a running save is left alone); returns how many were removed.
     static int RemoveStaleTemporaries(const std::string& folder);
 
 private:
+    // Ends a replace-mode write's state once it is committed or discarded.
+    void ForgetSave();
+
     FILE* mFile;
     int mLastByte;          // last byte delivered by Read, -1 when none (one Unget only)
     std::string mTarget;    // replace mode: the final path
     std::string mTempPath;  // replace mode: the temporary file written until Close
     bool mWriteFailed;
     int mError;  // errno of the first failed step of a replace-mode write, 0 while none failed
+    TSaveResult::eStep mFailedStep;  // that step
+    TSaveResult mOpenFailure;
 };
 
 class TFile
@@ -107,15 +113,13 @@ public:
 
     bool Open(str name, eFileMode mode);
     void Close();
-    // Close, with the outcome of a replace-mode save (false when the old file was kept).
-    bool Commit();
+    // Close, with the outcome of a replace-mode save (a failure when the old file was kept).
+    // After a replace-mode Open that failed, that failure: a save is Open, Write and Commit,
+    // and only the last one needs checking.
+    TSaveResult Commit();
     // Close, keeping the old file of a replace-mode write whatever was written (for writes that
     // turned out incomplete).
     void Discard();
-    // The cause (an errno value) of the last failed save on this thread, 0 after a successful
-    // one; and its text for messages ("No space left on device").
-    static int LastSaveError();
-    static str LastSaveErrorText();
     bool IsValid() const { return mData != nullptr; }
 
     unsigned long Read(void* buffer, unsigned long n);
@@ -184,6 +188,7 @@ private:
     static str TranslateInternal(const str& name, bool mustExist, bool* fromMap);
 
     TFileData* mData;
+    TSaveResult mOpenFailure;  // why the last replace-mode Open failed; saved while none did
     static TRegisterFilesHook mRegisterFiles;
 };
 

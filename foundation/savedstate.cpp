@@ -102,17 +102,18 @@ std::string MoveAside(const std::string& path)
 }
 
 // An atomic replace of a host path with the bytes (a new file is made when there is none).
-bool ReplaceWith(const std::string& path, const void* data, size_t size)
+TSaveResult ReplaceWith(const std::string& path, const void* data, size_t size)
 {
     TDiskFileData out;
     if (!out.Open(str(path.c_str()), kFileWrite))
-        return false;
-    bool ok = size == 0 || out.Write(data, static_cast<unsigned long>(size)) == size;
-    ok = out.Commit() && ok;
-    return ok;
+        return out.OpenFailure();
+    // A short write marks the file as failed, so the commit reports it.
+    if (size > 0)
+        out.Write(data, static_cast<unsigned long>(size));
+    return out.Commit();
 }
 
-bool ReplaceWith(const std::string& path, const std::string& bytes)
+TSaveResult ReplaceWith(const std::string& path, const std::string& bytes)
 {
     return ReplaceWith(path, bytes.data(), bytes.size());
 }
@@ -171,8 +172,9 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     std::string backup;
     if (ReadBytes(path + ".bak", backup) && IsWhole(isWhole, backup))
     {
-        if (!ReplaceWith(path, backup))
-            WriteDbg("Could not put the backup of %s back in place", path.c_str());
+        const TSaveResult put = ReplaceWith(path, backup);
+        if (!put.Ok())
+            WriteDbg("Could not put the backup of %s back in place: %s", path.c_str(), put.Describe().c_str());
         else
             WriteDbg("Restored %s from its backup", path.c_str());
         result.mOutcome = kSavedStateRestored;
@@ -188,14 +190,11 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     return result;
 }
 
-bool WriteSavedState(const str& name, const void* data, size_t size, const TSavedStateCheck& isWhole)
+TSaveResult WriteSavedState(const str& name, const void* data, size_t size, const TSavedStateCheck& isWhole)
 {
     const std::string path = SavedStatePath(name);
     if (path.empty() || (!data && size > 0))
-    {
-        WriteDbg("Cannot save %s: it names no file", name.c_str());
-        return false;
-    }
+        return TSaveResult::Failed(TSaveResult::kNoFile, 0, name.c_str());
     std::string old;
     if (ReadBytes(path, old) && !old.empty())
     {
@@ -203,8 +202,13 @@ bool WriteSavedState(const str& name, const void* data, size_t size, const TSave
         {
             std::string backup;
             const std::string bakPath = path + ".bak";
-            if (!(ReadBytes(bakPath, backup) && backup == old) && !ReplaceWith(bakPath, old))
-                WriteDbg("Could not keep the backup %s", bakPath.c_str());
+            if (!(ReadBytes(bakPath, backup) && backup == old))
+            {
+                // The save goes on without a fresh backup: the file it replaces is whole.
+                const TSaveResult kept = ReplaceWith(bakPath, old);
+                if (!kept.Ok())
+                    WriteDbg("Could not keep the backup: %s", kept.Describe().c_str());
+            }
         }
         else
         {
@@ -216,14 +220,9 @@ bool WriteSavedState(const str& name, const void* data, size_t size, const TSave
         return ReplaceWith(path, data, size);
     // Through the file layer's own name, which also makes missing folders of the user's.
     TFile out;
-    if (!out.Open(name, kFileWrite))
-    {
-        WriteDbg("Cannot save %s: %s", path.c_str(), TFile::LastSaveErrorText().c_str());
-        return false;
-    }
-    bool ok = size == 0 || out.Write(data, static_cast<unsigned long>(size)) == size;
-    ok = out.Commit() && ok;
-    return ok;
+    if (out.Open(name, kFileWrite) && size > 0)
+        out.Write(data, static_cast<unsigned long>(size));
+    return out.Commit();
 }
 
 std::vector<TSavedStateReport> TakeSavedStateReports()

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 
 // Whether the bytes are a whole version of the file (for XML: TXmlNode::IsWholeDocument).
@@ -45,9 +46,9 @@ struct TSavedStateReport
 
 TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole);
 // Writes the bytes in place of the file, keeping the replaced version as NAME.bak when it is
-// whole (a damaged one is moved aside instead, and the older backup stays). True on success;
-// on failure the old file stays and a debug line says so.
-bool WriteSavedState(const str& name, const void* data, size_t size, const TSavedStateCheck& isWhole);
+// whole (a damaged one is moved aside instead, and the older backup stays). On failure the old
+// file stays and the result says which step failed and why; reporting it is the caller's part.
+TSaveResult WriteSavedState(const str& name, const void* data, size_t size, const TSavedStateCheck& isWhole);
 
 // Hands over (and forgets) the reports of the reads so far, in the order they happened.
 std::vector<TSavedStateReport> TakeSavedStateReports();

@@ -467,10 +467,9 @@ TEST_F(FileLayer, AFullDiskIsReportedAsSuch)
     qfSetDbgSink([&lines](const char* line) { lines.push_back(line); });
     for (size_t room : {size_t(0), size_t(5000), size_t(70000)})
     {
-        lines.clear();
         gDiskRoom = room;
         TDiskFileData::SetWriteFunction(FullDiskWrite);
-        bool saved = true;
+        TSaveResult saved;
         {
             TFile f;
             ASSERT_TRUE(f.Open(str("user:save.xml"), kFileWrite));
@@ -479,22 +478,58 @@ TEST_F(FileLayer, AFullDiskIsReportedAsSuch)
             saved = f.Commit();
         }
         TDiskFileData::SetWriteFunction(nullptr);
-        EXPECT_FALSE(saved) << room;
-        EXPECT_EQ(TFile::LastSaveError(), ENOSPC) << room;
-        EXPECT_STREQ(TFile::LastSaveErrorText().c_str(), strerror(ENOSPC));
+        EXPECT_FALSE(saved.Ok()) << room;
+        EXPECT_EQ(saved.mStep, TSaveResult::kWrite) << room;
+        EXPECT_EQ(saved.mError, ENOSPC) << room;
+        EXPECT_EQ(saved.mPath, mDir / "user/save.xml");
+        EXPECT_EQ(saved.Describe(), std::string(strerror(ENOSPC)) + " (writing " + (mDir / "user/save.xml") + ")");
         EXPECT_EQ(ReadAll(mDir / "user/save.xml"), "old contents");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("save.xml: No space left on device"), std::string::npos) << lines[0];
         for (const std::string& name : ListDir(mDir / "user"))
             EXPECT_EQ(name.find(".save-"), std::string::npos) << name;
     }
-    // A save that works clears the cause.
+    // The file layer only answers; the code that knows what was lost reports it.
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    qfSetDbgSink(TDbgSink());
     TFile f;
     ASSERT_TRUE(f.Open(str("user:save.xml"), kFileWrite));
     f.Write("new", 3);
-    EXPECT_TRUE(f.Commit());
-    EXPECT_EQ(TFile::LastSaveError(), 0);
+    const TSaveResult saved = f.Commit();
+    EXPECT_TRUE(saved.Ok());
+    EXPECT_EQ(saved.Describe(), "");
     EXPECT_EQ(ReadAll(mDir / "user/save.xml"), "new");
+}
+
+// A save that cannot start answers its cause from the commit, as one that fails later does: a
+// save is Open, Write and Commit, and only the commit's result needs checking.
+TEST_F(FileLayer, ASaveThatCannotStartAnswersWhyFromItsCommit)
+{
+    std::filesystem::create_directories(mDir / "user/folder");
+    const struct
+    {
+        const char* name;
+        TSaveResult::eStep step;
+        int error;
+    } cases[] = {
+        {"user:folder", TSaveResult::kOpen, EISDIR},
+        {"user:../outside.xml", TSaveResult::kNoFile, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TFile f;
+        EXPECT_FALSE(f.Open(str(c.name), kFileWrite));
+        EXPECT_EQ(f.Write("x", 1), 0u);
+        const TSaveResult saved = f.Commit();
+        EXPECT_EQ(saved.mStep, c.step);
+        EXPECT_EQ(saved.mError, c.error);
+        EXPECT_FALSE(saved.Describe().empty());
+        // The failure is told once: a second commit of the closed file has nothing to say.
+        EXPECT_TRUE(f.Commit().Ok());
+    }
+    // A read that fails is no save: its commit has nothing to report.
+    TFile reader;
+    EXPECT_FALSE(reader.Open(str("user:missing.xml"), kFileRead));
+    EXPECT_TRUE(reader.Commit().Ok());
 }
 
 TEST_F(FileLayer, DiskUngetPushesBackOnlyTheLastByteRead)

@@ -66,7 +66,7 @@ protected:
     }
     bool Write(const std::string& bytes, const char* name = "user:profiles.xml")
     {
-        return WriteSavedState(str(name), bytes.data(), bytes.size(), TXmlNode::IsWholeDocument);
+        return WriteSavedState(str(name), bytes.data(), bytes.size(), TXmlNode::IsWholeDocument).Ok();
     }
     std::string User(const std::string& rel) const { return mDir / ("user/" + rel); }
 
@@ -197,8 +197,8 @@ TEST_F(SavedState, HostPathsWorkLikeUserNames)
     mDir.MakeDir("data");
     auto fourBytes = [](const char*, size_t n) { return n == 4; };
     const str name(("::" + path).c_str());
-    ASSERT_TRUE(WriteSavedState(name, "abcd", 4, fourBytes));  // a new file under "::"
-    ASSERT_TRUE(WriteSavedState(name, "efgh", 4, fourBytes));
+    ASSERT_TRUE(WriteSavedState(name, "abcd", 4, fourBytes).Ok());  // a new file under "::"
+    ASSERT_TRUE(WriteSavedState(name, "efgh", 4, fourBytes).Ok());
     EXPECT_EQ(ReadAll(path + ".bak"), "abcd");
     mDir.Write("data/time.dat", "ef");
     TSavedStateRead read = ReadSavedState(name, fourBytes);

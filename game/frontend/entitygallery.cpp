@@ -168,6 +168,10 @@ double luminance(float r, float g, float b)
     return 0.2126 * channelLuminance(r) + 0.7152 * channelLuminance(g) + 0.0722 * channelLuminance(b);
 }
 
+// The page arrows' cells of the "gui" image map; a disabled arrow shows its up cell.
+const int kPreviousUp = 24, kPreviousOver = 25, kPreviousDown = 26;
+const int kNextUp = 21, kNextOver = 22, kNextDown = 23;
+
 }  // namespace
 
 double GalleryItem::contrastRatio(float r1, float g1, float b1, float r2, float g2, float b2)
@@ -267,14 +271,14 @@ EntityGallery::EntityGallery(PlayScreenAccess& play, TotalEntitiesEaten* totals)
 
     WGUI::ImageMap* gui = WGUI::ImageMaps::get(str("gui"));
     previous = std::make_unique<WGUI::GraphicButton>();
-    previous->setGraphic(gui, 24, 26, 25, 24);
+    previous->setGraphic(gui, kPreviousUp, kPreviousDown, kPreviousOver, kPreviousUp);
     previous->setPixAlPos(280, 20);
     previous->setAlign(kAlignLeft, kAlignBottom);
     previous->setListener(this);
     addWindow(previous.get());
 
     next = std::make_unique<WGUI::GraphicButton>();
-    next->setGraphic(gui, 21, 23, 22, 21);
+    next->setGraphic(gui, kNextUp, kNextDown, kNextOver, kNextUp);
     next->setPixAlPos(280, 20);
     next->setAlign(kAlignRight, kAlignBottom);
     next->setListener(this);

@@ -2,7 +2,6 @@
 #include "levelselect.h"
 
 #include "foundation/debug.h"
-#include "foundation/file.h"
 #include "frontendutil.h"
 #include "noticewindow.h"
 #include "playscreenaccess.h"
@@ -11,6 +10,7 @@
 #include "services/medaltimes.h"
 #include "services/music.h"
 #include "services/navigation.h"
+#include "services/saves.h"
 #include "wgui_button.h"
 #include "wgui_chunkedimage.h"
 #include "wgui_helpers.h"
@@ -374,9 +374,7 @@ void LevelSelect::writeMedalFromLevels()
         }
         table->setLevelTimes(lb->levelFile, timeLimit, gold, silver, bronze);
     }
-    if (table->writeXML() != 0)
-        WriteDbg("Medal times could not be written to %s: %s\n", table->getFilePath().c_str(),
-                 TFile::LastSaveErrorText().c_str());
+    services::checkSave(table->writeXML(), "medal times");
 }
 
 void LevelSelect::buttonReleased(WGUI::Button* button)

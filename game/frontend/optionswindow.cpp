@@ -9,7 +9,6 @@
 #include "services/navigation.h"
 #include "services/options.h"
 #include "services/saves.h"
-#include "services/soundeffects.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"
 
@@ -27,13 +26,6 @@ void size(Window* w, int width, int height)
 {
     w->setPixWidth(width);
     w->setPixHeight(height);
-}
-
-// The menu music and the intro loop take the music volume of the options.
-void applyMusicVolume()
-{
-    MusicSystem::instance()->setMusicVolumeFromOptions();
-    IntroLoop::instance()->setMusicVolumeFromOptions();
 }
 
 std::unique_ptr<WGUI::Label> caption(const char* key, int x, int y)
@@ -268,8 +260,7 @@ void OptionsWindow::sliderValueChanged(WGUI::Slider* s)
 {
     if (s != music.get())
         return;
-    Options::instance()->setMusicVolume(s->getSliderValue());
-    applyMusicVolume();
+    services::setMusicVolume(s->getSliderValue());
 }
 
 void OptionsWindow::buttonReleased(WGUI::Button* b)
@@ -341,8 +332,7 @@ void OptionsWindow::saveOptions()
     options->setMusicVolume(music->getSliderValue());
     // A lost save is logged; the new volumes are heard all the same.
     services::checkSave(options->writeXML(), "options");
-    applyMusicVolume();
-    SoundEffectSystem::instance()->setSoundEffectVolumeFromOptions();
+    services::takeVolumesFromOptions();
 }
 
 // ---- DisplayConfirmWindow ----------------------------------------------------------------------

@@ -24,14 +24,12 @@ EntityController::~EntityController()
 
 PlayWindowBase* EntityController::getPlayWindow() const
 {
-    return dynamic_cast<PlayWindowBase*>(window);
+    return entity ? entity->getPlayWindow() : nullptr;
 }
 
 GameWindowBase* EntityController::getGameWindow() const
 {
-    if (entity && entity->getGameWindow())
-        return entity->getGameWindow();
-    return dynamic_cast<GameWindowBase*>(window);
+    return entity ? entity->getGameWindow() : nullptr;
 }
 
 void EntityController::setUpdatePeriod(double p)

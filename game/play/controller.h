@@ -28,24 +28,6 @@ class AffectEntity;
 class EntityEngine;
 class GreyGoo;
 
-// What the controllers and the goo ask of the play screen beyond GameWindowBase. The play
-// screen implements it; they find it by dynamic_cast from the window they were made for, and
-// do without (no shots, no goo reports) when the window is something else.
-class PlayWindowBase
-{
-public:
-    virtual ~PlayWindowBase() {}
-    // Fires the shot emitter with that number from pos, heading along angle (degrees).
-    virtual void shoot(int shot, WGUI::Vector2d pos, double angle) = 0;
-    // The goo's position of this frame (read back through GameWindowBase::getGooPos).
-    virtual void setGooPos(WGUI::Vector2d pos) = 0;
-    // The goo has begun to eat this entity (tallies and the eaten display).
-    virtual void gooAteEntity(Entity* eatee) = 0;
-    // The goo of the level; the goo clears it (null) when it is destroyed.
-    virtual void setGreyGoo(GreyGoo* goo) = 0;
-    virtual EntityEngine* getEntityEngine() = 0;
-};
-
 // Controller-type codes of level files.
 enum ControllerTypeCode
 {
@@ -112,7 +94,7 @@ public:
     void playIdleAnimation();
 
     int getType() const { return type; }
-    // The play screen's interfaces, null when the window does not offer them.
+    // The play screen's interfaces, through the entity (null without one, or outside a level).
     PlayWindowBase* getPlayWindow() const;
     GameWindowBase* getGameWindow() const;
     double getUpdateElapsed() const { return updateElapsed; }

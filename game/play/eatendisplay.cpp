@@ -8,6 +8,7 @@
 #include "foundation/color.h"
 #include "foundation/rect.h"
 #include "gamewindow.h"
+#include "guicells.h"
 #include "services/navigation.h"
 #include "text/textgraphic.h"
 #include "wgui_animation.h"
@@ -27,8 +28,8 @@ EatenDisplay::EatenDisplay(GameWindow* game) : game(game)
     setUseVirtCoordPos(false, false);
     setUseVirtCoordDim(false, false);
     setPixAlPos(10, 10);
-    setAlign(0, 3);
-    setGraphic(WGUI::ImageMaps::get("gui"), 42);
+    setAlign(kAlignLeft, kAlignBottom);
+    setGraphic(WGUI::ImageMaps::get("gui"), GuiCells::kEatenFrame);
     setOpacitySelf(1.0);
     setVisible(false);
     WGUI::Font* f = getFont();

@@ -31,9 +31,7 @@ const double kGooKeepAway = 100.0;
 
 GameWindowBase* gameOf(EntityEngine* engine)
 {
-    if (!engine)
-        return nullptr;
-    return dynamic_cast<GameWindowBase*>(engine->getWindow());
+    return engine ? engine->getGameWindow() : nullptr;
 }
 
 double nonNegative(double v)

@@ -2,9 +2,10 @@
 // is an area: every rule compares actualArea, every length (width, height, diameter, radius)
 // follows displayArea. Angles are degrees, 0 pointing right and 90 up (y grows down).
 //
-// The entity reaches its neighbours through three small interfaces so that this layer needs
-// none of the classes above it: the play screen implements GameWindowBase (the entity finds it
-// by dynamic_cast from the window it was made for), every controller derives from
+// The entity reaches its neighbours through small interfaces so that this layer needs none of
+// the classes above it: the play screen implements GameWindowBase and PlayWindowBase and hands
+// them to the entity engine it makes, which hands them to every entity it takes (the entity's
+// controllers reach them through their entity); every controller derives from
 // EntityControllerBase, and every emitter from EntityEmitterBase.
 #pragma once
 
@@ -29,6 +30,8 @@ namespace Game
 
 class Entity;
 class EntityDef;
+class EntityEngine;
+class GreyGoo;
 class ParticleEngine;
 
 // What an entity and the entity engine ask of the play screen.
@@ -47,6 +50,23 @@ public:
     virtual WGUI::Vector2d getGooPos() = 0;
     virtual ParticleEngine* getParticleEngine() = 0;
     virtual double getGrowthRate() = 0;
+};
+
+// What the controllers and the goo ask of the play screen beyond GameWindowBase. Without it (an
+// entity outside a running level) they do without: no shots, no goo reports.
+class PlayWindowBase
+{
+public:
+    virtual ~PlayWindowBase() {}
+    // Fires the shot emitter with that number from pos, heading along angle (degrees).
+    virtual void shoot(int shot, WGUI::Vector2d pos, double angle) = 0;
+    // The goo's position of this frame (read back through GameWindowBase::getGooPos).
+    virtual void setGooPos(WGUI::Vector2d pos) = 0;
+    // The goo has begun to eat this entity (tallies and the eaten display).
+    virtual void gooAteEntity(Entity* eatee) = 0;
+    // The goo of the level; the goo clears it (null) when it is destroyed.
+    virtual void setGreyGoo(GreyGoo* goo) = 0;
+    virtual EntityEngine* getEntityEngine() = 0;
 };
 
 // What an entity and the entity engine ask of a controller.
@@ -212,6 +232,15 @@ public:
     void targetDeleted(Entity* t);
     void setDeleteMe();
 
+    // The play screen the entity lives in, handed over by the entity engine that takes it (null
+    // until then: the entity then reaches no level bounds, goo or particles).
+    void setPlayScreen(GameWindowBase* gameScreen, PlayWindowBase* playScreen)
+    {
+        game = gameScreen;
+        play = playScreen;
+    }
+    PlayWindowBase* getPlayWindow() { return play; }
+
     // Read-only views for controllers, displays and tests.
     GameWindowBase* getGameWindow() { return game; }
     EntityControllerBase* getCurrentController() { return currentController; }
@@ -244,6 +273,7 @@ protected:
 
     WGUI::Window* window = nullptr;
     GameWindowBase* game = nullptr;
+    PlayWindowBase* play = nullptr;
     // Owned; the destructor releases them in the order sprite, controllers, shapes, target records.
     std::unique_ptr<WGUI::Sprite> sprite;
     std::vector<std::unique_ptr<EntityControllerBase>> controllers;

@@ -36,7 +36,8 @@ inline void prefetchEntity(const Entity* e)
 
 }  // namespace
 
-EntityEngine::EntityEngine(WGUI::Window* window) : window(window), game(dynamic_cast<GameWindowBase*>(window))
+EntityEngine::EntityEngine(WGUI::Window* window, GameWindowBase* game, PlayWindowBase* play)
+    : window(window), game(game), play(play)
 {
 }
 
@@ -100,6 +101,7 @@ void EntityEngine::addEntity(Entity* e)
 {
     if (e)
     {
+        e->setPlayScreen(game, play);
         entities.push_back(e);
         ++changeCount;
     }

@@ -19,13 +19,16 @@ namespace Game
 class Entity;
 class EntityControllerBase;
 class GameWindowBase;
+class PlayWindowBase;
 
 class EntityEngine
 {
 public:
     static constexpr int kNumLayers = 6;
 
-    explicit EntityEngine(WGUI::Window* window);
+    // The play screen makes its engine with its window and its two interfaces, which the engine
+    // hands to every entity it takes; without them (a bare window) its entities reach no level.
+    explicit EntityEngine(WGUI::Window* window, GameWindowBase* game = nullptr, PlayWindowBase* play = nullptr);
     ~EntityEngine();
     EntityEngine(const EntityEngine&) = delete;
     EntityEngine& operator=(const EntityEngine&) = delete;
@@ -33,7 +36,7 @@ public:
     // Six layers over a level centred on the origin. Sizes that are not positive finite
     // numbers, or that would make a layer too large, make no layers (logged); false then.
     bool createPartionLayers(double width, double height);
-    // The engine owns the entity from now on; null is ignored.
+    // The engine owns the entity from now on and gives it the play screen; null is ignored.
     void addEntity(Entity* e);
     void update();
     void draw();
@@ -49,6 +52,8 @@ public:
                                      double maxArea);
     Entity* intersectFuture(EntityControllerBase* controller, double time);
     WGUI::Window* getWindow() { return window; }
+    GameWindowBase* getGameWindow() { return game; }
+    PlayWindowBase* getPlayWindow() { return play; }
 
     const std::vector<Entity*>& getEntities() const { return entities; }
     const std::vector<PartitionLayer*>& getLayers() const { return layers; }
@@ -61,6 +66,7 @@ private:
 
     WGUI::Window* window;
     GameWindowBase* game;
+    PlayWindowBase* play;
     std::vector<Entity*> entities;        // owned, in the order of adding
     std::vector<PartitionLayer*> layers;  // owned, coarsest first
     PartitionKinds kinds;                 // the kind numbers of all the layers

@@ -32,7 +32,7 @@ std::unique_ptr<WGUI::TextButton> makeButton(const char* key, const char* tip, i
     b->setPixAlPos(20, 20);
     b->setPixWidth(95);
     b->setPixHeight(30);
-    b->setAlign(h, 3);
+    b->setAlign(h, WGUI::Window::kAlignBottom);
     b->setListener(l);
     return b;
 }
@@ -48,12 +48,12 @@ FailureWindow::FailureWindow() : WGUI::FancyWindow(true, text("failurewindowtitl
     setUseVirtCoordDim(false, false);
     setPixWidth(240);
     setPixHeight(200);
-    setAlign(4, 4);
+    setAlign(kAlignCenter, kAlignCenter);
 
-    retry = makeButton("retry", "retrytip", 1, this);
+    retry = makeButton("retry", "retrytip", kAlignRight, this);
     retry->setAlwaysOnTop(true);
     addWindow(retry.get());
-    mainMenu = makeButton("mainmenu", "mainmenutip", 0, this);
+    mainMenu = makeButton("mainmenu", "mainmenutip", kAlignLeft, this);
     addWindow(mainMenu.get());
     message = std::make_unique<WGUI::TextBox>();
     message->setUseVirtCoordPos(false, false);
@@ -61,7 +61,7 @@ FailureWindow::FailureWindow() : WGUI::FancyWindow(true, text("failurewindowtitl
     message->setPixAlPos(20, 30);
     message->setPixWidth(200);
     message->setPixHeight(120);
-    message->setAlign(4, 2);
+    message->setAlign(kAlignCenter, kAlignTop);
     message->setBackColour(1, 1, 1, 0);
     addWindow(message.get());
 }

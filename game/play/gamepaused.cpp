@@ -34,7 +34,7 @@ std::unique_ptr<WGUI::TextButton> makeButton(int y, const char* key, const char*
     b->setPixWidth(150);
     b->setPixHeight(40);
     b->setPixAlPos(0, y);
-    b->setAlign(4, 2);
+    b->setAlign(WGUI::Window::kAlignCenter, WGUI::Window::kAlignTop);
     b->setListener(l);
     return b;
 }
@@ -50,7 +50,7 @@ GamePaused::GamePaused() : WGUI::FancyWindow(true, text("gamepausedtitle"))
     setUseVirtCoordDim(false, false);
     setPixWidth(200);
     setPixHeight(300);
-    setAlign(4, 4);
+    setAlign(kAlignCenter, kAlignCenter);
     resume = makeButton(40, "resume", "resumetip", this);
     restart = makeButton(90, "restart", "restarttip", this);
     options = makeButton(140, "options", nullptr, this);

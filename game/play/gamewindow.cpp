@@ -53,7 +53,7 @@ std::unique_ptr<WGUI::Label> makeCheatLabel(int offset, double c)
 {
     auto l = std::make_unique<WGUI::Label>();
     l->setUseVirtCoordPos(false, false);
-    l->setAlign(1, 3);
+    l->setAlign(WGUI::Window::kAlignRight, WGUI::Window::kAlignBottom);
     l->setPixAlPos(offset, offset);
     l->setColour(c, c, c, 1);
     l->setText(WGUI::StringTable::instance()->getString("cheatsonmessage"));
@@ -141,17 +141,7 @@ LevelLoad GameWindow::loadLevel(str fileName, LevelMode newMode)
     tileEngine.reset();
 
     mode = newMode;
-    specialEaten = 0;
-    levelTime = 0;
-    timeLeft = 0;
-    gooGoneTimer = 0;
-    won = false;
-    wonTimer = 0;
-    failed = false;
-    failedTimer = 0;
-    failureType = -1;
-    smallerCheckTimer = 0;
-    goToComic = goToCredits = false;
+    run = LevelRun();
 
     eaten->clear();
     particles->clearActive();
@@ -160,7 +150,7 @@ LevelLoad GameWindow::loadLevel(str fileName, LevelMode newMode)
     eatenDisplay->setTransition(nullptr);
     eatenDisplay->setVisible(false);
 
-    entityEngine = std::make_unique<EntityEngine>(this);
+    entityEngine = std::make_unique<EntityEngine>(this, this, this);
     tileEngine = std::make_unique<TileEngine>(this);
 
     deleteEmitters();
@@ -216,7 +206,6 @@ LevelLoad GameWindow::loadLevel(str fileName, LevelMode newMode)
     cheatLabelBlack->setVisible(cheating);
     cheatLabelWhite->setVisible(cheating);
 
-    tipPassDone = false;
     loadLevelImages();
     return load;
 }
@@ -260,20 +249,20 @@ void GameWindow::updateSelf()
     if (!isVisible())
         return;
 
-    if (tipVisible && !tipPassDone)
+    if (tipVisible && !run.tipPassDone)
     {
         for (const std::unique_ptr<EntityEmitter>& e : emitters)
             e->update();
         if (greyGoo && !greyGoo->getBeingEaten())
             greyGoo->centerCameraOnMe();
-        tipPassDone = true;
+        run.tipPassDone = true;
     }
     if (paused || tipVisible || !level)
         return;
 
     const double dt = WGUI::Timer::instance()->getDeltaT();
-    if (!won)
-        levelTime += dt;
+    if (!run.won)
+        run.levelTime += dt;
     tileEngine->update();
     for (const std::unique_ptr<EntityEmitter>& e : emitters)
         e->update();
@@ -286,34 +275,34 @@ void GameWindow::updateSelf()
     }
     else
     {
-        gooGoneTimer += dt;
+        run.gooGoneTimer += dt;
     }
 
     if (greyGoo)
         levelStatus->setGooActualSize(greyGoo->getActualArea(), greyGoo->getInitialArea());
     else
         levelStatus->setGooActualSize(0, 10);
-    levelStatus->setNumSpecialEaten(specialEaten);
+    levelStatus->setNumSpecialEaten(run.specialEaten);
 
     if (level->hasTimeLimit)
     {
-        const double old = timeLeft;
-        timeLeft = level->timeLimit - levelTime;
-        if (timeLeft < 0)
-            timeLeft = 0;
-        timeLeftTickSound(timeLeft, old);
-        timerDisplay->setTimeLeft(timeLeft);
+        const double old = run.timeLeft;
+        run.timeLeft = level->timeLimit - run.levelTime;
+        if (run.timeLeft < 0)
+            run.timeLeft = 0;
+        timeLeftTickSound(run.timeLeft, old);
+        timerDisplay->setTimeLeft(run.timeLeft);
     }
 
     particles->update();
 
-    if (!won)
+    if (!run.won)
     {
-        won = checkVictoryAchieved();
-        if (won)
+        run.won = checkVictoryAchieved();
+        if (run.won)
         {
-            failed = false;
-            failedTimer = 0;
+            run.failed = false;
+            run.failedTimer = 0;
             if (greyGoo)
             {
                 if (SoundEffect* y = greyGoo->getYumYumSound())
@@ -328,27 +317,27 @@ void GameWindow::updateSelf()
     }
     else
     {
-        wonTimer += dt;
+        run.wonTimer += dt;
     }
 
-    if (!won)
+    if (!run.won)
     {
-        if (!failed)
-            failed = checkFailedLevel();
-        if (failed)
-            failedTimer += dt;
+        if (!run.failed)
+            run.failed = checkFailedLevel();
+        if (run.failed)
+            run.failedTimer += dt;
     }
 
     if (!getTransition())
     {
-        if (wonTimer > kResultDelay)
+        if (run.wonTimer > kResultDelay)
         {
             if (level->hasEnd)
                 setEndOfGameTransition();
             else
                 setVictoryWindowTransition();
         }
-        if (!getTransition() && failedTimer > kResultDelay)
+        if (!getTransition() && run.failedTimer > kResultDelay)
             setFailureWindowTransition();
     }
 }
@@ -392,11 +381,11 @@ void GameWindow::emitVictoryBurst()
 
 bool GameWindow::checkVictoryAchieved()
 {
-    if (!greyGoo || !level || levelTime < kMinLevelTime)
+    if (!greyGoo || !level || run.levelTime < kMinLevelTime)
         return false;
     if (level->victoryBySize && levelStatus->isAreaBiggerThanNeeded())
         return true;
-    if (level->victoryBySpecialEntities && specialEaten >= level->numSpecialEntities)
+    if (level->victoryBySpecialEntities && run.specialEaten >= level->numSpecialEntities)
         return true;
     if (level->victoryEatEverything && entityEngine && entityEngine->getNumEntities() == 1)
         return true;
@@ -406,15 +395,15 @@ bool GameWindow::checkVictoryAchieved()
 bool GameWindow::checkFailedLevel()
 {
     int type = -1;
-    if (level && level->hasTimeLimit && levelTime > level->timeLimit)
+    if (level && level->hasTimeLimit && run.levelTime > level->timeLimit)
         type = FailureWindow::kTimeout;
-    else if (gooGoneTimer > kGooGoneTime)
+    else if (run.gooGoneTimer > kGooGoneTime)
         type = FailureWindow::kEaten;
     else if (checkSmallerEntityFailed())
         type = FailureWindow::kNothingSmaller;
     if (type < 0)
         return false;
-    failureType = type;
+    run.failureType = type;
     if (FailureWindow* f = screenOf<FailureWindow>())
         f->setMessageType(type);
     return true;
@@ -424,10 +413,10 @@ bool GameWindow::checkSmallerEntityFailed()
 {
     if (!level || !level->smallerEntityCheck)
         return false;
-    smallerCheckTimer += WGUI::Timer::instance()->getDeltaT();
-    if (smallerCheckTimer < smallerCheckInterval)
+    run.smallerCheckTimer += WGUI::Timer::instance()->getDeltaT();
+    if (run.smallerCheckTimer < smallerCheckInterval)
         return false;
-    smallerCheckTimer = 0;
+    run.smallerCheckTimer = 0;
     if (!greyGoo)
         return false;
     const double gooArea = greyGoo->getActualArea();
@@ -452,7 +441,7 @@ void GameWindow::recordResult(bool progress)
         if (progress)
         {
             v->setEatenEntities(eaten.get());
-            v->setLevelTime(static_cast<int>(levelTime), getLevelFilename(), mode);
+            v->setLevelTime(static_cast<int>(run.levelTime), getLevelFilename(), mode);
             // It comes in by the transition chained to this screen's fade.
             goToScreen(v, nullptr);
         }
@@ -460,7 +449,7 @@ void GameWindow::recordResult(bool progress)
     totalEaten->addEatenEntities(eaten.get());
     if (progress)
         LevelProgress::instance()->setProgressVars(mode, getLevelFilename(), true,
-                                                   static_cast<int>(levelTime));
+                                                   static_cast<int>(run.levelTime));
     // Saved at once: a game closed or killed during the result screens keeps the result.
     services::checkSave(totalEaten->writeXML(), "eaten totals");
     if (progress)
@@ -488,13 +477,13 @@ void GameWindow::setEndOfGameTransition()
     if (!level->creditsOnly)
     {
         out->setColour(1, 1, 1);
-        goToComic = true;
+        run.goToComic = true;
     }
     else
     {
         out->setColour(WGUI::Manager::getDefaultBackR(), WGUI::Manager::getDefaultBackG(),
                        WGUI::Manager::getDefaultBackB());
-        goToCredits = true;
+        run.goToCredits = true;
     }
     leaveScreen(this, std::move(out));
     setPaused(true);
@@ -522,9 +511,9 @@ void GameWindow::transitionFinished(bool isIn)
 {
     if (isIn)
         return;
-    if (goToComic)
+    if (run.goToComic)
     {
-        goToComic = false;
+        run.goToComic = false;
         // The comic shows this level's closing pages.
         Arrival arrival;
         arrival.from = Screen::kGame;
@@ -535,9 +524,9 @@ void GameWindow::transitionFinished(bool isIn)
         t->setColour(1, 1, 1);
         goToScreen(Screen::kComic, std::move(t), arrival);
     }
-    else if (goToCredits)
+    else if (run.goToCredits)
     {
-        goToCredits = false;
+        run.goToCredits = false;
         std::unique_ptr<WGUI::Transition> t = makeTransition(WGUI::Transition::kFadeFromColour, 0, 0, 1.0);
         t->setColour(WGUI::Manager::getDefaultBackR(), WGUI::Manager::getDefaultBackG(),
                      WGUI::Manager::getDefaultBackB());
@@ -566,7 +555,7 @@ void GameWindow::setPauseTransition()
 
 void GameWindow::timeLeftTickSound(double newLeft, double oldLeft)
 {
-    if (won || failed)
+    if (run.won || run.failed)
         return;
     for (int k = 10; k >= 1; --k)
         if (newLeft <= k && k < oldLeft)
@@ -594,8 +583,8 @@ void GameWindow::gooAteEntity(Entity* e)
     eatenDisplay->setEatenEntity(e);
     eaten->addEntity(e);
     if (e->isSpecial())
-        ++specialEaten;
-    smallerCheckTimer = 0;
+        ++run.specialEaten;
+    run.smallerCheckTimer = 0;
 }
 
 void GameWindow::shoot(int shotEmitNum, WGUI::Vector2d pos, double angle)

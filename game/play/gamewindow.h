@@ -93,8 +93,8 @@ public:
     Level* getLevel() { return level.get(); }
     str getLevelFilename() const;
     LevelMode getMode() const { return mode; }
-    void setLevelTime(double t) { levelTime = t; }
-    double getLevelTime() const { return levelTime; }
+    void setLevelTime(double t) { run.levelTime = t; }
+    double getLevelTime() const { return run.levelTime; }
     bool isPaused() const { return paused; }
     void setPaused(bool p);
     void setTipVisible(bool v) { tipVisible = v; }
@@ -122,38 +122,45 @@ public:
     EatenDisplay* getEatenDisplay() { return eatenDisplay.get(); }
     TipWindow* getTipWindow() { return tipWindow.get(); }
     WGUI::Label* getCheatLabel(bool white) { return white ? cheatLabelWhite.get() : cheatLabelBlack.get(); }
-    bool isWon() const { return won; }
-    double getWonTimer() const { return wonTimer; }
-    bool isFailed() const { return failed; }
-    double getFailedTimer() const { return failedTimer; }
-    int getFailureType() const { return failureType; }
-    double getGooGoneTimer() const { return gooGoneTimer; }
-    int getSpecialEntitiesEaten() const { return specialEaten; }
+    bool isWon() const { return run.won; }
+    double getWonTimer() const { return run.wonTimer; }
+    bool isFailed() const { return run.failed; }
+    double getFailedTimer() const { return run.failedTimer; }
+    int getFailureType() const { return run.failureType; }
+    double getGooGoneTimer() const { return run.gooGoneTimer; }
+    int getSpecialEntitiesEaten() const { return run.specialEaten; }
     int getTickSoundsPlayed() const { return ticksPlayed; }
     int getBuzzerSoundsPlayed() const { return buzzersPlayed; }
-    bool getGoToComic() const { return goToComic; }
-    bool getGoToCredits() const { return goToCredits; }
+    bool getGoToComic() const { return run.goToComic; }
+    bool getGoToCredits() const { return run.goToCredits; }
 
 private:
     void deleteLevelObjects();
     void deleteEmitters();
     void recordResult(bool progress);
 
-    bool goToComic = false, goToCredits = false;
+    // Where the level being played has come to; every loadLevel starts again from these values.
+    struct LevelRun
+    {
+        int specialEaten = 0;
+        double levelTime = 0, timeLeft = 0, gooGoneTimer = 0;  // seconds
+        bool won = false;
+        double wonTimer = 0;
+        bool failed = false;
+        double failedTimer = 0;
+        int failureType = -1;
+        double smallerCheckTimer = 0;
+        bool goToComic = false, goToCredits = false;  // set by the end-of-game transition
+        bool tipPassDone = false;
+    };
+
+    LevelRun run;
     GreyGoo* greyGoo = nullptr;
     WGUI::Vector2d gooPos;
     double levelWidth = 0, levelHeight = 0;
-    bool won = false;
-    double wonTimer = 0;
-    bool failed = false;
-    double failedTimer = 0;
-    int failureType = -1;
-    double smallerCheckTimer = 0;
     double smallerCheckInterval = kSmallerCheckInterval;
-    bool paused = false, tipVisible = false, tipPassDone = false;
+    bool paused = false, tipVisible = false;
     LevelMode mode = LevelMode::kCasual;
-    int specialEaten = 0;
-    double levelTime = 0, timeLeft = 0, gooGoneTimer = 0;
     int ticksPlayed = 0, buzzersPlayed = 0;
 
     // What the screen owns, deleted last declared first: the tallies and the particles, the

@@ -112,19 +112,12 @@ GreyGoo::GreyGoo(EntityDef* def, WGUI::Window* window) : Entity(def, window)
 GreyGoo::~GreyGoo()
 {
     // Only this goo's own reference goes: a goo of the next level may already stand there.
-    PlayWindowBase* play = playWindow();
     if (play && (!game || game->getGreyGooEntity() == this))
         play->setGreyGoo(nullptr);
 }
 
-PlayWindowBase* GreyGoo::playWindow() const
-{
-    return dynamic_cast<PlayWindowBase*>(window);
-}
-
 EntityEngine* GreyGoo::entityEngine() const
 {
-    PlayWindowBase* play = playWindow();
     return play ? play->getEntityEngine() : nullptr;
 }
 
@@ -235,7 +228,7 @@ void GreyGoo::eatEntity(Entity* eatee)
         puffSound->play(volume, pan);
     }
     yumYumAmount += eatee->getActualArea();
-    if (PlayWindowBase* play = playWindow())
+    if (play)
         play->gooAteEntity(eatee);
     // The meal is no prey any more.
     arrowSearch.valid = false;
@@ -307,7 +300,7 @@ void GreyGoo::update()
     const double dt = frameTime();
     Entity::update();
     limitToLevelSoft();
-    if (PlayWindowBase* play = playWindow())
+    if (play)
         play->setGooPos(pos);
 
     leftEye->update();

@@ -22,7 +22,6 @@ namespace Game
 
 class ControllerGreyGoo;
 class EntityEngine;
-class PlayWindowBase;
 class SoundEffect;
 
 struct EatenColour
@@ -104,7 +103,6 @@ private:
     // The best prey for the arrow, or null.
     Entity* findArrowPrey(EntityEngine* engine);
     void drawReticle(double alpha);
-    PlayWindowBase* playWindow() const;
     EntityEngine* entityEngine() const;
     bool levelCompletePlaying() const;
     void stopDamageSound();

@@ -7,6 +7,7 @@
 
 #include "foundation/color.h"
 #include "foundation/rect.h"
+#include "guicells.h"
 #include "text/textgraphic.h"
 #include "unitconverter.h"
 #include "wgui_font.h"
@@ -51,7 +52,7 @@ void setupPanel(WGUI::Graphic* g, const char* name, int cell, int ah)
     g->setUseVirtCoordPos(false, false);
     g->setUseVirtCoordDim(false, false);
     g->setPixAlPos(10, 10);
-    g->setAlign(ah, 2);
+    g->setAlign(ah, WGUI::Window::kAlignTop);
     g->setMouseMoveToTop(false);
     g->setOpacitySelf(1.0);
 }
@@ -67,28 +68,31 @@ void LevelStatus::DestroyText::operator()(TTextGraphic* text) const
 
 LevelStatus::LevelStatus()
 {
-    setupPanel(this, "levelstatus", 35, 0);
+    setupPanel(this, "levelstatus", GuiCells::kSizePanel, kAlignLeft);
 
-    gooBox = makeBox(96, 16, 0, 0, 0, 2);
+    gooBox = makeBox(96, 16, 0, 0, kAlignLeft, kAlignTop);
     addWindow(gooBox.get());
-    gooLabel = makeLabel(0, 2, 4, 2);
+    gooLabel = makeLabel(0, 2, kAlignCenter, kAlignTop);
     // Centred on the box, the text keeps inside the white box the panel draws there (83 px
     // inside its rim): a longer size is drawn smaller.
     gooLabel->setFitWidth(kGooTextRoom);
     gooBox->addWindow(gooLabel.get());
 
     progressBar =
-        std::make_unique<WGUI::GraphicProgressBar>(WGUI::ImageMaps::get("gui"), 36, 37, 38, 39, 40, 41);
+        std::make_unique<WGUI::GraphicProgressBar>(WGUI::ImageMaps::get("gui"), GuiCells::kProgressFillLeft,
+                                                   GuiCells::kProgressFillMiddle, GuiCells::kProgressFillRight,
+                                                   GuiCells::kProgressBackLeft, GuiCells::kProgressBackMiddle,
+                                                   GuiCells::kProgressBackRight);
     progressBar->setUseVirtCoordPos(false, false);
     progressBar->setUseVirtCoordDim(false, false);
     progressBar->setPixWidth(194);
     progressBar->setPixHeight(30);
     progressBar->setPixAlPos(88, 28);
-    progressBar->setAlign(0, 2);
+    progressBar->setAlign(kAlignLeft, kAlignTop);
     progressBar->setActualDisplayRatioFull(0);
     addWindow(progressBar.get());
 
-    goalLabel = makeLabel(18, 2, 1, 2);
+    goalLabel = makeLabel(18, 2, kAlignRight, kAlignTop);
     // Its room: from 18 px in from the panel's right edge to just right of the size box
     // (which ends 98 px in from the left of the 300 px panel).
     goalLabel->setFitWidth(300 - 18 - 104);
@@ -96,11 +100,11 @@ LevelStatus::LevelStatus()
 
     // Tall enough for its three lines in the window font (eaten at the top, "of" across the
     // middle, the count to eat at the bottom) without one touching the next.
-    specialsBox = makeBox(50, 60, 93, 11, 0, 2);
+    specialsBox = makeBox(50, 60, 93, 11, kAlignLeft, kAlignTop);
     addWindow(specialsBox.get());
-    specialsEatenLabel = makeLabel(0, 5, 4, 2);
+    specialsEatenLabel = makeLabel(0, 5, kAlignCenter, kAlignTop);
     specialsBox->addWindow(specialsEatenLabel.get());
-    specialsGoalLabel = makeLabel(0, 3, 4, 3);
+    specialsGoalLabel = makeLabel(0, 3, kAlignCenter, kAlignBottom);
     specialsBox->addWindow(specialsGoalLabel.get());
 
     WGUI::Font* f = getFont();
@@ -146,7 +150,7 @@ void LevelStatus::setVictoryBySize(bool on, double size)
         goalLabel->setVisible(false);
         return;
     }
-    setGraphic(WGUI::ImageMaps::get("gui"), 35);
+    setGraphic(WGUI::ImageMaps::get("gui"), GuiCells::kSizePanel);
     progressBar->setVisible(true);
     goalLabel->setVisible(true);
     goalText = UnitConverter::instance()->metersToDisplay(std::sqrt(size) * unitMultiplier);
@@ -169,7 +173,7 @@ void LevelStatus::setVictorySpecialEntities(bool on, int count)
         specialsBox->setVisible(false);
         return;
     }
-    setGraphic(WGUI::ImageMaps::get("gui"), 44);
+    setGraphic(WGUI::ImageMaps::get("gui"), GuiCells::kSpecialsPanel);
     specialsEatenLabel->setVisible(true);
     specialsGoalLabel->setVisible(true);
     specialsBox->setVisible(true);
@@ -234,14 +238,14 @@ void LevelStatus::draw()
 
 TimerDisplay::TimerDisplay()
 {
-    setupPanel(this, "timerdisplay", 45, 1);
-    timeBox = makeBox(72, 28, 0, 0, 4, 3);
+    setupPanel(this, "timerdisplay", GuiCells::kTimerPanel, kAlignRight);
+    timeBox = makeBox(72, 28, 0, 0, kAlignCenter, kAlignBottom);
     addWindow(timeBox.get());
-    timeLabel = makeLabel(20, 7, 4, 4);
+    timeLabel = makeLabel(20, 7, kAlignCenter, kAlignCenter);
     timeBox->addWindow(timeLabel.get());
-    nameBox = makeBox(128, 32, 0, 0, 4, 2);
+    nameBox = makeBox(128, 32, 0, 0, kAlignCenter, kAlignTop);
     addWindow(nameBox.get());
-    nameLabel = makeLabel(20, 7, 4, 4);
+    nameLabel = makeLabel(20, 7, kAlignCenter, kAlignCenter);
     nameLabel->setText("Level 1");
     nameBox->addWindow(nameLabel.get());
     setTimeLeft(0);
@@ -251,7 +255,7 @@ TimerDisplay::~TimerDisplay() = default;
 
 void TimerDisplay::setTimerVisible(bool on)
 {
-    setGraphic(WGUI::ImageMaps::get("gui"), on ? 45 : 46);
+    setGraphic(WGUI::ImageMaps::get("gui"), on ? GuiCells::kTimerPanel : GuiCells::kNameOnlyPanel);
     timeLabel->setVisible(on);
 }
 

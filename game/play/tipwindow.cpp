@@ -37,7 +37,7 @@ TipWindow::TipWindow(GameWindow* game) : WGUI::FancyWindow(true, text("tip")), g
     setUseVirtCoordDim(false, false);
     setPixWidth(300);
     setPixHeight(300);
-    setAlign(4, 4);
+    setAlign(kAlignCenter, kAlignCenter);
 
     continueButton = std::make_unique<WGUI::TextButton>();
     continueButton->setText(text("continue"));
@@ -47,7 +47,7 @@ TipWindow::TipWindow(GameWindow* game) : WGUI::FancyWindow(true, text("tip")), g
     continueButton->setPixAlPos(20, 20);
     continueButton->setPixWidth(100);
     continueButton->setPixHeight(30);
-    continueButton->setAlign(1, 3);
+    continueButton->setAlign(kAlignRight, kAlignBottom);
     continueButton->setAlwaysOnTop(true);
     continueButton->setListener(this);
     addWindow(continueButton.get());
@@ -58,14 +58,14 @@ TipWindow::TipWindow(GameWindow* game) : WGUI::FancyWindow(true, text("tip")), g
     textBox->setPixWidth(200);
     textBox->setPixHeight(200);
     textBox->setPixAlPos(20, 30);
-    textBox->setAlign(1, 2);
+    textBox->setAlign(kAlignRight, kAlignTop);
     textBox->setBackColour(1, 1, 1, 0);
     addWindow(textBox.get());
 
     picture = std::make_unique<WGUI::Graphic>();
     picture->setUseVirtCoordPos(false, false);
     picture->setPixAlPos(20, 30);
-    picture->setAlign(0, 2);
+    picture->setAlign(kAlignLeft, kAlignTop);
     picture->setMouseMoveToTop(false);
     addWindow(picture.get());
 }

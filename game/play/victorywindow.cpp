@@ -36,7 +36,7 @@ std::unique_ptr<WGUI::Label> makeLabel(int x, int y, str text)
     auto l = std::make_unique<WGUI::Label>();
     l->setUseVirtCoordPos(false, false);
     l->setPixAlPos(x, y);
-    l->setAlign(0, 2);
+    l->setAlign(WGUI::Window::kAlignLeft, WGUI::Window::kAlignTop);
     l->setText(text);
     l->setColour(0, 0, 0, 1);
     l->setMouseMoveToTop(false);
@@ -64,7 +64,7 @@ VictoryWindow::VictoryWindow() : WGUI::FancyWindow(true, text("victorywindowtitl
     setUseVirtCoordDim(false, false);
     setPixWidth(280);
     setPixHeight(360);
-    setAlign(4, 4);
+    setAlign(kAlignCenter, kAlignCenter);
 
     continueButton = std::make_unique<WGUI::TextButton>();
     continueButton->setText(text("continue"));
@@ -74,7 +74,7 @@ VictoryWindow::VictoryWindow() : WGUI::FancyWindow(true, text("victorywindowtitl
     continueButton->setPixAlPos(20, 20);
     continueButton->setPixWidth(100);
     continueButton->setPixHeight(30);
-    continueButton->setAlign(1, 3);
+    continueButton->setAlign(kAlignRight, kAlignBottom);
     continueButton->setListener(this);
     addWindow(continueButton.get());
 
@@ -90,7 +90,7 @@ VictoryWindow::VictoryWindow() : WGUI::FancyWindow(true, text("victorywindowtitl
     medal = std::make_unique<WGUI::Graphic>();
     medal->setUseVirtCoordPos(false, false);
     medal->setPixAlPos(170, 27);
-    medal->setAlign(0, 2);
+    medal->setAlign(kAlignLeft, kAlignTop);
     medal->setGraphic(WGUI::ImageMaps::get("medal"), 0);
     medal->setMouseMoveToTop(false);
     addWindow(medal.get());
@@ -101,7 +101,7 @@ VictoryWindow::VictoryWindow() : WGUI::FancyWindow(true, text("victorywindowtitl
     tallyFrame->setPixAlPos(0, 80);
     tallyFrame->setPixWidth(220);
     tallyFrame->setPixHeight(220);
-    tallyFrame->setAlign(4, 2);
+    tallyFrame->setAlign(kAlignCenter, kAlignTop);
     tallyFrame->setMouseMoveToTop(false);
     addWindow(tallyFrame.get());
 

@@ -214,7 +214,7 @@ void TotalEntitiesEaten::readXML()
         services::saveProfileFiles(nullptr, this, Profiles::instance());
 }
 
-int TotalEntitiesEaten::writeXML()
+TSaveResult TotalEntitiesEaten::writeXML()
 {
     WGUI::XmlDocument doc(false);
     WGUI::XmlElement root("eatenentities");

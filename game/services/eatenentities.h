@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 
 namespace WGUI
@@ -126,8 +127,8 @@ public:
     // "Player 1" made active when it names none; both files rewritten);
     // then the active profile is chosen. Kinds the definitions do not list are dropped.
     void readXML();
-    // Profiles with a non-empty name, every kind in byte order (count 0 included); 0 on success.
-    int writeXML();
+    // Profiles with a non-empty name, every kind in byte order (count 0 included).
+    TSaveResult writeXML();
     void clear();
 
     void addProfile(const str& name);

@@ -188,7 +188,7 @@ void LevelProgress::readXML()
         services::saveProfileFiles(this, nullptr, Profiles::instance());
 }
 
-int LevelProgress::writeXML()
+TSaveResult LevelProgress::writeXML()
 {
     WGUI::XmlDocument doc(false);
     WGUI::XmlElement root("levelprogress");

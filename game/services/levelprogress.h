@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 #include "services/levelmode.h"
 
@@ -72,8 +73,8 @@ public:
     // when it names none; both files rewritten). Then the active profile is chosen. A missing or
     // damaged file keeps what is held. Reading the current form writes nothing.
     void readXML();
-    // Every profile with all three modes and every item; 0 on success.
-    int writeXML();
+    // Every profile with all three modes and every item.
+    TSaveResult writeXML();
     void clear();
 
     void addProfile(const str& name);

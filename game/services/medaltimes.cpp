@@ -73,7 +73,7 @@ void MedalTimes::readXML()
     }
 }
 
-int MedalTimes::writeXML()
+TSaveResult MedalTimes::writeXML()
 {
     WGUI::XmlDocument doc(false);
     WGUI::XmlElement root("medaltimes");

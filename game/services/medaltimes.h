@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -38,8 +39,8 @@ public:
     // Without the file (or with a root of another name) the table stays empty. A later entry of
     // the same level replaces the earlier one.
     void readXML();
-    // Writes every item in byte order of the level name; 0 on success.
-    int writeXML();
+    // Writes every item in byte order of the level name.
+    TSaveResult writeXML();
 
     // The item, or null.
     MedalTimesItem* getMedalTimesItem(const str& level);

@@ -3,6 +3,7 @@
 
 #include "foundation/singletons.h"
 #include "services/options.h"
+#include "services/soundeffects.h"
 #include "services/soundhelper.h"
 #include "sound/sound.h"
 #include "sound/soundmutex.h"
@@ -385,5 +386,31 @@ void MusicSystem::updateJukebox()
         playSong(song, false);
     }
 }
+
+namespace services
+{
+
+namespace
+{
+void takeMusicVolumeFromOptions()
+{
+    MusicSystem::instance()->setMusicVolumeFromOptions();
+    IntroLoop::instance()->setMusicVolumeFromOptions();
+}
+}  // namespace
+
+void setMusicVolume(double volume)
+{
+    Options::instance()->setMusicVolume(volume);
+    takeMusicVolumeFromOptions();
+}
+
+void takeVolumesFromOptions()
+{
+    takeMusicVolumeFromOptions();
+    SoundEffectSystem::instance()->setSoundEffectVolumeFromOptions();
+}
+
+}  // namespace services
 
 }  // namespace Game

@@ -141,4 +141,15 @@ private:
     static MusicSystem* sInstance;
 };
 
+// The one way a volume chosen on the options screen reaches what plays: the options hold every
+// volume, and the players take theirs from there, the level music before the menu loop.
+namespace services
+{
+// The music slider moved: the options take the volume, then both music players, at once.
+void setMusicVolume(double volume);
+// The options were saved: the level music, the menu loop and then the sound effects take their
+// volumes from them.
+void takeVolumesFromOptions();
+}  // namespace services
+
 }  // namespace Game

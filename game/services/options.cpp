@@ -121,7 +121,7 @@ void Options::readXML()
     }
 }
 
-int Options::writeXML()
+TSaveResult Options::writeXML()
 {
     WGUI::XmlDocument doc(false);
     WGUI::XmlElement root("options");

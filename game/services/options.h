@@ -3,6 +3,7 @@
 // preferences folder when first used; written back by the options screen and at exit.
 #pragma once
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -20,8 +21,8 @@ public:
     // A missing or damaged file keeps every default. Display rules: windowed play is always
     // 800 x 600; a full-screen size outside the valid range falls back to 800 x 600.
     void readXML();
-    // Replaces the file atomically; 0 on success, non-zero when nothing was written.
-    int writeXML();
+    // Replaces the file atomically (a failure keeps the old one).
+    TSaveResult writeXML();
 
     int getWidth() const { return width; }
     void setWidth(int w) { width = w; }

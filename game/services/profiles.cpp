@@ -61,7 +61,7 @@ void Profiles::readXML()
     }
 }
 
-int Profiles::writeXML()
+TSaveResult Profiles::writeXML()
 {
     WGUI::XmlDocument doc(false);
     WGUI::XmlElement root("profiles");

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -23,8 +24,8 @@ public:
     // Empties the state, then reads the file when it loads: the root's "active", and the "name"
     // of every child element in order (duplicates included).
     void readXML();
-    // Replaces the file atomically; 0 on success.
-    int writeXML();
+    // Replaces the file atomically (a failure keeps the old one).
+    TSaveResult writeXML();
 
     static str getDefaultName() { return "Player 1"; }
     // The default profile becomes active (and is added when missing).

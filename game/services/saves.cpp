@@ -2,7 +2,6 @@
 #include "services/saves.h"
 
 #include "foundation/debug.h"
-#include "foundation/file.h"
 #include "services/eatenentities.h"
 #include "services/levelprogress.h"
 #include "services/profiles.h"
@@ -10,11 +9,11 @@
 namespace Game::services
 {
 
-bool checkSave(int writeResult, const char* what)
+bool checkSave(const TSaveResult& result, const char* what)
 {
-    if (writeResult == 0)
+    if (result.Ok())
         return true;
-    WriteDbg("The %s could not be saved: %s\n", what, TFile::LastSaveErrorText().c_str());
+    WriteDbg("The %s could not be saved: %s\n", what, result.Describe().c_str());
     return false;
 }
 

@@ -2,6 +2,7 @@
 // its cause from the file layer ("No space left on device"), so a lost save never goes unseen.
 #pragma once
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -14,9 +15,9 @@ class TotalEntitiesEaten;
 namespace services
 {
 
-// The outcome of a writeXML() (0 when written). A failure logs "The <what> could not be saved:
-// <cause>". True when the file was written.
-bool checkSave(int writeResult, const char* what);
+// The outcome of a writeXML(). A failure logs "The <what> could not be saved: <cause> (<step>
+// <file>)", the one line a failed save leaves. True when the file was written.
+bool checkSave(const TSaveResult& result, const char* what);
 
 // Saves the per-player records, then the profile list, in the order the profile screens and the
 // start-up repairs keep: levelprogress.xml, eatenentities.xml, profiles.xml. A null one is passed

@@ -48,9 +48,8 @@ private:
 bool hasChild(WGUI::XmlElement& element, const char* name);
 
 // Writes a document of saved state as XmlDocument::saveFile writes any, except that the replaced
-// version, when whole, is kept as file + ".bak" (see foundation/savedstate.h). 0 on success;
-// non-zero, with a debug line, when there is no root or the write fails.
-int saveStateFile(WGUI::XmlDocument& doc, const str& file);
+// version, when whole, is kept as file + ".bak" (see foundation/savedstate.h).
+TSaveResult saveStateFile(WGUI::XmlDocument& doc, const str& file);
 
 // The path of a file in the user's preferences folder.
 str preferencesPath(const str& fileName);

@@ -132,6 +132,8 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title, Man
     }
     if (TWindowManager* wm = TWindowManager::GetInstance())
     {
+        // The window script's type name of the host window (WGame), fixed by the framework's
+        // scripts; it names no screen of the game.
         wm->AddWindowType("GameWindow", WGame::ClassId());
         // The window manager owns the host layer once it is pushed; a layer it refused goes here.
         auto host = std::make_unique<WGame>();

@@ -22,11 +22,14 @@ double clamp01(double v)
 
 // A knob dragged further than this above or below the slider goes back to where it was taken.
 const int kKnobReach = 1000;
+
+// The knob's cells of the "gui" image map, one for each button state.
+const int kKnobUp = 30, kKnobOver = 31, kKnobDown = 32, kKnobDisabled = 33;
 }  // namespace
 
 Slider::Slider() : knob(std::make_unique<GraphicButton>()), trackMap(ImageMaps::get("gui"))
 {
-    knob->setGraphic(trackMap, 30, 32, 31, 33);
+    knob->setGraphic(trackMap, kKnobUp, kKnobDown, kKnobOver, kKnobDisabled);
     knob->setDragButton(true);
     knob->setListener(this);
     addWindow(knob.get());

@@ -2,10 +2,8 @@
 #include "wgui_xmldocument.h"
 
 #include <string>
-#include <vector>
 
 #include "app/platform.h"
-#include "foundation/debug.h"
 #include "foundation/encrypt.h"
 #include "foundation/file.h"
 #include "foundation/xml.h"
@@ -207,21 +205,12 @@ str dataKey()
 
 // The file layer writes a temporary file and renames it over the old one when committed, so a
 // failed write leaves the old file as it was.
-bool writeReplacing(const str& file, const char* bytes, unsigned long n)
+TSaveResult writeReplacing(const str& file, const char* bytes, unsigned long n)
 {
     TFile out;
-    if (!out.Open(file, kFileWriteText))
-    {
-        WriteDbg("XmlDocument: cannot write %s: %s", file.c_str(), TFile::LastSaveErrorText().c_str());
-        return false;
-    }
-    unsigned long written = n ? out.Write(bytes, n) : 0;
-    if (!out.Commit() || written != n)
-    {
-        WriteDbg("XmlDocument: writing %s failed: %s", file.c_str(), TFile::LastSaveErrorText().c_str());
-        return false;
-    }
-    return true;
+    if (out.Open(file, kFileWriteText) && n > 0)
+        out.Write(bytes, n);
+    return out.Commit();
 }
 
 }  // namespace
@@ -306,45 +295,23 @@ void XmlDocument::setRoot(XmlElement& el)
     el.release();
 }
 
-int XmlDocument::saveFile(str file)
+TSaveResult XmlDocument::saveFile(str file)
 {
     return saveFileThrough(file, writeReplacing);
 }
 
-int XmlDocument::saveFileThrough(str file, const Writer& write)
+TSaveResult XmlDocument::saveFileThrough(str file, const Writer& write)
 {
     TXmlNode* root = node->GetChildAt(0);
     if (!root)
-    {
-        WriteDbg("XmlDocument: nothing to save to %s", file.c_str());
-        return 1;
-    }
+        return TSaveResult::Failed(TSaveResult::kNoContent, 0, file.c_str());
     str text = root->AsString();
     if (encrypted)
     {
         TEncrypt cipher(dataKey());
         text = cipher.EncryptStr(text);
     }
-    unsigned long n = text.length();
-    if (!write(file, text.c_str(), n))
-        return 1;
-    // The close renames the temporary file; the result counts only if the file now holds
-    // exactly the text.
-    TFile check;
-    bool same = false;
-    if (check.Open(file, kFileRead) && check.Size() == n)
-    {
-        std::vector<char> back(n ? n : 1);
-        same = check.Read(back.data(), n) == n &&
-               (n == 0 || std::string(back.data(), n) == std::string(text.c_str(), n));
-    }
-    check.Close();
-    if (!same)
-    {
-        WriteDbg("XmlDocument: %s was not replaced", file.c_str());
-        return 1;
-    }
-    return 0;
+    return write(file, text.c_str(), text.length());
 }
 
 }  // namespace WGUI

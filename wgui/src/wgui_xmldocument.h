@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/saveresult.h"
 #include "foundation/str.h"
 
 class TXmlNode;
@@ -78,14 +79,14 @@ public:
     // Makes el the only root and empties el, moving or copying its node as insertEndChild.
     void setRoot(XmlElement& el);
     // Writes the root element's text through a temporary file renamed over the old one, so a
-    // failed save keeps the previous file. 0 on success; non-zero (with a debug line) when
-    // there is no root or the write fails.
-    int saveFile(str file);
+    // failed save keeps the previous file. The result says which step failed and why (a
+    // document without a root writes nothing); reporting it is the caller's part.
+    TSaveResult saveFile(str file);
     // Writes the root element's bytes (encrypted when the document is) to the file through
-    // write, which reports its own failure; the result is then checked as saveFile checks its
-    // own. The game's saved state is written this way, keeping backups.
-    typedef std::function<bool(const str& file, const char* bytes, unsigned long n)> Writer;
-    int saveFileThrough(str file, const Writer& write);
+    // write, whose result is the save's. The game's saved state is written this way, keeping
+    // backups.
+    typedef std::function<TSaveResult(const str& file, const char* bytes, unsigned long n)> Writer;
+    TSaveResult saveFileThrough(str file, const Writer& write);
     bool isEncrypted() const { return encrypted; }
 
     // Parses text that is already in memory (plain); for tests and in-memory data.

@@ -132,7 +132,7 @@ TEST_F(XmlTest, BuildSaveLoadRoundTrip)
         root.insertEndChild(sound);
         doc.setRoot(root);
         EXPECT_FALSE(root.isValid());
-        EXPECT_EQ(doc.saveFile("user:options.xml"), 0);
+        EXPECT_TRUE(doc.saveFile("user:options.xml").Ok());
     }
     std::string onDisk = ReadFile("user/options.xml");
     EXPECT_EQ(onDisk.find("<?xml"), std::string::npos);
@@ -202,7 +202,7 @@ TEST_F(XmlTest, DamagedAndMissingFiles)
 TEST_F(XmlTest, SaveWithoutRootFailsAndWritesNothing)
 {
     XmlDocument doc(false);
-    EXPECT_NE(doc.saveFile("user:empty.xml"), 0);
+    EXPECT_FALSE(doc.saveFile("user:empty.xml").Ok());
     EXPECT_FALSE(TFile::Exists("user:empty.xml"));
 }
 
@@ -216,19 +216,20 @@ TEST_F(XmlTest, FailedSaveKeepsTheOldFile)
     std::string folder = this->root + "/user/sub";
     chmod(folder.c_str(), 0500);
     bool privileged = access(folder.c_str(), W_OK) == 0;  // root ignores the mode
-    int result = doc.saveFile("user:sub/keep.xml");
+    const TSaveResult result = doc.saveFile("user:sub/keep.xml");
     chmod(folder.c_str(), 0700);
     if (!privileged)
     {
-        EXPECT_NE(result, 0);
+        EXPECT_EQ(result.mStep, TSaveResult::kOpen);
+        EXPECT_EQ(result.mError, EACCES);
         EXPECT_EQ(ReadFile("user/sub/keep.xml"), "<old></old>");
     }
     // A name that leads nowhere fails too.
-    EXPECT_NE(doc.saveFile(""), 0);
+    EXPECT_FALSE(doc.saveFile("").Ok());
     // A folder in the way cannot be replaced by the file, whoever runs the test.
     std::filesystem::create_directories(this->root + "/user/inway");
     WriteFile("user/inway/inside.txt", "keep");
-    EXPECT_NE(doc.saveFile("user:inway"), 0);
+    EXPECT_FALSE(doc.saveFile("user:inway").Ok());
     EXPECT_EQ(ReadFile("user/inway/inside.txt"), "keep");
 }
 
@@ -298,7 +299,7 @@ TEST_F(XmlTest, BuiltDocumentsSaveTheSameBytesAsThroughTheirText)
         TXmlNode rootViaText("root");
         buildBoth(root, rootViaText, depth, pick);
         doc.setRoot(root);
-        ASSERT_EQ(doc.saveFile("user:built.xml"), 0);
+        ASSERT_TRUE(doc.saveFile("user:built.xml").Ok());
 
         TXmlNode document;
         const str text = rootViaText.AsString();
@@ -374,7 +375,7 @@ TEST_F(XmlTest, EncryptedRoundTrip)
         XmlElement root("profiles");
         root.setAttribute("active", "Player 1");
         doc.setRoot(root);
-        EXPECT_EQ(doc.saveFile("user:secret.xml"), 0);
+        EXPECT_TRUE(doc.saveFile("user:secret.xml").Ok());
     }
     std::string onDisk = ReadFile("user/secret.xml");
     EXPECT_EQ(onDisk.find("profiles"), std::string::npos);

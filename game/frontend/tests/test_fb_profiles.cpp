@@ -502,10 +502,12 @@ TEST_F(ProfileTest, TheScreensSaveInTheirOrderAndReportALostSave)
         Names lost;
         for (const std::string& line : failing.reports())
         {
-            const std::string tail = " could not be saved: " + std::string(strerror(ENOSPC));
-            ASSERT_GT(line.size(), tail.size() + 4) << line;
-            EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
-            lost.push_back(line.substr(4, line.size() - tail.size() - 4));
+            // "The <what> could not be saved: <cause> (writing <file>)"
+            const std::string tail = " could not be saved: " + std::string(strerror(ENOSPC)) + " (writing ";
+            const size_t at = line.find(tail);
+            ASSERT_NE(at, std::string::npos) << line;
+            ASSERT_EQ(line.compare(0, 4, "The "), 0) << line;
+            lost.push_back(line.substr(4, at - 4));
         }
         EXPECT_EQ(lost, c.lost);
         menu->setAlwaysActive(false);

@@ -139,6 +139,7 @@ protected:
     Entity* Make(EntityDef* def, double area, double x = 0, double y = 0)
     {
         Entity* e = new Entity(def, game.get());
+        e->setPlayScreen(game.get(), nullptr);  // as an engine on the fake screen would
         e->setActualArea(area);
         e->setDisplayArea(area);
         e->setPos(WGUI::Vector2d(x, y));

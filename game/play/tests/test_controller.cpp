@@ -427,3 +427,46 @@ TEST_F(AnimationChoiceTest, NoAttackAnimationAndNothingPlayingStaysStill)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The play screen reaches an entity and its controllers only through the engine that takes the
+// entity: the engine made with the screen's interfaces hands them over; one made with a bare
+// window, or no engine at all, leaves them out, whatever the window is.
+TEST_F(ControllerTest, ThePlayScreenComesFromTheEngineThatTakesTheEntity)
+{
+    playtest::TestPlayWindow* screen = window;
+    const struct
+    {
+        const char* what;
+        bool engine, interfaces;
+    } cases[] = {
+        {"an engine of the play screen", true, true},
+        {"an engine of a bare window", true, false},
+        {"no engine", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<EntityEngine> engine;
+        if (c.engine)
+            engine = c.interfaces ? std::make_unique<EntityEngine>(screen, screen, screen)
+                                  : std::make_unique<EntityEngine>(screen);
+        auto owned = std::make_unique<Entity>(def, screen);
+        auto* probe = new ProbeController(screen, 1.0);
+        owned->addController(probe);
+        Entity* e = owned.get();
+        EXPECT_EQ(e->getGameWindow(), nullptr);  // the window it was made for is not asked
+        if (engine)
+            engine->addEntity(owned.release());
+        GameWindowBase* game = c.interfaces ? screen : nullptr;
+        PlayWindowBase* play = c.interfaces ? screen : nullptr;
+        EXPECT_EQ(e->getGameWindow(), game);
+        EXPECT_EQ(e->getPlayWindow(), play);
+        EXPECT_EQ(probe->getGameWindow(), game);
+        EXPECT_EQ(probe->getPlayWindow(), play);
+    }
+}
+
+}  // namespace

@@ -146,7 +146,7 @@ protected:
     // An entity engine on the window, with its layers; entities given to it are its own.
     EntityEngine* MakeEngine()
     {
-        engineOwned = std::make_unique<EntityEngine>(windowOwned.get());
+        engineOwned = std::make_unique<EntityEngine>(windowOwned.get(), windowOwned.get(), windowOwned.get());
         engineOwned->createPartionLayers(windowOwned->levelWidth, windowOwned->levelHeight);
         windowOwned->engine = engineOwned.get();
         return engineOwned.get();
@@ -167,6 +167,7 @@ protected:
     Entity* MakeEntity(EntityDef* def, double area, WGUI::Vector2d pos)
     {
         auto e = std::make_unique<Entity>(def, windowOwned.get());
+        e->setPlayScreen(windowOwned.get(), windowOwned.get());  // as an engine on the screen would
         e->setActualArea(area);
         e->setDisplayArea(area);
         e->setPos(pos);

@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         EntityTest::SetUp();
-        engine = std::make_unique<EntityEngine>(game.get());
+        engine = std::make_unique<EntityEngine>(game.get(), game.get());
         ASSERT_TRUE(engine->createPartionLayers(2000, 1000));
     }
     void TearDown() override
@@ -120,7 +120,7 @@ TEST_F(EngineTest, LevelShapesWithinTheCellBoundMakeLayers)
     const Case cases[] = {{2000, 1000}, {4096, 600}, {3200, 100}, {100, 3200}, {1, 1}};
     for (const Case& c : cases)
     {
-        EntityEngine e(game.get());
+        EntityEngine e(game.get(), game.get());
         ASSERT_TRUE(e.createPartionLayers(c.w, c.h)) << c.w << " x " << c.h;
         long long total = 0;
         for (PartitionLayer* l : e.getLayers())
@@ -144,7 +144,7 @@ TEST_F(EngineTest, UnusableLevelSizesMakeNoLayers)
                           {1e9, 1}, {800, 1}, {1, 800},  {4096, 1},  {20000, 30}};
     for (const Case& c : cases)
     {
-        EntityEngine e(game.get());
+        EntityEngine e(game.get(), game.get());
         EXPECT_FALSE(e.createPartionLayers(c.w, c.h)) << c.w << " x " << c.h;
         EXPECT_TRUE(e.getLayers().empty());
         e.addEntity(new Entity(MakeDef("x"), game.get()));
@@ -217,7 +217,7 @@ TEST_F(EngineTest, PairOrderTable)
     };
     for (const Case& c : cases)
     {
-        engine = std::make_unique<EntityEngine>(game.get());
+        engine = std::make_unique<EntityEngine>(game.get(), game.get());
         engine->createPartionLayers(2000, 1000);
         log.clear();
         LoggingEntity* a = Add(def, "A", 100, 0, 0);
@@ -240,7 +240,7 @@ TEST_F(EngineTest, NeighbourCellsAndFinerLayersReactSecondFirst)
     EXPECT_EQ(log, (std::vector<std::string>{"small>big", "big>small"}));
     log.clear();
     // Two small entities in neighbouring finest cells (cell edge at x = 0).
-    engine = std::make_unique<EntityEngine>(game.get());
+    engine = std::make_unique<EntityEngine>(game.get(), game.get());
     engine->createPartionLayers(2000, 1000);
     Add(def, "right", 4, 0.5, 0);
     Add(def, "left", 4, -0.5, 0);
@@ -286,7 +286,7 @@ TEST_F(EngineTest, PlainEntitiesWithoutRulesStillMeetThoseThatReact)
     };
     for (const Case& c : cases)
     {
-        engine = std::make_unique<EntityEngine>(game.get());
+        engine = std::make_unique<EntityEngine>(game.get(), game.get());
         ASSERT_TRUE(engine->createPartionLayers(2000, 1000));
         Entity* q = Make(quiet, c.qArea, c.qx, 5);
         Entity* r = Make(eater, c.rArea, c.rx, 5);
@@ -297,7 +297,7 @@ TEST_F(EngineTest, PlainEntitiesWithoutRulesStillMeetThoseThatReact)
         EXPECT_EQ(q->getEater(), r) << c.what;
     }
     // Two entities without rules touch and nothing happens.
-    engine = std::make_unique<EntityEngine>(game.get());
+    engine = std::make_unique<EntityEngine>(game.get(), game.get());
     ASSERT_TRUE(engine->createPartionLayers(2000, 1000));
     Entity* a = Release(Make(quiet, 100, 5, 5));
     Entity* b = Release(Make(quiet, 100, 6, 5));
@@ -329,7 +329,7 @@ TEST_F(EngineTest, GooReactionOnlyMeetings)
     const Case cases[] = {{true, 5, true}, {false, 5, false}};
     for (const Case& c : cases)
     {
-        engine = std::make_unique<EntityEngine>(game.get());
+        engine = std::make_unique<EntityEngine>(game.get(), game.get());
         engine->createPartionLayers(2000, 1000);
         log.clear();
         if (c.plainFirst)
@@ -347,7 +347,7 @@ TEST_F(EngineTest, GooReactionOnlyMeetings)
     }
 
     // The goo meets a goo-only entity from both passes: both react twice, the goo first.
-    engine = std::make_unique<EntityEngine>(game.get());
+    engine = std::make_unique<EntityEngine>(game.get(), game.get());
     engine->createPartionLayers(2000, 1000);
     log.clear();
     LoggingEntity* goo = Add(plain, "G", 4, 5, 10);
@@ -425,7 +425,7 @@ TEST_F(EngineTest, CellsHoldTheListInOrderWhereTheRuleAppliedAfreshPutsIt)
     for (const Case& c : cases)
     {
         const unsigned seed = c.seed;
-        engine = std::make_unique<EntityEngine>(game.get());
+        engine = std::make_unique<EntityEngine>(game.get(), game.get());
         ASSERT_TRUE(engine->createPartionLayers(2000, 1000));
         std::mt19937 rng(seed);
         std::uniform_real_distribution<double> unit(0, 1);
@@ -605,7 +605,7 @@ TEST_F(EngineTest, ClosestEntityMatchesABruteForceWalkOverRandomScenes)
     int ties = 0, found = 0, queries = 0;
     for (int scene = 0; scene < 60; ++scene)
     {
-        engine = std::make_unique<EntityEngine>(game.get());
+        engine = std::make_unique<EntityEngine>(game.get(), game.get());
         ASSERT_TRUE(engine->createPartionLayers(2000, 1000));
         std::vector<Entity*> crowd;
         const int count = 30 + pick(170);
@@ -727,7 +727,7 @@ TEST_F(EngineTest, ClosestEntityAgreesWithTheWalkForManyKindsOverASeedTable)
             const double y = 25.0 * (pick(49) - 24);
             return Vector2d(x, y);
         };
-        engine = std::make_unique<EntityEngine>(game.get());
+        engine = std::make_unique<EntityEngine>(game.get(), game.get());
         ASSERT_TRUE(engine->createPartionLayers(2000, 1000));
         std::vector<Entity*> crowd;
         for (int i = 0; i < sc.count; ++i)
@@ -836,7 +836,7 @@ TEST_F(EngineTest, MarkedEntitiesAreDeletedInListOrderWhereverTheyStand)
     };
     for (const Case& c : cases)
     {
-        engine = std::make_unique<EntityEngine>(game.get());
+        engine = std::make_unique<EntityEngine>(game.get(), game.get());
         ASSERT_TRUE(engine->createPartionLayers(2000, 1000));
         std::vector<std::string> dead;
         EntityDef* def = MakeDef(std::string("dying ") + c.what);

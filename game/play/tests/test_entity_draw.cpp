@@ -48,6 +48,7 @@ protected:
     {
         entities.push_back(std::make_unique<Entity>(&def, game.get()));
         Entity* e = entities.back().get();
+        e->setPlayScreen(game.get(), nullptr);
         e->setActualArea(area);
         e->setDisplayArea(area);
         e->setPos(Vector2d(x, y));

@@ -30,6 +30,7 @@ protected:
     GreyGoo* MakeGoo(double area = 5000, WGUI::Vector2d pos = WGUI::Vector2d(0, 0))
     {
         auto g = std::make_unique<GreyGoo>(gooDef, window);
+        g->setPlayScreen(window, window);  // as an engine on the screen would
         g->setActualArea(area);
         g->setDisplayArea(area);
         g->setPos(pos);
@@ -70,6 +71,7 @@ protected:
 TEST_F(GooTest, MakesItsOwnControllerAndClearsThePlayScreensReference)
 {
     GreyGoo* g = new GreyGoo(gooDef, window);
+    g->setPlayScreen(window, window);
     window->goo = g;
     ASSERT_EQ(g->getNumControllers(), 1);
     EXPECT_EQ(g->getController(0), g->getPlayerController());
@@ -85,6 +87,7 @@ TEST_F(GooTest, MakesItsOwnControllerAndClearsThePlayScreensReference)
 TEST_F(GooTest, AnOldGooLeavesTheNewGoosReferenceAlone)
 {
     GreyGoo* old = new GreyGoo(gooDef, window);
+    old->setPlayScreen(window, window);
     GreyGoo* current = MakeGoo();
     ASSERT_EQ(window->goo, current);
     delete old;

@@ -29,6 +29,7 @@ protected:
         d->effectG = 0.5;
         d->effectB = 0.75;
         std::unique_ptr<Entity> e(d->createNewEntity(window));
+        e->setPlayScreen(window, window);  // as the engine that takes it would
         e->setActualArea(area);
         e->setDisplayArea(area);
         e->setPos(pos);

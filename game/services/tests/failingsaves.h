@@ -1,6 +1,6 @@
 // Saves that fail as on a full disk, for as long as the object lives: every disk write puts
-// nothing and sets ENOSPC. It also keeps the debug log of that time, from which the files whose
-// saves failed (in order) and the lines that reported them can be read.
+// nothing and sets ENOSPC. It also keeps the debug log of that time, from which the lines that
+// reported the lost saves, and the files they name (in order), can be read.
 #pragma once
 
 #include <cerrno>
@@ -43,20 +43,18 @@ public:
     FailingSaves(const FailingSaves&) = delete;
     FailingSaves& operator=(const FailingSaves&) = delete;
 
-    // The file names (without folder) whose saves failed, in the order they were tried; the
-    // backups kept beside saved files are left out.
+    // The file names (without folder) whose saves failed, in the order they were tried, read
+    // from the lines that reported them ("... could not be saved: <cause> (<step> <path>)").
     std::vector<std::string> files() const
     {
-        const std::string lead = "Could not save file ";
         std::vector<std::string> out;
-        for (const std::string& line : log)
+        for (const std::string& line : reports())
         {
-            if (line.compare(0, lead.size(), lead) != 0)
+            const size_t open = line.rfind(" (");
+            if (open == std::string::npos || line.back() != ')')
                 continue;
-            std::string path = line.substr(lead.size(), line.rfind(": ") - lead.size());
-            std::string name = path.substr(path.find_last_of("/:") + 1);
-            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".bak") != 0)
-                out.push_back(name);
+            const std::string where = line.substr(open + 2, line.size() - open - 3);
+            out.push_back(where.substr(where.find_last_of("/:") + 1));
         }
         return out;
     }

@@ -177,7 +177,7 @@ TEST_F(EatenTest, RoundTripSkipsUnnamedProfilesAndWritesEveryKind)
         Profiles::instance()->setActiveProfile("Bob");
         totals.setActiveProfile();
         totals.addEntities(bird, 2);
-        ASSERT_EQ(totals.writeXML(), 0);
+        ASSERT_TRUE(totals.writeXML().Ok());
     }
     const std::string text = ReadUserFile("eatenentities.xml");
     EXPECT_EQ(text.find("name=\"\""), std::string::npos);
@@ -212,7 +212,7 @@ TEST_F(EatenTest, StaleKindsDropAndNewKindsStartAtZero)
     EXPECT_EQ(totals.getActiveProfile()->getEntityNum("bird")->count, 0);
     EXPECT_EQ(totals.getActiveProfile()->getEntityNum("ghost")->count, 0);
     EXPECT_EQ(totals.getTotalEntitiesEaten(), 7);
-    ASSERT_EQ(totals.writeXML(), 0);
+    ASSERT_TRUE(totals.writeXML().Ok());
     EXPECT_EQ(ReadUserFile("eatenentities.xml").find("dodo"), std::string::npos);
 }
 

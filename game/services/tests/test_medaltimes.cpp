@@ -101,7 +101,7 @@ TEST_F(MedalTimesTest, WriteThenReadRoundTrip)
     m->setLevelTimes("z.xml", 1, 2, 3, 4);
     m->setLevelTimes("a.xml", 500, 100, 200, 300);
     m->setLevelTimes("a.xml", 400, 90, 190, 290);
-    ASSERT_EQ(m->writeXML(), 0);
+    ASSERT_TRUE(m->writeXML().Ok());
     const std::string text = ReadUserFile("levels/medaltimes.xml");
     EXPECT_LT(text.find("a.xml"), text.find("z.xml"));
     MedalTimes::deleteInstance();

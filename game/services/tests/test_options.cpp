@@ -153,7 +153,7 @@ TEST_F(OptionsTest, WriteThenReadRoundTrip)
     o->setMusicVolume(0.3);
     o->setSoundEffectVolume(0.75);
     o->setJoystickOn(true);
-    EXPECT_EQ(o->writeXML(), 0);
+    EXPECT_TRUE(o->writeXML().Ok());
 
     const std::string text = ReadUserFile("options.xml");
     const size_t display = text.find("<display");
@@ -185,7 +185,7 @@ TEST_F(OptionsTest, WindowedSizeIsNotKeptAcrossARoundTrip)
     o->setWindowed(true);
     o->setWidth(1024);
     o->setHeight(768);
-    ASSERT_EQ(o->writeXML(), 0);
+    ASSERT_TRUE(o->writeXML().Ok());
     Options::deleteInstance();
     o = Options::instance();
     EXPECT_TRUE(o->getWindowed());
@@ -199,7 +199,7 @@ TEST_F(OptionsTest, FailedWriteReportsAndKeepsTheOldFile)
     Options* o = Options::instance();
     o->setWidth(1024);
     o->setHeight(768);
-    ASSERT_EQ(o->writeXML(), 0);
+    ASSERT_TRUE(o->writeXML().Ok());
     const std::string before = ReadUserFile("options.xml");
 
     // A user folder that cannot be made (a file stands where a folder would): nothing can be
@@ -207,7 +207,7 @@ TEST_F(OptionsTest, FailedWriteReportsAndKeepsTheOldFile)
     const std::string saved = mUserDir;
     servicestest::UseUserDir(mUserDir + "/options.xml/folder");
     o->setWidth(1280);
-    EXPECT_NE(o->writeXML(), 0);
+    EXPECT_FALSE(o->writeXML().Ok());
     servicestest::UseUserDir(saved);
     EXPECT_EQ(ReadUserFile("options.xml"), before);
 }

@@ -65,7 +65,7 @@ TEST_F(ProfilesTest, TheFirstNameIsWrittenAfterTheEmptyNamesRecord)
     lp->addProfile("Ann");
     lp->setActiveProfile();
     EXPECT_EQ(lp->getActiveIndex(), 1);
-    ASSERT_EQ(lp->writeXML(), 0);
+    ASSERT_TRUE(lp->writeXML().Ok());
     const std::string text = ReadUserFile("levelprogress.xml");
     EXPECT_EQ(CountOf(text, "<profile"), 2) << text;
     EXPECT_LT(text.find("name=\"\""), text.find("name=\"Ann\"")) << text;
@@ -185,7 +185,7 @@ TEST_F(ProfilesTest, ProfilesRoundTripKeepsOrderAndEscapes)
     for (const char* n : names)
         p->addProfile(n);
     p->setActiveProfile("Amy");
-    ASSERT_EQ(p->writeXML(), 0);
+    ASSERT_TRUE(p->writeXML().Ok());
     Profiles::deleteInstance();
     p = Profiles::instance();
     ASSERT_EQ(p->getNumProfiles(), 4);
@@ -277,8 +277,8 @@ TEST_F(ProfilesTest, ProgressRoundTripPerProfileAndMode)
     p->setActiveProfile("Bob");
     lp->setActiveProfile();
     lp->setProgressVars(LevelMode::kTimed, "a.xml", true, 40);
-    ASSERT_EQ(lp->writeXML(), 0);
-    ASSERT_EQ(p->writeXML(), 0);
+    ASSERT_TRUE(lp->writeXML().Ok());
+    ASSERT_TRUE(p->writeXML().Ok());
 
     const std::string text = ReadUserFile("levelprogress.xml");
     // Every profile carries all three modes, levels in byte order.

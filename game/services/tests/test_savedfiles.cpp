@@ -204,8 +204,8 @@ TEST_F(SavedFilesTest, ProfileNamesOfAnyLengthAreRead)
         EXPECT_TRUE(TakeSavedStateReports().empty());
 
         // Saved and read again, the name is whole.
-        ASSERT_EQ(p->writeXML(), 0);
-        ASSERT_EQ(LevelProgress::instance()->writeXML(), 0);
+        ASSERT_TRUE(p->writeXML().Ok());
+        ASSERT_TRUE(LevelProgress::instance()->writeXML().Ok());
         servicestest::DeleteServiceSingletons();
         EXPECT_TRUE(Profiles::instance()->getActiveProfile() == str(name.c_str()));
         LevelProgress::instance()->setActiveProfile();
@@ -238,18 +238,18 @@ TEST_F(SavedFilesTest, EverySaveKeepsThePreviousVersionAsTheBackup)
 {
     Profiles* p = Profiles::instance();
     p->addProfile("Ann");
-    ASSERT_EQ(p->writeXML(), 0);
+    ASSERT_TRUE(p->writeXML().Ok());
     const std::string first = ReadUserFile("profiles.xml");
     EXPECT_FALSE(UserFileExists("profiles.xml.bak"));
     p->addProfile("Bob");
-    ASSERT_EQ(p->writeXML(), 0);
+    ASSERT_TRUE(p->writeXML().Ok());
     EXPECT_EQ(ReadUserFile("profiles.xml.bak"), first);
     EXPECT_NE(ReadUserFile("profiles.xml"), first);
 
     Options* o = Options::instance();
-    ASSERT_EQ(o->writeXML(), 0);
+    ASSERT_TRUE(o->writeXML().Ok());
     o->setMusicVolume(0.25);
-    ASSERT_EQ(o->writeXML(), 0);
+    ASSERT_TRUE(o->writeXML().Ok());
     EXPECT_NE(ReadUserFile("options.xml.bak").find("0.650000"), std::string::npos);
 }
 

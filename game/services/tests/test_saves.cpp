@@ -48,7 +48,8 @@ protected:
         {
             const size_t at = line.find(tail);
             EXPECT_EQ(line.compare(0, lead.size(), lead), 0) << line;
-            EXPECT_EQ(line.substr(at + tail.size()), cause) << line;
+            // The cause, then the step that failed and the file.
+            EXPECT_EQ(line.compare(at + tail.size(), cause.size() + 10, cause + " (writing "), 0) << line;
             out.push_back(line.substr(lead.size(), at - lead.size()));
         }
         return out;
@@ -213,3 +214,19 @@ TEST_F(SavesTest, AFolderThatCannotBeMadeIsTheReportedCause)
 }
 
 }  // namespace
+
+// A lost save leaves one line, from the code that knows what was lost, with the cause the file
+// layer met and where: no layer on the way (saved-state writer, document, file) adds its own.
+TEST_F(SavesTest, ALostSaveIsToldOnceWithItsCauseAndStep)
+{
+    Profiles::instance()->addProfile("Ann");
+    Names lines;
+    {
+        FailingSaves failing;
+        EXPECT_FALSE(services::checkSave(Profiles::instance()->writeXML(), "profiles"));
+        lines = failing.log;
+    }
+    ASSERT_EQ(lines.size(), 1u) << lines.front();
+    EXPECT_EQ(lines[0], "The profiles could not be saved: " + kFull + " (writing " + UserPath("profiles.xml") + ")");
+    EXPECT_FALSE(UserFileExists("profiles.xml"));
+}

@@ -343,12 +343,9 @@ void TPlatformData::EndDraw(bool flag)
     if (!mShowFps)
         return;
     unsigned int now = Timer();
-    mFrameTimes[mFrameIndex] = now;
-    mFrameIndex = (mFrameIndex + 1) % 15;
-    if (mFrameIndex == 0 && now - mLastFpsReport > 1000)
+    if (mFrameTimes.Add(now) && now - mLastFpsReport > 1000)
     {
-        // The ring has just wrapped: slot 0 is the oldest of the 15 times, slot 14 the newest.
-        unsigned int interval = mFrameTimes[14] - mFrameTimes[0];
+        unsigned int interval = mFrameTimes.Span();
         mLastFpsReport = now;
         // Fifteen frames within one millisecond (no vertical sync) give no rate to report.
         if (interval > 0)

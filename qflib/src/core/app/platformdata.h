@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 
+#include "foundation/framerate.h"
 #include "foundation/random.h"
 #include "foundation/rect.h"
 #include "foundation/str.h"
@@ -157,7 +158,6 @@ private:
 
     // Frame-rate report ("ZESTKIT_SHOWFPS").
     int mShowFps = -1;  // -1 not looked up yet
-    unsigned int mFrameTimes[15] = {};
-    unsigned int mFrameIndex = 0;
+    TFrameRateRing mFrameTimes;
     unsigned int mLastFpsReport = 0;
 };

@@ -84,8 +84,9 @@ void TQfGameData::SaveElapsedTime()
                                     static_cast<unsigned char>(total >> 24)};
     // The same atomic replace as every saved file: a temporary file of a unique name (two
     // running copies never share one), renamed over the old file, which stays as the backup.
-    if (!WriteSavedState(str(("::" + mTimePath).c_str()), bytes, 4, IsWholeTimeFile))
-        WriteDbg("Could not save the play time to %s", mTimePath.c_str());
+    const TSaveResult saved = WriteSavedState(str(("::" + mTimePath).c_str()), bytes, 4, IsWholeTimeFile);
+    if (!saved.Ok())
+        WriteDbg("Could not save the play time: %s", saved.Describe().c_str());
 }
 
 uint32_t TQfGameData::ElapsedTime() const

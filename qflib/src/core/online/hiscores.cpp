@@ -410,12 +410,13 @@ void TQfHiscores::SavePreferences()
     if (bytes.empty())
         return;
     // Replaced atomically; the replaced version, when whole, stays as the backup.
-    if (!WriteSavedState(str(HISCORE_PREF_FILE), bytes.data(), bytes.size(),
-                         [this](const char* data, size_t size)
-                         {
-                             std::string text;
-                             return DecipherPreferences(reinterpret_cast<const unsigned char*>(data), size,
-                                                        &text);
-                         }))
-        WriteDbg("HiScores: could not write %s", HISCORE_PREF_FILE);
+    const TSaveResult saved =
+        WriteSavedState(str(HISCORE_PREF_FILE), bytes.data(), bytes.size(),
+                        [this](const char* data, size_t size)
+                        {
+                            std::string text;
+                            return DecipherPreferences(reinterpret_cast<const unsigned char*>(data), size, &text);
+                        });
+    if (!saved.Ok())
+        WriteDbg("HiScores: could not write %s: %s", HISCORE_PREF_FILE, saved.Describe().c_str());
 }

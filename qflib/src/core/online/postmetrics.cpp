@@ -53,15 +53,12 @@ void DropSentMetrics(unsigned long sent)
         TFile::DeleteFile(str(kMetricsFile));
         return;
     }
-    TFile out;  // replace mode writes a temporary file and renames it on Close
-    if (!out.Open(str(kMetricsFile), kFileWrite))
-    {
-        WriteDbg("Could not rewrite %s after the upload", kMetricsFile);
-        return;
-    }
-    if (out.Write(all.get() + from, got - from) != got - from)
-        WriteDbg("Could not rewrite %s after the upload", kMetricsFile);
-    out.Close();
+    TFile out;  // replace mode writes a temporary file and renames it when committed
+    if (out.Open(str(kMetricsFile), kFileWrite))
+        out.Write(all.get() + from, got - from);
+    const TSaveResult saved = out.Commit();
+    if (!saved.Ok())
+        WriteDbg("Could not rewrite %s after the upload: %s", kMetricsFile, saved.Describe().c_str());
 }
 
 void SetPostMetricsTimeout(long totalMs)

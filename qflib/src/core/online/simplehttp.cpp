@@ -493,8 +493,12 @@ void THttpData::Finish(int curlResult)
         // A request let go was overtaken by a newer one, whose file this must not replace.
         if (mStatus == kDone && !mReleased)
         {
-            if (!mOut->Commit())
+            const TSaveResult saved = mOut->Commit();
+            if (!saved.Ok())
+            {
+                WriteDbg("HTTP reply from %s not saved: %s", mUrl.c_str(), saved.Describe().c_str());
                 mStatus = kError;
+            }
         }
         else
         {

@@ -71,12 +71,10 @@ void TRenderer::EndDraw(bool show)
     GetRenderHost().EndDraw(show);
 
     const unsigned now = GetRenderHost().Timer();
-    mFrameStamps[mFrameCounter] = now;
-    mFrameCounter = (mFrameCounter + 1) % 15;
-    if (mFrameCounter == 0)
+    if (mFrameStamps.Add(now))
     {
         // 15 frames inside one millisecond leave no interval: keep the previous figure.
-        const unsigned interval = now - mFrameStamps[0];
+        const unsigned interval = mFrameStamps.Span();
         if (interval != 0)
             mFramesPerSecond = 15000.0f / static_cast<float>(interval);
     }

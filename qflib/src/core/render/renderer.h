@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/color.h"
+#include "foundation/framerate.h"
 #include "foundation/rect.h"
 #include "foundation/str.h"
 
@@ -145,9 +146,8 @@ private:
     static TRenderer* sInstance;
 
     std::unique_ptr<TDisplayHandler> mHandler;
-    unsigned mFrameCounter = 0;  // 0..14
+    TFrameRateRing mFrameStamps;
     float mFramesPerSecond = 0;
-    unsigned mFrameStamps[15] = {};
     unsigned mSpritesThisFrame = 0, mSpritesLastFrame = 0;
     bool mHudShown = false;
     std::shared_ptr<TTexture> mTexture;

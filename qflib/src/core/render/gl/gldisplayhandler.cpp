@@ -926,11 +926,9 @@ void TGLDisplayHandler::EndDraw(bool show)
     if (mFpsEnabled)
     {
         const unsigned now = GetRenderHost().Timer();
-        mFpsStamps[mFpsCounter] = now;
-        mFpsCounter = (mFpsCounter + 1) % 15;
-        if (mFpsCounter == 0 && now - mFpsLastLine > 1000)
+        if (mFpsStamps.Add(now) && now - mFpsLastLine > 1000)
         {
-            const unsigned interval = now - mFpsStamps[0];
+            const unsigned interval = mFpsStamps.Span();
             // Fifteen frames within one millisecond give no measurable rate: no line.
             if (interval != 0)
             {

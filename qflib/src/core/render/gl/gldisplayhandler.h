@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/framerate.h"
 #include "foundation/mat.h"
 #include "render/displayhandler.h"
 #include "render/vertexset.h"
@@ -278,6 +279,6 @@ private:
 
     // Frame-rate log.
     bool mFpsChecked = false, mFpsEnabled = false;
-    unsigned mFpsStamps[15] = {};
-    unsigned mFpsCounter = 0, mFpsLastLine = 0;
+    TFrameRateRing mFpsStamps;
+    unsigned mFpsLastLine = 0;
 };

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/file.h"
-#include "gamedata.h"
+#include "requireddata.h"
 #include "scratchdir.h"
 
 using namespace Game;

@@ -1,6 +1,6 @@
 // The check that the game's data can be read before the framework starts, and the line a
 // player sees when it cannot.
-#include "gamedata.h"
+#include "requireddata.h"
 
 #include <map>
 #include <set>
