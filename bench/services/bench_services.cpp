@@ -280,7 +280,7 @@ public:
         return progress->getNumProfiles() == static_cast<int>(mNames.size()) &&
                Profiles::instance()->getNumProfiles() == static_cast<int>(mNames.size());
     }
-    bool Save() { return LevelProgress::instance()->writeXML() == 0 && Profiles::instance()->writeXML() == 0; }
+    bool Save() { return LevelProgress::instance()->writeXML().Ok() && Profiles::instance()->writeXML().Ok(); }
     size_t Bytes() const { return mBytes; }
 
 private:

@@ -257,8 +257,8 @@ TEST_F(HostileFolders, NamedPipesUnderSavedNamesNeverBlockAReadOrASave)
             [&]
             {
                 read = ReadSavedState(str(name.c_str()), TXmlNode::IsWholeDocument);
-                saved =
-                    WriteSavedState(str(name.c_str()), kNew.data(), kNew.size(), TXmlNode::IsWholeDocument);
+                saved = WriteSavedState(str(name.c_str()), kNew.data(), kNew.size(), TXmlNode::IsWholeDocument)
+                            .Ok();
             }))
             << c.pipe;
         EXPECT_EQ(read.mOutcome, c.read) << c.pipe;

@@ -206,6 +206,7 @@ LevelLoad GameWindow::loadLevel(str fileName, LevelMode newMode)
     cheatLabelBlack->setVisible(cheating);
     cheatLabelWhite->setVisible(cheating);
 
+    tipPassDone = false;
     loadLevelImages();
     return load;
 }
@@ -249,13 +250,13 @@ void GameWindow::updateSelf()
     if (!isVisible())
         return;
 
-    if (tipVisible && !run.tipPassDone)
+    if (tipVisible && !tipPassDone)
     {
         for (const std::unique_ptr<EntityEmitter>& e : emitters)
             e->update();
         if (greyGoo && !greyGoo->getBeingEaten())
             greyGoo->centerCameraOnMe();
-        run.tipPassDone = true;
+        tipPassDone = true;
     }
     if (paused || tipVisible || !level)
         return;

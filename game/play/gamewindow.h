@@ -151,10 +151,12 @@ private:
         int failureType = -1;
         double smallerCheckTimer = 0;
         bool goToComic = false, goToCredits = false;  // set by the end-of-game transition
-        bool tipPassDone = false;
     };
 
     LevelRun run;
+    // The first frame behind a level's tip has stood the first entities on the field; cleared
+    // at the end of a load, just before its pictures are marked.
+    bool tipPassDone = false;
     GreyGoo* greyGoo = nullptr;
     WGUI::Vector2d gooPos;
     double levelWidth = 0, levelHeight = 0;
