@@ -326,10 +326,16 @@ void dNebula(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     Rng r(13);
     for (int i = 0; i < 12; ++i)
-        c.glow(x + r.range(-0.6, 0.6) * l, y + r.range(-0.6, 0.6) * w, r.range(0.3, 0.6) * l,
-               alpha(mix(k, rgb(0.4, 0.6, 1.0), r.next()), 0.7));
+        c.glow(x + r.range(-0.5, 0.5) * l, y + r.range(-0.5, 0.5) * w, r.range(0.3, 0.5) * l,
+               alpha(mix(k, rgb(0.4, 0.6, 1.0), r.next()), 0.85));
+    // the bright knots where new stars light the gas
+    for (int i = 0; i < 4; ++i)
+    {
+        const double nx = x + r.range(-0.45, 0.45) * l, ny = y + r.range(-0.45, 0.45) * w;
+        c.glow(nx, ny, l * 0.22, alpha(mix(k, kWhite, 0.5), 0.9));
+    }
     for (int i = 0; i < 6; ++i)
-        c.ellipse(x + r.range(-0.7, 0.7) * l, y + r.range(-0.7, 0.7) * w, 1.5, 1.5, kWhite);
+        c.ellipse(x + r.range(-0.7, 0.7) * l, y + r.range(-0.7, 0.7) * w, 1.8, 1.8, kWhite);
 }
 void dBlackHole(Canvas& c, double x, double y, double l, double, Colour k)
 {
@@ -357,14 +363,18 @@ void dGalaxy(Canvas& c, double x, double y, double l, double w, Colour k)
 }
 void dGroup(Canvas& c, double x, double y, double l, double w, Colour k, int n, uint32_t seed)
 {
+    // a faint shared halo, and its galaxies: each a small solid disc seen at a slant, lit in
+    // the group's colour with a bright core, so the group reads as things and not as haze
     Rng r(seed);
-    c.glow(x, y, l, alpha(k, 0.3));
+    c.glow(x, y, l * 0.9, alpha(k, 0.3));
     for (int i = 0; i < n; ++i)
     {
         const double gx = x + r.range(-0.6, 0.6) * l, gy = y + r.range(-0.6, 0.6) * w,
-                     s = r.range(0.12, 0.25) * l;
-        c.glow(gx, gy, s * 1.5, alpha(k, 0.8));
-        c.ellipse(gx, gy, s * 0.6, s * 0.3, alpha(kWhite, 0.8), r.range(0, 3));
+                     s = r.range(0.12, 0.25) * l * (n > 12 ? 0.8 : 1.0), a = r.range(0, 3);
+        c.glow(gx, gy, s * 1.5, alpha(k, 0.6));
+        c.ellipse(gx, gy, s * 0.75 + 1, s * 0.4 + 1, alpha(scale(k, 0.45), 0.9), a);
+        c.ball(gx, gy, s * 0.75, s * 0.4, k, a);
+        c.ellipse(gx, gy, s * 0.25, s * 0.16, alpha(kWhite, 0.95), a);
     }
 }
 void dGalaxyGroup(Canvas& c, double x, double y, double l, double w, Colour k)
@@ -594,14 +604,13 @@ double fitBox(const KindArt& k)
 // Other looks of kinds that fill a screen (a flock, a column, a jam, a sky full of balloons):
 // kinds of their own to the game, so that a level can mix them, laid after the frames.
 const KindArt kVariants[] = {
-    {"redmite", drawMite, 1.3, rgb(0.86, 0.16, 0.12)},
     {"orangemite", drawMite, 1.3, rgb(0.96, 0.56, 0.1)},
-    {"redant", drawAnt, 1.6, rgb(0.66, 0.2, 0.07)},
-    {"woodpigeon", drawWoodPigeon, 1.3, rgb(0.8, 0.74, 0.84)},
-    {"dove", drawDove, 1.3, rgb(0.84, 0.75, 0.62)},
+    {"blackmite", drawMite, 1.3, rgb(0.2, 0.17, 0.2)},
+    {"blackant", drawAnt, 1.6, rgb(0.16, 0.13, 0.13)},
+    {"woodpigeon", drawWoodPigeon, 1.3, rgb(0.9, 0.84, 0.93)},
+    {"dove", drawDove, 1.3, rgb(0.93, 0.88, 0.8)},
     {"bluecar", drawCar, 2.0, rgb(0.18, 0.4, 0.86)},
     {"greencar", drawCar, 2.0, rgb(0.16, 0.56, 0.3)},
-    {"cottage", drawHouse, 1.0, rgb(0.82, 0.64, 0.32)},
     {"blueballoon", drawBalloon, 0.8, rgb(0.2, 0.45, 0.92)},
     {"yellowballoon", drawBalloon, 0.8, rgb(0.98, 0.8, 0.14)},
     {"greenballoon", drawBalloon, 0.8, rgb(0.24, 0.72, 0.3)},
@@ -620,8 +629,8 @@ struct EntitySheet
 
 const EntitySheet kEntitySheets[] = {
     {"micro", 0, 12, {}, {}},        {"bugs", 12, 6, {0}, {0, 1, 2}}, {"table", 18, 6, {}, {}},
-    {"fish", 24, 4, {1}, {}},        {"grass", 28, 5, {2}, {}},       {"city", 33, 7, {}, {3, 4, 5, 6, 7}},
-    {"sky", 40, 6, {}, {8, 9, 10}}, {"space", 46, 15, {}, {}},
+    {"fish", 24, 4, {1}, {}},        {"grass", 28, 5, {2}, {}},       {"city", 33, 7, {}, {3, 4, 5, 6}},
+    {"sky", 40, 6, {}, {7, 8, 9}}, {"space", 46, 15, {}, {}},
 };
 
 void makeEntities()

@@ -403,8 +403,8 @@ void drawPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
 void drawWoodPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     // pinkish grey, a white flash across each wing and a white patch on the neck
-    pigeonAt(c, x, y, l, w, k, {scale(k, 0.92), rgb(0.97, 0.97, 0.95), rgb(0.55, 0.52, 0.6), scale(k, 0.85),
-                                scale(k, 0.8)});
+    pigeonAt(c, x, y, l, w, k, {k, rgb(0.97, 0.97, 0.95), mix(k, rgb(0.6, 0.55, 0.65), 0.4), scale(k, 0.95),
+                                scale(k, 0.92)});
     for (int s : {-1, 1})
         c.ellipse(x + l * 0.48, y + s * w * 0.28, l * 0.07, w * 0.06, rgb(0.98, 0.98, 0.96));
 }
