@@ -349,14 +349,14 @@ void dGalaxy(Canvas& c, double x, double y, double l, double w, Colour k)
         for (int i = 0; i < 40; ++i)
         {
             const double t = i / 40.0, a = arm * M_PI + t * 3.5;
-            c.glow(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 6 + 7 * (1 - t), alpha(k, 0.8));
+            c.glow(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 6 + 7 * (1 - t), alpha(k, 0.95));
         }
     for (int arm = 0; arm < 2; ++arm)  // the arms' bright lanes of young stars
         for (int i = 4; i < 36; ++i)
         {
             const double t = i / 40.0, a = arm * M_PI + t * 3.5;
-            c.ellipse(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 1.6 + 1.6 * (1 - t),
-                      1.6 + 1.6 * (1 - t), alpha(mix(k, rgb(1, 1, 1), 0.6), 0.9));
+            c.ellipse(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 2.2 + 1.8 * (1 - t),
+                      2.2 + 1.8 * (1 - t), alpha(mix(k, rgb(1, 1, 1), 0.5), 0.95));
         }
     c.glow(x, y, l * 0.42, rgb(1, 0.95, 0.8));
     c.ball(x, y, l * 0.13, w * 0.13, rgb(1, 0.97, 0.88));
@@ -438,7 +438,7 @@ const KindArt kKinds[] = {
     {"frog", dFrog, 1.2, rgb(0.20, 0.45, 0.90)},
     {"mouse", dMouse, 1.6, rgb(0.6, 0.58, 0.55)},
     {"owl", dOwl, 1.0, rgb(0.36, 0.25, 0.16)},
-    {"pigeon", drawPigeon, 1.3, rgb(0.84, 0.85, 0.94)},
+    {"pigeon", drawPigeon, 1.3, rgb(0.72, 0.8, 1.0)},
     {"dog", drawDog, 1.6, rgb(0.55, 0.35, 0.18)},
     {"bicycle", drawBicycle, 1.7, rgb(0.30, 0.70, 1.0)},
     {"car", drawCar, 2.0, rgb(0.85, 0.15, 0.15)},
@@ -480,14 +480,14 @@ bool isThreat(const char* name)
 }
 
 // Kinds drawn in light alone (glows, gas, spirals): on a pale panel (the gallery, a tip) they
-// would fade into it, so they lie on a soft patch of night sky, too faint to count as part of
-// their shape on the dark grounds they fly over.
-bool isLight(const char* name)
+// would fade into it, so they lie on a soft patch of night sky (its greatest opacity here),
+// too faint to count as part of their shape on the dark grounds they fly over.
+double lightPatch(const char* name)
 {
     for (const char* t : {"star", "energy1", "energy2", "nebula", "galaxy"})
         if (std::strcmp(name, t) == 0)
-            return true;
-    return false;
+            return 0.34;
+    return 0.0;
 }
 
 void drawKind(Canvas& c, const KindArt& k, double cx, double cy, double box)
@@ -500,13 +500,13 @@ void drawKind(Canvas& c, const KindArt& k, double cx, double cy, double box)
         c.ellipse(cx, cy, l * 0.98, w * 0.98 + 3, rgb(0.95, 0.1, 0.05, 0.28));
         c.ellipse(cx, cy, l * 0.9, w * 0.9 + 1.5, rgb(1.0, 0.15, 0.05, 0.3));
     }
-    if (isLight(k.name))
+    if (const double patch = lightPatch(k.name))
         c.ellipsePaint(cx, cy, l * 0.97, w * 0.97,
                        [=](double x, double y)
                        {
                            const double u = (x - cx) / (l * 0.97), v = (y - cy) / (w * 0.97);
                            const double t = std::max(0.0, 1.0 - std::sqrt(u * u + v * v));
-                           return rgb(0.04, 0.04, 0.12, 0.34 * std::min(1.0, t * 3.0));
+                           return rgb(0.04, 0.04, 0.12, patch * std::min(1.0, t * 3.0));
                        });
     k.draw(c, cx, cy, l, w, k.colour);
 }
@@ -607,13 +607,15 @@ const KindArt kVariants[] = {
     {"orangemite", drawMite, 1.3, rgb(0.96, 0.56, 0.1)},
     {"blackmite", drawMite, 1.3, rgb(0.2, 0.17, 0.2)},
     {"blackant", drawAnt, 1.6, rgb(0.16, 0.13, 0.13)},
-    {"woodpigeon", drawWoodPigeon, 1.3, rgb(0.9, 0.84, 0.93)},
-    {"dove", drawDove, 1.3, rgb(0.93, 0.88, 0.8)},
+    {"woodpigeon", drawWoodPigeon, 1.3, rgb(0.88, 0.74, 0.88)},
+    {"dove", drawDove, 1.3, rgb(0.93, 0.87, 0.78)},
     {"bluecar", drawCar, 2.0, rgb(0.18, 0.4, 0.86)},
     {"greencar", drawCar, 2.0, rgb(0.16, 0.56, 0.3)},
     {"blueballoon", drawBalloon, 0.8, rgb(0.2, 0.45, 0.92)},
     {"yellowballoon", drawBalloon, 0.8, rgb(0.98, 0.8, 0.14)},
     {"greenballoon", drawBalloon, 0.8, rgb(0.24, 0.72, 0.3)},
+    {"gull", drawGull, 1.5, rgb(0.97, 0.97, 0.98)},
+    {"swallow", drawSwallow, 1.5, rgb(0.16, 0.2, 0.42)},
 };
 
 // The entity sheets, one a world, as levelgen.py's ENTITY_SHEETS lays them out: the kinds
@@ -630,7 +632,7 @@ struct EntitySheet
 const EntitySheet kEntitySheets[] = {
     {"micro", 0, 12, {}, {}},        {"bugs", 12, 6, {0}, {0, 1, 2}}, {"table", 18, 6, {}, {}},
     {"fish", 24, 4, {1}, {}},        {"grass", 28, 5, {2}, {}},       {"city", 33, 7, {}, {3, 4, 5, 6}},
-    {"sky", 40, 6, {}, {7, 8, 9}}, {"space", 46, 15, {}, {}},
+    {"sky", 40, 6, {}, {7, 8, 9, 10, 11}}, {"space", 46, 15, {}, {}},
 };
 
 void makeEntities()

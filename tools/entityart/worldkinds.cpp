@@ -356,7 +356,7 @@ void pigeonAt(Canvas& c, double x, double y, double l, double w, Colour k, const
         x - l, y - w, x - l * 0.7, y + w,
         [&](double px, double py) { return px < x - l * 0.84 && inPoly(tail, px, py); }, alpha(ink(p.tail), 0.8));
     // the plump body
-    blob(c, x - l * 0.05, y, l * 0.6, w * 0.66, k);
+    blob(c, x - l * 0.08, y, l * 0.56, w * 0.62, k);
     // the folded wings: two long lobes over the back meeting along the middle, their bars
     // across and the dark primaries at the tips
     for (int s : {-1, 1})
@@ -376,28 +376,25 @@ void pigeonAt(Canvas& c, double x, double y, double l, double w, Colour k, const
         for (int b = 0; b < 2; ++b)  // the bars, on the outer half of each wing
         {
             const double bx = cx - rx * (0.1 + 0.28 * b);
-            c.line(bx, cy + s * ry * 0.05, bx - 2, cy + s * ry * 0.8, 3.0, alpha(p.bar, 0.85));
+            c.line(bx, cy + s * ry * 0.2, bx - 2, cy + s * ry * 0.8, 2.4, alpha(p.bar, 0.75));
         }
     }
-    // neck with its green and purple sheen, then the head
-    blob(c, x + l * 0.44, y, l * 0.24, w * 0.4, p.neck, 0, 1.2);
-    c.ellipse(x + l * 0.42, y - w * 0.16, l * 0.14, w * 0.13, alpha(mix(p.neck, rgb(0.6, 0.3, 0.7), 0.6), 0.8));
-    c.ellipse(x + l * 0.42, y + w * 0.16, l * 0.14, w * 0.13, alpha(mix(p.neck, rgb(0.2, 0.7, 0.4), 0.6), 0.8));
-    blob(c, x + l * 0.68, y, l * 0.2, w * 0.27, p.head);
-    c.polygon({x + l * 0.99, y, x + l * 0.84, y - w * 0.07, x + l * 0.84, y + w * 0.07}, rgb(0.25, 0.22, 0.22));
-    c.ellipse(x + l * 0.84, y, l * 0.04, w * 0.07, rgb(0.95, 0.93, 0.9));  // the pale cere
+    // the neck with its green and purple sheen, narrower than the body, then the head
+    blob(c, x + l * 0.45, y, l * 0.2, w * 0.32, p.neck, 0, 1.2);
+    c.ellipse(x + l * 0.44, y - w * 0.14, l * 0.12, w * 0.11, alpha(mix(p.neck, rgb(0.6, 0.3, 0.7), 0.6), 0.8));
+    c.ellipse(x + l * 0.44, y + w * 0.14, l * 0.12, w * 0.11, alpha(mix(p.neck, rgb(0.2, 0.7, 0.4), 0.6), 0.8));
+    blob(c, x + l * 0.7, y, l * 0.18, w * 0.22, p.head);
+    shape(c, {x + l * 0.99, y, x + l * 0.84, y - w * 0.07, x + l * 0.84, y + w * 0.07}, rgb(0.3, 0.27, 0.27), 0.8);
+    c.ellipse(x + l * 0.85, y, l * 0.03, w * 0.06, rgb(0.95, 0.93, 0.9));  // the pale cere
     for (int s : {-1, 1})
-    {
-        c.ellipse(x + l * 0.73, y + s * w * 0.17, 2.8, 2.8, rgb(0.95, 0.5, 0.1));
-        c.ellipse(x + l * 0.74, y + s * w * 0.17, 1.3, 1.3, kInk);
-    }
+        c.ellipse(x + l * 0.76, y + s * w * 0.17, 1.6, 1.6, rgb(0.9, 0.45, 0.1));
 }
 }  // namespace
 
 void drawPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     pigeonAt(c, x, y, l, w, k,
-             {mix(k, rgb(1, 1, 1), 0.3), rgb(0.3, 0.3, 0.38), rgb(0.6, 0.68, 0.72), scale(k, 0.95), k});
+             {scale(k, 0.92), rgb(0.16, 0.18, 0.3), rgb(0.5, 0.66, 0.7), scale(k, 0.86), scale(k, 0.9)});
 }
 
 void drawWoodPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
@@ -638,6 +635,52 @@ void drawBird(Canvas& c, double x, double y, double l, double w, Colour k)
     c.polygon({x + l * 0.92, y, x + l * 0.68, y - w * 0.06, x + l * 0.68, y + w * 0.06}, rgb(0.95, 0.55, 0.1));
     for (int s : {-1, 1})
         c.ellipse(x + l * 0.58, y + s * w * 0.09, 1.8, 1.8, kInk);
+}
+
+void drawGull(Canvas& c, double x, double y, double l, double w, Colour k)
+{
+    // long straight wings, grey above with black tips, a white body and a yellow bill
+    const Colour mantle = mix(k, rgb(0.55, 0.6, 0.68), 0.45);
+    for (int s : {-1, 1})
+    {
+        const std::vector<double> wing = {x + l * 0.2,  y + s * w * 0.1,  x + l * 0.12, y + s * w * 0.55,
+                                          x - l * 0.05, y + s * w * 1.0,  x - l * 0.2,  y + s * w * 0.98,
+                                          x - l * 0.12, y + s * w * 0.5,  x - l * 0.18, y + s * w * 0.1};
+        shape(c, wing, mantle);
+        c.fillSolid(
+            x - l, y - w, x + l, y + w,
+            [&](double px, double py) { return s * (py - y) > w * 0.78 && inPoly(wing, px, py); }, kInk);
+        c.line(x + l * 0.14, y + s * w * 0.15, x + l * 0.06, y + s * w * 0.75, 1.4, alpha(rgb(1, 1, 1), 0.6));
+    }
+    shape(c, {x - l * 0.45, y - w * 0.09, x - l * 0.85, y - w * 0.14, x - l * 0.88, y + w * 0.14,
+              x - l * 0.45, y + w * 0.09},
+          k);
+    blob(c, x - l * 0.05, y, l * 0.5, w * 0.17, k);
+    blob(c, x + l * 0.5, y, l * 0.17, w * 0.14, k);
+    c.polygon({x + l * 0.92, y, x + l * 0.64, y - w * 0.05, x + l * 0.64, y + w * 0.05}, rgb(0.98, 0.8, 0.15));
+    c.ellipse(x + l * 0.8, y + w * 0.02, 1.6, 1.6, rgb(0.9, 0.2, 0.1));
+}
+
+void drawSwallow(Canvas& c, double x, double y, double l, double w, Colour k)
+{
+    // sickle wings swept back, a deep forked tail, a rust face and a pale breast showing
+    for (int s : {-1, 1})
+    {
+        const std::vector<double> wing = {x + l * 0.25, y + s * w * 0.1,  x + l * 0.1,  y + s * w * 0.55,
+                                          x - l * 0.3,  y + s * w * 1.0,  x - l * 0.42, y + s * w * 0.95,
+                                          x - l * 0.08, y + s * w * 0.45, x - l * 0.12, y + s * w * 0.1};
+        shape(c, wing, k);
+        c.line(x + l * 0.12, y + s * w * 0.22, x - l * 0.28, y + s * w * 0.9, 1.2, alpha(rgb(1, 1, 1), 0.3));
+    }
+    for (int s : {-1, 1})
+        shape(c, {x - l * 0.4, y + s * w * 0.02, x - l * 0.98, y + s * w * 0.3, x - l * 0.92, y + s * w * 0.34,
+                  x - l * 0.6, y + s * w * 0.16, x - l * 0.4, y + s * w * 0.12},
+              k, 1.2);
+    blob(c, x - l * 0.02, y, l * 0.45, w * 0.17, k);
+    c.ellipse(x + l * 0.05, y, l * 0.25, w * 0.09, alpha(rgb(0.95, 0.9, 0.8), 0.8));
+    blob(c, x + l * 0.48, y, l * 0.15, w * 0.14, k);
+    c.ellipse(x + l * 0.6, y, l * 0.07, w * 0.08, rgb(0.75, 0.3, 0.15));
+    c.polygon({x + l * 0.78, y, x + l * 0.64, y - w * 0.04, x + l * 0.64, y + w * 0.04}, kInk);
 }
 
 void drawCloud(Canvas& c, double x, double y, double l, double w, Colour k)

@@ -33,6 +33,8 @@ void drawHouse(Canvas& c, double x, double y, double l, double w, Colour k);
 // sky
 void drawBalloon(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawBird(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawGull(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawSwallow(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawCloud(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawHelicopter(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawAirship(Canvas& c, double x, double y, double l, double w, Colour k);
