@@ -329,13 +329,13 @@ Canvas ground(int world, double phase = 0.0)
                    {
                        // the fields: a warped patchwork far below, seen through the haze
                        const double wx = x + 24 * pnoise(x, y, seed + 2, 2), wy = y + 24 * pnoise(x, y, seed + 3, 2);
-                       const int fx = static_cast<int>(std::floor(wx / (P / 5.0))) % 5;
-                       const int fy = static_cast<int>(std::floor(wy / (P / 4.0))) % 4;
+                       const int fx = (static_cast<int>(std::floor(wx / (P / 5.0))) % 5 + 5) % 5;
+                       const int fy = (static_cast<int>(std::floor(wy / (P / 4.0))) % 4 + 4) % 4;
                        const Colour field = fields[static_cast<int>(hash01(fx, fy, seed) * 4) % 4];
                        Colour c = lerp(base, field, 0.3);
                        // low cloud drifting between us and the fields: soft, pale, broad
-                       const double cloud = std::max(0.0, pnoise(x, y, seed + 9, 2) - 0.25);
-                       c = lerp(c, rgb(0.75, 0.86, 0.97), 0.55 * cloud);
+                       const double cloud = std::max(0.0, pnoise(x, y, seed + 9, 4) - 0.3);
+                       c = lerp(c, rgb(0.75, 0.86, 0.97), 0.5 * cloud);
                        return shade(c, 1.0 + 0.02 * pnoise(x, y, seed, 5));
                    });
         break;
@@ -388,8 +388,8 @@ Canvas ground(int world, double phase = 0.0)
                    {
                        const double n = pnoise(x, y, seed, 2), m = pnoise(x, y, seed + 6, 3);
                        double t = 0.5 + 0.5 * n;
-                       if (set == 1)  // a band of the galaxy's light, crossing the tile
-                           t = std::max(t * 0.45, std::exp(-std::pow(std::sin(kPi * (x + y) / P + 0.25 * m), 2) * 1.5));
+                       if (set == 1)  // warm glowing dust, in knots
+                           t = 0.35 + 0.45 * n + 0.3 * std::max(0.0, m);
                        if (set == 2)  // two veils of gas, violet and blue
                            t = std::max(0.0, n) * 0.9 + 0.25 * std::max(0.0, m);
                        Colour c = lerp(bases[set], glows[set], t);
