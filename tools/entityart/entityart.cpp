@@ -370,9 +370,9 @@ void dGroup(Canvas& c, double x, double y, double l, double w, Colour k, int n, 
     for (int i = 0; i < n; ++i)
     {
         const double gx = x + r.range(-0.6, 0.6) * l, gy = y + r.range(-0.6, 0.6) * w,
-                     s = r.range(0.12, 0.25) * l * (n > 12 ? 0.8 : 1.0), a = r.range(0, 3);
+                     s = r.range(0.16, 0.3) * l * (n > 12 ? 0.75 : 1.0), a = r.range(0, 3);
         c.glow(gx, gy, s * 1.5, alpha(k, 0.6));
-        c.ellipse(gx, gy, s * 0.75 + 1, s * 0.4 + 1, alpha(scale(k, 0.45), 0.9), a);
+        c.ellipse(gx, gy, s * 0.75 + 2, s * 0.4 + 2, alpha(scale(k, 0.4), 0.9), a);
         c.ball(gx, gy, s * 0.75, s * 0.4, k, a);
         c.ellipse(gx, gy, s * 0.25, s * 0.16, alpha(kWhite, 0.95), a);
     }

@@ -734,16 +734,25 @@ Canvas props(int world)
             const double a = k * 2 * kPi / 9, rr = k == 8 ? 0 : 26;
             t.ellipse(cx + std::cos(a) * rr + 8, cy + std::sin(a) * rr + 10, 22, 22, rgb(0, 0, 0, 0.12));
         }
+        // the crown is drawn whole, then laid over at three quarters, so that whatever passes
+        // under it still shows through the leaves
+        Canvas crown(P, P);
         for (int k = 0; k < 9; ++k)
         {
             const double a = k * 2 * kPi / 9 + 0.3, rr = k == 8 ? 0 : 24 + r.range(-4, 4);
             const double px = cx + std::cos(a) * rr, py = cy + std::sin(a) * rr;
-            t.ellipse(px, py, 21, 21, rgb(0.08, 0.2, 0.08, 0.95));
-            t.ball(px, py, 19.5, 19.5, rgb(0.22, 0.46, 0.18, 0.95));
+            crown.ellipse(px, py, 21, 21, rgb(0.08, 0.2, 0.08));
+            crown.ball(px, py, 19.5, 19.5, rgb(0.22, 0.46, 0.18));
             for (int m = 0; m < 4; ++m)
-                t.ellipse(px + r.range(-10, 8), py + r.range(-10, 8), 4, 3, rgb(0.36, 0.62, 0.26, 0.6),
-                          r.range(0, 3));
+                crown.ellipse(px + r.range(-10, 8), py + r.range(-10, 8), 4, 3, rgb(0.36, 0.62, 0.26, 0.6),
+                              r.range(0, 3));
         }
+        t.paintBox(0, 0, P, P,
+                   [&](double px, double py)
+                   {
+                       const Colour c = crown.at(static_cast<int>(px), static_cast<int>(py));
+                       return alpha(c, c.a * 0.75);
+                   });
         break;
     }
     case 9:  // sky: the edges of clouds passing over
