@@ -607,12 +607,12 @@ Canvas detail(int world)
             t.glow(spot(r, 40), spot(r, 40), 38,
                    world == 10 ? rgb(0.35, 0.45, 0.9, 0.10) : rgb(0.8, 0.3, 0.8, 0.12));
         break;
-    case 12:  // moons: pale rocks of a ring drifting past, and dust
+    case 12:  // moons: dim rocks of a ring drifting past, and dust
         for (int i = 0; i < 7; ++i)
         {
             const double sz = r.range(3, 8), x = spot(r, sz + 4), y = spot(r, sz + 4), a = r.range(0, 3);
             t.ellipse(x + 1, y + 1, sz, sz * 0.75, rgb(0.02, 0.03, 0.05, 0.6), a);
-            t.ball(x, y, sz, sz * 0.75, rgb(0.42, 0.46, 0.52, 0.85), a);
+            t.ball(x, y, sz, sz * 0.75, rgb(0.26, 0.31, 0.36, 0.6), a);
         }
         for (int i = 0; i < 20; ++i)
             t.ellipse(spot(r, 3), spot(r, 3), 0.9, 0.9, rgb(0.8, 0.85, 0.95, 0.7));
@@ -774,21 +774,26 @@ Canvas props(int world)
         t.ellipse(x, y, 2, 2, rgb(1, 1, 1));
         break;
     }
-    case 12:  // moons: the limb of a grey moon near an edge, its lit side and its craters
+    case 12:  // moons: an arc of a far planet's ring catching the light, and its dust
     {
-        edgePoint(r, &x, &y, 40);
+        const double cx = r.range(100, 154), cy = r.range(100, 154), a0 = r.range(0, 2 * kPi);
         t.fill(
-            x - 36, y - 36, x + 36, y + 36, [=](double px, double py) { return std::hypot(px - x, py - y) <= 34; },
+            6, 6, P - 6, P - 6,
             [=](double px, double py)
             {
-                const double lit = ((px - x) * -0.6 + (py - y) * -0.8) / 34.0;
-                return rgb(0.55 + 0.2 * lit, 0.57 + 0.2 * lit, 0.62 + 0.2 * lit, 0.8);
+                const double u = (px - cx) / 95.0, v = (py - cy) / 38.0, d = std::sqrt(u * u + v * v);
+                double a = std::atan2(v, u) - a0;
+                a -= 2 * kPi * std::floor(a / (2 * kPi));
+                return d > 0.9 && d < 1.0 && a < 2.2;
+            },
+            [=](double px, double py)
+            {
+                double a = std::atan2((py - cy) / 38.0, (px - cx) / 95.0) - a0;
+                a -= 2 * kPi * std::floor(a / (2 * kPi));
+                return rgb(0.7, 0.8, 0.9, 0.35 * std::sin(a / 2.2 * kPi));
             });
-        for (int i = 0; i < 5; ++i)
-        {
-            const double a = r.range(0, 2 * kPi), d = r.range(0, 24), sz = r.range(3, 7);
-            t.ring(x + std::cos(a) * d, y + std::sin(a) * d, sz - 1.2, sz, rgb(0.3, 0.32, 0.36, 0.6));
-        }
+        for (int i = 0; i < 12; ++i)
+            t.ellipse(spot(r, 8), spot(r, 8), 0.9, 0.9, rgb(0.75, 0.85, 0.95, 0.6));
         break;
     }
     case 13:  // stars: a bright star with long spikes
