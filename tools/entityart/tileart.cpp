@@ -305,16 +305,16 @@ Canvas ground(int world, double phase = 0.0)
                        const double xs = x + (row % 2) * slab / 2;
                        const int col = static_cast<int>(std::floor(xs / slab)) % 4;
                        const double fx = xs - std::floor(xs / slab) * slab, fy = y - row * slab;
-                       const double tone = 0.9 + 0.2 * hash01(col, row, seed);
+                       const double tone = 0.93 + 0.14 * hash01(col, row, seed);
                        const double h = hash01(static_cast<int>(x), static_cast<int>(y), seed + 1);
-                       double k = tone * (1.0 + 0.04 * pnoise(x, y, seed, 4) + 0.10 * (h - 0.5));
+                       double k = tone * (1.0 + 0.03 * pnoise(x, y, seed, 4) + 0.07 * (h - 0.5));
                        const double edge = std::min({fx, fy, slab - fx, slab - fy});
                        if (edge < 1.6)
-                           k = 0.66;  // the joint
+                           k = 0.7;  // the joint
                        else if (fx < 4.5 || fy < 4.5)
-                           k *= 1.12;  // the lit bevel
+                           k *= 1.1;  // the lit bevel
                        else if (slab - fx < 4.5 || slab - fy < 4.5)
-                           k *= 0.84;  // the shaded bevel
+                           k *= 0.87;  // the shaded bevel
                        return shade(base, k);
                    });
         break;
