@@ -407,11 +407,26 @@ TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
     EXPECT_GE(sparse, 24);
 }
 
+// The world a ground belongs to: the shortest of the grounds' sheet names that its own begins
+// with ("tilesspacemoons" and "tilesspacestars" are two of the looks of "tilesspace").
+std::string WorldOf(const std::string& sheet, const std::vector<std::string>& sheets)
+{
+    std::string world = sheet;
+    for (const std::string& s : sheets)
+        if (s.size() < world.size() && sheet.compare(0, s.size(), s) == 0)
+            world = s;
+    return world;
+}
+
 TEST_F(ArtTest, EveryWorldsGroundDiffersFromEveryOther)
 {
     // Two worlds' grounds differ in their overall colour by a difference seen at a glance, so
-    // that a screenshot tells the worlds apart by the ground alone.
+    // that a screenshot tells the worlds apart by the ground alone. A world may have several
+    // looks (space's groups of levels): each is as far from every other world's grounds, and
+    // from its sister looks by a difference plain side by side, so that two levels in a row
+    // never look alike.
     const double kApart = kStandOut;
+    const double kApartInWorld = 10.0;
     std::map<CellRef, std::string> grounds;
     for (const LevelCast& l : Levels())
     {
@@ -420,28 +435,53 @@ TEST_F(ArtTest, EveryWorldsGroundDiffersFromEveryOther)
         grounds.emplace(tiles[l.ground], l.ground);
     }
     ASSERT_GE(grounds.size(), 12u);
-    std::vector<std::pair<std::string, Ground>> g;
+    struct Look
+    {
+        std::string name, sheet;
+        Ground ground;
+    };
+    std::vector<Look> g;
+    std::vector<std::string> sheets;
     for (const auto& c : grounds)
     {
         const arttest::Picture* pic = pictures.get(c.first.file);
         ASSERT_NE(pic, nullptr) << c.first.file;
-        g.push_back({c.second, ReadGround(*pic, c.first.rect)});
+        g.push_back({c.second, c.first.file, ReadGround(*pic, c.first.rect)});
+        sheets.push_back(c.first.file);
     }
-    std::printf("Ground colours (L* a* b*) and the nearest other ground:\n");
+    std::printf("Ground colours (L* a* b*) and the nearest ground of another world (of the same one):\n");
     for (size_t i = 0; i < g.size(); ++i)
     {
-        double nearest = 1e9;
-        std::string other;
+        double nearest = 1e9, nearestSister = 1e9;
+        std::string other, sister;
         for (size_t j = 0; j < g.size(); ++j)
-            if (j != i && DeltaE(g[i].second.meanLab, g[j].second.meanLab) < nearest)
+        {
+            if (j == i)
+                continue;
+            const double d = DeltaE(g[i].ground.meanLab, g[j].ground.meanLab);
+            if (WorldOf(g[i].sheet, sheets) == WorldOf(g[j].sheet, sheets))
             {
-                nearest = DeltaE(g[i].second.meanLab, g[j].second.meanLab);
-                other = g[j].first;
+                if (d < nearestSister)
+                {
+                    nearestSister = d;
+                    sister = g[j].name;
+                }
             }
-        const Lab& m = g[i].second.meanLab;
-        std::printf("  %-16s %5.1f %6.1f %6.1f   nearest %-16s dE %5.1f\n", g[i].first.c_str(), m.L, m.a, m.b,
+            else if (d < nearest)
+            {
+                nearest = d;
+                other = g[j].name;
+            }
+        }
+        const Lab& m = g[i].ground.meanLab;
+        std::printf("  %-20s %5.1f %6.1f %6.1f   nearest %-20s dE %5.1f", g[i].name.c_str(), m.L, m.a, m.b,
                     other.c_str(), nearest);
-        EXPECT_GE(nearest, kApart) << g[i].first << " looks like " << other;
+        if (!sister.empty())
+            std::printf("   (%s dE %5.1f)", sister.c_str(), nearestSister);
+        std::printf("\n");
+        EXPECT_GE(nearest, kApart) << g[i].name << " looks like " << other;
+        if (!sister.empty())
+            EXPECT_GE(nearestSister, kApartInWorld) << g[i].name << " looks like " << sister;
     }
 }
 

@@ -1172,9 +1172,10 @@ TEST_F(LevelTest, EachWorldOpensEasierThanItClosesAndHarderThanTheLastWorldOpene
 }
 
 // Most levels lie on two tile layers (ground detail under the entities, props over them); what
-// lies over the entities is sparse and keeps to the outermost ring of tiles, so that it never
-// hides a threat where the goo plays.
-TEST_F(LevelTest, SecondTileLayersAreCommonAndPropsKeepToTheEdges)
+// lies over the entities is sparse: on the outermost ring of tiles at most every other tile, and
+// inside the field at most one tile in six, never on or beside the tile the goo starts on, so
+// that the field has things over it throughout without hiding a threat where the goo begins.
+TEST_F(LevelTest, SecondTileLayersAreCommonAndPropsStaySparse)
 {
     std::vector<std::string> files(std::begin(kLevelList), std::end(kLevelList));
     files.insert(files.end(), std::begin(kEnduranceList), std::end(kEnduranceList));
@@ -1185,6 +1186,9 @@ TEST_F(LevelTest, SecondTileLayersAreCommonAndPropsKeepToTheEdges)
         ASSERT_NE(d.root, nullptr) << file;
         TXmlNode* layers = d.root->GetChild("tilelayers");
         ASSERT_NE(layers, nullptr) << file;
+        TXmlNode* goo = d.root->GetChild("goo");
+        ASSERT_NE(goo, nullptr) << file;
+        const double fieldW = Num(d.root, "width"), fieldH = Num(d.root, "height");
         const auto list = Children(layers, "tilelayer");
         if (list.size() > 1)
             ++layered;
@@ -1194,21 +1198,34 @@ TEST_F(LevelTest, SecondTileLayersAreCommonAndPropsKeepToTheEdges)
                 continue;
             const int w = static_cast<int>(Num(layer, "tileswide")),
                       h = static_cast<int>(Num(layer, "tileshigh"));
+            const double tileW = Num(layer, "tilewidth"), tileH = Num(layer, "tileheight");
+            ASSERT_GT(tileW, 0) << file;
+            ASSERT_GT(tileH, 0) << file;
+            // the tile under the goo at the start (the field's centre is its origin)
+            const int gooX = static_cast<int>(std::floor((Num(goo, "x") + fieldW / 2) / tileW));
+            const int gooY = static_cast<int>(std::floor((Num(goo, "y") + fieldH / 2) / tileH));
             const auto tiles = Children(layer, "tile");
             ASSERT_EQ(static_cast<int>(tiles.size()), w * h) << file;
-            int shown = 0;
+            int onRing = 0, inside = 0;
             for (int i = 0; i < w * h; ++i)
             {
                 const std::string name = Attr(tiles[static_cast<size_t>(i)], "name");
                 if (name.empty() || name == "null")
                     continue;
-                ++shown;
                 const int x = i % w, y = i / w;
-                EXPECT_TRUE(x == 0 || y == 0 || x == w - 1 || y == h - 1)
-                    << file << ": a prop over the entities at tile " << x << "," << y << ", inside the field";
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                {
+                    ++onRing;
+                    continue;
+                }
+                ++inside;
+                EXPECT_GT(std::abs(x - gooX) + std::abs(y - gooY), 1)
+                    << file << ": a prop over the entities at tile " << x << "," << y << ", where the goo starts";
             }
-            const int ring = w * h - std::max(0, w - 2) * std::max(0, h - 2);
-            EXPECT_LE(2 * shown, ring) << file << ": props over the entities cover half the edge";
+            const int interior = std::max(0, w - 2) * std::max(0, h - 2);
+            const int ring = w * h - interior;
+            EXPECT_LE(2 * onRing, ring) << file << ": props over the entities cover half the edge";
+            EXPECT_LE(6 * inside, interior) << file << ": props over the entities cover more than a sixth of the field";
         }
     }
     EXPECT_GE(layered, 30) << "levels with a second tile layer";

@@ -32,6 +32,7 @@
 
 #include "canvas.h"
 #include "tileart.h"
+#include "worldkinds.h"
 
 using namespace art;
 
@@ -64,19 +65,6 @@ void eyes(Canvas& c, double cx, double cy, double hl, double size, double spread
     }
 }
 
-void legs(Canvas& c, double cx, double cy, double hl, double hw, int pairs, double len, Colour col,
-          double width)
-{
-    for (int i = 0; i < pairs; ++i)
-    {
-        const double x = cx - hl * 0.5 + hl * i / std::max(1, pairs - 1);
-        for (int s : {-1, 1})
-        {
-            const double y0 = cy + s * hw * 0.6;
-            c.line(x, y0, x + (i - (pairs - 1) / 2.0) * 6, y0 + s * len, width, col);
-        }
-    }
-}
 
 using Draw = void (*)(Canvas&, double, double, double, double, Colour);
 
@@ -162,59 +150,6 @@ void dSlipper(Canvas& c, double x, double y, double l, double w, Colour k)
     c.ball(x, y, l, w, k);
     c.ellipse(x + l * 0.3, y + w * 0.2, l * 0.15, w * 0.25, scale(k, 0.6));
     eyes(c, x, y, l, 4, 0.25);
-}
-void dBug(Canvas& c, double x, double y, double l, double w, Colour k, int pairs, bool wings)
-{
-    legs(c, x, y, l, w, pairs, w * 0.9, kBlack, 3);
-    if (wings)
-        for (int s : {-1, 1})
-            c.ellipse(x - l * 0.1, y + s * w * 0.8, l * 0.5, w * 0.5, rgb(0.85, 0.9, 1.0, 0.55), s * 0.4);
-    c.ball(x - l * 0.2, y, l * 0.75, w * 0.85, k);
-    c.ball(x + l * 0.65, y, l * 0.35, w * 0.6, scale(k, 0.8));
-    eyes(c, x + l * 0.25, y, l, 4, 0.2);
-}
-void dMite(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    dBug(c, x, y, l, w, k, 4, false);
-}
-void dAnt(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    legs(c, x, y, l * 0.6, w, 3, w * 1.0, kBlack, 2.5);
-    c.ball(x - l * 0.6, y, l * 0.4, w * 0.6, k);
-    c.ball(x, y, l * 0.25, w * 0.4, k);
-    c.ball(x + l * 0.55, y, l * 0.3, w * 0.5, k);
-    for (int s : {-1, 1})
-        c.line(x + l * 0.7, y + s * 4, x + l, y + s * w * 0.8, 2, kBlack);
-    eyes(c, x + l * 0.1, y, l, 3, 0.12);
-}
-void dFly(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    dBug(c, x, y, l, w, k, 3, true);
-}
-void dBeetle(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    dBug(c, x, y, l, w, k, 3, false);
-    c.line(x - l * 0.9, y, x + l * 0.3, y, 2, scale(k, 0.5));
-}
-void dSpider(Canvas& c, double x, double y, double l, double, Colour k)
-{
-    for (int i = 0; i < 4; ++i)
-        for (int s : {-1, 1})
-        {
-            const double a = s * (0.5 + i * 0.45);
-            const double mx = x + std::cos(a) * l * 0.7, my = y + std::sin(a) * l * 0.7;
-            c.line(x, y, mx, my, 3, kBlack);
-            c.line(mx, my, mx + std::cos(a * 1.3) * l * 0.3, my + std::sin(a * 1.3) * l * 0.3, 3, kBlack);
-        }
-    c.ball(x - l * 0.25, y, l * 0.45, l * 0.4, k);
-    c.ball(x + l * 0.25, y, l * 0.25, l * 0.22, scale(k, 0.8));
-    for (int i = 0; i < 4; ++i)
-        c.ellipse(x + l * 0.38, y - 6 + i * 4, 2, 2, rgb(0.9, 0.1, 0.1));
-}
-void dShot(Canvas& c, double x, double y, double l, double, Colour k)
-{
-    c.glow(x, y, l, k);
-    c.ball(x, y, l * 0.5, l * 0.5, k);
 }
 void dFruit(Canvas& c, double x, double y, double l, double w, Colour k)
 {
@@ -310,96 +245,6 @@ void dOwl(Canvas& c, double x, double y, double l, double, Colour k)
     }
     c.polygon({x + l * 0.85, y, x + l * 0.6, y - 5, x + l * 0.6, y + 5}, rgb(0.9, 0.7, 0.2));
 }
-void dBird(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    for (int s : {-1, 1})
-        c.polygon({x + l * 0.2, y, x - l * 0.4, y + s * w * 1.1, x - l * 0.5, y + s * w * 0.2},
-                  scale(k, 0.8));
-    c.ball(x, y, l * 0.7, w * 0.45, k);
-    c.ball(x + l * 0.6, y, l * 0.25, w * 0.3, k);
-    c.polygon({x + l, y, x + l * 0.8, y - 4, x + l * 0.8, y + 4}, rgb(0.95, 0.7, 0.2));
-    c.polygon({x - l * 0.6, y, x - l, y - w * 0.3, x - l, y + w * 0.3}, scale(k, 0.7));
-}
-void dVehicle(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    for (int sx : {-1, 1})
-        for (int sy : {-1, 1})
-            c.rect(x + sx * l * 0.55 - 9, y + sy * w * 0.95 - 5, x + sx * l * 0.55 + 9, y + sy * w * 0.95 + 5,
-                   kBlack, 3);
-    c.rect(x - l, y - w * 0.9, x + l, y + w * 0.9, k, w * 0.3);
-    c.rect(x + l * 0.2, y - w * 0.7, x + l * 0.55, y + w * 0.7, rgb(0.6, 0.8, 0.95), 4);
-    c.rect(x - l * 0.7, y - w * 0.7, x - l * 0.45, y + w * 0.7, rgb(0.6, 0.8, 0.95), 4);
-    for (int s : {-1, 1})
-        c.ellipse(x + l * 0.95, y + s * w * 0.6, 3, 5, rgb(1, 1, 0.7));
-}
-void dPolice(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    dVehicle(c, x, y, l, w, kWhite);
-    c.rect(x - l * 0.4, y - w * 0.9, x + l * 0.1, y + w * 0.9, k, 2);
-    c.rect(x - l * 0.15, y - w * 0.5, x - l * 0.05, y + w * 0.5, rgb(0.3, 0.3, 0.35), 2);
-}
-void dBus(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    dVehicle(c, x, y, l, w, k);
-    for (int i = 0; i < 5; ++i)
-        c.rect(x - l * 0.8 + i * l * 0.3, y - w * 0.5, x - l * 0.65 + i * l * 0.3, y + w * 0.5,
-               rgb(0.9, 0.9, 0.8, 0.8), 2);
-}
-void dBicycle(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.line(x - l, y, x + l, y, 6, kBlack);
-    c.line(x - l * 0.3, y - w, x - l * 0.3, y + w, 4, k);
-    c.line(x + l * 0.7, y - w * 0.8, x + l * 0.7, y + w * 0.8, 4, k);
-    c.line(x - l * 0.3, y, x + l * 0.7, y, 5, k);
-    c.ellipse(x - l * 0.1, y, 10, 14, rgb(0.8, 0.3, 0.3));
-}
-void dHouse(Canvas& c, double x, double y, double l, double, Colour k)
-{
-    c.rect(x - l, y - l, x + l, y + l, k, 4);
-    c.polygon({x - l, y - l, x + l, y - l, x, y}, scale(k, 0.8));
-    c.polygon({x - l, y + l, x + l, y + l, x, y}, scale(k, 0.9));
-    c.polygon({x - l, y - l, x - l, y + l, x, y}, scale(k, 0.7));
-    c.polygon({x + l, y - l, x + l, y + l, x, y}, scale(k, 1.1));
-    c.rect(x + l * 0.3, y - l * 0.6, x + l * 0.5, y - l * 0.35, rgb(0.4, 0.35, 0.35));
-}
-void dBalloon(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.line(x - l * 0.7, y, x - l, y + w * 0.3, 1.5, rgb(0.4, 0.4, 0.4));
-    c.ball(x + l * 0.1, y, l * 0.85, w * 0.95, k);
-    c.polygon({x - l * 0.75, y, x - l * 0.85, y - 5, x - l * 0.85, y + 5}, scale(k, 0.7));
-}
-void dCloud(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    const double pts[][3] = {
-        {-0.6, 0.1, 0.45}, {-0.2, -0.3, 0.55}, {0.3, -0.2, 0.5}, {0.6, 0.15, 0.4}, {0.0, 0.3, 0.55}};
-    for (const auto& p : pts)
-        c.ball(x + p[0] * l, y + p[1] * w * 1.4, p[2] * w * 1.6, p[2] * w * 1.5, k);
-}
-void dHeli(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.rect(x - l, y - w * 0.15, x, y + w * 0.15, scale(k, 0.8), 3);
-    c.ball(x + l * 0.3, y, l * 0.55, w * 0.6, k);
-    c.ellipse(x + l * 0.55, y, l * 0.2, w * 0.35, rgb(0.6, 0.8, 0.95));
-    c.line(x + l * 0.3 - l * 0.9, y - w * 0.9, x + l * 0.3 + l * 0.9, y + w * 0.9, 4, alpha(kBlack, 0.6));
-    c.line(x + l * 0.3 - l * 0.9, y + w * 0.9, x + l * 0.3 + l * 0.9, y - w * 0.9, 4, alpha(kBlack, 0.6));
-}
-void dAirship(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    for (int s : {-1, 1})
-        c.polygon({x - l * 0.7, y, x - l, y + s * w * 0.9, x - l * 0.85, y}, scale(k, 0.7));
-    c.ball(x, y, l * 0.9, w * 0.75, k);
-    c.rect(x - l * 0.2, y - w * 0.15, x + l * 0.25, y + w * 0.15, rgb(0.45, 0.35, 0.3), 3);
-}
-void dPlane(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.polygon({x + l * 0.1, y, x - l * 0.25, y - w * 1.0, x - l * 0.4, y - w * 1.0, x - l * 0.2, y,
-               x - l * 0.4, y + w * 1.0, x - l * 0.25, y + w * 1.0},
-              scale(k, 0.85));
-    c.polygon({x - l * 0.7, y, x - l * 0.95, y - w * 0.4, x - l * 1.0, y - w * 0.4, x - l * 0.9, y,
-               x - l * 1.0, y + w * 0.4, x - l * 0.95, y + w * 0.4},
-              scale(k, 0.8));
-    c.ball(x, y, l, w * 0.2, k);
-}
 void dSatellite(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     for (int s : {-1, 1})
@@ -482,10 +327,16 @@ void dNebula(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     Rng r(13);
     for (int i = 0; i < 12; ++i)
-        c.glow(x + r.range(-0.6, 0.6) * l, y + r.range(-0.6, 0.6) * w, r.range(0.3, 0.6) * l,
-               alpha(mix(k, rgb(0.4, 0.6, 1.0), r.next()), 0.7));
+        c.glow(x + r.range(-0.5, 0.5) * l, y + r.range(-0.5, 0.5) * w, r.range(0.3, 0.5) * l,
+               alpha(mix(k, rgb(0.4, 0.6, 1.0), r.next()), 0.85));
+    // the bright knots where new stars light the gas
+    for (int i = 0; i < 4; ++i)
+    {
+        const double nx = x + r.range(-0.45, 0.45) * l, ny = y + r.range(-0.45, 0.45) * w;
+        c.glow(nx, ny, l * 0.22, alpha(mix(k, kWhite, 0.5), 0.9));
+    }
     for (int i = 0; i < 6; ++i)
-        c.ellipse(x + r.range(-0.7, 0.7) * l, y + r.range(-0.7, 0.7) * w, 1.5, 1.5, kWhite);
+        c.ellipse(x + r.range(-0.7, 0.7) * l, y + r.range(-0.7, 0.7) * w, 1.8, 1.8, kWhite);
 }
 void dBlackHole(Canvas& c, double x, double y, double l, double, Colour k)
 {
@@ -495,25 +346,36 @@ void dBlackHole(Canvas& c, double x, double y, double l, double, Colour k)
 }
 void dGalaxy(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    c.glow(x, y, l * 0.5, rgb(1, 0.95, 0.8));
     for (int arm = 0; arm < 2; ++arm)
         for (int i = 0; i < 40; ++i)
         {
             const double t = i / 40.0, a = arm * M_PI + t * 3.5;
-            c.glow(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 6 + 6 * (1 - t),
-                   alpha(k, 0.5));
+            c.glow(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 6 + 7 * (1 - t), alpha(k, 0.95));
         }
+    for (int arm = 0; arm < 2; ++arm)  // the arms' bright lanes of young stars
+        for (int i = 4; i < 36; ++i)
+        {
+            const double t = i / 40.0, a = arm * M_PI + t * 3.5;
+            c.ellipse(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 2.2 + 1.8 * (1 - t),
+                      2.2 + 1.8 * (1 - t), alpha(mix(k, rgb(1, 1, 1), 0.5), 0.95));
+        }
+    c.glow(x, y, l * 0.42, rgb(1, 0.95, 0.8));
+    c.ball(x, y, l * 0.13, w * 0.13, rgb(1, 0.97, 0.88));
 }
 void dGroup(Canvas& c, double x, double y, double l, double w, Colour k, int n, uint32_t seed)
 {
+    // a faint shared halo, and its galaxies: each a small solid disc seen at a slant, lit in
+    // the group's colour with a bright core, so the group reads as things and not as haze
     Rng r(seed);
-    c.glow(x, y, l, alpha(k, 0.3));
+    c.glow(x, y, l * 0.9, alpha(k, 0.3));
     for (int i = 0; i < n; ++i)
     {
         const double gx = x + r.range(-0.6, 0.6) * l, gy = y + r.range(-0.6, 0.6) * w,
-                     s = r.range(0.12, 0.25) * l;
-        c.glow(gx, gy, s * 1.5, alpha(k, 0.8));
-        c.ellipse(gx, gy, s * 0.6, s * 0.3, alpha(kWhite, 0.8), r.range(0, 3));
+                     s = r.range(0.16, 0.3) * l * (n > 12 ? 0.75 : 1.0), a = r.range(0, 3);
+        c.glow(gx, gy, s * 1.5, alpha(k, 0.6));
+        c.ellipse(gx, gy, s * 0.75 + 2, s * 0.4 + 2, alpha(scale(k, 0.4), 0.9), a);
+        c.ball(gx, gy, s * 0.75, s * 0.4, k, a);
+        c.ellipse(gx, gy, s * 0.25, s * 0.16, alpha(kWhite, 0.95), a);
     }
 }
 void dGalaxyGroup(Canvas& c, double x, double y, double l, double w, Colour k)
@@ -532,19 +394,6 @@ void dSeed(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     c.ball(x, y, l, w, k);
     c.line(x - l * 0.7, y, x + l * 0.7, y, 2, scale(k, 0.7));
-}
-void dDog(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.line(x - l * 0.6, y, x - l, y - w * 0.5, 5, k);
-    c.ball(x - l * 0.1, y, l * 0.65, w * 0.7, k);
-    c.ball(x + l * 0.6, y, l * 0.35, w * 0.5, scale(k, 1.05));
-    for (int s : {-1, 1})
-        c.ellipse(x + l * 0.45, y + s * w * 0.5, l * 0.15, w * 0.25, scale(k, 0.6));
-    c.ellipse(x + l * 0.95, y, 4, 4, kBlack);
-}
-void dPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    dBird(c, x, y, l, w * 0.8, k);
 }
 
 struct KindArt
@@ -569,12 +418,12 @@ const KindArt kKinds[] = {
     {"amoeba", dAmoeba, 1.0, rgb(0.55, 0.75, 0.95)},
     {"diatom", dDiatom, 1.6, rgb(0.86, 0.97, 0.82)},
     {"paramecium", dSlipper, 2.0, rgb(0.95, 0.45, 0.25)},
-    {"mite", dMite, 1.3, rgb(0.22, 0.32, 0.68)},
-    {"ant", dAnt, 1.6, rgb(0.35, 0.13, 0.08)},
-    {"fly", dFly, 1.2, rgb(0.3, 0.35, 0.4)},
-    {"beetle", dBeetle, 1.3, rgb(0.2, 0.6, 0.3)},
-    {"spider", dSpider, 1.0, rgb(0.93, 0.93, 0.86)},
-    {"spit", dShot, 1.0, rgb(0.6, 0.95, 0.4)},
+    {"mite", drawMite, 1.3, rgb(0.22, 0.32, 0.68)},
+    {"ant", drawAnt, 1.6, rgb(0.35, 0.13, 0.08)},
+    {"fly", drawFly, 1.2, rgb(0.3, 0.35, 0.4)},
+    {"beetle", drawBeetle, 1.3, rgb(0.2, 0.6, 0.3)},
+    {"spider", drawSpider, 1.0, rgb(0.93, 0.93, 0.86)},
+    {"spit", drawSpit, 1.0, rgb(0.6, 0.95, 0.4)},
     {"crumb", dClay, 1.0, rgb(0.62, 0.36, 0.14)},
     {"pea", dFruit, 1.0, rgb(0.4, 0.8, 0.25)},
     {"grape", dFruit, 1.0, rgb(0.5, 0.2, 0.6)},
@@ -590,19 +439,19 @@ const KindArt kKinds[] = {
     {"frog", dFrog, 1.2, rgb(0.20, 0.45, 0.90)},
     {"mouse", dMouse, 1.6, rgb(0.6, 0.58, 0.55)},
     {"owl", dOwl, 1.0, rgb(0.36, 0.25, 0.16)},
-    {"pigeon", dPigeon, 1.3, rgb(0.74, 0.74, 0.84)},
-    {"dog", dDog, 1.6, rgb(0.55, 0.35, 0.18)},
-    {"bicycle", dBicycle, 1.7, rgb(0.30, 0.70, 1.0)},
-    {"car", dVehicle, 2.0, rgb(0.85, 0.15, 0.15)},
-    {"policecar", dPolice, 2.0, rgb(0.15, 0.2, 0.6)},
-    {"bus", dBus, 2.8, rgb(0.95, 0.75, 0.15)},
-    {"house", dHouse, 1.0, rgb(0.75, 0.45, 0.35)},
-    {"balloon", dBalloon, 0.8, rgb(0.85, 0.20, 0.70)},
-    {"bird", dBird, 1.5, rgb(0.98, 0.85, 0.20)},
-    {"cloud", dCloud, 1.8, rgb(0.93, 0.94, 0.98)},
-    {"helicopter", dHeli, 1.8, rgb(0.3, 0.55, 0.3)},
-    {"airship", dAirship, 2.4, rgb(0.78, 0.78, 0.7)},
-    {"plane", dPlane, 1.6, rgb(0.30, 0.32, 0.38)},
+    {"pigeon", drawPigeon, 1.3, rgb(0.72, 0.8, 1.0)},
+    {"dog", drawDog, 1.6, rgb(0.55, 0.35, 0.18)},
+    {"bicycle", drawBicycle, 1.7, rgb(0.30, 0.70, 1.0)},
+    {"car", drawCar, 2.0, rgb(0.85, 0.15, 0.15)},
+    {"policecar", drawPoliceCar, 2.0, rgb(0.15, 0.2, 0.6)},
+    {"bus", drawBus, 2.8, rgb(0.95, 0.75, 0.15)},
+    {"house", drawHouse, 1.0, rgb(0.84, 0.42, 0.28)},
+    {"balloon", drawBalloon, 0.8, rgb(0.98, 0.5, 0.1)},
+    {"bird", drawBird, 1.5, rgb(0.98, 0.85, 0.20)},
+    {"cloud", drawCloud, 1.8, rgb(0.93, 0.94, 0.98)},
+    {"helicopter", drawHelicopter, 1.8, rgb(0.3, 0.55, 0.3)},
+    {"airship", drawAirship, 2.4, rgb(0.78, 0.78, 0.7)},
+    {"plane", drawPlane, 1.6, rgb(0.30, 0.32, 0.38)},
     {"satellite", dSatellite, 1.6, rgb(0.8, 0.75, 0.45)},
     {"asteroid", dAsteroid, 1.2, rgb(0.55, 0.5, 0.45)},
     {"comet", dComet, 2.2, rgb(0.55, 0.85, 1.0)},
@@ -631,6 +480,17 @@ bool isThreat(const char* name)
     return false;
 }
 
+// Kinds drawn in light alone (glows, gas, spirals): on a pale panel (the gallery, a tip) they
+// would fade into it, so they lie on a soft patch of night sky (its greatest opacity here),
+// too faint to count as part of their shape on the dark grounds they fly over.
+double lightPatch(const char* name)
+{
+    for (const char* t : {"star", "energy1", "energy2", "nebula", "galaxy"})
+        if (std::strcmp(name, t) == 0)
+            return 0.34;
+    return 0.0;
+}
+
 void drawKind(Canvas& c, const KindArt& k, double cx, double cy, double box)
 {
     // The picture's box is the cell (box wide) at the kind's aspect ratio, centred.
@@ -641,26 +501,19 @@ void drawKind(Canvas& c, const KindArt& k, double cx, double cy, double box)
         c.ellipse(cx, cy, l * 0.98, w * 0.98 + 3, rgb(0.95, 0.1, 0.05, 0.28));
         c.ellipse(cx, cy, l * 0.9, w * 0.9 + 1.5, rgb(1.0, 0.15, 0.05, 0.3));
     }
+    if (const double patch = lightPatch(k.name))
+        c.ellipsePaint(cx, cy, l * 0.97, w * 0.97,
+                       [=](double x, double y)
+                       {
+                           const double u = (x - cx) / (l * 0.97), v = (y - cy) / (w * 0.97);
+                           const double t = std::max(0.0, 1.0 - std::sqrt(u * u + v * v));
+                           return rgb(0.04, 0.04, 0.12, patch * std::min(1.0, t * 3.0));
+                       });
     k.draw(c, cx, cy, l, w, k.colour);
 }
 
 // Second frames of animated kinds, beside the kind in its world's sheet: the spider mid-step, the pike with its jaws
 // open, the owl with its wings raised.
-void dSpiderStep(Canvas& c, double x, double y, double l, double, Colour k)
-{
-    for (int i = 0; i < 4; ++i)
-        for (int s : {-1, 1})
-        {
-            const double a = s * (0.5 + i * 0.45) + (i % 2 ? 0.22 : -0.22) * s;
-            const double mx = x + std::cos(a) * l * 0.72, my = y + std::sin(a) * l * 0.72;
-            c.line(x, y, mx, my, 3, kBlack);
-            c.line(mx, my, mx + std::cos(a * 1.2) * l * 0.28, my + std::sin(a * 1.2) * l * 0.28, 3, kBlack);
-        }
-    c.ball(x - l * 0.25, y, l * 0.45, l * 0.4, k);
-    c.ball(x + l * 0.25, y, l * 0.25, l * 0.22, scale(k, 0.8));
-    for (int i = 0; i < 4; ++i)
-        c.ellipse(x + l * 0.38, y - 6 + i * 4, 2, 2, rgb(0.9, 0.1, 0.1));
-}
 void dFishBite(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     dFish(c, x, y, l, w, k);
@@ -687,7 +540,7 @@ void dOwlFlap(Canvas& c, double x, double y, double l, double, Colour k)
 }
 
 const KindArt kFrames[] = {
-    {"spider", dSpiderStep, 1.0, rgb(0.93, 0.93, 0.86)},
+    {"spider", drawSpiderStep, 1.0, rgb(0.93, 0.93, 0.86)},
     {"pike", dFishBite, 2.6, rgb(0.35, 0.55, 0.25)},
     {"owl", dOwlFlap, 1.0, rgb(0.36, 0.25, 0.16)},
 };
@@ -749,16 +602,38 @@ double fitBox(const KindArt& k)
 // The entity sheets, one a world, as levelgen.py's ENTITY_SHEETS lays them out: the kinds
 // its levels place (a run of kKinds) and then the second frames of those kinds, four 128 px
 // cells to a row of a 512 x 512 sheet. A level loads its world's sheet alone.
+// Other looks of kinds that fill a screen (a flock, a column, a jam, a sky full of balloons):
+// kinds of their own to the game, so that a level can mix them, laid after the frames.
+const KindArt kVariants[] = {
+    {"orangemite", drawMite, 1.3, rgb(0.96, 0.56, 0.1)},
+    {"blackmite", drawMite, 1.3, rgb(0.2, 0.17, 0.2)},
+    {"blackant", drawAnt, 1.6, rgb(0.16, 0.13, 0.13)},
+    {"woodpigeon", drawWoodPigeon, 1.3, rgb(0.88, 0.74, 0.88)},
+    {"dove", drawDove, 1.3, rgb(0.93, 0.87, 0.78)},
+    {"bluecar", drawCar, 2.0, rgb(0.18, 0.4, 0.86)},
+    {"greencar", drawCar, 2.0, rgb(0.16, 0.56, 0.3)},
+    {"blueballoon", drawBalloon, 0.8, rgb(0.2, 0.45, 0.92)},
+    {"yellowballoon", drawBalloon, 0.8, rgb(0.98, 0.8, 0.14)},
+    {"greenballoon", drawBalloon, 0.8, rgb(0.24, 0.72, 0.3)},
+    {"gull", drawGull, 1.5, rgb(0.97, 0.97, 0.98)},
+    {"swallow", drawSwallow, 1.5, rgb(0.16, 0.2, 0.42)},
+};
+
+// The entity sheets, one a world, as levelgen.py's ENTITY_SHEETS lays them out: the kinds
+// its levels place (a run of kKinds), the second frames of those kinds and then their other
+// looks, four 128 px cells to a row of a 512 x 512 sheet. A level loads its world's sheet alone.
 struct EntitySheet
 {
     const char* world;
     size_t firstKind, numKinds;
-    std::vector<size_t> frames;  // indices into kFrames
+    std::vector<size_t> frames;    // indices into kFrames
+    std::vector<size_t> variants;  // indices into kVariants
 };
 
 const EntitySheet kEntitySheets[] = {
-    {"micro", 0, 12, {}},  {"bugs", 12, 6, {0}}, {"table", 18, 6, {}},  {"fish", 24, 4, {1}},
-    {"grass", 28, 5, {2}}, {"city", 33, 7, {}},  {"sky", 40, 6, {}},    {"space", 46, 15, {}},
+    {"micro", 0, 12, {}, {}},        {"bugs", 12, 6, {0}, {0, 1, 2}}, {"table", 18, 6, {}, {}},
+    {"fish", 24, 4, {1}, {}},        {"grass", 28, 5, {2}, {}},       {"city", 33, 7, {}, {3, 4, 5, 6}},
+    {"sky", 40, 6, {}, {7, 8, 9, 10, 11}}, {"space", 46, 15, {}, {}},
 };
 
 void makeEntities()
@@ -768,6 +643,8 @@ void makeEntities()
     for (const KindArt& k : kKinds)
         all.push_back(&k);
     for (const KindArt& k : kFrames)
+        all.push_back(&k);
+    for (const KindArt& k : kVariants)
         all.push_back(&k);
     std::vector<double> box;
     for (const KindArt* k : all)
@@ -785,6 +662,8 @@ void makeEntities()
             cells.push_back(sheet.firstKind + i);
         for (size_t f : sheet.frames)
             cells.push_back(nKinds + f);
+        for (size_t v : sheet.variants)
+            cells.push_back(nKinds + nFrames + v);
         Canvas c(512, 512);
         for (size_t i = 0; i < cells.size() && i < 16; ++i)
         {

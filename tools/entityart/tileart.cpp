@@ -22,6 +22,7 @@ namespace art
 
 const char* const kTileWorlds[12] = {"soil", "bacteria", "blood", "amoeba", "bugs",  "table",
                                      "fish", "grass",    "city",  "sky",    "space", "end"};
+const char* const kSpaceSets[4] = {"spacemoons", "spacestars", "spacenebulae", "spacegalaxies"};
 
 namespace
 {
@@ -222,35 +223,44 @@ Canvas ground(int world, double phase = 0.0)
                    });
         break;
     }
-    case 4:  // bugs: the pink petal of a flower, fine veins running across it
+    case 4:  // bugs: the petal of a great flower, in soft folds, its veins in grooves
     {
-        const Colour base = rgb(0.88, 0.56, 0.72);
+        const Colour base = rgb(0.86, 0.52, 0.70), deep = rgb(0.70, 0.30, 0.52);
         g.paintBox(0, 0, P, P,
                    [&](double x, double y)
                    {
-                       const double v = std::sin(kPi * (10.0 * x / P + 0.18 * pnoise(x, y, seed, 2)));
-                       const double k =
-                           1.0 - 0.045 * std::pow(std::fabs(v), 10) + 0.03 * pnoise(x, y, seed + 4, 5);
-                       return shade(base, k);
+                       // broad folds across the petal, so it has a lit side and a shaded one
+                       const double fold = std::sin(2 * kPi * (x + y) / P + 1.2 * pnoise(x, y, seed + 7, 2));
+                       // veins: narrow dark grooves, each with a lit lip beside it
+                       const double u = 10.0 * x / P + 0.22 * pnoise(x, y, seed, 2);
+                       const double f = u - std::floor(u);
+                       const double groove = std::exp(-std::pow((f - 0.5) / 0.035, 2));
+                       const double lip = std::exp(-std::pow((f - 0.58) / 0.04, 2));
+                       const double cells = hash01(static_cast<int>(x / 3), static_cast<int>(y / 3), seed) - 0.5;
+                       Colour c = lerp(base, deep, 0.35 - 0.3 * fold);
+                       const double k = 1.0 + 0.06 * fold - 0.10 * groove + 0.06 * lip + 0.03 * cells +
+                                        0.03 * pnoise(x, y, seed + 4, 6);
+                       return shade(c, k);
                    });
         break;
     }
-    case 5:  // table: a yellow gingham tablecloth with a fine weave
+    case 5:  // table: a plain linen cloth, a faint woven check, the soft folds of the cloth
     {
-        const Colour cream = rgb(0.99, 0.92, 0.60), yellow = rgb(0.92, 0.68, 0.16);
+        const Colour linen = rgb(0.98, 0.88, 0.58), check = rgb(0.95, 0.82, 0.5);
         auto band = [](double v)
         {
-            const double s = std::sin(2 * kPi * v * 8 / P);
-            return std::max(0.0, std::min(1.0, 0.5 + 2.5 * s));
+            const double s = std::sin(2 * kPi * v * 4 / P);
+            return std::max(0.0, std::min(1.0, 0.5 + 1.5 * s));
         };
         g.paintBox(0, 0, P, P,
                    [&](double x, double y)
                    {
-                       const double t = 0.5 * band(x) + 0.5 * band(y);
+                       const double t = 0.22 * (band(x) + band(y));
                        const double weave =
-                           ((static_cast<int>(x) + static_cast<int>(y)) % 2 ? 0.97 : 1.0) *
-                           (0.98 + 0.04 * hash01(static_cast<int>(x), static_cast<int>(y), seed));
-                       return shade(lerp(cream, yellow, t), weave);
+                           ((static_cast<int>(x) + static_cast<int>(y)) % 2 ? 0.985 : 1.0) *
+                           (0.99 + 0.02 * hash01(static_cast<int>(x), static_cast<int>(y), seed));
+                       const double fold = 0.035 * pnoise(x, y, seed + 3, 2);
+                       return shade(lerp(linen, check, t), weave * (1.0 + fold));
                    });
         break;
     }
@@ -284,25 +294,50 @@ Canvas ground(int world, double phase = 0.0)
         }
         break;
     }
-    case 8:  // city: asphalt, salt-and-pepper grit
+    case 8:  // city: a square laid with stone slabs in courses, each bevelled and of its own tone
     {
-        const Colour base = rgb(0.31, 0.32, 0.33);
+        const Colour base = rgb(0.37, 0.365, 0.355);
+        const double slab = P / 4.0;
         g.paintBox(0, 0, P, P,
                    [&](double x, double y)
                    {
-                       const double h = hash01(static_cast<int>(x), static_cast<int>(y), seed);
-                       double k = 1.0 + 0.05 * pnoise(x, y, seed, 3) + 0.16 * (h - 0.5);
-                       if (h > 0.985)
-                           k = 1.45;
+                       const int row = static_cast<int>(y / slab);
+                       const double xs = x + (row % 2) * slab / 2;
+                       const int col = static_cast<int>(std::floor(xs / slab)) % 4;
+                       const double fx = xs - std::floor(xs / slab) * slab, fy = y - row * slab;
+                       const double tone = 0.93 + 0.14 * hash01(col, row, seed);
+                       const double h = hash01(static_cast<int>(x), static_cast<int>(y), seed + 1);
+                       double k = tone * (1.0 + 0.03 * pnoise(x, y, seed, 4) + 0.07 * (h - 0.5));
+                       const double edge = std::min({fx, fy, slab - fx, slab - fy});
+                       if (edge < 1.6)
+                           k = 0.7;  // the joint
+                       else if (fx < 4.5 || fy < 4.5)
+                           k *= 1.1;  // the lit bevel
+                       else if (slab - fx < 4.5 || slab - fy < 4.5)
+                           k *= 0.87;  // the shaded bevel
                        return shade(base, k);
                    });
         break;
     }
-    case 9:  // sky: a calm, even blue; the clouds are food and must stand out
+    case 9:  // sky: calm blue haze over the far-off fields and a layer of low cloud below
     {
         const Colour base = rgb(0.30, 0.64, 0.91);
+        const Colour fields[4] = {rgb(0.36, 0.66, 0.80), rgb(0.30, 0.62, 0.86), rgb(0.40, 0.68, 0.86),
+                                  rgb(0.33, 0.66, 0.84)};
         g.paintBox(0, 0, P, P,
-                   [&](double x, double y) { return shade(base, 1.0 + 0.025 * pnoise(x, y, seed, 2)); });
+                   [&](double x, double y)
+                   {
+                       // the fields: a warped patchwork far below, seen through the haze
+                       const double wx = x + 24 * pnoise(x, y, seed + 2, 2), wy = y + 24 * pnoise(x, y, seed + 3, 2);
+                       const int fx = (static_cast<int>(std::floor(wx / (P / 5.0))) % 5 + 5) % 5;
+                       const int fy = (static_cast<int>(std::floor(wy / (P / 4.0))) % 4 + 4) % 4;
+                       const Colour field = fields[static_cast<int>(hash01(fx, fy, seed) * 4) % 4];
+                       Colour c = lerp(base, field, 0.3);
+                       // low cloud drifting between us and the fields: soft, pale, broad
+                       const double cloud = std::max(0.0, pnoise(x, y, seed + 9, 4) - 0.3);
+                       c = lerp(c, rgb(0.75, 0.86, 0.97), 0.5 * cloud);
+                       return shade(c, 1.0 + 0.02 * pnoise(x, y, seed, 5));
+                   });
         break;
     }
     case 10:  // space: black, with stars bright enough to see at once
@@ -336,6 +371,54 @@ Canvas ground(int world, double phase = 0.0)
                         g.ellipse(px, py, 1.4, 1.4, rgb(1, 1, 1));
                     });
         }
+        break;
+    }
+    case 12:  // space, the moons: dusky slate blue, lit by a planet out of sight, fine dust
+    case 13:  // space, the stars: a warm dark crowded with stars, a glowing band across it
+    case 14:  // space, the nebulae: deep indigo, veils of glowing gas in two colours
+    case 15:  // space, the galaxies: the deep field, black, far galaxies as smudges of light
+    {
+        const Colour bases[4] = {rgb(0.015, 0.07, 0.095), rgb(0.06, 0.03, 0.03), rgb(0.07, 0.04, 0.18),
+                                 rgb(0.025, 0.035, 0.10)};
+        const Colour glows[4] = {rgb(0.05, 0.16, 0.2), rgb(0.2, 0.11, 0.08), rgb(0.30, 0.08, 0.34),
+                                 rgb(0.05, 0.07, 0.17)};
+        const int set = world - 12;
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double n = pnoise(x, y, seed, 2), m = pnoise(x, y, seed + 6, 3);
+                       double t = 0.5 + 0.5 * n;
+                       if (set == 1)  // warm glowing dust, in knots
+                           t = 0.35 + 0.45 * n + 0.3 * std::max(0.0, m);
+                       if (set == 2)  // two veils of gas, violet and blue
+                           t = std::max(0.0, n) * 0.9 + 0.25 * std::max(0.0, m);
+                       Colour c = lerp(bases[set], glows[set], t);
+                       if (set == 2)
+                           c = lerp(c, rgb(0.08, 0.14, 0.36), 0.6 * std::max(0.0, -m));
+                       const double grain = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
+                       return shade(c, 1.0 + 0.08 * grain);
+                   });
+        Rng r(seed);
+        const int stars[4] = {60, 140, 60, 40};
+        for (int i = 0; i < stars[set]; ++i)
+        {
+            const double x = r.range(0, P), y = r.range(0, P), s = r.range(0.5, set == 1 ? 1.5 : 1.2);
+            const Colour tint = set == 1 ? rgb(1.0, 0.85, 0.6) : (set == 0 ? rgb(0.75, 0.85, 1.0) : rgb(0.9, 0.85, 1.0));
+            const Colour c = alpha(mix(rgb(1, 1, 1), tint, r.next()), r.range(0.5, 1.0));
+            wrapped(x, y, 6, [&](double px, double py) { g.ellipse(px, py, s, s, c); });
+        }
+        if (set == 3)  // the far galaxies: little tilted smudges with bright cores
+            for (int i = 0; i < 26; ++i)
+            {
+                const double x = r.range(0, P), y = r.range(0, P), s = r.range(2.5, 6), a = r.range(0, kPi);
+                const Colour c = r.next() < 0.5 ? rgb(0.85, 0.8, 1.0) : rgb(1.0, 0.85, 0.65);
+                wrapped(x, y, 12,
+                        [&](double px, double py)
+                        {
+                            g.ellipse(px, py, s, s * 0.4, alpha(c, 0.35), a);
+                            g.ellipse(px, py, s * 0.35, s * 0.2, alpha(c, 0.8), a);
+                        });
+            }
         break;
     }
     default: break;
@@ -450,23 +533,67 @@ Canvas detail(int world)
             t.ellipse(x, y, 1.8, 1.8, rgb(0.98, 0.8, 0.2));
         }
         break;
-    case 8:  // city: a dashed lane marking (whole dashes, so cells in a row make one line), a
-             // manhole cover and cracks
+    case 8:  // city: a drain grate, a manhole cover, a cracked slab, a puddle and fallen leaves
     {
-        for (int i = 0; i < 4; ++i)
-            t.rect(i * 63.5 + 10, 123, i * 63.5 + 44, 130, rgb(0.92, 0.92, 0.85, 0.7), 1);
-        const double x = spot(r, 60), y = r.range(170, 220);
-        t.ellipse(x, y, 15, 15, rgb(0.14, 0.14, 0.15, 0.85));
-        t.ring(x, y, 11, 13, rgb(0.36, 0.36, 0.37, 0.9));
-        for (int k = -2; k <= 2; ++k)
-            t.line(x - 9, y + k * 4, x + 9, y + k * 4, 1, rgb(0.33, 0.33, 0.34, 0.9));
-        for (int i = 0; i < 3; ++i)
-            wander(t, r, spot(r, 20), spot(r, 20), r.range(0, 2 * kPi), 8, 7, 0.8, 1.2,
-                   rgb(0.12, 0.12, 0.13, 0.6));
+        {
+            const double x = r.range(40, 100), y = r.range(40, 100);  // manhole cover
+            t.ellipse(x + 1.5, y + 1.5, 17, 17, rgb(0.05, 0.05, 0.06, 0.5));
+            t.ellipse(x, y, 16, 16, rgb(0.2, 0.2, 0.21, 0.95));
+            t.ring(x, y, 12, 14, rgb(0.42, 0.42, 0.43, 0.9));
+            for (int k = -2; k <= 2; ++k)
+                t.line(x - 9, y + k * 4, x + 9, y + k * 4, 1.2, rgb(0.38, 0.38, 0.4, 0.9));
+        }
+        {
+            const double x = r.range(150, 200), y = r.range(150, 200);  // drain grate
+            t.rect(x - 14, y - 9, x + 14, y + 9, rgb(0.12, 0.12, 0.13, 0.9), 2);
+            for (int k = 0; k < 6; ++k)
+                t.rect(x - 12 + k * 4.4, y - 7, x - 10 + k * 4.4, y + 7, rgb(0.03, 0.03, 0.04, 0.95), 0.5);
+        }
+        {
+            const double x = r.range(150, 200), y = r.range(40, 90), s = 20;  // puddle
+            t.ellipse(x, y, s, s * 0.6, rgb(0.25, 0.3, 0.38, 0.55), 0.3);
+            t.ellipse(x - 6, y - 3, s * 0.4, s * 0.12, rgb(0.8, 0.85, 0.95, 0.35), 0.3);
+        }
+        for (int i = 0; i < 2; ++i)
+            wander(t, r, spot(r, 30), spot(r, 30), r.range(0, 2 * kPi), 8, 7, 0.8, 1.3,
+                   rgb(0.1, 0.1, 0.11, 0.7));
+        for (int i = 0; i < 6; ++i)  // leaves blown in from the trees
+        {
+            const double x = spot(r, 12), y = spot(r, 12), a = r.range(0, 2 * kPi);
+            const Colour c = mix(rgb(0.75, 0.5, 0.15), rgb(0.55, 0.3, 0.1), r.next());
+            leaf(t, x, y, a, 14, 7, alpha(c, 0.9));
+        }
+        for (int i = 0; i < 8; ++i)  // old chewing gum
+        {
+            const double s = r.range(1.5, 2.8);
+            t.ellipse(spot(r, 5), spot(r, 5), s, s * 0.9, rgb(0.45, 0.45, 0.44, 0.8));
+        }
         break;
     }
-    case 9:  // sky: thin, high streaks of cirrus
+    case 9:  // sky: small clouds far below, lit on top, each with its shadow on the land
         for (int i = 0; i < 3; ++i)
+        {
+            const double x = r.range(60, P - 70), y = r.range(50, P - 60);
+            std::vector<double> puffs;
+            for (int k = 0; k < 7; ++k)
+            {
+                puffs.push_back(x + r.range(-26, 26));
+                puffs.push_back(y + r.range(-10, 10));
+                puffs.push_back(r.range(11, 18));
+            }
+            for (size_t k = 0; k < puffs.size(); k += 3)
+                t.ellipse(puffs[k] + 10, puffs[k + 1] + 14, puffs[k + 2], puffs[k + 2] * 0.8,
+                          rgb(0.1, 0.25, 0.45, 0.12));
+            for (size_t k = 0; k < puffs.size(); k += 3)
+                t.ellipsePaint(puffs[k], puffs[k + 1], puffs[k + 2], puffs[k + 2] * 0.85,
+                               [=](double, double py)
+                               {
+                                   const double v = (py - puffs[k + 1]) / puffs[k + 2];
+                                   return mix(rgb(0.9, 0.95, 1.0, 0.3), rgb(0.6, 0.75, 0.92, 0.3),
+                                              std::max(0.0, std::min(1.0, 0.5 + v)));
+                               });
+        }
+        for (int i = 0; i < 2; ++i)
             t.ellipse(spot(r, 64), spot(r, 12), 60, 3, rgb(1, 1, 1, 0.15), -0.12);
         break;
     case 10:  // space and the end: more stars and a faint wisp of dust
@@ -480,6 +607,51 @@ Canvas detail(int world)
             t.glow(spot(r, 40), spot(r, 40), 38,
                    world == 10 ? rgb(0.35, 0.45, 0.9, 0.10) : rgb(0.8, 0.3, 0.8, 0.12));
         break;
+    case 12:  // moons: dim rocks of a ring drifting past, and dust
+        for (int i = 0; i < 7; ++i)
+        {
+            const double sz = r.range(3, 8), x = spot(r, sz + 4), y = spot(r, sz + 4), a = r.range(0, 3);
+            t.ellipse(x + 1, y + 1, sz, sz * 0.75, rgb(0.02, 0.03, 0.05, 0.6), a);
+            t.ball(x, y, sz, sz * 0.75, rgb(0.26, 0.31, 0.36, 0.6), a);
+        }
+        for (int i = 0; i < 20; ++i)
+            t.ellipse(spot(r, 3), spot(r, 3), 0.9, 0.9, rgb(0.8, 0.85, 0.95, 0.7));
+        break;
+    case 13:  // stars: a tight cluster of bright stars with their glow
+    {
+        const double cx = r.range(70, P - 70), cy = r.range(70, P - 70);
+        t.glow(cx, cy, 50, rgb(1.0, 0.75, 0.45, 0.22));
+        for (int i = 0; i < 40; ++i)
+        {
+            const double a = r.range(0, 2 * kPi), d = std::pow(r.next(), 1.6) * 48, sz = r.range(0.6, 1.6);
+            t.ellipse(cx + std::cos(a) * d, cy + std::sin(a) * d, sz, sz, rgb(1.0, r.range(0.8, 1.0), 0.75, 0.95));
+        }
+        break;
+    }
+    case 14:  // nebulae: a soft veil of glowing gas, pink over blue
+        for (int i = 0; i < 3; ++i)
+        {
+            const double x = r.range(70, P - 70), y = r.range(70, P - 70);
+            t.glow(x, y, 60, rgb(0.35, 0.45, 1.0, 0.16));
+            t.glow(x + r.range(-20, 20), y + r.range(-20, 20), 42, rgb(1.0, 0.4, 0.75, 0.16));
+        }
+        for (int i = 0; i < 14; ++i)
+            t.ellipse(spot(r, 3), spot(r, 3), 1.0, 1.0, rgb(1, 0.9, 1, 0.8));
+        break;
+    case 15:  // galaxies: a faint far spiral, face on
+    {
+        const double cx = r.range(60, P - 60), cy = r.range(60, P - 60);
+        t.glow(cx, cy, 12, rgb(1.0, 0.9, 0.75, 0.5));
+        for (int arm = 0; arm < 2; ++arm)
+            for (int i = 0; i < 30; ++i)
+            {
+                const double u = i / 30.0, a = arm * kPi + u * 3.2;
+                t.glow(cx + std::cos(a) * u * 40, cy + std::sin(a) * u * 28, 6, rgb(0.7, 0.75, 1.0, 0.16));
+            }
+        for (int i = 0; i < 12; ++i)
+            t.ellipse(spot(r, 3), spot(r, 3), 0.8, 0.8, rgb(1, 1, 1, 0.7));
+        break;
+    }
     default: break;
     }
     return t;
@@ -553,9 +725,36 @@ Canvas props(int world)
                 return rgb(0.3, 0.2, 0.05, 0.25 * band * std::max(0.0, along));
             });
         break;
-    case 8:  // city: the shadow of a building over one corner
+    case 8:  // city: the shadow of a building over one corner, and a street tree's crown
+    {
         t.polygon({6, 6, 90, 6, 90, 50, 50, 90, 6, 90}, rgb(0.0, 0.0, 0.02, 0.3));
+        const double cx = 185, cy = 180;
+        for (int k = 0; k < 9; ++k)  // the crown's shadow, then its clumps of leaves
+        {
+            const double a = k * 2 * kPi / 9, rr = k == 8 ? 0 : 26;
+            t.ellipse(cx + std::cos(a) * rr + 8, cy + std::sin(a) * rr + 10, 22, 22, rgb(0, 0, 0, 0.12));
+        }
+        // the crown is drawn whole, then laid over at three quarters, so that whatever passes
+        // under it still shows through the leaves
+        Canvas crown(P, P);
+        for (int k = 0; k < 9; ++k)
+        {
+            const double a = k * 2 * kPi / 9 + 0.3, rr = k == 8 ? 0 : 24 + r.range(-4, 4);
+            const double px = cx + std::cos(a) * rr, py = cy + std::sin(a) * rr;
+            crown.ellipse(px, py, 21, 21, rgb(0.08, 0.2, 0.08));
+            crown.ball(px, py, 19.5, 19.5, rgb(0.22, 0.46, 0.18));
+            for (int m = 0; m < 4; ++m)
+                crown.ellipse(px + r.range(-10, 8), py + r.range(-10, 8), 4, 3, rgb(0.36, 0.62, 0.26, 0.6),
+                              r.range(0, 3));
+        }
+        t.paintBox(0, 0, P, P,
+                   [&](double px, double py)
+                   {
+                       const Colour c = crown.at(static_cast<int>(px), static_cast<int>(py));
+                       return alpha(c, c.a * 0.75);
+                   });
         break;
+    }
     case 9:  // sky: the edges of clouds passing over
         for (int i = 0; i < 2; ++i)
         {
@@ -575,6 +774,46 @@ Canvas props(int world)
         t.ellipse(x, y, 2, 2, rgb(1, 1, 1));
         break;
     }
+    case 12:  // moons: an arc of a far planet's ring catching the light, and its dust
+    {
+        const double cx = r.range(100, 154), cy = r.range(100, 154), a0 = r.range(0, 2 * kPi);
+        t.fill(
+            6, 6, P - 6, P - 6,
+            [=](double px, double py)
+            {
+                const double u = (px - cx) / 95.0, v = (py - cy) / 38.0, d = std::sqrt(u * u + v * v);
+                double a = std::atan2(v, u) - a0;
+                a -= 2 * kPi * std::floor(a / (2 * kPi));
+                return d > 0.9 && d < 1.0 && a < 2.2;
+            },
+            [=](double px, double py)
+            {
+                double a = std::atan2((py - cy) / 38.0, (px - cx) / 95.0) - a0;
+                a -= 2 * kPi * std::floor(a / (2 * kPi));
+                return rgb(0.7, 0.8, 0.9, 0.35 * std::sin(a / 2.2 * kPi));
+            });
+        for (int i = 0; i < 12; ++i)
+            t.ellipse(spot(r, 8), spot(r, 8), 0.9, 0.9, rgb(0.75, 0.85, 0.95, 0.6));
+        break;
+    }
+    case 13:  // stars: a bright star with long spikes
+    case 15:  // galaxies: a near star in front of the field
+    {
+        edgePoint(r, &x, &y, 30);
+        const Colour c = world == 13 ? rgb(1.0, 0.8, 0.55) : rgb(0.85, 0.9, 1.0);
+        t.glow(x, y, 18, alpha(c, 0.8));
+        t.line(x - 28, y, x + 28, y, 1.4, alpha(c, 0.55));
+        t.line(x, y - 28, x, y + 28, 1.4, alpha(c, 0.55));
+        t.ellipse(x, y, 2.4, 2.4, rgb(1, 1, 1));
+        break;
+    }
+    case 14:  // nebulae: a dark dust lane drifting over
+        for (int i = 0; i < 4; ++i)
+        {
+            edgePoint(r, &x, &y, 40);
+            t.glow(x, y, 36, rgb(0.02, 0.0, 0.05, 0.5));
+        }
+        break;
     default: break;
     }
     return t;
@@ -640,6 +879,14 @@ void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         else if (w == 9)
             putWrapped(sheet, 3, cloudWisp());
         save(sheet, std::string("tiles") + kTileWorlds[w]);
+    }
+    for (int set = 0; set < 4; ++set)
+    {
+        Canvas sheet(512, 512);
+        putWrapped(sheet, 0, ground(12 + set));
+        putWrapped(sheet, 1, detail(12 + set));
+        putWrapped(sheet, 2, props(12 + set));
+        save(sheet, std::string("tiles") + kSpaceSets[set]);
     }
 }
 

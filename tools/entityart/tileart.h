@@ -11,6 +11,9 @@ namespace art
 
 // The worlds in play order; each has a sheet "tiles<world>.png".
 extern const char* const kTileWorlds[12];
+// Space's groups of levels, each with a sheet of its own "tiles<set>" laid out as a world's:
+// the moons, the stars, the nebulae and the galaxies.
+extern const char* const kSpaceSets[4];
 
 // Draws every world's sheet and hands each to save(canvas, name).
 void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& save);
