@@ -1145,7 +1145,8 @@ LEVELS = [
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=-520, wobble=120, fl=160)
           + hunter(c, "bus", 2.5, 7.5, 0.15, 2, 90, 340, 0.25)),
-      show=["house"]),
+      show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
+                           "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
       (2600, 1750), (0, 500, 3200), "size", lambda c: (
           orbit(c, "car", 10, (0, -100), 1050, 620, 150, *lad(c, 0.55), shape="box")
@@ -1307,7 +1308,9 @@ LEVELS += [
           + wave(c, "ringedplanet", [8, 9, 10, 24, 25, 26, 40, 41, 42], "t", *lad(c, 0.7), speed=60, stay=14)
           + swooper(c, "blackhole", 2.5, 5.0, [0], [(-390, -290), (-330, -280), (-250, -260)], 45, 300, 0.6)
           + hunter(c, "blackhole", 2.5, 6.0, 0.08, 1, 45, 300, 0.6, "b")),
-      show=["blackhole", "comet"], look="spacemoons"),
+      show=["blackhole", "comet"], tip=("Falling comets", "A comet that meets a black hole is gone. Let "
+                                        "the black hole chase you through the comets.", "comet"),
+      look="spacemoons"),
     L("space7.xml", "Passing bolts: bolts of energy stream along the comet road at set times; be on the road when "
       "they pass",
       (2500, 1900), (-600, 100, 3700), ("specials", 7), lambda c: (
