@@ -846,7 +846,7 @@ LEVELS = [
       (1800, 1350), (0, 350, 2100), "size", lambda c: (
           trail(c, "ant", [(-960, 100), (-500, -50), (-100, 250), (300, 60), (700, 300), (960, 150)],
                 50, 0.8, 0.25, 0.7, 55, prefill=18)
-          + clumps(c, [("mite", 0.18, 0.5), ("fly", 0.3, 0.6)], "hex", gap=240, per=5, radius=50, rest="graze", speed=6,
+          + clumps(c, [("mite", 0.18, 0.5), ("fly", 0.3, 0.6)], "hex", gap=280, per=5, radius=50, rest="graze", speed=6,
                    again=[18])
           + swarm(c, "fly", *lad(c, 0.55), rate=0.7, live=7, speed=80, sides="tb", fl=180, out=14)),
       show=["ant"]),
@@ -896,7 +896,7 @@ LEVELS = [
     L("table1.xml", "A laid table: crumbs and peas lie still in little heaps where they fell; sweep them up and "
       "slide round the cups",
       (1800, 1300), (0, 0, 2400), "size", lambda c: (
-          clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "hex", gap=240, per=5, radius=45,
+          clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "hex", gap=280, per=5, radius=45,
                  again=[15], spin=True)
           + placed(c, "pea", [(x, y) for y in (-380, 0, 380) for x in (-600, -200, 200, 600)], *lad(c, 0.35),
                    spin=True)
@@ -952,7 +952,7 @@ LEVELS = [
       (2200, 1500), (-850, 0, 2500), "size", lambda c: (
           lane(c, "fork", 3.0, 4.0, [(-1150, -230), (1150, -230)], 160, [0.5, 12, 24, 36, 48, 60], frac=0.15)
           + lane(c, "fork", 3.0, 4.0, [(-1150, 230), (1150, 230)], 160, [3, 17, 29, 41, 53, 65], frac=0.15)
-          + clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "rows", gap=240, per=5, radius=45,
+          + clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "rows", gap=280, per=5, radius=45,
                    again=[15, 30], spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
           + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
@@ -1071,7 +1071,7 @@ LEVELS = [
           tame(c, "pigeon", *lad(c, 0.05, 3.0), rate=1.8, live=18, speed=50, reach=420)
           + placed(c, "pigeon", [(-260, -150), (250, -180), (-200, 200), (240, 160), (0, -250), (20, 260)],
                    0.2, 0.5)
-          + clumps(c, [("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("pigeon", 0.2, 0.5)], "hex", gap=220, per=5, radius=45, rest="graze", speed=10,
+          + clumps(c, [("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("pigeon", 0.2, 0.5)], "hex", gap=250, per=4, radius=45, rest="graze", speed=10,
                    again=[18], keep_clear=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.7, live=7, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all")])
@@ -1163,7 +1163,7 @@ LEVELS = [
                     spacing=55, at=-200, wobble=80, fl=0)
           + formation(c, "balloon", [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5], "b", 5, *lad(c, 0.25, 2.5),
                       speed=55, spacing=60, at=250, wobble=70, fl=0)
-          + clumps(c, [("bird", 0.2, 0.55), ("cloud", 0.3, 0.6), ("balloon", 0.2, 0.5)], "hex", gap=190, per=4, radius=40, rest="graze", speed=12, fl=120,
+          + clumps(c, [("bird", 0.2, 0.55), ("cloud", 0.3, 0.6), ("balloon", 0.2, 0.5)], "hex", gap=240, per=4, radius=40, rest="graze", speed=12, fl=120,
                    again=[18])
           + swarm(c, "bird", *lad(c, 0.5), rate=0.8, live=8, speed=90, sides="lr", fl=180)
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
