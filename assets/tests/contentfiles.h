@@ -57,6 +57,10 @@ struct PlanRow
     std::string world;
     int foodFloor = 6;
     int order = 0;  // the line's place in the plan: the order of play
+    // The kinds that carry the level's idea: they are to be on screen within its first 10 s.
+    std::vector<std::string> idea;
+    // The level's idea is one kind of food (it may make most of what is on screen).
+    bool oneKind = false;
 };
 
 inline std::map<std::string, PlanRow> ReadPlan()
@@ -82,16 +86,28 @@ inline std::map<std::string, PlanRow> ReadPlan()
                 row.world = value;
             else if (name == "food")
                 row.foodFloor = std::atoi(value.c_str());
+            else if (name == "idea")
+            {
+                std::istringstream kinds(value);
+                std::string kind;
+                while (std::getline(kinds, kind, ','))
+                    if (!kind.empty())
+                        row.idea.push_back(kind);
+            }
+            else if (name == "onekind")
+                row.oneKind = value == "1";
         }
         plan[file] = row;
     }
     return plan;
 }
 
-// The recorded runs of each timed level (assets/tests/autopilot_runs.txt, the "runs" lines the
-// content play test prints with QF_MEDAL_RUNS set): run i's time in seconds, negative for a run
-// that was lost.
-inline std::map<std::string, std::vector<double>> ReadRecordedRuns()
+// The recorded runs of each timed level (assets/tests/autopilot_runs.txt, the lines the content
+// play test prints with QF_MEDAL_RUNS set), one figure a run for the lines of one tag: "runs"
+// run i's time in seconds, negative for a run that was lost; "tally" the kinds in its victory
+// tally; "mix" the share of the most common edible kind on screen through its first 20 s;
+// "idea" 1 when the kinds of the level's idea were all on screen by 10 s.
+inline std::map<std::string, std::vector<double>> ReadRecordedFigures(const std::string& wanted)
 {
     std::map<std::string, std::vector<double>> runs;
     std::istringstream in(ReadText(SourceAssets() + "tests/autopilot_runs.txt"));
@@ -100,13 +116,18 @@ inline std::map<std::string, std::vector<double>> ReadRecordedRuns()
     {
         std::istringstream words(line);
         std::string tag, file, t;
-        if (!(words >> tag >> file) || tag != "runs")
+        if (!(words >> tag >> file) || tag != wanted)
             continue;
         std::vector<double>& times = runs[file];
         while (words >> t)
             times.push_back(t == "-" ? -1.0 : std::strtod(t.c_str(), nullptr));
     }
     return runs;
+}
+
+inline std::map<std::string, std::vector<double>> ReadRecordedRuns()
+{
+    return ReadRecordedFigures("runs");
 }
 
 // The run that is the median of the won runs (the upper middle), or -1 when none was won.

@@ -1131,6 +1131,46 @@ TEST_F(LevelTest, MedalTimesFollowTheRecordedRuns)
     }
 }
 
+// What the autopilot's recorded runs saw of each level (the "tally", "mix" and "idea" lines of
+// assets/tests/autopilot_runs.txt): the kinds that carry the idea were on screen within the first
+// 10 s in at least nine runs of ten; through the first 20 s no one kind was more than half of
+// the edible things on screen in the median run, unless the idea is that one kind; and the
+// victory tally of the median run lists at least three kinds in all but a few levels.
+TEST_F(LevelTest, EachLevelShowsItsIdeaAndOffersAMixOfFood)
+{
+    const auto plan = contenttest::ReadPlan();
+    const auto recorded = contenttest::ReadRecordedRuns();
+    const auto tallies = contenttest::ReadRecordedFigures("tally");
+    const auto mixes = contenttest::ReadRecordedFigures("mix");
+    const auto ideas = contenttest::ReadRecordedFigures("idea");
+    int varied = 0;
+    for (const char* f : kLevelList)
+    {
+        const auto runs = recorded.find(f);
+        ASSERT_NE(runs, recorded.end()) << f << " has no recorded runs";
+        const size_t n = runs->second.size();
+        ASSERT_EQ(tallies.count(f), 1u) << f << " has no recorded tallies";
+        ASSERT_EQ(mixes.count(f), 1u) << f << " has no recorded food mix";
+        ASSERT_EQ(ideas.count(f), 1u) << f << " has no record of its idea on screen";
+        ASSERT_EQ(tallies.at(f).size(), n) << f;
+        ASSERT_EQ(mixes.at(f).size(), n) << f;
+        ASSERT_EQ(ideas.at(f).size(), n) << f;
+        EXPECT_FALSE(plan.at(f).idea.empty()) << f << ": the plan names no kind that carries the idea";
+        const size_t median = static_cast<size_t>(contenttest::MedianRun(runs->second));
+        const double shown = std::count(ideas.at(f).begin(), ideas.at(f).end(), 1.0);
+        std::printf("%-12s idea on screen by 10 s in %2.0f of %zu runs; most common food %.2f; tally %.0f kinds\n",
+                    f, shown, n, mixes.at(f)[median], tallies.at(f)[median]);
+        EXPECT_GE(shown * 10, 9.0 * n) << f << ": the idea's kinds are not on screen by 10 s";
+        if (!plan.at(f).oneKind)
+        {
+            EXPECT_LE(mixes.at(f)[median], 0.5) << f << ": one kind is most of the food on screen";
+        }
+        if (tallies.at(f)[median] >= 3)
+            ++varied;
+    }
+    EXPECT_GE(varied, 50) << "levels whose median run eats at least three kinds";
+}
+
 // The curve. A level's hardness is how much of its clock the median run uses (median / time
 // limit): within each world the first level teaches (it medals easier) and the last one tests
 // (it medals harder), and each world's first level medals harder than the previous world's.

@@ -2,8 +2,8 @@
 
 Every level is one idea, written down in its row of LEVELS below (the "idea" column: what the
 player learns or must do there), and its cast is built from that idea: the pieces under "Set
-pieces" are the vocabulary (food spread over the field at the start, currents, trails, schools,
-orbits, tame food, hunters, shooters, lurkers, timed waves, ...), and each level combines the
+pieces" are the vocabulary (clumps laid in a pattern, files crossing the field, currents, trails,
+schools, orbits, tame food, hunters, shooters, lurkers, timed waves, ...), and each level combines the
 few that say its idea. No two levels share more than half of their pieces (the content tests
 compare the kinds of piece each level is made of, whatever their names, sizes and numbers).
 
@@ -25,10 +25,22 @@ autopilot run a share of the clock that rises the same way.
 Timed twins: in the first world the current brings food a third faster in the timed mode
 (rateta), so that a new player racing the clock is never left waiting.
 
+Food: every level's food comes from its idea: what a school, a trail, a flock, an orbit, a
+stream or a nest brings, and clumps laid out in a pattern the idea gives (crumbs in heaps round
+the plates, seed heads along the furrows, pigeons in flocks on the squares, rocks in heaps round
+a spark). There is no shared filler: no piece lies evenly over every field, and nothing is laid
+along a sweep of the field. Through the first 20 s no one kind is more than half of what the goo
+can eat on screen, unless the idea is that one kind ("onekind" in its row); the content play test
+measures it along the autopilot's runs, with the kinds in each run's victory tally.
+
 Food density: through its first 30 s every level keeps at least six things the goo can eat on
 screen (the content play test measures it along the autopilot's runs), unless its row sets a
-lower "food" floor because scarcity is its idea. The "snacks" piece does most of it: a level's
-smallest food lying all over the field and settling again in batches through the opening.
+lower "food" floor because scarcity is its idea.
+
+The idea shows and is told: the kinds that carry a level's idea ("show") come on screen within
+its first 10 s (the content play test watches for them), and every level that brings something
+new (a threat, a special, a mechanic, a way to win) has a tip that shows it and says in one line
+what to do.
 
 Tile layers: every level lies on its world's ground; "layers" adds a sparse detail layer under
 the entities ("d") and a sparse layer of props over them ("p"), kept to the field's outermost
@@ -205,18 +217,8 @@ def path_of(shape, cx, cy, rx, ry):
     raise ValueError(shape)
 
 
-def serpentine(x0, y0, x1, y1, rows):
-    """An open path that sweeps a box row by row (left to right, then back)."""
-    pts = []
-    for r in range(rows):
-        y = y0 + (y1 - y0) * (r + 0.5) / rows
-        xs = (x0, x1) if r % 2 == 0 else (x1, x0)
-        pts += [(xs[0], y), (xs[1], y)]
-    return straight(pts, closed=False)
-
-
 def path_length(pairs):
-    """Length of a chain of straight pieces (what serpentine and spots make)."""
+    """Length of a chain of straight pieces (what spot paths make)."""
     return sum(math.hypot(p[4] - p[0], p[5] - p[1]) for p in pairs)
 
 
@@ -288,87 +290,185 @@ def spread(n, offset=0.5):
 # ---------------------------------------------------------------------------------------------
 # Set pieces. Sizes are given relative to the goo's start area S; speeds in units per second.
 
-def sprinkle(c, kind, n, lo, hi, speed=20, region=None, rows=3, fl=0, rest="wander", spin=False, keep=True):
-    """Food lying about from the first second: n pieces spread over a region (the whole field by
-    default), grazing (or lying still) where they land."""
-    x0, y0, x1, y1 = region or c.inset(0.12)
-    pairs = serpentine(x0, y0, x1, y1, rows)
-    cl = [follow(pairs, 0, loop=False)]
-    if rest == "sit":
-        cl.append(sit(firstpriority=0.6))
-    else:
-        cl.append(wander(speed, 180, 60, firstpriority=0.6))
-    if fl:
-        cl.append(flee(speed * 2 + 30, fl))
-    if keep:
-        cl.append(keepin(max(speed, 30)))
-    sched = [(0, p) for p in spread(n)]
-    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pairs[0][:2], spin=spin)
-
-
-def sweep(boxes):
-    """One open path that sweeps each box in turn (rows back and forth), and the stretch of the
-    path (start and end fraction) that lies in each box."""
-    pts, marks = [], []
-    for (x0, y0, x1, y1), rows in boxes:
-        first = len(pts)
-        gap = (y1 - y0) / rows
-        steps = max(2, int(round((x1 - x0) / 150.0)))
-        for r in range(rows):
-            y = y0 + gap * (r + 0.5)
-            # each row zigzags a little, so that what lies along it is not lined up
-            row = [(x0 + (x1 - x0) * k / steps, y + gap * 0.3 * (1 if (k + r) % 2 else -1)) for k in range(steps + 1)]
-            pts += row if r % 2 == 0 else row[::-1]
-        marks.append((first, len(pts) - 1))
-    pairs = straight(pts, closed=False)
-    run = [0.0]
-    for p in pairs:
-        run.append(run[-1] + math.hypot(p[4] - p[0], p[5] - p[1]))
-    total = run[-1]
-    return pairs, [(run[i] / total, run[j] / total) for i, j in marks]
-
-
-def snacks(c, kind, lo=0.15, hi=0.5, density=1.0, speed=12, rest="sit", spin=False, fl=0, until=27,
-           every=1.5, out=None):
-    """The small change of a level: its smallest food lying all over the field from the first
-    second (about 14 a screen, more round the goo's start, where a small goo feeds first) and
-    settling again in small batches through the opening, more of them as the goo grows, so that
-    a hungry goo always has something in sight."""
-    screens = (c.w * c.h) / (800.0 * 600.0) * density
-    field = c.inset(0.05)
-    hw, hh = 650, 480
-    gx = min(max(c.gx, field[0] + hw), field[2] - hw)
-    gy = min(max(c.gy, field[1] + hh), field[3] - hh)
-    patch = (gx - hw, gy - hh, gx + hw, gy + hh)
-    rows = max(3, int(round((field[3] - field[1]) / 170.0)))  # rows a third of a screen apart
-    pairs, ((p0, p1), (f0, f1)) = sweep([(patch, 6), (field, rows)])
-    cl = [follow(pairs, 0, loop=False)]
-    cl.append(sit(firstpriority=0.6) if rest == "sit" else wander(speed, 180, 60, firstpriority=0.6))
-    if fl:
-        cl.append(flee(speed * 2 + 30, fl))
-    cl.append(keepin(max(speed, 30), dist=25))  # close to the edges too: a goo there has food in sight
-    if out:
-        cl.append(leave(speed + 40, time=out))
-
-    def at(lo_, hi_, u):
-        return max(1e-4, round(lo_ + (hi_ - lo_) * u, 4))
-    n_patch, n_field = int(round(10 * density)), int(round(20 * screens))
-    sched = [(0, at(p0, p1, (k + 0.5) / n_patch)) for k in range(n_patch)]
-    sched += [(0, at(f0, f1, (k + 0.5) / n_field)) for k in range(n_field)]
-    batch = 3.4 * screens * every / 1.5
-    k, t = 0, every
-    while t <= until:
-        # a growing goo sweeps up more: the batches grow with the time; golden-ratio steps
-        # along the sweep put every batch on new spots
-        for j in range(int(round(batch * (1 + 0.8 * t / 30.0)))):
-            sched.append((round(t, 2), at(f0, f1, (k * 0.618034) % 1.0)))
+def layout(c, pattern, gap, centre=(0, 0), margin=0.08, keep_clear=0):
+    """Spots for clumps of food, in a pattern that reads as laid out on purpose:
+    "hex" a honeycomb of patches (plates on a table, mite colonies); "rows" furrows across the
+    field (seed rows, rolling lines); "rings" rings round a centre (orbits, a dovecote);
+    "spiral" a sunflower spiral out from a centre (a galaxy's arms); "cross" the two diagonals
+    (crossing trails, streets). keep_clear: no spot that close to the goo's start."""
+    x0, y0, x1, y1 = c.inset(margin)
+    cx, cy = centre
+    spots = []
+    if pattern == "hex":
+        dy = gap * 0.866
+        r = 0
+        y = y0 + dy * 0.5
+        while y < y1:
+            x = x0 + (gap * 0.5 if r % 2 else gap * 0.25)
+            while x < x1:
+                spots.append((x, y))
+                x += gap
+            y += dy
+            r += 1
+    elif pattern == "rows":
+        y = y0 + gap * 0.5
+        r = 0
+        while y < y1:
+            x = x0 + (gap * 0.2 if r % 2 else 0) + 60
+            while x < x1:
+                spots.append((x, y + 40 * math.sin(x / 180.0 + r)))
+                x += gap * 0.5
+            y += gap * 1.2
+            r += 1
+    elif pattern == "rings":
+        rmax = max(x1 - cx, cx - x0, y1 - cy, cy - y0)
+        rr = gap * 0.8
+        k = 0
+        while rr < rmax * 1.2:
+            n = max(5, int(2 * math.pi * rr / gap))
+            for j in range(n):
+                a = 2 * math.pi * j / n + 0.4 * k
+                x, y = cx + rr * math.cos(a), cy + rr * 0.8 * math.sin(a)
+                if x0 <= x <= x1 and y0 <= y <= y1:
+                    spots.append((x, y))
+            rr += gap
             k += 1
-        if t <= 12:
-            for j in range(int(round(3 * density))):
-                sched.append((round(t, 2), at(p0, p1, (k * 0.618034) % 1.0)))
-                k += 1
-        t += every
-    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pairs[0][:2], spin=spin)
+    elif pattern == "spiral":
+        area = (x1 - x0) * (y1 - y0)
+        n = int(area / (gap * gap))
+        for j in range(1, n * 2):
+            rr = gap * 0.62 * math.sqrt(j)
+            a = j * 2.39996
+            x, y = cx + rr * math.cos(a), cy + rr * math.sin(a)
+            if x0 <= x <= x1 and y0 <= y <= y1:
+                spots.append((x, y))
+    elif pattern == "cross":
+        for (ax, ay, bx, by) in ((x0, y0, x1, y1), (x0, y1, x1, y0), (x0, (y0 + y1) / 2, x1, (y0 + y1) / 2)):
+            n = max(2, int(math.hypot(bx - ax, by - ay) / gap))
+            for j in range(n + 1):
+                spots.append((ax + (bx - ax) * j / n, ay + (by - ay) * j / n))
+    else:
+        raise ValueError(pattern)
+    if keep_clear:
+        spots = [p for p in spots if math.hypot(p[0] - c.gx, p[1] - c.gy) >= keep_clear]
+    return spots
+
+
+# Clumps lie this much closer than their row says, and are laid anew at these times unless the row
+# gives its own (a cleared clump comes back where it was: the crumbs fall again, the seed heads
+# ripen, the flock settles again), so that a goo that has cleared its patch finds the next.
+DENSITY = 0.7
+# Clumps are the small change of a level: pieces about half as big as their row gives, so that the
+# goo grows on what the idea brings and eats the clumps on the way.
+CLUMP_SIZE = 0.5
+REGROW = (4, 8, 12, 16, 20, 24, 28, 32)
+
+
+def clump_manner(c, ki, speed):
+    """How the other kinds of a level's clumps behave, one manner a kind, taken in turn from a
+    round that each level enters at its own place (so that two levels seldom lay the same mix):
+    lying still, grazing, shy of the goo, shy of anything bigger, lying a while and then going,
+    grazing and then going, keeping out of the goo's way."""
+    index = int(round(c.d * 59))
+    manner = (index * 3 + ki * 2) % 7
+    graze = wander(speed, 180, 60, firstpriority=0.6)
+    stay = keepin(max(speed, 30), dist=25)
+    if manner == 0:
+        return [sit(firstpriority=0.6)]
+    if manner == 1:
+        return [graze, stay]
+    if manner == 2:
+        return [graze, flee(speed * 2 + 40, 110), stay]
+    if manner == 3:
+        return [graze, flee(speed * 2 + 40, 110, fromall=True), stay]
+    if manner == 4:
+        return [sit(firstpriority=0.6), leave(speed + 40, time=12)]
+    if manner == 5:
+        return [graze, leave(speed + 40, time=14)]
+    return [graze, dodge(speed * 2 + 40, ["greygoo"], 0.6), stay]
+
+
+def clumps(c, kinds, pattern="hex", gap=380, per=5, radius=50, rest="sit", speed=14, fl=0, again=None,
+           centre=(0, 0), spin=False, out=None, keep_clear=70):
+    """The level's food laid out in small clumps, each a rosette of `per` pieces round a spot of
+    the pattern (see layout), the spots dealt out to the kinds in turn so that no one kind
+    lies everywhere: crumbs round the plates, seed heads along the furrows, a flock of pigeons
+    on each square. kinds: (kind, lo, hi) with sizes relative to the start area. rest: "sit"
+    lies still, "graze" wanders a little; fl: flees a bigger goo; again: times at which every
+    clump is laid anew where it lay (the table is laid again, the seed heads ripen); out: the
+    pieces leave after that many seconds (the wind takes them)."""
+    spots = layout(c, pattern, gap * DENSITY, centre, keep_clear=keep_clear)
+    if again is None:
+        again = REGROW
+    out_lines = []
+    for ki, (kind, lo, hi) in enumerate(kinds):
+        mine = spots[ki::len(kinds)]
+        if not mine:
+            continue
+        pts = []
+        for j, (x, y) in enumerate(mine):
+            for q in range(per):
+                a = 2 * math.pi * q / per + 0.7 * j + ki
+                rr = radius * (0.35 + 0.65 * ((q * 7 + j) % 5) / 4.0) if per > 1 else 0
+                pts.append((x + rr * math.cos(a), y + rr * 0.8 * math.sin(a)))
+        pairs, marks = spot_path(pts)
+        cl = [follow(pairs, 0, loop=False)]
+        if ki == 0:
+            # the level's own kind of clump behaves as its row says
+            if rest == "sit":
+                cl.append(sit(firstpriority=0.6))
+            else:
+                cl.append(wander(speed, 180, 60, firstpriority=0.6))
+            if fl:
+                cl.append(flee(speed * 2 + 40, fl))
+            if rest != "sit" or fl:
+                cl.append(keepin(max(speed, 30), dist=25))
+            if out:
+                cl.append(leave(speed + 40, time=out))
+        else:
+            cl += clump_manner(c, ki, speed)
+        sched = [(t, m) for t in (0,) + tuple(again) for m in marks]
+        out_lines += emitter("spot", kind, lo * CLUMP_SIZE * c.S, hi * CLUMP_SIZE * c.S, cl, sched=sched, pos=pts[0],
+                             spin=spin)
+    return out_lines
+
+
+def formation(c, kind, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble=0.0, fl=150, spin=False,
+              course=None, special=False):
+    """A group that arrives together, in single file, and keeps its line while it crosses the
+    field: a column of ants, a string of shrimps, a file of cars, a skein of birds. At each of
+    the times n members appear spacing apart along the course (straight across from `side`, at
+    `at` across it, weaving `wobble` either side, or the way points of `course`); near a bigger
+    goo they break ranks."""
+    m = 40
+    hw, hh = c.w / 2 + m, c.h / 2 + m
+    if course is None:
+        steps = 8
+        pts = []
+        for k in range(steps + 1):
+            u = -1 + 2.0 * k / steps
+            off = at + wobble * math.sin(k * 1.3)
+            if side == "l":
+                pts.append((u * hw, off))
+            elif side == "r":
+                pts.append((-u * hw, off))
+            elif side == "t":
+                pts.append((off, u * hh))
+            else:
+                pts.append((off, -u * hh))
+        course = pts
+    pairs = smooth(course, closed=False) if wobble or len(course) > 2 else straight(course, closed=False)
+    total = sum(math.hypot(p[4] - p[0], p[5] - p[1]) for p in pairs)
+    cl = [follow(pairs, speed, loop=False)]
+    if fl:
+        cl.append(flee(speed * 1.2, fl, 0.2))
+    cl.append(wander(speed * 0.9, 20, 20, firstpriority=0))
+    cl.append(leave(speed, time=total / speed + 2))
+    sched = [(t, max(1e-4, round((n - k) * spacing / total, 4))) for t in times for k in range(n)]
+    if special:
+        c.specials = True
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, [("special", True)] if special else (), sched=sched,
+                   pos=course[0], spin=spin)
 
 
 def spot_path(spots):
@@ -386,11 +486,14 @@ def spot_path(spots):
     return pairs, [max(1e-4, min(0.9999, m)) for m in marks[:len(spots)]]
 
 
-def placed(c, kind, spots, lo, hi, spin=False):
+def placed(c, kind, spots, lo, hi, spin=False, special=False):
     """Pieces put down at chosen spots, lying still until eaten."""
     pairs, marks = spot_path(spots)
     cl = [follow(pairs, 0, loop=False), sit(firstpriority=0.6)]
-    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, m) for m in marks], pos=spots[0], spin=spin)
+    if special:
+        c.specials = True
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, [("special", True)] if special else (),
+                   sched=[(0, m) for m in marks], pos=spots[0], spin=spin)
 
 
 def stream(c, kind, lo, hi, rate, live, speed, side="l", span=0.9, variance=8, fl=0, spin=False, ratetimed=None):
@@ -435,12 +538,14 @@ def trail(c, kind, points, n, every, lo, hi, speed, closed=False, prefill=0, fl=
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=points[0], spin=spin)
 
 
-def orbit(c, kind, n, centre, rx, ry, speed, lo, hi, spin=False, shape="oval"):
+def orbit(c, kind, n, centre, rx, ry, speed, lo, hi, spin=False, shape="oval", special=False):
     """Bodies evenly spaced round a loop, going round for ever: cut across their ring."""
     pairs = path_of(shape, centre[0], centre[1], rx, ry)
     cl = [follow(pairs, speed, first=False, priority=0.55)]
-    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, p) for p in spread(n, 0.0)],
-                   pos=pairs[0][:2], spin=spin)
+    if special:
+        c.specials = True
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, [("special", True)] if special else (),
+                   sched=[(0, p) for p in spread(n, 0.0)], pos=pairs[0][:2], spin=spin)
 
 
 def herd(c, kind, n, lo, hi, at, radius, shape="oval", speed=25, rest="sit", fl=60, out=None, spin=False):
@@ -468,13 +573,16 @@ def patrol(c, kind, n, lo, hi, shape, at, rx, ry, speed, scatter=True, every=0.0
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pairs[0][:2], spin=spin)
 
 
-def lane(c, kind, lo, hi, points, speed, times, closed=False, frac=None):
+def lane(c, kind, lo, hi, points, speed, times, closed=False, frac=None, spaced=None):
     """A hazard that keeps to its lane (an open path crossed at set times, then off the field, or
-    a closed beat driven for ever)."""
+    a closed beat driven for ever). spaced: places along a closed beat (0..1) where one is on
+    its way from the start."""
     pairs = (smooth if len(points) > 2 else straight)(points, closed=closed)
     cl = [follow(pairs, speed, loop=closed, first=False, priority=0.55)]
     extra = [("fracdamage", frac)] if frac else []
-    return emitter("spot", kind, lo * c.S, hi * c.S, cl, extra, sched=[(t, 1e-4) for t in times], pos=points[0])
+    sched = [(0, p) for p in spaced] if spaced else []
+    sched += [(t, 1e-4) for t in times]
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, extra, sched=sched, pos=points[0])
 
 
 def hunter(c, kind, lo, hi, rate, live, speed, reach, period=None, sides="lrtb", out=None, keep=True,
@@ -499,11 +607,18 @@ def swooper(c, kind, lo, hi, times, entry, speed, reach, period=None, out=None):
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(t, 0) for t in times], pos=entry[0])
 
 
-def shooter(c, kind, shotkind, lo, hi, rate, live, speed, reach, shotperiod, period=None, sides="lrtb"):
+def shooter(c, kind, shotkind, lo, hi, rate, live, speed, reach, shotperiod, period=None, sides="lrtb", spots=None):
+    """Spitters wandering in from the sides (or, with spots, set down there at the start) that
+    fire at a smaller goo in reach."""
     num = c.shots
     c.shots += 1
     cl = [wander(speed * 0.8, 40), hunt(speed, reach, period, shot=num, shotperiod=shotperiod), keepin(speed)]
-    out = emitter("side", kind, lo * c.S, hi * c.S, cl, [("maxlive", live)], rate=rate, sides=c.sides(sides))
+    if spots:
+        pairs, marks = spot_path(spots)
+        cl = [follow(pairs, 0, loop=False), wander(speed * 0.8, 40, firstpriority=0.6)] + cl[1:]
+        out = emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, m) for m in marks], pos=spots[0])
+    else:
+        out = emitter("side", kind, lo * c.S, hi * c.S, cl, [("maxlive", live)], rate=rate, sides=c.sides(sides))
     area = 0.1 * c.S
     out += emitter("shot", shotkind, area, area, [ctrl("movedirection", speed=260 + 60 * c.d, accel=3000)],
                    [("absdamage", r1(0.12 * c.S))], shotnum=num)
@@ -656,107 +771,164 @@ def world_curve(file):
 # unless given. check: the nothing-smaller failure is armed. layers: "d" a detail layer under
 # the entities, "p" props over them. food: the fewest edible things that may be on screen in
 # the first 30 s (six unless scarcity is the idea). anim: the animated water ground.
+# show: the kinds that carry the idea; they are on screen within the level's first 10 s (the
+# content play test watches for them). onekind: the idea is one kind of food, which may then be
+# most of what is on screen. tip: (title, one line on what to do, the kind its picture shows)
+# for a level that brings something new. look: the ground and prop set the level lies on, where
+# its world has more than one ("ground<look>", "detail<look>", "props<look>" in the tile
+# definitions); until those tiles exist the world's own are used.
 
-def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp", food=6, anim=False):
+def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp", food=6, anim=False,
+      show=(), onekind=False, tip=None, look=None):
     k, g = world_curve(file)
     if goal == "size":
         goal = ("size", k)
     elif goal == "all":
         goal = ("all",)
     return dict(file=file, idea=idea, field=field, goo=goo, growth=growth or g, goal=goal, cast=cast,
-                check=check, layers=layers, food=food, anim=anim, world=WORLD_OF.get(file, "endurance"))
+                check=check, layers=layers, food=food, anim=anim, world=WORLD_OF.get(file, "endurance"),
+                show=list(show), onekind=onekind, tip=tip, look=look)
 
 
 LEVELS = [
     # --- Microscopic: the rules of the game, one a level, on a current ---------------------------
-    L("soil.xml", "Eat anything smaller than you and grow: dust seeps down through the soil; nothing here hurts",
+    L("soil.xml", "Eat anything smaller than you and grow: dust seeps down through the soil in streaks; pollen and "
+      "clay lie in little heaps; nothing here hurts",
       (1400, 1000), (0, 100, 1500), "size", lambda c: (
-          snacks(c, "dustmote")
-          + stream(c, "dustmote", *lad(c, 0.1, 8.0), rate=1.5, live=20, speed=30, side="t", spin=True,
-                   ratetimed=2.0)
-          + sprinkle(c, "pollen", 10, *lad(c, 0.35), speed=15, rows=2)
-          + sprinkle(c, "clay", 6, *lad(c, 0.8), rest="sit", rows=2, spin=True))),
-    L("bacteria.xml", "Bigger things hurt: viruses ride the current with the food; grow before you touch one",
+          formation(c, "dustmote", [0, 9, 18, 27], "t", 14, 0.15, 0.5, 40, spacing=75, at=-300, wobble=60,
+                    fl=0, spin=True)
+          + formation(c, "dustmote", [4, 13, 22, 31], "t", 14, 0.2, 0.6, 45, spacing=75, at=320, wobble=50,
+                      fl=0, spin=True)
+          + stream(c, "dustmote", *lad(c, 0.1, 8.0), rate=1.0, live=12, speed=35, side="t", spin=True,
+                   ratetimed=1.4)
+          + clumps(c, [("pollen", 0.2, 0.55), ("clay", 0.25, 0.7)], "hex", gap=300, per=4, radius=40,
+                   again=[14], spin=True)
+          + placed(c, "clay", [(-450, -250), (420, -300), (-150, 330), (500, 250), (-560, 200), (80, -380)],
+                   *lad(c, 0.8), spin=True)),
+      show=["dustmote"]),
+    L("bacteria.xml", "Bigger things hurt: viruses ride the current with the rod bacteria; round bacteria grow in "
+      "colonies; grow before you touch a virus",
       (1600, 1200), (-350, 0, 1750), "size", lambda c: (
-          snacks(c, "coccus")
-          + stream(c, "rodbacterium", *lad(c, 0.4), rate=1.5, live=16, speed=45, side="l", ratetimed=2.0)
-          + drifter(c, "virion", 1.6, 3.2, 0.3, 4, 35, sides="l", frac=0.12)
-          + swarm(c, "pollen", *lad(c, 0.75), rate=0.5, live=6, speed=35, sides="tb", fl=0, spin=True))),
-    L("blood.xml", "Bigger things eat you: the bloodstream carries red cells past, white cells swim up it to hunt",
+          clumps(c, [("coccus", 0.2, 0.55), ("pollen", 0.25, 0.6), ("rodbacterium", 0.3, 0.6)], "hex", gap=330, per=5, radius=45,
+                 rest="graze", speed=8)
+          + stream(c, "rodbacterium", *lad(c, 0.35), rate=1.6, live=16, speed=45, side="l", ratetimed=2.1)
+          + drifter(c, "virion", 1.6, 3.2, 0.45, 4, 35, sides="l", frac=0.12)
+          + placed(c, "virion", [(-150, -330), (120, 260)], 1.6, 2.4, spin=True)
+          + swarm(c, "pollen", *lad(c, 0.75), rate=0.5, live=6, speed=35, sides="tb", fl=0, spin=True)),
+      show=["virion"]),
+    L("blood.xml", "Bigger things eat you: the bloodstream carries red cells past in strings, white cells swim "
+      "up it to hunt",
       (2000, 1100), (-500, 0, 2000), "size", lambda c: (
-          snacks(c, "platelet", speed=20)
-          + stream(c, "redcell", *lad(c, 0.3), rate=2.2, live=24, speed=75, side="l", spin=True, ratetimed=2.9)
+          formation(c, "redcell", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36], "l", 6, *lad(c, 0.15, 2.6),
+                    speed=80, spacing=60, at=-150, wobble=90, fl=0, spin=True)
+          + formation(c, "platelet", [1.5, 5, 8.5, 12, 15.5, 19, 22.5, 26, 29.5, 33], "l", 7, 0.18, 0.5,
+                      speed=70, spacing=45, at=180, wobble=70, fl=120)
+          + stream(c, "redcell", *lad(c, 0.3), rate=1.4, live=14, speed=75, side="l", spin=True, ratetimed=1.9)
           + stream(c, "coccus", *lad(c, 0.8), rate=0.6, live=6, speed=55, side="l")
-          + hunter(c, "whitecell", 2.5, 5.5, 0.12, 2, 45, 260, period=0.8, sides="r"))),
+          + clumps(c, [("platelet", 0.2, 0.5), ("coccus", 0.2, 0.55)], "rows", gap=380, per=4, radius=40,
+                   rest="graze", speed=20)
+          + swooper(c, "whitecell", 2.5, 5.0, [0.5, 24], [(-800, -280), (-450, -290), (-150, -250)], 40, 240,
+                    0.8)
+          + hunter(c, "whitecell", 2.5, 5.5, 0.1, 2, 45, 260, period=0.8, sides="r")),
+      show=["whitecell"]),
     L("amoeba.xml", "Smaller things flee: diatoms dart from anything bigger; corner them against the pond's edge",
       (1700, 1300), (300, -200, 1900), "size", lambda c: (
-          snacks(c, "diatom", speed=20, fl=110)
-          + swarm(c, "diatom", *lad(c, 0.25), rate=1.2, live=14, speed=45, fl=140, fromall=True,
+          clumps(c, [("diatom", 0.2, 0.55), ("coccus", 0.2, 0.5), ("rodbacterium", 0.3, 0.7)], "rings",
+                 gap=320, per=4, radius=45, rest="graze", speed=10, fl=120, centre=(300, -200))
+          + swarm(c, "diatom", *lad(c, 0.25), rate=1.0, live=12, speed=45, fl=140, fromall=True,
                   dont=[("diatom", "all")])
           + swarm(c, "amoeba", *lad(c, 0.55), rate=0.8, live=8, speed=40, sides="lb", fl=150, avoid=["paramecium"])
-          + hunter(c, "paramecium", 2.2, 6.0, 0.15, 2, 55, 300, period=0.5, sides="rt"))),
+          + hunter(c, "paramecium", 2.2, 6.0, 0.15, 2, 55, 300, period=0.5, sides="rt")),
+      show=["diatom"]),
     # --- Bugs: trails ---------------------------------------------------------------------------
-    L("bugs1.xml", "Follow the ant trail: a column of ants winds across the ground; walk along it and eat",
+    L("bugs1.xml", "Follow the ant trail: a column of ants winds across the ground past mite colonies; walk "
+      "along it and eat",
       (1800, 1350), (0, 350, 2100), "size", lambda c: (
-          snacks(c, "mite")
-          + trail(c, "ant", [(-960, -300), (-500, -450), (-100, -150), (300, -350), (700, -100), (960, -250)],
-                  40, 1.0, 0.25, 0.7, 55, prefill=14)
-          + swarm(c, "fly", *lad(c, 0.7), rate=0.6, live=6, speed=80, sides="tb", fl=180, out=14))),
-    L("bugs2.xml", "Spiders drop in from the corners on their threads at set times, then hunt: watch the corners",
+          trail(c, "ant", [(-960, 100), (-500, -50), (-100, 250), (300, 60), (700, 300), (960, 150)],
+                50, 0.8, 0.25, 0.7, 55, prefill=18)
+          + clumps(c, [("mite", 0.18, 0.5), ("fly", 0.3, 0.6)], "hex", gap=280, per=5, radius=50, rest="graze", speed=6,
+                   again=[18])
+          + swarm(c, "fly", *lad(c, 0.55), rate=0.7, live=7, speed=80, sides="tb", fl=180, out=14)),
+      show=["ant"]),
+    L("bugs2.xml", "Spiders drop in from the corners on their threads, then hunt: watch the corners",
       (2000, 1500), (-400, 0, 2100), "size", lambda c: (
-          snacks(c, "mite")
-          + trail(c, "ant", oval(0, 0, 750, 520, 8), 24, 1.5, *lad(c, 0.3), speed=45, closed=True, prefill=14)
+          trail(c, "ant", oval(-100, 0, 650, 420, 8), 24, 1.2, *lad(c, 0.2), speed=45, closed=True, prefill=18)
+          + clumps(c, [("mite", 0.2, 0.55), ("fly", 0.3, 0.7)], "rings", gap=360, per=4, radius=45,
+                   rest="graze", speed=8, centre=(-100, 0))
           + swarm(c, "fly", *lad(c, 0.7), rate=0.6, live=6, speed=85, sides="lr", fl=170)
-          + swooper(c, "spider", 2.0, 5.0, [9, 24], [(1050, -800), (700, -400), (350, -150)], 60, 280, 0.4)
-          + swooper(c, "spider", 2.5, 5.5, [16, 32], [(1050, 800), (650, 450), (200, 300)], 60, 280, 0.4))),
-    L("bugs3.xml", "Beetles spit from a distance: keep moving while you eat your way through the mite colony",
+          + swooper(c, "spider", 2.0, 4.5, [0, 24], [(-790, -295), (-700, -260), (-620, -240)], 60, 260, 0.4)
+          + swooper(c, "spider", 2.5, 5.5, [14, 32], [(1050, 800), (650, 450), (200, 300)], 60, 280, 0.4)),
+      show=["spider"], tip=("Spiders", "Spiders drop from the corners and bite a smaller goo: keep an eye on "
+                            "the corners.", "spider")),
+    L("bugs3.xml", "Beetles spit from a distance: keep moving while you eat your way through the mite colonies",
       (2000, 1500), (0, 0, 2250), "size", lambda c: (
-          snacks(c, "ant", speed=15)
-          + patrol(c, "mite", 18, *lad(c, 0.3), shape="clover", at=(0, 0), rx=650, ry=500, speed=50)
-          + swarm(c, "fly", *lad(c, 0.7), rate=0.6, live=6, speed=90, sides="tb", fl=190)
-          + shooter(c, "beetle", "spit", 2.0, 5.5, 0.14, 2, 50, 380, 2.6, 0.4, "lr"))),
+          clumps(c, [("mite", 0.2, 0.55), ("ant", 0.25, 0.6), ("fly", 0.3, 0.6)], "hex", gap=360, per=5, radius=55, rest="graze",
+                 speed=6)
+          + patrol(c, "mite", 14, *lad(c, 0.3), shape="clover", at=(0, 0), rx=650, ry=500, speed=50)
+          + swarm(c, "fly", *lad(c, 0.6), rate=0.6, live=6, speed=90, sides="tb", fl=190)
+          + shooter(c, "beetle", "spit", 2.0, 4.0, 0, 0, 40, 330, 2.8, 0.4, spots=[(-380, -180), (420, 200)])
+          + shooter(c, "beetle", "spit", 2.0, 5.5, 0.1, 2, 50, 380, 2.6, 0.4, "lr")),
+      show=["beetle"], tip=("Beetles", "Beetles shoot at you from afar. Keep moving and they miss.", "beetle")),
     L("bugs4.xml", "The crossing: two ant trails cross in the middle, where a spider lies in ambush",
-      (2000, 1500), (-600, 400, 2200), "size", lambda c: (
-          snacks(c, "mite")
-          + trail(c, "ant", [(-1060, -120), (-500, 80), (0, -30), (500, 100), (1060, -60)], 40, 1.0,
-                  *lad(c, 0.3), speed=60, prefill=12)
-          + trail(c, "ant", [(60, -810), (-80, -400), (30, 0), (-60, 400), (80, 810)], 40, 1.2,
-                  *lad(c, 0.45), speed=50, prefill=10)
-          + lurker(c, "spider", [(0, 0)], 3.0, 4.0, 260, 80, period=0.3)
+      (2000, 1500), (-380, 250, 2200), "size", lambda c: (
+          trail(c, "ant", [(-1060, -120), (-500, 80), (0, -30), (500, 100), (1060, -60)], 40, 0.9,
+                *lad(c, 0.2), speed=60, prefill=16)
+          + trail(c, "ant", [(60, -810), (-80, -400), (30, 0), (-60, 400), (80, 810)], 40, 1.1,
+                  *lad(c, 0.3), speed=50, prefill=12)
+          + clumps(c, [("mite", 0.2, 0.55), ("ant", 0.25, 0.6), ("fly", 0.3, 0.7)], "hex", gap=300, per=4, radius=40,
+                   rest="graze", speed=6)
+          + lurker(c, "spider", [(0, 0)], 3.0, 4.0, 230, 80, period=0.3)
           + swarm(c, "fly", *lad(c, 0.75), rate=0.7, live=7, speed=95, sides="rt", fl=190, avoid=["spider"])
-          + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 50, 400, 3.0, 0.4, "b"))),
+          + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 50, 400, 3.0, 0.4, "b")),
+      show=["ant", "spider"], tip=("The crossing", "A spider waits where the two ant trails cross. Eat along the "
+                                   "trails and keep off the middle.", "spider")),
     L("bugs5.xml", "The nest: ants pour out of the nest in waves while spiders circle it and beetles spit",
-      (2200, 1600), (-700, 450, 2300), "size", lambda c: (
-          snacks(c, "mite")
-          + nest(c, "ant", (250, -150), [0, 8, 16, 24, 32, 40, 48], 10, *lad(c, 0.35), speed=45)
-          + patrol(c, "spider", 3, 3.0, 5.0, "oval", (250, -150), 380, 280, 90, scatter=False, every=1.2)
+      (2200, 1600), (-550, 200, 2300), "size", lambda c: (
+          nest(c, "ant", (-150, -120), [0, 6, 12, 18, 24, 30, 36, 42, 48], 10, *lad(c, 0.25), speed=45)
+          + clumps(c, [("mite", 0.2, 0.55), ("fly", 0.3, 0.7), ("ant", 0.25, 0.6)], "rings", gap=380, per=4, radius=45,
+                   rest="graze", speed=8, centre=(-150, -120))
+          + patrol(c, "spider", 3, 3.0, 5.0, "oval", (-150, -120), 400, 300, 90, scatter=False, every=1.2)
           + shooter(c, "beetle", "spit", 2.2, 6.5, 0.12, 3, 60, 420, 2.0, 0.25, "tb")
-          + swarm(c, "fly", *lad(c, 0.7), rate=0.7, live=7, speed=100, sides="lr", fl=190, out=14))),
+          + swarm(c, "fly", *lad(c, 0.7), rate=0.7, live=7, speed=100, sides="lr", fl=190, out=14)),
+      show=["ant", "spider"], tip=("The nest", "Ants pour out of the nest in waves. Spiders guard it: grow on the "
+                                   "ants before you go near.", "spider")),
     # --- Tabletop: a laid table ------------------------------------------------------------------
-    L("table1.xml", "A laid table: crumbs and peas lie still where they fell; sweep them up and slide round the cups",
+    L("table1.xml", "A laid table: crumbs and peas lie still in little heaps where they fell; sweep them up and "
+      "slide round the cups",
       (1800, 1300), (0, 0, 2400), "size", lambda c: (
-          snacks(c, "crumb")
+          clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "hex", gap=280, per=5, radius=45,
+                 again=[15], spin=True)
           + placed(c, "pea", [(x, y) for y in (-380, 0, 380) for x in (-600, -200, 200, 600)], *lad(c, 0.35),
                    spin=True)
-          + lurker(c, "teacup", [(-420, -200), (420, 200), (0, 420)], 2.6, 3.4, 0, 0)
-          + swarm(c, "grape", *lad(c, 0.7), rate=0.6, live=7, speed=35, fl=0, spin=True))),
+          + lurker(c, "teacup", [(-380, -180), (420, 200), (0, 420)], 2.6, 3.4, 0, 0)
+          + swarm(c, "grape", *lad(c, 0.7), rate=0.6, live=7, speed=35, fl=0, spin=True)),
+      show=["teacup"]),
     L("table2.xml", "Peas roll: they roll across the table in lines and off the far edge; catch them on the way",
       (2000, 1400), (-600, 300, 2350), "size", lambda c: (
-          snacks(c, "crumb")
-          + stream(c, "pea", *lad(c, 0.3), rate=2.0, live=22, speed=90, side="l", span=0.8, spin=True)
+          formation(c, "pea", [0.5, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "l", 7, *lad(c, 0.15, 2.5),
+                    speed=90, spacing=55, at=200, fl=0, spin=True)
+          + formation(c, "pea", [2.5, 6.5, 10.5, 14.5, 18.5, 22.5, 26.5, 30.5, 34.5], "r", 6,
+                      *lad(c, 0.25, 2.5), speed=80, spacing=60, at=-250, fl=0, spin=True)
+          + clumps(c, [("crumb", 0.15, 0.45), ("grape", 0.3, 0.7)], "rows", gap=260, per=4, radius=40,
+                   again=[16], spin=True)
           + wave(c, "grape", [3, 3.5, 4, 14, 14.5, 15, 25, 25.5, 26, 36, 36.5, 37, 47, 47.5, 48], "t", *lad(c, 0.6),
                  speed=70, stay=20, spin=True, fl=150)
-          + placed(c, "cookie", [(500, -350), (-300, -400), (650, 380)], *lad(c, 0.85), spin=True))),
+          + placed(c, "cookie", [(500, -350), (-300, -400), (650, 380)], *lad(c, 0.85), spin=True)),
+      show=["pea"], tip=("Rolling peas", "Peas roll across the table in lines. Wait in their way and eat the whole "
+                         "line.", "pea")),
     L("table3.xml", "Forks lie still and sting: eat the crumbs scattered round them without touching a tine",
       (2000, 1500), (0, -450, 2300), "size", lambda c: (
-          snacks(c, "crumb")
-          + lurker(c, "fork", [(-550, -150), (550, -150), (-300, 350), (350, 380)], 2.8, 3.6, 0, 0, frac=0.15,
+          lurker(c, "fork", [(-330, -250), (380, -200), (-300, 350), (350, 380)], 2.8, 3.6, 0, 0, frac=0.15,
+                 spin=True)
+          + placed(c, "pea", [(-330 + 200 * math.cos(a), -250 + 150 * math.sin(a)) for a in range(0, 6)]
+                   + [(380 + 200 * math.cos(a), -200 + 150 * math.sin(a)) for a in range(0, 6)], *lad(c, 0.2),
                    spin=True)
-          + placed(c, "pea", [(-550 + 170 * math.cos(a), -150 + 130 * math.sin(a)) for a in range(0, 6)]
-                   + [(550 + 170 * math.cos(a), -150 + 130 * math.sin(a)) for a in range(0, 6)], *lad(c, 0.3),
-                   spin=True)
+          + clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "rings", gap=330, per=5, radius=45,
+                   centre=(0, 0), spin=True)
           + swarm(c, "grape", *lad(c, 0.6), rate=0.8, live=8, speed=55, sides="lrb", fl=170, spin=True,
-                  fromall=True, dont=[("grape", "all"), ("pea", "all"), ("crumb", "all")]))),
+                  fromall=True, dont=[("grape", "all"), ("pea", "all"), ("crumb", "all")])),
+      show=["fork"], tip=("Forks", "Forks sting a goo smaller than they are. Eat round them, not through them.",
+                          "fork")),
     L("table4.xml", "Clear the table: everything is laid out at the start and nothing more comes; eat it all",
       (1800, 1300), (-500, -300, 2150), "all", lambda c: (
           placed(c, "crumb", [(-300, -250), (-250, -420), (-650, -150), (-700, -450), (-420, -100),
@@ -764,364 +936,569 @@ LEVELS = [
           + placed(c, "pea", [(0, 0), (200, -300), (-250, 200), (400, 100), (150, 350)], 0.8, 1.3, spin=True)
           + placed(c, "grape", [(500, 400), (-500, 450), (650, -400)], 1.5, 2.2, spin=True)
           + placed(c, "cookie", [(100, 450), (700, 150)], 2.4, 3.0, spin=True)),
-      growth=0.4, food=0),
+      growth=0.4, food=0, show=["crumb", "pea"],
+      tip=("Clear the table", "Nothing more comes: eat every last thing on the table, cookies too.", "cookie")),
     L("table5.xml", "Grapes hide behind the teacups: chase them round the cups, and slide along the cups yourself",
       (2200, 1600), (300, 300, 2600), "size", lambda c: (
-          snacks(c, "crumb")
-          + lurker(c, "teacup", [(-700, -450), (-150, -300), (450, -450), (-600, 350), (0, 150), (700, 300)],
-                   2.8, 3.6, 0, 0)
-          + swarm(c, "grape", *lad(c, 0.45), rate=1.0, live=10, speed=60, fl=200, spin=True, avoid=["teacup"])
-          + sprinkle(c, "pea", 16, *lad(c, 0.25), speed=25, fl=120, spin=True))),
+          lurker(c, "teacup", [(-700, -450), (-150, -300), (450, -450), (-600, 350), (0, 150), (700, 300)],
+                 2.8, 3.6, 0, 0)
+          + swarm(c, "grape", *lad(c, 0.4), rate=1.0, live=10, speed=60, fl=200, spin=True, avoid=["teacup"])
+          + placed(c, "grape", [(-80, 60), (80, 250), (620, 200), (780, 420)], *lad(c, 0.15), spin=True)
+          + clumps(c, [("pea", 0.2, 0.55), ("crumb", 0.15, 0.45), ("cookie", 0.3, 0.6)], "hex", gap=320, per=4, radius=40,
+                   rest="graze", speed=10, fl=110, spin=True)),
+      show=["grape", "teacup"], tip=("Teacups", "Grapes hide behind the cups. You slide along a cup that is "
+                                     "bigger than you: use it to corner them.", "grape")),
     L("table6.xml", "The cutlery drawer: rows of forks sweep across the table at set times; wait for the gaps",
       (2200, 1500), (-850, 0, 2500), "size", lambda c: (
-          snacks(c, "crumb")
-          + lane(c, "fork", 3.0, 4.0, [(-1150, -350), (1150, -350)], 160, [5, 17, 29, 41, 53, 65], frac=0.15)
-          + lane(c, "fork", 3.0, 4.0, [(-1150, 300), (1150, 300)], 160, [11, 23, 35, 47, 59, 71], frac=0.15)
+          lane(c, "fork", 3.0, 4.0, [(-1150, -230), (1150, -230)], 160, [0.5, 12, 24, 36, 48, 60], frac=0.15)
+          + lane(c, "fork", 3.0, 4.0, [(-1150, 230), (1150, 230)], 160, [3, 17, 29, 41, 53, 65], frac=0.15)
+          + clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "rows", gap=280, per=5, radius=45,
+                   again=[15, 30], spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
-          + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True))),
+          + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
+      show=["fork"], tip=("The cutlery drawer", "Forks sweep across in rows at set times. Eat between the rows "
+                          "and step aside when they come.", "fork")),
     L("table7.xml", "The banquet: forks circle the cookie plate, teacups to finish on; everything at once",
-      (2400, 1700), (0, 550, 2600), "size", lambda c: (
-          snacks(c, "crumb")
-          + placed(c, "cookie", [(-120, -180), (120, -180), (0, -40), (-140, 60), (140, 60)], *lad(c, 0.6), spin=True)
-          + patrol(c, "fork", 3, 3.0, 5.0, "box", (0, -60), 330, 260, 120, scatter=False, every=1.5)
-          + stream(c, "pea", *lad(c, 0.25), rate=1.2, live=12, speed=80, side="r", spin=True)
+      (2400, 1700), (0, 320, 2600), "size", lambda c: (
+          placed(c, "cookie", [(-120, -150), (120, -150), (0, -20), (-140, 80), (140, 80)], *lad(c, 0.6), spin=True)
+          + patrol(c, "fork", 3, 3.0, 5.0, "box", (0, -40), 340, 240, 120, scatter=False, every=1.5)
+          + formation(c, "pea", [1, 5, 9, 13, 17, 21, 25, 29, 33], "r", 6, *lad(c, 0.15, 2.5), speed=85,
+                      spacing=55, at=420, fl=0, spin=True)
+          + clumps(c, [("crumb", 0.15, 0.45), ("grape", 0.3, 0.7), ("pea", 0.25, 0.6)], "rings", gap=380, per=4, radius=45,
+                   centre=(0, -40), spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.8, live=8, speed=65, sides="lr", fl=180, spin=True)
-          + swarm(c, "teacup", *lad(c, 0.9), rate=0.3, live=3, speed=40, sides="lr", fl=0))),
+          + swarm(c, "teacup", *lad(c, 0.9), rate=0.3, live=3, speed=40, sides="lr", fl=0)),
+      show=["fork", "cookie"]),
     # --- Fish tank: schools -----------------------------------------------------------------------
-    L("fish1.xml", "Schools swim past: shoals of shrimps cross the tank at set times; catch them as they go",
+    L("fish1.xml", "Schools swim past: strings of shrimps and shoals of minnows cross the tank at set times; "
+      "catch them as they go",
       (2000, 1500), (-300, -200, 2500), "size", lambda c: (
-          snacks(c, "shrimp", speed=20)
-          + school(c, "shrimp", [2, 9, 16, 23, 30, 37, 44, 51, 58], 8, "l", *lad(c, 0.3), speed=80)
-          + swarm(c, "minnow", *lad(c, 0.7), rate=0.7, live=7, speed=75, sides="lr", fl=180, variance=15)
-          + drifter(c, "jellyfish", 1.8, 4.0, 0.2, 3, 25, sides="t", frac=0.12)), anim=True),
+          formation(c, "shrimp", [0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50], "l", 4, *lad(c, 0.1, 2.8), speed=75,
+                    spacing=50, at=-120, wobble=160)
+          + school(c, "minnow", [2, 9, 16, 23, 30, 37, 44, 51, 58], 6, "r", 0.25, 0.7, speed=70)
+          + herd(c, "shrimp", 8, 0.2, 0.6, at=(-250, -150), radius=260, shape="oval", speed=30, rest="graze")
+          + clumps(c, [("shrimp", 0.2, 0.55), ("minnow", 0.2, 0.5), ("jellyfish", 0.2, 0.45)], "spiral", gap=340, per=4, radius=50,
+                   rest="graze", speed=12, fl=120, centre=(-300, -200))
+          + swarm(c, "minnow", *lad(c, 0.7), rate=0.6, live=6, speed=75, sides="lr", fl=180, variance=15)
+          + drifter(c, "jellyfish", 1.8, 4.0, 0.2, 3, 25, sides="t", frac=0.12)), anim=True,
+      show=["shrimp", "minnow"]),
     L("fish2.xml", "The pike lurks in the weed and strikes: minnows steer clear of it, and so should you",
-      (2200, 1600), (600, 300, 2500), "size", lambda c: (
-          snacks(c, "shrimp", speed=20)
-          + lurker(c, "pike", [(-700, -400), (-600, 450)], 3.0, 5.0, 320, 140, period=0.3)
-          + swarm(c, "minnow", *lad(c, 0.45), rate=1.0, live=10, speed=80, sides="lr", fl=170, avoid=["pike"])
-          + school(c, "shrimp", [4, 14, 24, 34, 44, 54], 7, "r", *lad(c, 0.3), speed=85)), anim=True),
+      (2200, 1600), (300, 200, 2500), "size", lambda c: (
+          lurker(c, "pike", [(-80, 420), (-700, -450)], 3.0, 5.0, 250, 140, period=0.3)
+          + swarm(c, "minnow", *lad(c, 0.4), rate=1.0, live=10, speed=80, sides="lr", fl=170, avoid=["pike"])
+          + school(c, "minnow", [1, 11, 21, 31, 41, 51], 4, "l", 0.25, 0.7, speed=80)
+          + herd(c, "minnow", 10, 0.2, 0.6, at=(500, 100), radius=280, shape="oval", speed=30, rest="graze")
+          + clumps(c, [("shrimp", 0.2, 0.55), ("minnow", 0.2, 0.5), ("jellyfish", 0.2, 0.45)], "hex", gap=340, per=4, radius=50,
+                   rest="graze", speed=12, fl=120)
+          + formation(c, "shrimp", [3, 9, 15, 21, 27, 33, 39, 45, 51], "r", 7, *lad(c, 0.1, 2.8), speed=80,
+                      spacing=50, at=-60, wobble=200)), anim=True,
+      show=["pike"], tip=("The pike", "A pike lies in wait in the weed and snaps at anything smaller that "
+                          "swims close. Give it room.", "pike")),
     L("fish3.xml", "Feeding frenzy: schools from both sides, jellyfish drifting down, pikes hunting in the open",
       (2400, 1700), (0, 0, 2600), "size", lambda c: (
-          snacks(c, "shrimp", speed=20)
-          + school(c, "shrimp", [3, 12, 21, 30, 39, 48, 57], 7, "l", *lad(c, 0.2), speed=110)
-          + school(c, "minnow", [7, 16, 25, 34, 43, 52, 61], 6, "r", *lad(c, 0.45), speed=110)
-          + drifter(c, "jellyfish", 2.0, 5.0, 0.2, 3, 35, sides="t", frac=0.15, dodgegoo=True)
-          + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 80, 360, 0.25, "lr")), anim=True),
+          formation(c, "shrimp", [0, 6, 12, 18, 24, 30, 36, 42, 48, 54], "l", 6, *lad(c, 0.1, 2.8), speed=100,
+                    spacing=50, at=-100, wobble=180)
+          + school(c, "minnow", [1, 7, 13, 19, 25, 31, 37, 43, 49, 55, 61], 5, "r", *lad(c, 0.2, 2.6), speed=100)
+          + clumps(c, [("minnow", 0.2, 0.55), ("shrimp", 0.2, 0.5), ("jellyfish", 0.2, 0.45)], "rings", gap=400, per=4, radius=50,
+                   rest="graze", speed=12, fl=120)
+          + drifter(c, "jellyfish", 2.0, 5.0, 0.25, 3, 35, sides="t", frac=0.15, dodgegoo=True)
+          + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 80, 360, 0.25, "lr")), anim=True,
+      show=["shrimp", "minnow"]),
     # --- The lawn: things leave ---------------------------------------------------------------------
-    L("grass1.xml", "Seeds blow away: they lie in the grass only a short while before the wind takes them",
+    L("grass1.xml", "Seeds blow away (one kind: the seeds are the idea): seed heads lie along the rows only a "
+      "short while before the wind takes them; snails graze between",
       (2000, 1500), (0, 300, 2600), "size", lambda c: (
-          snacks(c, "seed", speed=10, out=12)
-          + stream(c, "seed", *lad(c, 0.3), rate=1.5, live=16, speed=70, side="l")
-          + swarm(c, "snail", *lad(c, 0.5), rate=0.8, live=9, speed=25, fl=0)
-          + swarm(c, "frog", *lad(c, 0.8), rate=0.5, live=5, speed=60, sides="b", fl=200, out=12))),
-    L("grass2.xml", "The owl swoops in from the sky twice: be big enough, or far away, when it comes",
+          clumps(c, [("seed", 0.15, 0.45)], "rows", gap=380, per=5, radius=45, out=11)
+          + clumps(c, [("snail", 0.25, 0.65)], "hex", gap=420, per=3, radius=40, rest="graze", speed=6,
+                   keep_clear=150)
+          + stream(c, "seed", *lad(c, 0.3), rate=1.2, live=14, speed=70, side="l")
+          + swarm(c, "snail", *lad(c, 0.5), rate=0.6, live=7, speed=25, fl=0)
+          + swarm(c, "frog", *lad(c, 0.8), rate=0.5, live=5, speed=60, sides="b", fl=200, out=12)),
+      show=["seed"], onekind=True),
+    L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes",
       (2200, 1600), (-500, -300, 2600), "size", lambda c: (
-          snacks(c, "seed")
-          + swarm(c, "snail", *lad(c, 0.35), rate=1.0, live=10, speed=30, sides="lrb", fl=0)
+          clumps(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.6)], "hex", gap=340, per=4, radius=45,
+                 rest="graze", speed=5)
+          + swarm(c, "snail", *lad(c, 0.35), rate=0.8, live=8, speed=30, sides="lrb", fl=0)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.6, live=6, speed=90, sides="rt", fl=210, out=15)
-          + swooper(c, "owl", 2.5, 5.5, [12, 30], [(1200, -900), (600, -450), (0, -150)], 80, 340, 0.3, out=14))),
+          + swooper(c, "owl", 2.5, 5.5, [1, 28], [(-880, -580), (-500, -560), (-120, -520)], 80, 300, 0.3,
+                    out=12)),
+      show=["owl"], tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, "
+                         "get away.", "owl")),
     L("grass3.xml", "A tidy patch: eat every last thing on it, down to the slowest snail",
       (1700, 1250), (450, 250, 2250), "all", lambda c: (
-          scatter_food(c, "seed", [(250, 300), (600, 50), (300, 450), (650, 420), (150, 100), (-50, 450)], 0.3, 0.7)
+          scatter_food(c, "seed", [(250, 300), (600, 50), (650, 420), (-50, 450)], 0.3, 0.7)
           + scatter_food(c, "snail", [(-200, 300), (-500, -100), (100, -350), (-600, 400)], 0.75, 1.2, speed=12)
           + scatter_food(c, "frog", [(-400, -400), (500, -400), (-100, 0)], 1.4, 2.3)),
-      growth=0.42, food=0),
+      growth=0.42, food=0, show=["seed", "snail"],
+      tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
     L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass",
-      (2200, 1500), (-700, 350, 2700), "size", lambda c: (
-          snacks(c, "seed")
-          + patrol(c, "mouse", 8, *lad(c, 0.6), shape="wave", at=(100, -100), rx=850, ry=520, speed=150)
+      (2200, 1500), (-600, 250, 2700), "size", lambda c: (
+          patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-100, 0), rx=850, ry=520, speed=150)
+          + clumps(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6)], "rows", gap=330, per=4, radius=45,
+                   rest="graze", speed=5)
           + swarm(c, "frog", *lad(c, 0.45), rate=0.8, live=8, speed=75, sides="lr", fl=190, avoid=["owl"])
-          + hunter(c, "owl", 2.5, 6.5, 0.1, 1, 70, 320, 0.35, "t", out=25))),
-    L("grass5.xml", "A dry spell: the seeds blow off and the snails start bigger than you; eat fast or starve",
-      (2200, 1600), (0, 0, 2800), ("size", 7.5), lambda c: (
-          herd(c, "seed", 26, 0.3, 0.9, (0, 0), 360, "star", 18, out=22)
-          + swarm(c, "snail", 1.05, 2.6, 1.0, 10, 35, fl=0)
+          + hunter(c, "owl", 2.5, 6.5, 0.1, 1, 70, 320, 0.35, "t", out=25)),
+      show=["mouse"], tip=("Mice", "A mouse runs round the hedge faster than you. Wait on its path and meet "
+                           "it there.", "mouse")),
+    L("grass5.xml", "Windy day: gusts blow lines of seeds across the lawn; meet each gust, while the snails "
+      "graze too slowly to get away",
+      (2200, 1600), (0, 0, 2800), "size", lambda c: (
+          formation(c, "seed", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "l", 9, *lad(c, 0.1, 2.6),
+                    speed=130, spacing=55, at=-150, wobble=220, fl=0)
+          + formation(c, "seed", [2, 10, 18, 26, 34, 42], "l", 8, *lad(c, 0.3, 2.5), speed=120, spacing=60,
+                      at=350, wobble=150, fl=0)
+          + clumps(c, [("frog", 0.25, 0.6), ("snail", 0.25, 0.65)], "spiral", gap=230, per=3, radius=40, rest="graze", speed=5,
+                   again=[20])
           + swarm(c, "frog", *lad(c, 0.55), rate=0.7, live=7, speed=80, sides="lr", fl=190)
           + swooper(c, "owl", 2.5, 6.0, [14, 34], [(-1200, -900), (-700, -400), (-200, -250)], 90, 360, 0.25)),
-      check=True, food=0),
+      show=["seed"], tip=("Gusts", "The wind blows lines of seeds across the lawn. Wait in their path and eat "
+                          "the whole line.", "seed")),
     L("grass6.xml", "Dusk: two owls hunt the lawn while the frogs hop off from them and from you",
       (2400, 1700), (800, -450, 2800), "size", lambda c: (
-          snacks(c, "seed")
-          + swarm(c, "frog", *lad(c, 0.4), rate=1.0, live=10, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
+          clumps(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.6)], "rows", gap=400, per=4, radius=45,
+                 rest="graze", speed=5)
+          + swarm(c, "frog", *lad(c, 0.35), rate=1.0, live=10, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.6, live=6, speed=120, sides="rt", fl=230, period=0.2)
           + stream(c, "snail", *lad(c, 0.25), rate=0.8, live=10, speed=25, side="t")
-          + hunter(c, "owl", 2.5, 7.5, 0.15, 2, 85, 380, 0.2, "lrt", minperiod=8))),
+          + swooper(c, "owl", 2.5, 6.0, [0], [(1180, -740), (900, -720), (500, -690)], 85, 330, 0.3, out=20)
+          + hunter(c, "owl", 2.5, 7.5, 0.15, 2, 85, 380, 0.2, "lrt", minperiod=8)),
+      show=["owl"]),
     # --- The city: traffic --------------------------------------------------------------------------
-    L("city1.xml", "Pigeons come to be fed: they walk right up to a goo bigger than they are",
+    L("city1.xml", "Pigeons come to be fed: they walk right up to a goo bigger than they are; puppies play in "
+      "the park",
       (2000, 1500), (0, 0, 2800), "size", lambda c: (
-          snacks(c, "pigeon")
-          + tame(c, "pigeon", *lad(c, 0.2), rate=1.5, live=16, speed=50, reach=380)
+          tame(c, "pigeon", *lad(c, 0.05, 3.0), rate=1.8, live=18, speed=50, reach=420)
+          + placed(c, "pigeon", [(-260, -150), (250, -180), (-200, 200), (240, 160), (0, -250), (20, 260)],
+                   0.2, 0.5)
+          + clumps(c, [("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("pigeon", 0.2, 0.5)], "hex", gap=250, per=4, radius=45, rest="graze", speed=10,
+                   again=[18], keep_clear=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.7, live=7, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all")])
-          + stream(c, "bicycle", *lad(c, 0.85), rate=0.4, live=4, speed=110, side="l"))),
+          + formation(c, "bicycle", [3, 11, 19, 27, 35, 43], "l", 3, *lad(c, 0.3, 2.5), speed=110, spacing=80,
+                      at=150, fl=0)),
+      show=["pigeon"]),
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big",
-      (2400, 1600), (-700, -250, 2800), "size", lambda c: (
-          snacks(c, "pigeon")
-          + orbit(c, "car", 8, (0, 0), 820, 480, 140, *lad(c, 0.7), shape="box")
+      (2400, 1600), (-600, -200, 2800), "size", lambda c: (
+          orbit(c, "car", 8, (0, 0), 820, 480, 140, *lad(c, 0.7), shape="box")
+          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "rings", gap=360, per=4, radius=45,
+                   rest="graze", speed=8, fl=110)
+          + formation(c, "bicycle", [2, 10, 18, 26, 34, 42], "t", 3, *lad(c, 0.25, 2.5), speed=110, spacing=80,
+                      at=-450, fl=150)
           + swarm(c, "dog", *lad(c, 0.35), rate=0.9, live=9, speed=65, sides="lt", fl=170)
-          + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20))),
+          + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20)),
+      show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
+                         "eat it.", "car")),
     L("city3.xml", "Catch the police: five police cars race in with their sirens on and run from you; eat them",
       (2400, 1700), (500, 450, 2900), ("specials", 5), lambda c: (
-          snacks(c, "pigeon")
-          + chase(c, "policecar", [3, 10, 17, 24, 31, 38, 45, 52, 59, 66],
-                  [[(-1300, -500), (-700, -300), (-300, -100)], [(1300, -650), (700, -350), (200, -250)]],
-                  0.5, 1.1, 110)
-          + swarm(c, "dog", *lad(c, 0.3), rate=1.0, live=10, speed=70, fl=170)
-          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "tb"))),
-    L("city4.xml", "Rush hour: waves of cars pour in from the left and leave on the right; houses to finish on",
+          chase(c, "policecar", [0, 0.5, 8, 15, 22, 29, 36, 43, 50, 57, 64],
+                [[(1250, 700), (950, 560), (650, 280)], [(-1300, -650), (-300, -100), (250, 250)]],
+                0.5, 1.1, 110)
+          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "hex", gap=380, per=4, radius=45,
+                   rest="graze", speed=8, fl=110)
+          + formation(c, "bicycle", [4, 12, 20, 28, 36, 44, 52], "r", 3, *lad(c, 0.25, 2.5), speed=110,
+                      spacing=80, at=300, fl=0)
+          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "tb")),
+      show=["policecar"], tip=("Catch the police", "Five police cars race in with their sirens on. They run "
+                               "from you: eat all five to win.", "policecar")),
+    L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; houses to finish on",
       (2600, 1500), (-900, 0, 2900), "size", lambda c: (
-          snacks(c, "pigeon")
-          + wave(c, "car", [4, 4.6, 5.2, 5.8, 6.4, 16, 16.6, 17.2, 17.8, 28, 28.6, 29.2, 29.8, 40, 40.6, 41.2,
-                            52, 52.6, 53.2], "l", *lad(c, 0.6), speed=150, stay=9, fl=0)
-          + tame(c, "dog", *lad(c, 0.3), rate=0.9, live=9, speed=60, reach=300, sides="tb")
+          formation(c, "car", [2, 12, 22, 32, 42, 52], "l", 5, *lad(c, 0.55), speed=150, spacing=150, at=-160,
+                    fl=0)
+          + formation(c, "car", [6, 16, 26, 36, 46, 56], "l", 5, *lad(c, 0.6), speed=140, spacing=150, at=200,
+                      fl=0)
+          + clumps(c, [("pigeon", 0.15, 0.45), ("bicycle", 0.25, 0.6), ("dog", 0.3, 0.6)], "rows", gap=420, per=4, radius=45,
+                   rest="graze", speed=8, fl=110)
+          + tame(c, "dog", *lad(c, 0.25), rate=0.9, live=9, speed=60, reach=300, sides="tb")
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
-          + hunter(c, "bus", 2.5, 6.5, 0.12, 2, 80, 300, 0.4, "r"))),
+          + hunter(c, "bus", 2.5, 6.5, 0.12, 2, 80, 300, 0.4, "r")),
+      show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
+                         "you are bigger.", "car")),
     L("city5.xml", "Buses stop for nobody: two buses drive their beat; bicycles dodge them, and so should you",
       (2400, 1700), (0, -500, 3000), "size", lambda c: (
-          snacks(c, "pigeon")
-          + lane(c, "bus", 3.0, 6.0, [(-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500), (-300, -450)],
-                 130, [0, 6], closed=True)
-          + swarm(c, "bicycle", *lad(c, 0.45), rate=0.9, live=9, speed=100, sides="lr", fl=190, avoid=["bus"])
-          + swarm(c, "dog", *lad(c, 0.25), rate=1.0, live=10, speed=70, sides="tb", fl=170))),
+          lane(c, "bus", 3.0, 6.0, [(-300, -450), (-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500)],
+               130, [0, 6], closed=True)
+          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "hex", gap=380, per=4, radius=45,
+                   rest="graze", speed=8, fl=110)
+          + swarm(c, "bicycle", *lad(c, 0.4), rate=0.9, live=9, speed=100, sides="lr", fl=190, avoid=["bus"])
+          + swarm(c, "dog", *lad(c, 0.25), rate=1.0, live=10, speed=70, sides="tb", fl=170)),
+      show=["bus"], tip=("Buses", "Buses drive their beat and eat anything smaller in their way. Cross behind "
+                         "them.", "bus")),
     L("city6.xml", "Walkies: dogs are walked round the park on their paths and slip the lead when you come near",
-      (2400, 1700), (800, 500, 3000), "size", lambda c: (
-          snacks(c, "pigeon")
-          + patrol(c, "dog", 12, *lad(c, 0.35), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
+      (2400, 1700), (500, 300, 3000), "size", lambda c: (
+          patrol(c, "dog", 14, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
+          + clumps(c, [("pigeon", 0.15, 0.45), ("bicycle", 0.25, 0.6), ("dog", 0.3, 0.6)], "spiral", gap=300, per=4, radius=45,
+                   rest="graze", speed=8, fl=110, centre=(-150, -100))
           + stream(c, "bicycle", *lad(c, 0.55), rate=0.7, live=7, speed=110, side="r")
           + swarm(c, "car", *lad(c, 0.8), rate=0.4, live=4, speed=120, sides="tb", fl=0, out=14)
-          + hunter(c, "bus", 2.5, 6.5, 0.12, 1, 80, 300, 0.4, "lr"))),
-    L("city7.xml", "The old town: houses stand still while buses hunt the streets and police race through; eat the houses last",
+          + hunter(c, "bus", 2.5, 6.5, 0.12, 1, 80, 300, 0.4, "lr")),
+      show=["dog"], tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across "
+                         "the paths.", "dog")),
+    L("city7.xml", "The old town: houses stand still while buses hunt the streets and police race through; eat "
+      "the houses last",
       (2500, 1700), (-900, -600, 3100), "size", lambda c: (
-          snacks(c, "pigeon")
-          + placed(c, "house", [(0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)], *lad(c, 0.85))
+          placed(c, "house", [(-620, -330), (0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)],
+                 *lad(c, 0.85))
+          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "hex", gap=280, per=4, radius=45,
+                   rest="graze", speed=8, fl=110)
           + tame(c, "dog", *lad(c, 0.3), rate=1.0, live=10, speed=70, reach=300)
-          + swarm(c, "policecar", *lad(c, 0.5), rate=0.7, live=7, speed=130, sides="lr", fl=0, out=14)
-          + hunter(c, "bus", 2.5, 7.5, 0.15, 2, 90, 340, 0.25))),
+          + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
+                      at=-520, wobble=120, fl=160)
+          + hunter(c, "bus", 2.5, 7.5, 0.15, 2, 90, 340, 0.25)),
+      show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
+                           "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
-      (2600, 1750), (0, 700, 3200), "size", lambda c: (
-          snacks(c, "pigeon")
-          + orbit(c, "car", 10, (0, -100), 1050, 620, 150, *lad(c, 0.55), shape="box")
+      (2600, 1750), (0, 500, 3200), "size", lambda c: (
+          orbit(c, "car", 10, (0, -100), 1050, 620, 150, *lad(c, 0.55), shape="box")
+          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "rings", gap=380, per=4, radius=45,
+                   rest="graze", speed=8, fl=110, centre=(0, -100))
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
-          + swarm(c, "bicycle", *lad(c, 0.35), rate=0.8, live=8, speed=110, sides="lr", fl=200, avoid=["bus"])
-          + hunter(c, "bus", 3.0, 8.0, 0.15, 3, 95, 360, 0.2, minperiod=5))),
+          + swarm(c, "bicycle", *lad(c, 0.3), rate=0.8, live=8, speed=110, sides="lr", fl=200, avoid=["bus"])
+          + hunter(c, "bus", 3.0, 8.0, 0.15, 3, 95, 360, 0.2, minperiod=5)),
+      show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
-    L("sky1.xml", "Updraft: balloons rise from below and float off the top; catch them on the way up",
+    L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up",
       (1500, 2100), (0, 400, 3100), "size", lambda c: (
-          snacks(c, "balloon")
-          + stream(c, "balloon", *lad(c, 0.25), rate=2.0, live=22, speed=55, side="b", variance=10)
+          formation(c, "balloon", [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 6, *lad(c, 0.1, 2.8), speed=60,
+                    spacing=55, at=-200, wobble=80, fl=0)
+          + formation(c, "balloon", [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5], "b", 5, *lad(c, 0.25, 2.5),
+                      speed=55, spacing=60, at=250, wobble=70, fl=0)
+          + clumps(c, [("bird", 0.2, 0.55), ("cloud", 0.3, 0.6), ("balloon", 0.2, 0.5)], "hex", gap=240, per=4, radius=40, rest="graze", speed=12, fl=120,
+                   again=[18])
           + swarm(c, "bird", *lad(c, 0.5), rate=0.8, live=8, speed=90, sides="lr", fl=180)
-          + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0))),
+          + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
+      show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
       (1700, 2300), (-400, 600, 3100), "size", lambda c: (
-          snacks(c, "balloon", density=1.15)
-          + lane(c, "plane", 3.0, 5.0, [(-1000, -500), (1000, -500)], 220, [6, 20, 34, 48, 62, 76])
-          + lane(c, "plane", 3.0, 5.0, [(1000, 150), (-1000, 150)], 220, [13, 27, 41, 55, 69, 83])
-          + stream(c, "bird", *lad(c, 0.4), rate=1.0, live=10, speed=80, side="r")
-          + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0))),
+          lane(c, "plane", 3.0, 5.0, [(-1000, 330), (1000, 330)], 220, [1, 15, 29, 43, 57, 71])
+          + lane(c, "plane", 3.0, 5.0, [(1000, 870), (-1000, 870)], 220, [4, 20, 34, 48, 62, 76])
+          + clumps(c, [("balloon", 0.15, 0.45), ("bird", 0.25, 0.6), ("cloud", 0.3, 0.6)], "rows", gap=420, per=4, radius=45,
+                   rest="graze", speed=8)
+          + formation(c, "bird", [1, 9, 17, 25, 33, 41], "r", 5, *lad(c, 0.3, 2.5), speed=80, spacing=50,
+                      at=600, wobble=60, fl=0)
+          + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
+      show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
+                           "in their way. Slip between them.", "plane")),
     L("sky3.xml", "Helicopters hover and dodge the planes; the planes hunt anything smaller, you included",
       (1800, 2300), (500, 0, 3200), "size", lambda c: (
-          snacks(c, "balloon")
+          placed(c, "helicopter", [(250, -230), (780, 220)], *lad(c, 0.5))
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
+          + clumps(c, [("balloon", 0.15, 0.45), ("bird", 0.25, 0.6), ("cloud", 0.3, 0.6)], "hex", gap=380, per=4, radius=45,
+                   rest="graze", speed=8, fl=110)
           + stream(c, "bird", *lad(c, 0.3), rate=1.2, live=12, speed=90, side="l")
-          + hunter(c, "plane", 2.5, 6.0, 0.12, 2, 100, 320, 0.4, "lr"))),
-    L("sky4.xml", "The storm front: clouds roll in from the right in waves and the birds scatter before them",
+          + swooper(c, "plane", 2.5, 5.5, [0], [(890, -290), (800, -280), (650, -290)], 100, 300, 0.4, out=12)
+          + hunter(c, "plane", 2.5, 6.0, 0.12, 2, 100, 320, 0.4, "lr")),
+      show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
+                                         "aeroplanes hunt you: watch the sky.", "plane")),
+    L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
       (1900, 2400), (0, -700, 3200), "size", lambda c: (
-          snacks(c, "balloon")
-          + wave(c, "cloud", [5, 5.8, 6.6, 7.4, 19, 19.8, 20.6, 33, 33.8, 34.6, 47, 47.8, 48.6], "r",
-                 *lad(c, 0.55), speed=70, stay=12, fl=0)
+          formation(c, "cloud", [1, 15, 29, 43, 57], "r", 4, *lad(c, 0.55), speed=70, spacing=170, at=-760,
+                    wobble=120, fl=0)
+          + formation(c, "cloud", [8, 22, 36, 50], "r", 4, *lad(c, 0.65), speed=70, spacing=170, at=-250,
+                      wobble=120, fl=0)
+          + clumps(c, [("balloon", 0.15, 0.45), ("bird", 0.25, 0.6), ("cloud", 0.3, 0.6)], "rows", gap=330, per=4, radius=45,
+                   rest="graze", speed=12, fl=120)
           + swarm(c, "bird", *lad(c, 0.3), rate=1.0, live=10, speed=95, fl=180, fromall=True,
                   dont=[("bird", "all"), ("balloon", "all")])
-          + swooper(c, "plane", 2.5, 6.5, [12, 28], [(-1100, -1300), (-500, -800), (100, -500)], 110, 340, 0.3))),
-    L("sky5.xml", "Balloons burst on aeroplanes: planes dive through the updraft; eat the balloons before they pop",
+          + swooper(c, "plane", 2.5, 6.5, [12, 28], [(-1100, -1300), (-500, -800), (100, -500)], 110, 340, 0.3)),
+      show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
+                           "then eat the clouds.", "cloud")),
+    L("sky5.xml", "Balloons burst on aeroplanes (one kind: the balloons are the idea): planes dive through the "
+      "updraft; eat the balloons before they pop",
       (1800, 2500), (-300, 800, 3300), "size", lambda c: (
-          snacks(c, "bird", speed=30)
-          + stream(c, "balloon", *lad(c, 0.2, 10.0), rate=2.2, live=24, speed=50, side="b", variance=10)
-          + herd(c, "bird", 12, *lad(c, 0.35), at=(200, -300), radius=420, shape="oval", speed=60)
-          + swooper(c, "plane", 3.0, 6.0, [6, 22, 38], [(1150, -1000), (600, -500), (100, -300)], 110, 360, 0.3,
-                    out=12))),
+          formation(c, "balloon", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "b", 6, *lad(c, 0.1, 2.8), speed=55,
+                    spacing=55, at=-300, wobble=60, fl=0)
+          + stream(c, "balloon", *lad(c, 0.25, 5.0), rate=1.2, live=14, speed=50, side="b", variance=10)
+          + herd(c, "bird", 14, 0.25, 0.7, at=(-250, 700), radius=330, shape="oval", speed=60)
+          + clumps(c, [("balloon", 0.2, 0.5), ("bird", 0.2, 0.5), ("cloud", 0.3, 0.6)], "hex", gap=240, per=4, radius=40, rest="graze", speed=8,
+                   again=[18], keep_clear=120)
+          + swooper(c, "plane", 3.0, 6.0, [0, 19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
+                    out=12)),
+      show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. Eat the "
+                                      "balloons before the planes get them.", "plane")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
       (2000, 2200), (700, 700, 3300), "size", lambda c: (
-          snacks(c, "balloon")
-          + swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
-          + stream(c, "bird", *lad(c, 0.3), rate=1.0, live=10, speed=85, side="r")
+          swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
+          + placed(c, "airship", [(380, 420), (1000, 1000)], *lad(c, 0.55))
+          + clumps(c, [("balloon", 0.15, 0.45), ("bird", 0.25, 0.6), ("cloud", 0.3, 0.6)], "spiral", gap=260, per=4, radius=45,
+                   rest="graze", speed=8, fl=110, centre=(700, 700))
+          + formation(c, "bird", [1, 8, 15, 22, 29, 36, 43], "r", 5, *lad(c, 0.3, 2.5), speed=85, spacing=50,
+                      at=650, wobble=80, fl=0)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
-          + hunter(c, "plane", 3.0, 6.5, 0.1, 1, 100, 330, 0.3, "lr"))),
+          + hunter(c, "plane", 3.0, 6.5, 0.1, 1, 100, 330, 0.3, "lr")),
+      show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
+                             "way.", "airship")),
     L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
       (2000, 2300), (0, 0, 3400), "size", lambda c: (
-          snacks(c, "balloon")
-          + stream(c, "balloon", *lad(c, 0.2), rate=1.2, live=12, speed=55, side="b")
-          + wave(c, "cloud", [6, 7, 8, 22, 23, 24, 38, 39, 40, 54, 55, 56], "l", *lad(c, 0.45), speed=60, stay=14)
+          formation(c, "balloon", [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 6, *lad(c, 0.1, 2.8), speed=60,
+                    spacing=55, at=-250, wobble=80, fl=0)
+          + clumps(c, [("bird", 0.2, 0.55), ("cloud", 0.3, 0.6), ("balloon", 0.2, 0.5)], "rings", gap=320, per=4, radius=45,
+                   rest="graze", speed=10, fl=110)
+          + formation(c, "cloud", [2, 16, 30, 44, 58], "l", 3, *lad(c, 0.45), speed=60, spacing=170, at=300,
+                      wobble=100, fl=0)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
-          + lane(c, "plane", 3.0, 7.0, [(1150, -700), (-1150, -700)], 240, [9, 25, 41, 57, 73])
-          + hunter(c, "plane", 3.0, 8.0, 0.12, 2, 110, 380, 0.2, minperiod=6))),
+          + lane(c, "plane", 3.0, 7.0, [(1150, -250), (-1150, -250)], 240, [0, 18, 34, 50, 66])
+          + lane(c, "plane", 3.0, 6.0, [(-1150, 200), (1150, 200)], 240, [0, 26, 42, 58])
+          + hunter(c, "plane", 3.0, 8.0, 0.12, 2, 110, 380, 0.2, minperiod=6)),
+      show=["balloon", "plane"]),
 ]
 
 LEVELS += [
     # --- Outer space: gravity and energy --------------------------------------------------------
     L("space1.xml", "Orbits: satellites and rocks circle the planet in rings; cut across the rings to eat them",
       (2200, 1700), (0, 0, 3400), "size", lambda c: (
-          snacks(c, "satellite")
-          + orbit(c, "satellite", 14, (0, 0), 380, 300, 70, *lad(c, 0.3))
-          + orbit(c, "asteroid", 18, (0, 0), 780, 600, 55, *lad(c, 0.5), spin=True)
-          + swarm(c, "moon", *lad(c, 0.75), rate=0.5, live=5, speed=35, fl=0, spin=True))),
+          orbit(c, "satellite", 14, (0, 0), 330, 250, 70, 0.2, 0.6)
+          + orbit(c, "asteroid", 18, (0, 0), 620, 470, 55, 0.3, 0.8, spin=True)
+          + orbit(c, "satellite", 22, (0, 0), 900, 700, 45, *lad(c, 0.3), spin=True)
+          + clumps(c, [("star", 0.2, 0.5), ("moon", 0.25, 0.6), ("asteroid", 0.2, 0.5)], "spiral", gap=280, per=3, radius=45, rest="graze", speed=6,
+                   keep_clear=200, spin=True)
+          + swarm(c, "moon", *lad(c, 0.75), rate=0.5, live=5, speed=35, fl=0, spin=True)),
+      show=["satellite", "asteroid"], look="spaceorbits"),
     L("space2.xml", "The asteroid belt: a band of tumbling rocks streams across the field; comets cut through it",
-      (2300, 1750), (-600, 400, 3400), "size", lambda c: (
-          snacks(c, "satellite")
-          + stream(c, "asteroid", *lad(c, 0.25, 9.0), rate=2.5, live=30, speed=45, side="l", span=0.45, spin=True)
-          + wave(c, "comet", [6, 7, 18, 19, 30, 31, 42, 43, 54, 55, 66, 67], "t", 2.0, 4.5, speed=170, stay=6,
-                 fl=0))),
-    L("space3.xml", "Spark hunt: eat six sparks of energy; they dart away from you",
+      (2300, 1750), (-600, 300, 3400), "size", lambda c: (
+          formation(c, "asteroid", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36], "l", 7, *lad(c, 0.1, 2.8),
+                    speed=50, spacing=70, at=150, wobble=220, fl=0, spin=True)
+          + stream(c, "asteroid", *lad(c, 0.25, 9.0), rate=1.5, live=20, speed=45, side="l", span=0.45, spin=True)
+          + clumps(c, [("satellite", 0.2, 0.5), ("moon", 0.25, 0.6)], "rows", gap=420, per=4, radius=45,
+                   rest="graze", speed=6, spin=True)
+          + lane(c, "comet", 2.0, 4.0, [(-1150, 100), (1150, 500)], 200, [0.5, 20, 40], frac=0.12)
+          + wave(c, "comet", [1, 2, 16, 17, 29, 30, 42, 43, 55, 56, 67], "t", 2.0, 4.5, speed=170, stay=6,
+                 fl=0)),
+      show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
+                                       "them while you eat the rocks.", "comet"), look="spaceorbits"),
+    L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks; eat your way in to it",
       (2300, 1800), (0, -500, 3500), ("specials", 6), lambda c: (
-          snacks(c, "asteroid")
-          + specials(c, "energy1", 0.4, 1.2, 0.35, 3, 70)
+          placed(c, "energy1", [(-700, -400), (650, -300), (0, 100), (-650, 450), (700, 500), (0, 650)],
+                 0.6, 1.0, special=True)
+          + clumps(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.5), ("moon", 0.25, 0.6)], "hex", gap=300, per=6, radius=60, spin=True)
+          + orbit(c, "asteroid", 30, (0, 100), 260, 200, 30, *lad(c, 0.3), spin=True)
           + swarm(c, "moon", *lad(c, 0.4), rate=0.8, live=8, speed=40, fl=0, spin=True)
-          + drifter(c, "comet", 2.0, 5.0, 0.15, 2, 130, sides="lr", frac=0.12))),
+          + drifter(c, "comet", 2.0, 5.0, 0.15, 2, 130, sides="lr", frac=0.12)),
+      show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
+                             "six sparks win the level.", "energy1"), look="spaceorbits"),
     L("space4.xml", "A black hole sits still and swallows what comes near: feed round its edge",
-      (2400, 1800), (700, 500, 3500), "size", lambda c: (
-          snacks(c, "satellite")
-          + lurker(c, "blackhole", [(-150, -100)], 3.0, 4.0, 300, 40, period=0.6, spin=True)
+      (2400, 1800), (250, 200, 3500), "size", lambda c: (
+          lurker(c, "blackhole", [(-150, -100)], 3.0, 4.0, 280, 40, period=0.6, spin=True)
+          + orbit(c, "satellite", 16, (-150, -100), 430, 340, 55, 0.2, 0.6)
+          + orbit(c, "asteroid", 20, (-150, -100), 750, 580, 45, 0.25, 0.7, spin=True)
+          + clumps(c, [("moon", 0.2, 0.5), ("satellite", 0.2, 0.5), ("asteroid", 0.2, 0.5)], "hex", gap=340,
+                   per=4, radius=45, rest="graze", speed=6, spin=True)
           + stream(c, "moon", *lad(c, 0.4), rate=1.0, live=10, speed=40, side="t", spin=True)
           + swarm(c, "planet", *lad(c, 0.8), rate=0.4, live=4, speed=30, sides="lr", fl=0, spin=True,
-                  avoid=["blackhole"]))),
-    L("space5.xml", "Lean space: the moons drift off and the planets start bigger than you; eat fast or starve",
+                  avoid=["blackhole"])),
+      show=["blackhole"], tip=("Black holes", "A black hole swallows anything smaller that comes close, goo "
+                               "included. Feed round its edge.", "blackhole"), look="spaceorbits"),
+    L("space5.xml", "Lean space (one kind: the moons are all there is to start on): the moons drift off and the "
+      "planets start bigger than you; eat fast or starve",
       (2400, 1800), (-700, -500, 3600), ("size", 8.0), lambda c: (
           herd(c, "moon", 26, 0.3, 0.9, (-700, -500), 360, "diamond", 20, out=28, spin=True)
           + swarm(c, "planet", 1.05, 2.4, 1.0, 10, 40, fl=0, spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.75), rate=0.4, live=4, speed=35, sides="rb", fl=0, keep=False)
           + drifter(c, "comet", 2.0, 5.0, 0.18, 2, 140, sides="lrt", frac=0.12, dodgegoo=True)),
-      check=True, food=0),
+      check=True, food=0, show=["moon"], onekind=True,
+      tip=("Lean space", "The moons drift away and every new planet is bigger than you. Eat fast, or you starve.",
+           "moon"), look="spaceorbits"),
     L("space6.xml", "Comets fall into black holes: the hole hunts you, and any comet it meets is gone",
       (2500, 1900), (0, 0, 3600), "size", lambda c: (
-          snacks(c, "moon")
+          clumps(c, [("moon", 0.2, 0.55), ("asteroid", 0.25, 0.6), ("satellite", 0.25, 0.6)], "spiral", gap=320, per=4, radius=45,
+                 rest="graze", speed=6, spin=True)
           + drifter(c, "comet", 2.0, 4.5, 0.5, 6, 110, frac=0.12)
+          + lane(c, "comet", 2.0, 4.0, [(700, -140), (-1250, 250)], 180, [0, 15, 30], frac=0.12)
           + swarm(c, "planet", *lad(c, 0.35), rate=0.9, live=9, speed=45, sides="lr", fl=160, spin=True)
           + wave(c, "ringedplanet", [8, 9, 10, 24, 25, 26, 40, 41, 42], "t", *lad(c, 0.7), speed=60, stay=14)
-          + hunter(c, "blackhole", 2.5, 6.0, 0.1, 1, 45, 300, 0.6, "b"))),
-    L("space7.xml", "Visitors: ringed planets pass at set times while seven bolts of energy are to be caught",
-      (2500, 1900), (600, -600, 3700), ("specials", 7), lambda c: (
-          snacks(c, "moon")
+          + swooper(c, "blackhole", 2.5, 5.0, [0], [(-390, -290), (-330, -280), (-250, -260)], 45, 300, 0.6)
+          + hunter(c, "blackhole", 2.5, 6.0, 0.08, 1, 45, 300, 0.6, "b")),
+      show=["blackhole", "comet"], tip=("Falling comets", "A comet that meets a black hole is gone. Let "
+                                        "the black hole chase you through the comets.", "comet"),
+      look="spacemoons"),
+    L("space7.xml", "Passing bolts: bolts of energy stream along the comet road at set times; be on the road when "
+      "they pass",
+      (2500, 1900), (-600, 100, 3700), ("specials", 7), lambda c: (
+          formation(c, "energy2", [0.5, 9, 18, 27, 36, 45, 54, 63, 72, 81], "l", 2, 0.5, 0.9, speed=90, spacing=200,
+                    course=[(-1290, -300), (-600, 120), (0, -150), (600, 200), (1290, -100)], fl=0, special=True)
+          + formation(c, "moon", [0, 6, 12, 18, 24, 30, 36, 42, 48], "l", 6, *lad(c, 0.1, 2.8), speed=70,
+                      spacing=60, course=[(-1290, -250), (-600, 170), (0, -100), (600, 250), (1290, -50)], fl=0,
+                      spin=True)
+          + clumps(c, [("satellite", 0.2, 0.5), ("asteroid", 0.25, 0.6), ("star", 0.2, 0.5)], "rows", gap=420, per=4, radius=45,
+                   rest="graze", speed=6, spin=True)
           + wave(c, "ringedplanet", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "r", *lad(c, 0.4), speed=55,
                  stay=12)
-          + specials(c, "energy2", 0.4, 1.3, 0.35, 3, 80, "tb")
-          + lurker(c, "blackhole", [(-800, 500)], 3.0, 4.0, 320, 50, period=0.5, spin=True))),
-    L("space8.xml", "Twin suns: planets orbit two stars on a figure of eight, comets swing through; the stars are the prize",
-      (2500, 1800), (-900, 0, 3700), "size", lambda c: (
-          snacks(c, "moon")
-          + orbit(c, "planet", 14, (0, 0), 850, 520, 80, *lad(c, 0.35), spin=True, shape="eight")
+          + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)),
+      show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
+                             "the road and catch seven.", "energy2"), look="spacemoons"),
+    L("space8.xml", "Twin suns: planets orbit two stars on a figure of eight, comets swing through; the stars are "
+      "the prize",
+      (2500, 1800), (-650, 0, 3700), "size", lambda c: (
+          orbit(c, "planet", 14, (0, 0), 850, 520, 80, *lad(c, 0.35), spin=True, shape="eight")
+          + orbit(c, "moon", 20, (0, 0), 850, 520, 95, 0.2, 0.6, spin=True, shape="eight")
           + placed(c, "star", [(-430, 0), (430, 0)], *lad(c, 0.9), spin=True)
+          + clumps(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6), ("moon", 0.2, 0.5)], "hex", gap=420, per=4, radius=45,
+                   rest="graze", speed=6, spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.55), rate=0.6, live=6, speed=50, sides="tb", fl=170)
-          + wave(c, "comet", [10, 11, 30, 31, 50, 51, 70], "l", 2.5, 6.0, speed=180, stay=8, fl=0))),
+          + wave(c, "comet", [10, 11, 30, 31, 50, 51, 70], "l", 2.5, 6.0, speed=180, stay=8, fl=0)),
+      show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
+                                    "them and the stars are yours.", "star"), look="spacemoons"),
     L("space9.xml", "The black hole comes along its path at set times, then hunts: be big before it arrives",
-      (2500, 1800), (0, 600, 3800), "size", lambda c: (
-          snacks(c, "moon")
-          + orbit(c, "planet", 16, (0, 0), 800, 560, 60, *lad(c, 0.3), spin=True)
+      (2500, 1800), (0, 400, 3800), "size", lambda c: (
+          orbit(c, "planet", 16, (0, 0), 800, 560, 60, *lad(c, 0.3), spin=True)
+          + patrol(c, "moon", 16, 0.2, 0.6, "oval", (0, 0), 500, 360, 70, spin=True)
           + stream(c, "star", *lad(c, 0.5), rate=0.8, live=8, speed=40, side="t", spin=True)
-          + swooper(c, "blackhole", 2.5, 6.5, [12, 30, 48], [(-1400, -1000), (-800, -500), (-300, -300)], 60, 330,
-                    0.4))),
-    L("space10.xml", "The solar system: moons and planets in their rings round the sun, a black hole on the prowl",
-      (2500, 1850), (800, 600, 3800), "size", lambda c: (
-          snacks(c, "moon")
-          + orbit(c, "moon", 12, (0, 0), 420, 320, 70, *lad(c, 0.25), spin=True)
-          + orbit(c, "planet", 16, (0, 0), 880, 660, 55, *lad(c, 0.45), spin=True)
+          + clumps(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.5)], "hex", gap=260, per=4, radius=45, rest="graze", speed=6,
+                   again=[18], spin=True)
+          + swooper(c, "blackhole", 2.5, 6.5, [0, 22, 40], [(-420, 650), (-380, 600), (-330, 560)], 60, 300,
+                    0.4)),
+      show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
+                               "hunts. Be big before it comes.", "blackhole"), look="spacemoons"),
+    L("space10.xml", "The solar system: moons and planets circle the sun in their rings; comets cut across",
+      (2500, 1850), (650, 450, 3800), "size", lambda c: (
+          orbit(c, "moon", 12, (0, 0), 420, 320, 70, *lad(c, 0.15), spin=True)
+          + orbit(c, "asteroid", 26, (0, 0), 660, 500, 60, 0.2, 0.6, spin=True)
+          + orbit(c, "planet", 20, (0, 0), 880, 660, 55, *lad(c, 0.35), spin=True)
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
-          + hunter(c, "blackhole", 2.5, 7.0, 0.12, 2, 55, 340, 0.4, "lr")
-          + drifter(c, "comet", 2.2, 5.5, 0.2, 3, 170, sides="tb", frac=0.15, dodgegoo=True))),
-    L("space11.xml", "Sparks in the galaxy: eight sparks of energy to catch while a black hole keeps its beat",
-      (2500, 1900), (-700, -500, 3900), ("specials", 8), lambda c: (
-          snacks(c, "star")
-          + specials(c, "energy1", 0.4, 1.3, 0.4, 3, 90, "lr")
-          + lane(c, "blackhole", 3.0, 4.5, [(-700, 0), (0, -550), (700, 0), (0, 550)], 90, [0], closed=True)
-          + stream(c, "nebula", *lad(c, 0.4), rate=0.7, live=7, speed=40, side="r"))),
-    L("space12.xml", "Nebula drift: a slow current of nebulae, galaxies passing in waves, two black holes in wait",
+          + clumps(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.5)], "rings", gap=250, per=4, radius=45, rest="graze", speed=6,
+                   again=[18], keep_clear=150)
+          + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)),
+      show=["planet", "moon"], look="spacemoons"),
+    L("space11.xml", "Sparks round the black hole: eight sparks of energy orbit a black hole; dive in for each, "
+      "then out again",
+      (2500, 1900), (-700, -450, 3900), ("specials", 8), lambda c: (
+          lurker(c, "blackhole", [(0, 0)], 3.0, 4.5, 180, 40, period=0.4, spin=True)
+          + orbit(c, "energy1", 5, (0, 0), 330, 260, 60, 0.5, 0.9, special=True)
+          + orbit(c, "energy1", 7, (0, 0), 560, 430, 45, 0.5, 0.9, special=True)
+          + orbit(c, "star", 18, (0, 0), 800, 620, 40, 0.2, 0.6, spin=True)
+          + clumps(c, [("nebula", 0.2, 0.55), ("galaxy", 0.2, 0.5)], "hex", gap=280, per=4, radius=45, rest="graze", speed=6,
+                   again=[18])
+          + stream(c, "nebula", *lad(c, 0.4), rate=0.7, live=7, speed=40, side="r")),
+      show=["energy1", "blackhole"], tip=("Sparks in orbit", "Eight sparks of energy circle the centre. Dart in "
+                                          "for one, then out again before you are pulled in.", "energy1"),
+      look="spacestars"),
+    L("space12.xml", "Nebula drift: a slow current of nebulae carries stars along; galaxies pass in waves",
       (2500, 1850), (0, 0, 3900), "size", lambda c: (
-          snacks(c, "star")
-          + stream(c, "nebula", *lad(c, 0.3), rate=1.6, live=18, speed=35, side="l")
+          formation(c, "nebula", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39], "l", 6, *lad(c, 0.1, 2.8),
+                    speed=40, spacing=80, at=-120, wobble=200, fl=0)
+          + formation(c, "star", [1.5, 6.5, 11.5, 16.5, 21.5, 26.5, 31.5, 36.5], "l", 5, 0.2, 0.6, speed=40,
+                      spacing=90, at=260, wobble=160, fl=0, spin=True)
+          + stream(c, "star", *lad(c, 0.3), rate=1.0, live=12, speed=35, side="l")
+          + herd(c, "nebula", 12, 0.2, 0.55, at=(0, 0), radius=330, shape="clover", speed=25, rest="graze", spin=True)
           + wave(c, "galaxy", [7, 7.7, 8.4, 22, 22.7, 23.4, 37, 37.7, 38.4, 52, 52.7], "b", *lad(c, 0.65),
                  speed=60, stay=14, spin=True)
-          + lurker(c, "blackhole", [(-900, -600), (900, 600)], 3.0, 4.5, 330, 55, period=0.4, spin=True)
-          + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15))),
+          + clumps(c, [("galaxy", 0.2, 0.5), ("moon", 0.2, 0.5), ("asteroid", 0.2, 0.5)], "hex", gap=340, per=4, radius=45,
+                   rest="graze", speed=6, spin=True)
+          + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)),
+      show=["nebula"], look="spacestars"),
     L("space13.xml", "The wall: black holes patrol a line across space; slip through the gaps between them",
-      (2500, 1850), (900, -650, 4000), "size", lambda c: (
-          snacks(c, "star")
-          + lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 120, [0, 6, 12], closed=True)
+      (2500, 1850), (650, -120, 4000), "size", lambda c: (
+          lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 120, [], closed=True, spaced=[0.15, 0.4, 0.65])
+          + clumps(c, [("star", 0.2, 0.55), ("galaxy", 0.25, 0.6), ("satellite", 0.2, 0.5)], "hex", gap=380, per=4, radius=45,
+                   rest="graze", speed=6, spin=True)
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="t", fl=170, spin=True)
-          + tame(c, "nebula", *lad(c, 0.3), rate=1.0, live=10, speed=45, reach=300, sides="lrb"))),
-    L("space14.xml", "The nursery: new stars are born at the centre and drift out; a black hole circles the nursery",
-      (2500, 1850), (-900, 600, 4000), "size", lambda c: (
-          snacks(c, "nebula")
-          + nursery(c, "star", (0, 0), 1.8, 24, *lad(c, 0.35), speed=45, spin=True)
-          + orbit(c, "blackhole", 1, (0, 0), 520, 400, 60, 3.0, 4.0)
-          + swarm(c, "galaxy", *lad(c, 0.7), rate=0.5, live=5, speed=40, sides="lr", fl=180, spin=True))),
-    L("space15.xml", "Sparks in the dark: eight bolts of energy guarded by comets that swerve round you",
-      (2500, 1900), (0, -700, 4100), ("specials", 8), lambda c: (
-          snacks(c, "nebula")
-          + specials(c, "energy2", 0.4, 1.3, 0.35, 3, 100, "lrtb")
+          + tame(c, "nebula", *lad(c, 0.3), rate=1.0, live=10, speed=45, reach=300, sides="lrb")),
+      show=["blackhole"], tip=("The wall", "Black holes patrol a line across space. Wait for a gap, then slip "
+                               "through.", "blackhole"), look="spacestars"),
+    L("space14.xml", "The nursery: new stars are born at the centre and drift out; a ring of comets circles the "
+      "nursery",
+      (2500, 1850), (-330, 60, 4000), "size", lambda c: (
+          nursery(c, "star", (0, 0), 2.5, 30, 0.2, 0.6, speed=45, spin=True)
+          + nursery(c, "star", (0, 0), 0.8, 10, *lad(c, 0.4), speed=40, spin=True)
+          + herd(c, "star", 8, 0.2, 0.5, at=(0, 0), radius=150, shape="oval", speed=20, rest="graze", spin=True)
+          + lane(c, "comet", 2.0, 3.0, oval(0, 0, 300, 230, 8), 90, [], closed=True, frac=0.12, spaced=[0.06, 0.31, 0.56, 0.81])
+          + clumps(c, [("nebula", 0.2, 0.55), ("galaxy", 0.2, 0.5), ("moon", 0.2, 0.5)], "hex", gap=260, per=4, radius=45, rest="graze", speed=6,
+                   again=[18])
+          + swarm(c, "galaxy", *lad(c, 0.7), rate=0.5, live=5, speed=40, sides="lr", fl=180, spin=True)),
+      show=["star", "comet"], tip=("The nursery", "New stars are born at the centre. A ring of comets guards "
+                                   "them: slip through it.", "comet"), look="spacenebula"),
+    L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you while comets swerve round you",
+      (2500, 1900), (0, -600, 4100), ("specials", 8), lambda c: (
+          specials(c, "energy2", 0.4, 1.3, 0.45, 3, 100, "lrtb")
+          + placed(c, "energy2", [(250, -380)], 0.5, 0.8, special=True)
+          + clumps(c, [("nebula", 0.2, 0.55), ("star", 0.25, 0.6), ("galaxy", 0.25, 0.6)], "spiral", gap=320, per=4, radius=45,
+                   rest="graze", speed=6, spin=True)
           + drifter(c, "comet", 2.2, 6.0, 0.25, 4, 200, sides="tb", frac=0.15, dodgegoo=True)
-          + swarm(c, "galaxy", *lad(c, 0.4), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)
-          + swooper(c, "blackhole", 2.5, 6.5, [15, 40], [(1500, 1150), (900, 600), (400, 300)], 60, 340, 0.3))),
+          + swarm(c, "galaxy", *lad(c, 0.4), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)),
+      show=["energy2"], tip=("Darting bolts", "Bolts of energy dart away from you. Corner them against the edge: "
+                             "eight win the level.", "energy2"), look="spacenebula"),
     L("space16.xml", "The great attractor: clusters and groups orbit a black hole at the centre; cut in and out",
-      (2500, 1900), (800, 750, 4200), "size", lambda c: (
-          snacks(c, "galaxy")
-          + lurker(c, "blackhole", [(0, 0)], 3.5, 4.5, 250, 40, period=0.4, spin=True)
+      (2500, 1900), (420, 260, 4200), "size", lambda c: (
+          lurker(c, "blackhole", [(0, 0)], 3.5, 4.5, 250, 40, period=0.4, spin=True)
+          + orbit(c, "galaxy", 16, (0, 0), 560, 440, 60, 0.2, 0.6, spin=True)
           + orbit(c, "galaxygroup", 10, (0, 0), 480, 380, 70, *lad(c, 0.4))
           + orbit(c, "galaxycluster", 12, (0, 0), 900, 720, 55, *lad(c, 0.65))
-          + stream(c, "galaxy", *lad(c, 0.25), rate=1.2, live=12, speed=45, side="b", spin=True))),
-    L("space17.xml", "Galaxy groups flee from anything bigger, and two black holes lie in wait among them",
-      (2500, 1900), (-900, -750, 4200), "size", lambda c: (
-          snacks(c, "galaxy")
-          + swarm(c, "galaxygroup", *lad(c, 0.35), rate=0.9, live=9, speed=50, fl=180, fromall=True,
-                  dont=[("galaxygroup", "all")])
+          + clumps(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.5)], "rings", gap=340, per=4, radius=45, rest="graze", speed=6,
+                   again=[18], keep_clear=100)
+          + stream(c, "galaxy", *lad(c, 0.25), rate=1.6, live=16, speed=45, side="b", spin=True)),
+      show=["blackhole", "galaxygroup"], look="spacegalaxies"),
+    L("space17.xml", "Galaxy groups flee from anything bigger: herd them against the edge while comets streak "
+      "through",
+      (2500, 1900), (-700, -550, 4200), "size", lambda c: (
+          swarm(c, "galaxygroup", *lad(c, 0.3), rate=0.9, live=9, speed=50, fl=180, fromall=True,
+                dont=[("galaxygroup", "all")])
+          + clumps(c, [("galaxygroup", 0.2, 0.55), ("galaxy", 0.2, 0.55), ("nebula", 0.2, 0.55)], "hex", gap=310, per=4, radius=45,
+                   rest="graze", speed=10, fl=130, spin=True)
           + wave(c, "galaxycluster", [9, 10, 11, 27, 28, 29, 45, 46, 63, 64], "r", *lad(c, 0.7), speed=55, stay=15)
-          + lurker(c, "blackhole", [(900, -700), (-1000, 800)], 3.0, 5.0, 340, 60, period=0.3, spin=True)
-          + drifter(c, "comet", 2.5, 7.0, 0.2, 3, 210, sides="lr", frac=0.15, dodgegoo=True))),
-    L("space18.xml", "The cosmic web: galaxies stream along the filaments between clusters; follow a filament",
-      (2600, 1900), (0, 800, 4300), "size", lambda c: (
-          snacks(c, "galaxy")
-          + trail(c, "galaxy", [(-1300, -800), (-700, -300), (0, 0), (700, -400), (1300, -850)], 50, 1.0,
-                  *lad(c, 0.3), speed=70, prefill=16, spin=True)
-          + trail(c, "galaxygroup", [(-1300, 850), (-600, 300), (0, 0), (600, 450), (1300, 800)], 40, 1.6,
-                  *lad(c, 0.5), speed=60, prefill=10)
+          + drifter(c, "comet", 2.5, 7.0, 0.3, 4, 210, sides="lr", frac=0.15, dodgegoo=True)),
+      show=["galaxygroup"], tip=("Flighty groups", "Galaxy groups flee from anything bigger. Herd them against "
+                                 "the edge to catch them.", "galaxygroup"), look="spacegalaxies"),
+    L("space18.xml", "The cosmic web (one kind: the galaxies are the idea): galaxies stream along the filaments "
+      "between clusters; follow a filament",
+      (2600, 1900), (0, 600, 4300), "size", lambda c: (
+          trail(c, "galaxy", [(-1300, -800), (-700, -300), (0, 0), (700, -400), (1300, -850)], 50, 0.8,
+                0.2, 0.6, speed=70, prefill=20, spin=True)
+          + trail(c, "galaxy", [(-1300, 850), (-600, 400), (0, 560), (600, 450), (1300, 800)], 50, 0.8,
+                  *lad(c, 0.15, 2.5), speed=60, prefill=20, spin=True)
+          + trail(c, "galaxygroup", [(-1300, 100), (-600, 300), (0, 0), (600, 450), (1300, 200)], 40, 1.4,
+                  *lad(c, 0.4), speed=60, prefill=10)
           + placed(c, "galaxycluster", [(-700, -300), (700, -400), (-600, 300), (600, 450)], *lad(c, 0.8))
-          + hunter(c, "blackhole", 3.0, 8.5, 0.15, 3, 70, 380, 0.2, minperiod=5))),
+          + clumps(c, [("galaxy", 0.2, 0.5), ("galaxygroup", 0.2, 0.5)], "rows", gap=360, per=4, radius=45,
+                   rest="graze", speed=6, spin=True)
+          + drifter(c, "comet", 2.5, 7.0, 0.2, 3, 200, sides="lr", frac=0.15)),
+      show=["galaxy"], onekind=True, tip=("The cosmic web", "Galaxies stream along the bright filaments. Follow one and eat as "
+                            "you go.", "galaxy"), look="spacegalaxies"),
     L("space19.xml", "The last stand: superclusters to grow on, black holes arriving and hunting, comets everywhere",
-      (2600, 1950), (1000, -800, 4400), "size", lambda c: (
-          snacks(c, "galaxy")
+      (2600, 1950), (800, -650, 4400), "size", lambda c: (
+          clumps(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.5)], "spiral", gap=320, per=4, radius=45,
+                 rest="graze", speed=8, fl=110, spin=True)
           + swarm(c, "galaxycluster", *lad(c, 0.45), rate=0.7, live=7, speed=50, sides="rt", fl=190, period=0.2)
           + swarm(c, "supercluster", *lad(c, 0.8), rate=0.35, live=4, speed=40, sides="lr", fl=200)
-          + swooper(c, "blackhole", 3.0, 8.0, [8, 20, 32], [(-1650, 1250), (-900, 600), (-300, 300)], 70, 380, 0.2)
+          + swooper(c, "blackhole", 3.0, 8.0, [0, 20, 32], [(1280, -380), (1250, -420), (1200, -450)], 70, 330, 0.2)
           + hunter(c, "blackhole", 3.0, 9.0, 0.1, 2, 75, 380, 0.2, "tb", minperiod=8)
-          + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15))),
+          + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15)),
+      show=["blackhole"], look="spacegalaxies"),
     # --- The end: a dark field with galaxies left; eat them all. ---------------------------------
     L("end.xml", "The end of everything: nothing is left but galaxies; eat every one",
       (2400, 1800), (0, 0, 4500), "all", lambda c: (
-          scatter_food(c, "star", [(250, 0), (-250, 50), (0, 250), (0, -260), (400, 300), (-420, -280)], 0.3, 0.6,
+          scatter_food(c, "star", [(250, 0), (-250, 50), (400, 300), (-420, -280)], 0.3, 0.6,
                        spin=True)
           + orbit(c, "galaxy", 5, (0, 0), 650, 480, 40, 0.8, 1.3, spin=True)
           + orbit(c, "galaxygroup", 3, (0, 0), 950, 700, 30, 1.5, 2.2)
           + placed(c, "galaxycluster", [(-900, 650), (0, -700)], 2.6, 3.2)
           + placed(c, "supercluster", [(1000, 0)], 3.8, 4.2)),
-      growth=0.4, food=0),
+      growth=0.4, food=0, show=["star"]),
 ]
 
 # Endurance: big fields, no goal but growing; everything at once, ramping with waves.
 ENDURANCE_LEVELS = [
     L("amoebaendurance.xml", "The pond never empties: grow as big as you can while ever bigger life swims in",
       (3600, 2900), (0, 0, 2000), ("size", 40), lambda c: (
-          snacks(c, "diatom", speed=20)
+          clumps(c, [("diatom", 0.2, 0.55), ("coccus", 0.2, 0.5)], "spiral", gap=420, per=5, radius=50,
+                 rest="graze", speed=10, fl=110)
           + swarm(c, "amoeba", *lad(c, 0.3), rate=0.9, live=12, speed=45, sides="lr", fl=160, avoid=["paramecium"])
           + stream(c, "rodbacterium", *lad(c, 0.55), rate=0.6, live=8, speed=60, side="t")
           + nursery(c, "coccus", (0, 0), 1.0, 14, *lad(c, 0.15), speed=30)
           + hunter(c, "paramecium", 2.0, 30.0, 0.2, 4, 60, 320, 0.4, "lrtb"))),
     L("fishendurance.xml", "The open ocean: schools and pikes come in ever bigger waves",
       (3850, 2900), (0, 0, 2500), ("size", 40), lambda c: (
-          snacks(c, "shrimp", speed=20)
+          formation(c, "shrimp", [4 * k for k in range(60)], "l", 8, *lad(c, 0.1, 2.8), speed=80, spacing=50,
+                    at=0, wobble=600)
           + school(c, "shrimp", [5 + 12 * k for k in range(40)], 8, "l", *lad(c, 0.15), speed=90)
-          + tame(c, "minnow", *lad(c, 0.3), rate=0.8, live=10, speed=70, reach=350)
+          + clumps(c, [("minnow", 0.2, 0.55), ("shrimp", 0.2, 0.5)], "spiral", gap=360, per=4, radius=50,
+                   rest="sit", speed=12)
+          + tame(c, "minnow", *lad(c, 0.2), rate=0.8, live=10, speed=70, reach=350)
           + swarm(c, "minnow", *lad(c, 0.55), rate=0.6, live=8, speed=90, sides="lr", fl=180, avoid=["pike"])
           + hunter(c, "pike", 2.5, 30.0, 0.15, 3, 85, 360, 0.3, "lr")), anim=True),
     L("clusterendurance.xml", "The universe keeps coming: every size of thing at once, black holes among them",
       (4100, 3100), (0, 0, 3500), ("size", 40), lambda c: (
-          snacks(c, "satellite")
+          clumps(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.5)], "spiral", gap=440, per=5, radius=50,
+                 rest="graze", speed=8, spin=True)
           + swarm(c, "asteroid", *lad(c, 0.1), rate=1.2, live=14, speed=50, fl=150, spin=True)
           + swarm(c, "planet", *lad(c, 0.3), rate=0.8, live=10, speed=45, sides="lr", fl=0, spin=True)
           + stream(c, "star", *lad(c, 0.5), rate=0.6, live=8, speed=45, side="t", spin=True)

@@ -220,6 +220,22 @@ def read_runs(root):
     return runs
 
 
+NEWCOMER_FILE = "tests/newcomer_runs.txt"
+
+
+def read_newcomer(root):
+    """The newcomer profile's runs per timed level (the "newcomer" lines content_play_tests prints
+    with QF_NEWCOMER_RUNS=32), or none."""
+    runs = {}
+    path = os.path.join(root, NEWCOMER_FILE)
+    if os.path.exists(path):
+        for line in open(path, encoding="utf-8"):
+            p = line.split()
+            if len(p) > 2 and p[0] == "newcomer":
+                runs[p[1]] = [-1.0 if x == "-" else float(x) for x in p[2:]]
+    return runs
+
+
 def half_up(v):
     """The game rounds halves up (Python's round() would round them to even)."""
     return int(math.floor(v + 0.5))
@@ -388,6 +404,13 @@ def entitydefs():
     return "\n".join(out) + "\n"
 
 
+# Looks of their own for groups of levels within a world (the design table's "look" column,
+# e.g. "spacenebula"): each named here has a sheet "tiles<look>" laid out like a world's (ground,
+# detail, props), declared in graphics/imagemaps.xml and drawn by tools/entityart; a level whose
+# look is listed lies on it, the others on their world's tiles.
+LOOKS = []
+
+
 def tiledefs():
     """Each world's sheet "tiles<world>" (tools/entityart/tileart.cpp) holds four padded cells:
     0 the ground, 1 ground detail (mostly clear, for a layer under the entities), 2 props
@@ -397,6 +420,9 @@ def tiledefs():
     for t in THEMES:
         for kind, cell in (("ground", 0), ("detail", 1), ("props", 2)):
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, t[0], t[0], cell))
+    for look in LOOKS:
+        for kind, cell in (("ground", 0), ("detail", 1), ("props", 2)):
+            out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
     out.append('  <tiledef name="grasstuft" imagemap="tilesgrass" cell="3"/>')
     out.append('  <tiledef name="cloudwisp" imagemap="tilessky" cell="3"/>')
@@ -519,6 +545,9 @@ def level_xml(row, theme, num, index, times, endurance=False):
     out.append('  <goo x="%d" y="%d" area="%s" shadowx="5" shadowy="5"/>' % (gx, gy, fmt(start)))
     if num == 1 and not endurance:
         out.append('  <tip title="tip%stitle" text="tip%stext" image="tip%s"/>' % (tname, tname, tname))
+    elif row.get("tip") and not endurance:
+        key = name[:-4]
+        out.append('  <tip title="tip%stitle" text="tip%stext" image="tip%s"/>' % (key, key, key))
     if index == 0 and not endurance:
         out.append("  <comic>")
         for c in ("comic1", "comic2"):
@@ -567,8 +596,13 @@ def tile_layers(row, tname, w, h, index):
     ring of tiles, so that nothing on top hides a threat where the goo plays."""
     tw = int(math.ceil(w / float(TILE_STEP)))
     th = int(math.ceil(h / float(TILE_STEP)))
-    ground = "groundfishwater" if row["anim"] else "ground" + tname
     kinds = tile_kinds()
+    world_t = tname
+    # a level's own look (a group of levels within its world) once its tiles are defined
+    look = row.get("look")
+    if look and "ground" + look in kinds:
+        tname = look
+    ground = "groundfishwater" if row["anim"] else "ground" + tname
     out = ["  <tilelayers>"]
 
     def layer(ontop, cell):
@@ -581,13 +615,13 @@ def tile_layers(row, tname, w, h, index):
     layer(False, lambda x, y: '<tile name="%s"/>' % ground)
     if "d" in row["layers"]:
         own = "detail" + tname
-        kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else DETAIL_STAND_IN[tname]
+        kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else DETAIL_STAND_IN[world_t]
         # an irregular scatter: about one cell in three
         layer(False, lambda x, y: tile_cell(kind, tint, alpha, (x + 2 * y) % 2 == 1)
               if (x * 5 + y * 7 + index) % 3 == 0 else '<tile name="null"/>')
     if "p" in row["layers"]:
         own = "props" + tname
-        stand_in = PROPS_STAND_IN.get(tname)
+        stand_in = PROPS_STAND_IN.get(world_t)
         if own in kinds or stand_in:
             kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else stand_in
 
@@ -735,6 +769,10 @@ def strings():
     for area, (title, text) in TIPS.items():
         add("tip%stitle" % area, title)
         add("tip%stext" % area, text)
+    for row in design.LEVELS:
+        if row.get("tip"):
+            add("tip%stitle" % row["file"][:-4], row["tip"][0])
+            add("tip%stext" % row["file"][:-4], row["tip"][1])
     add("greygoo", "Grey goo")
     for k in KINDS:
         add(k[0], k[1])
@@ -751,6 +789,45 @@ def strings():
                    % (esc(k), esc(v)))
     out += ['  </Table>', ' </Worksheet>', '</Workbook>']
     return "\n".join(out) + "\n"
+
+
+# The picture each world opener's tip shows (the goo itself on the first level); a level's own
+# tip shows the kind its design row names.
+OPENER_TIP_KIND = {"bacteria": "virion", "blood": "whitecell", "amoeba": "paramecium", "bugs": "spider",
+                   "table": "fork", "fish": "jellyfish", "grass": "owl", "city": "bus", "sky": "plane",
+                   "space": "blackhole", "end": "galaxy"}
+
+
+def tip_maps():
+    """The image maps of the tips' pictures: each cut from the entity sheet cell of the kind the
+    tip shows (the sheets' layout is ENTITY_SHEETS: rows of four 128 px cells)."""
+    out = ['<imagemap name="tipsoil" filename="goo" width="256" height="256">',
+           '<cell x1="0" y1="0" x2="128" y2="128"/>', '</imagemap>']
+    shown = [(area, kind) for area, kind in OPENER_TIP_KIND.items()]
+    shown += [(row["file"][:-4], row["tip"][2]) for row in design.LEVELS if row.get("tip")]
+    for name, kind in shown:
+        sheet, cell = SHEET_CELL[kind]
+        x, y = 128 * (cell % 4), 128 * (cell // 4)
+        out += ['<imagemap name="tip%s" filename="%s" width="512" height="512">' % (name, sheet),
+                '<cell x1="%d" y1="%d" x2="%d" y2="%d"/>' % (x, y, x + 128, y + 128), '</imagemap>']
+    return out
+
+
+def write_tip_maps(root):
+    """Puts the tips' image maps at the end of graphics/imagemaps.xml in place of the ones there."""
+    path = os.path.join(root, "graphics/imagemaps.xml")
+    lines = open(path, encoding="utf-8").read().split("\n")
+    kept, skipping = [], False
+    for line in lines:
+        if line.startswith('<imagemap name="tip'):
+            skipping = True
+        if not skipping:
+            kept.append(line)
+        elif line.startswith("</imagemap>"):
+            skipping = False
+    end = kept.index("</imagemaps>")
+    kept[end:end] = tip_maps()
+    write(root, "graphics/imagemaps.xml", "\n".join(kept))
 
 
 def main():
@@ -777,6 +854,7 @@ def main():
         ("mapcity", 0, 240, 160, 400, 183, (0.15, 0.15, 0.3)),
         ("mapsky", 0, 460, 100, 620, 123, (0.15, 0.15, 0.3)),
         ("mapspace", 0, 470, 250, 730, 273, (0.9, 0.9, 1.0))]))
+    write_tip_maps(root)
     runs = read_runs(root)
     rows = {r["file"]: r for r in design.LEVELS + design.ENDURANCE_LEVELS}
     counts = {}
@@ -805,7 +883,7 @@ def main():
     write(root, "tests/campaign.txt", campaign(facts))
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DESIGN.md"), "w", encoding="utf-8",
               newline="\n") as f:
-        f.write(design_md(facts, runs, medals))
+        f.write(design_md(facts, runs, medals, read_newcomer(root)))
     return 0
 
 
@@ -813,8 +891,15 @@ def campaign(facts):
     """The plan the content tests read: each level's world and its food floor."""
     out = ["# Written by tools/levelgen/levelgen.py from the design table: per level its world and the",
            "# fewest edible things that may be on screen in its first 30 s."]
+    out += ["# idea: the kinds that carry the level's idea, to be on screen within its first 10 s;",
+            "# onekind=1: the idea is one kind of food, which may be most of what is on screen."]
     for fname, row, _text in facts:
-        out.append("level %s world=%s food=%d" % (fname, row["world"], row["food"]))
+        line = "level %s world=%s food=%d" % (fname, row["world"], row["food"])
+        if row.get("show"):
+            line += " idea=%s" % ",".join(row["show"])
+        if row.get("onekind"):
+            line += " onekind=1"
+        out.append(line)
     return "\n".join(out) + "\n"
 
 
@@ -832,7 +917,7 @@ def threats(text):
     return ", ".join(kinds) or "none"
 
 
-def design_md(facts, runs, medals):
+def design_md(facts, runs, medals, newcomer=None):
     out = ["# The campaign's design", "",
            "Written by `levelgen.py` from the design table in `leveldesign.py` and the autopilot's recorded",
            "runs (`assets/tests/autopilot_runs.txt`, 32 runs a level, release build); do not edit by hand.",
@@ -847,10 +932,12 @@ def design_md(facts, runs, medals):
         out.append("- %s: %s" % (w, design.WORLD_IDEAS[w]))
     out += ["", "## The levels", "",
             "Food: the fewest edible things that may be on screen through the first 30 s (below six only",
-            "where scarcity is the idea).", ""]
-    out.append("| Level | Idea | Goal | Growth | Field | Threats | Layers | Food | Runs (s) | Over | Times (s) "
-               "| Hardness |")
-    out.append("|---|---|---|---|---|---|---|---|---|---|---|---|")
+            "where scarcity is the idea). Shows: the kinds that carry the idea, on screen within the first",
+            "10 s (\"one kind\": the idea is that one kind of food, which may be most of what is on screen).",
+            "Tip: the tip's title, for the world openers and every level that brings something new.", ""]
+    out.append("| Level | Idea | Shows | Tip | Goal | Growth | Field | Threats | Layers | Food | Runs (s) | Over "
+               "| Times (s) | Hardness |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for fname, row, text in facts:
         goal = row["goal"]
         g = ("x%g" % goal[1]) if goal[0] == "size" else ("all" if goal[0] == "all" else "%d specials" % goal[1])
@@ -869,9 +956,12 @@ def design_md(facts, runs, medals):
             rs, ts, hard, ov = "-", "-", "-", "-"
         written = [("detail" if 'ontop="false"' in t else "props") for t in text.split("<tilelayer ")[2:]]
         layers = ", ".join(written) or "-"
-        out.append("| %s | %s | %s | %g | %d x %d | %s | %s | %d | %s | %s | %s | %s |"
-                   % (fname[:-4], row["idea"], g, row["growth"], row["field"][0], row["field"][1], threats(text),
-                      layers, row["food"], rs, ov, ts, hard))
+        shows = ", ".join(row.get("show", [])) + ("; one kind" if row.get("onekind") else "")
+        tip = TIPS[fname[:-4].rstrip("0123456789")][0] if '<tip title="tip%s' % fname[:-4].rstrip(
+            "0123456789") + 'title"' in text else (row["tip"][0] if row.get("tip") else "-")
+        out.append("| %s | %s | %s | %s | %s | %g | %d x %d | %s | %s | %d | %s | %s | %s | %s |"
+                   % (fname[:-4], row["idea"], shows or "-", tip, g, row["growth"], row["field"][0],
+                      row["field"][1], threats(text), layers, row["food"], rs, ov, ts, hard))
     out += ["", "## The curve", "",
             "Per world: the first and the last level's goal, growth rate and hardness.", "",
             "| World | Levels | First level | Last level | Hardness, first -> last |", "|---|---|---|---|---|"]
@@ -887,6 +977,31 @@ def design_md(facts, runs, medals):
             return ("%.2f" % (median_run(runs[f]) / medals[f][0])) if runs.get(f) else "-"
         out.append("| %s | %d | %s | %s | %s -> %s |" % (w, len(files), desc(files[0]), desc(files[-1]),
                                                         hard(files[0]), hard(files[-1])))
+    out += ["", "## The newcomer", "",
+            "A second autopilot profile plays as a person new to the game would (`kNewcomer` in",
+            "`assets/tests/play/test_content_play.cpp`): it sees only the screen and knows nothing off it,",
+            "cruises at 330 units/s (the skilled profiles 360-480), keeps 160 units from anything bigger",
+            "(90-140), reaches its wanted velocity in 0.25 s (0.1-0.2), acts on what it saw 0.3 s before,",
+            "chooses again only every 0.2 s and aims up to 15 degrees off, either way, at random (run i:",
+            "seed 5000 + 7919 i). `QF_NEWCOMER_RUNS=32 content_play_tests` (release build) prints its runs;",
+            "`assets/tests/newcomer_runs.txt` keeps them. The medal times still follow the skilled runs",
+            "(see `levelgen.py`); this table shows how a newcomer fares against them: best / median /",
+            "75th percentile / worst of its won runs, its lost runs, and the level's limit and bronze.", ""]
+    if newcomer:
+        out += ["| Level | Newcomer runs (s) | Lost | Limit | Bronze | Inside the limit |", "|---|---|---|---|---|---|"]
+        for fname, _row, _text in facts:
+            r = newcomer.get(fname)
+            if not r or fname not in medals:
+                continue
+            won = sorted(t for t in r if t >= 0)
+            limit, _gold, _silver, bronze = medals[fname]
+            inside = sum(1 for t in won if t <= limit)
+            figs = ("%.1f / %.1f / %.1f / %.1f" % (won[0], won[len(won) // 2], won[len(won) * 3 // 4], won[-1])
+                    if won else "-")
+            out.append("| %s | %s | %d | %d | %d | %d of %d |" % (fname[:-4], figs, len(r) - len(won), limit, bronze,
+                                                                 inside, len(r)))
+    else:
+        out.append("(not measured yet)")
     return "\n".join(out) + "\n"
 
 

@@ -18,10 +18,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@
 #include "gamewindow.h"
 #include "greygoo.h"
 #include "heaptrim.h"
+#include "imagefixtures.h"
 #include "level.h"
 #include "playscene_gl.h"
 #include "services/eatenentities.h"
@@ -44,6 +48,7 @@
 #include "services/profiles.h"
 #include "contentfiles.h"
 #include "test_level_fixture.h"
+#include "tipwindow.h"
 #include "victorywindow.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
@@ -76,7 +81,17 @@ struct Skill
     double speed;
     double margin;
     double reaction;  // seconds to reach the wanted velocity
+    // A person's delays (all zero for the skilled profile): a choice made from what is on screen
+    // takes effect `delay` seconds later, is made again every `decideEvery` seconds, and its aim
+    // is off by up to `aimError` degrees either way.
+    double delay = 0;
+    double decideEvery = 0;
+    double aimError = 0;
 };
+
+// The newcomer: slower, warier, a quarter of a second behind what it sees, re-thinking five
+// times a second and aiming up to 15 degrees off (tools/levelgen/DESIGN.md gives the figures).
+const Skill kNewcomer = {330, 160, 0.25, 0.3, 0.2, 15};
 
 struct RunResult
 {
@@ -85,7 +100,31 @@ struct RunResult
     int failure = -1;
     int firstSecondFood = 0;  // edible things on screen one second in
     int leanestFood = 1000;   // the fewest edible things on screen in the first 30 s
+    // What the player is offered: the edible things on screen, counted by kind on every frame
+    // of the first 20 s (the share of the most common kind), and on the frame at 20 s.
+    std::string topKind;
+    double topShare = 0;
+    double topShareAt20 = 0;
+    bool ideaShown = false;  // every kind that carries the level's idea was on screen by 10 s
+    int tallyKinds = 0;      // the kinds in the victory screen's tally
 };
+
+// The most common kind of a count by kind, and its share of the whole (0 for an empty count).
+std::pair<std::string, double> TopShare(const std::map<std::string, long>& byKind)
+{
+    long all = 0, most = 0;
+    std::string top = "-";
+    for (const auto& k : byKind)
+    {
+        all += k.second;
+        if (k.second > most)
+        {
+            most = k.second;
+            top = k.first;
+        }
+    }
+    return {top, all ? static_cast<double>(most) / all : 0.0};
+}
 
 // The long-play memory test's driver (it places the goo itself, no mouse): moves the goo at
 // most kChaseSpeed towards the nearest thing smaller than it, skipping food that lies close to
@@ -207,6 +246,23 @@ protected:
         return e->getActualArea() < gooArea && e->getEntityDef() && e->getEntityDef()->isEdibleByGoo();
     }
 
+    // Adds the edible things on screen to a count by kind.
+    void CountFoodOnScreen(std::map<std::string, long>& byKind)
+    {
+        Entity* goo = game->getGreyGooEntity();
+        for (Entity* e : game->getEntityEngine()->getEntities())
+            if (e != goo && !e->getDeleteMe() && OnScreen(e) && Edible(e, goo->getActualArea()))
+                ++byKind[e->getEntityDef()->getKindName().c_str()];
+    }
+
+    // Takes off the idea's kinds that are on screen now (eaten or not, friend or foe).
+    void SeeIdea(std::set<std::string>& unseen)
+    {
+        for (Entity* e : game->getEntityEngine()->getEntities())
+            if (!e->getDeleteMe() && e->getEntityDef() && OnScreen(e))
+                unseen.erase(e->getEntityDef()->getKindName().c_str());
+    }
+
     int FoodOnScreen()
     {
         Entity* goo = game->getGreyGooEntity();
@@ -306,6 +362,27 @@ protected:
         }
         // The mouse motion that gives the acceleration (the controller multiplies the motion
         // by 250 at the default sensitivity and brakes with a drag of 2 per second).
+        if (skill.delay > 0)
+        {
+            // A person acts on what was on screen a moment ago, and aims roughly.
+            clock += kStepMs / 1000.0;
+            if (clock >= nextDecision)
+            {
+                std::uniform_real_distribution<double> off(-skill.aimError, skill.aimError);
+                const double a = off(aim) * M_PI / 180.0;
+                pending.push_back({clock + skill.delay, wantX * std::cos(a) - wantY * std::sin(a),
+                                   wantX * std::sin(a) + wantY * std::cos(a)});
+                nextDecision += skill.decideEvery;
+            }
+            while (!pending.empty() && pending.front().at <= clock)
+            {
+                driveX = pending.front().x;
+                driveY = pending.front().y;
+                pending.pop_front();
+            }
+            wantX = driveX;
+            wantY = driveY;
+        }
         const WGUI::Vector2d v = me->getVel();
         const double ax = (wantX - v.getX()) / skill.reaction + 2.0 * wantX;
         const double ay = (wantY - v.getY()) / skill.reaction + 2.0 * wantY;
@@ -332,10 +409,21 @@ protected:
         game->setPaused(false);
         EXPECT_TRUE(WGUI::Input::instance()->getUseRelativeMouse());
         double wanderAngle = seed * 0.7;
+        pending.clear();
+        clock = nextDecision = driveX = driveY = 0;
+        aim.seed(seed);
         const int frames = static_cast<int>(cap * 1000 / kStepMs) + 25;
         const int leanFrames = static_cast<int>(30000 / kStepMs);
+        const int mixFrames = static_cast<int>(20000 / kStepMs), ideaFrames = static_cast<int>(10000 / kStepMs);
+        std::map<std::string, long> offered, offeredAt20;
+        std::set<std::string> unseen(ideaKinds.begin(), ideaKinds.end());
         for (int frame = 0; frame < frames && !game->isWon() && !game->isFailed(); ++frame)
         {
+            const bool alive = game->getGreyGoo() && !game->getGreyGoo()->getBeingEaten();
+            if (frame > 0 && frame <= mixFrames && alive)
+                CountFoodOnScreen(frame == mixFrames ? offeredAt20 : offered);
+            if (frame <= ideaFrames)
+                SeeIdea(unseen);
             // (a goo being eaten has nothing left to eat: those frames are the loss, not the level)
             if (frame > 0 && frame < leanFrames && game->getGreyGoo() && !game->getGreyGoo()->getBeingEaten())
                 r.leanestFood = std::min(r.leanestFood, FoodOnScreen());
@@ -345,9 +433,17 @@ protected:
             if (frame == static_cast<int>(1000 / kStepMs) && game->getGreyGoo())
                 r.firstSecondFood = FoodOnScreen();
         }
+        for (const auto& k : offeredAt20)
+            offered[k.first] += k.second;
+        const auto top = TopShare(offered);
+        r.topKind = top.first;
+        r.topShare = top.second;
+        r.topShareAt20 = TopShare(offeredAt20).second;
+        r.ideaShown = unseen.empty();
         r.won = game->isWon();
         r.time = game->getLevelTime();
         r.failure = game->getFailureType();
+        r.tallyKinds = game->getEatenEntities() ? game->getEatenEntities()->getSize() : 0;
         return r;
     }
 
@@ -358,6 +454,16 @@ protected:
     }
 
     static const Skill kSkills[4];
+    // The newcomer's state: its clock, the choices on their way to its hand, what it does now.
+    struct Decision
+    {
+        double at, x, y;
+    };
+    std::deque<Decision> pending;
+    double clock = 0, nextDecision = 0, driveX = 0, driveY = 0;
+    std::mt19937 aim;
+    // The kinds that carry the level's idea (the campaign plan's), watched for in each run.
+    std::vector<std::string> ideaKinds;
 };
 
 const Skill ContentPlay::kSkills[4] = {{420, 110, 0.12}, {360, 140, 0.2}, {480, 90, 0.1}, {390, 125, 0.16}};
@@ -375,15 +481,25 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
                    const PlanRow& plan)
 {
     std::vector<double> times;
-    std::string runs;  // each run's time in order, "-" for a lost run
-    std::string lean;  // each run's fewest edible things on screen in the first 30 s
-    int lost = 0, overLimit = 0, leanest = 1000;
+    std::vector<RunResult> results;
+    std::string runs;    // each run's time in order, "-" for a lost run
+    std::string lean;    // each run's fewest edible things on screen in the first 30 s
+    std::string tally;   // each run's kinds in the victory tally
+    std::string mix;     // each run's share of the most common edible kind through the first 20 s
+    std::string idea;    // each run: 1 when the idea's kinds were all on screen by 10 s
+    int lost = 0, overLimit = 0, leanest = 1000, shown = 0;
     for (int i = 0; i < n; ++i)
     {
         const RunResult r = run(i);
+        results.push_back(r);
         char text[32];
         std::snprintf(text, sizeof text, r.won ? " %.1f" : " -", r.time);
         runs += text;
+        std::snprintf(text, sizeof text, " %.2f", r.topShare);
+        mix += text;
+        tally += " " + std::to_string(r.tallyKinds);
+        idea += r.ideaShown ? " 1" : " 0";
+        shown += r.ideaShown ? 1 : 0;
         leanest = std::min(leanest, r.leanestFood);
         lean += " " + std::to_string(r.leanestFood);
         if (r.won)
@@ -396,14 +512,38 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
         if (!r.won || r.time > t.limit)
             ++overLimit;
     }
+    // the median run as the record will show it: times to a tenth of a second, as printed
+    std::vector<double> recorded;
+    for (const RunResult& r : results)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", r.time);
+        recorded.push_back(r.won ? std::strtod(text, nullptr) : -1.0);
+    }
+    const int medianRun = contenttest::MedianRun(recorded);
     std::sort(times.begin(), times.end());
     if (times.empty())
         times.push_back(-1);
     const double median = times[times.size() / 2];
+    std::vector<double> shares;
+    for (const RunResult& r : results)
+        shares.push_back(r.topShare);
+    std::sort(shares.begin(), shares.end());
+    const double medianShare = shares[shares.size() / 2];
     std::printf("medals %s best %.1f median %.1f worst %.1f lost %d limit %d\n", file, times.front(), median,
                 times.back(), lost, t.limit);
     std::printf("runs %s%s\n", file, runs.c_str());
+    std::printf("tally %s%s\n", file, tally.c_str());
+    std::printf("mix %s%s\n", file, mix.c_str());
+    std::printf("idea %s%s\n", file, idea.c_str());
     std::printf("food %s min %d, each run:%s\n", file, leanest, lean.c_str());
+    if (medianRun >= 0)
+    {
+        const RunResult& m = results[static_cast<size_t>(medianRun)];
+        std::printf("offer %s most %s %.2f (median run), %.2f at 20 s; median of the runs %.2f; tally %d kinds; "
+                    "idea on screen by 10 s in %d of %d runs\n",
+                    file, m.topKind.c_str(), m.topShare, m.topShareAt20, medianShare, m.tallyKinds, shown, n);
+    }
     EXPECT_GE(median, 0) << file << ": no run won";
     EXPECT_LE(std::floor(median), t.bronze) << file << ": the median run no longer earns bronze";
     if (plan.world == "micro")
@@ -415,6 +555,12 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
         EXPECT_LE(overLimit * 10, n) << file << ": " << overLimit << " of " << n << " runs ran out of time";
     }
     EXPECT_GE(leanest, plan.foodFloor) << file << ": too little food on screen in the first 30 s";
+    EXPECT_GE(shown * 10, n * 9) << file << ": the idea's kinds were on screen by 10 s in " << shown << " of "
+                                 << n << " runs";
+    if (!plan.oneKind)
+    {
+        EXPECT_LE(medianShare, 0.5) << file << ": one kind is most of the food on screen";
+    }
 }
 
 TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
@@ -424,6 +570,7 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
     static const std::map<std::string, std::vector<double>> recorded = ReadRecordedRuns();
     const auto planRow = plan.find(c.file);
     ASSERT_NE(planRow, plan.end()) << c.file << " is not in the campaign plan";
+    ideaKinds = planRow->second.idea;
 
     game->loadLevel(c.file, LevelMode::kTimed);
     ASSERT_NE(game->getLevel(), nullptr);
@@ -437,6 +584,32 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
         ASSERT_GT(t.gold, 0) << c.file;
         EXPECT_TRUE(t.gold < t.silver && t.silver < t.bronze && t.bronze < t.limit) << c.file;
         EXPECT_TRUE(game->getLevel()->hasTimeLimit) << c.file;
+    }
+
+    // The newcomer's runs of a timed level (QF_NEWCOMER_RUNS=n, release build): how long a person
+    // new to the game takes, against the level's limit and medals.
+    const char* newcomerEnv = std::getenv("QF_NEWCOMER_RUNS");
+    const int newcomerRuns = newcomerEnv ? std::atoi(newcomerEnv) : 0;
+    if (newcomerRuns > 0 && c.mode == 1)
+    {
+        std::vector<double> won;
+        std::string list;
+        for (int i = 0; i < newcomerRuns; ++i)
+        {
+            const RunResult r = Play({c.file, 1}, 5000u + 7919u * static_cast<unsigned>(i), kNewcomer, 400.0, true);
+            char text[32];
+            std::snprintf(text, sizeof text, r.won ? " %.1f" : " -", r.time);
+            list += text;
+            if (r.won)
+                won.push_back(r.time);
+        }
+        std::sort(won.begin(), won.end());
+        std::printf("newcomer %s%s\n", c.file, list.c_str());
+        ASSERT_FALSE(won.empty()) << c.file << ": the newcomer never won";
+        std::printf("newcomers %s best %.1f median %.1f p75 %.1f worst %.1f lost %zu; limit %d gold %d bronze %d\n",
+                    c.file, won.front(), won[won.size() / 2], won[won.size() * 3 / 4], won.back(),
+                    static_cast<size_t>(newcomerRuns) - won.size(), t.limit, t.gold, t.bronze);
+        return;
     }
 
     const char* runsEnv = std::getenv("QF_MEDAL_RUNS");
@@ -457,9 +630,23 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
         ASSERT_GE(i, 0) << c.file << ": no recorded run was won";
         const RunResult r = RecordedRun(c.file, i);
         std::printf("%s: recorded median run %d took %.1f s, now %s after %.1f s (bronze %d, limit %d), "
-                    "food on screen: %d at 1 s, at least %d in the first 30 s\n",
+                    "food on screen: %d at 1 s, at least %d in the first 30 s; most %s %.2f through 20 s, "
+                    "%.2f at 20 s; tally %d kinds; idea %s by 10 s\n",
                     c.file, i, runs->second[i], r.won ? "won" : "NOT WON", r.time, t.bronze, t.limit,
-                    r.firstSecondFood, r.leanestFood);
+                    r.firstSecondFood, r.leanestFood, r.topKind.c_str(), r.topShare, r.topShareAt20, r.tallyKinds,
+                    r.ideaShown ? "shown" : "NOT shown");
+        static const auto tallies = contenttest::ReadRecordedFigures("tally");
+        static const auto mixes = contenttest::ReadRecordedFigures("mix");
+        const auto tally = tallies.find(c.file);
+        ASSERT_NE(tally, tallies.end()) << c.file << " has no recorded tallies";
+        ASSERT_GT(tally->second.size(), static_cast<size_t>(i)) << c.file;
+        EXPECT_EQ(r.tallyKinds, static_cast<int>(tally->second[static_cast<size_t>(i)]))
+            << c.file << ": the recorded tally is stale; measure the levels again";
+        const auto mix = mixes.find(c.file);
+        ASSERT_NE(mix, mixes.end()) << c.file << " has no recorded food mix";
+        ASSERT_GT(mix->second.size(), static_cast<size_t>(i)) << c.file;
+        EXPECT_NEAR(r.topShare, mix->second[static_cast<size_t>(i)], 0.0051)
+            << c.file << ": the recorded food mix is stale; measure the levels again";
         EXPECT_TRUE(r.won) << c.file;
         EXPECT_NEAR(r.time, runs->second[i], 0.051)
             << c.file << ": the recorded runs are stale; measure the levels again (QF_MEDAL_RUNS=32)";
@@ -646,6 +833,63 @@ TEST(ContentSoak, MemoryStaysFlatOverHalfAnHourOfPlay)
     ASSERT_GT(baseline, 0u);
     EXPECT_LE(static_cast<double>(peak), 1.05 * static_cast<double>(baseline));
 #endif
+}
+
+// Pictures of the levels as a player sees them, for looking at by hand: with
+// QF_LEVEL_SHOTS=<folder>, run with --gtest_also_run_disabled_tests, every level of the campaign
+// is loaded in the timed mode and drawn with its tip up (a level without a tip: as it opens),
+// then played by the long-play driver and drawn at 3 s and at 20 s: <level>-tip.png,
+// <level>-03s.png, <level>-20s.png.
+TEST(ContentShots, DISABLED_EveryLevelWithItsTipAt3And20Seconds)
+{
+    const char* folder = std::getenv("QF_LEVEL_SHOTS");
+    ASSERT_NE(folder, nullptr) << "QF_LEVEL_SHOTS names the folder for the pictures";
+    playscene::PlayScene scene;
+    ASSERT_TRUE(SetUpPlayScene(scene));
+    GameWindow* game = scene.getGame();
+    auto shoot = [&](const std::string& name)
+    {
+        scene.draw();
+        std::vector<TColor32> rows;
+        ASSERT_TRUE(scene.readScreen(&rows)) << name;
+        std::vector<uint32_t> words(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            words[i] = rows[i].Word() | 0xFF000000u;
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        const std::vector<uint8_t> png = qftest::EncodePngRgba(playscene::kWidth, playscene::kHeight, words);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        ASSERT_TRUE(out.good()) << name;
+    };
+    const std::map<std::string, PlanRow> plan = ReadPlan();
+    for (const auto& row : plan)
+    {
+        const std::string& file = row.first;
+        if (file.find("endurance") != std::string::npos)
+            continue;
+        srand(1000);
+        game->loadLevel(file.c_str(), LevelMode::kTimed);
+        ASSERT_NE(game->getLevel(), nullptr) << file;
+        game->getLevel()->hasTimeLimit = false;
+        const std::string stem = file.substr(0, file.size() - 4);
+        // (the level map's screen change shows the tip window with the level's tip)
+        if (game->isTipVisible())
+            game->getTipWindow()->messageActivate();
+        scene.update();
+        shoot(stem + "-tip.png");
+        game->getTipWindow()->setVisible(false);
+        game->setTipVisible(false);
+        game->setPaused(false);
+        const int frames = static_cast<int>(20000 / playscene::kFrameMs);
+        for (int frame = 1; frame <= frames && !game->isWon() && !game->isFailed(); ++frame)
+        {
+            SteerGoo(game, playscene::kFrameMs);
+            scene.update();
+            if (frame == static_cast<int>(3000 / playscene::kFrameMs))
+                shoot(stem + "-03s.png");
+        }
+        shoot(stem + "-20s.png");
+    }
+    scene.tearDown();
 }
 
 std::string CaseName(const ::testing::TestParamInfo<PlayCase>& info)

@@ -146,6 +146,13 @@ public:
         renderer->EndDraw(true);
     }
     void finish() { handler->ReadScreenPixels(0, 0, 1, 1, &probe); }
+    // The drawn screen, kWidth x kHeight, rows from the bottom up as OpenGL reads them; false
+    // when it could not be read.
+    bool readScreen(std::vector<TColor32>* out)
+    {
+        out->assign(static_cast<size_t>(kWidth) * kHeight, TColor32());
+        return handler->ReadScreenPixels(0, 0, kWidth, kHeight, out->data());
+    }
 
 private:
     static bool fail(std::string* error, const std::string& why)
