@@ -14,6 +14,23 @@ namespace Game::services
 namespace
 {
 
+// A name as the log quotes it: names may be of any length (a damaged or hostile file can hold
+// megabytes), and the line must stay a line. Longer names keep their first kLogNameBytes bytes,
+// cut at a character boundary, and say how long they were.
+constexpr unsigned int kLogNameBytes = 64;
+
+str nameForLog(const str& name)
+{
+    if (name.length() <= kLogNameBytes)
+        return name;
+    unsigned int cut = kLogNameBytes;
+    const char* bytes = name.c_str();
+    // Back up over UTF-8 continuation bytes so that no character is split.
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, static_cast<int>(cut)) + str::getFormatted("... (%u bytes)", name.length());
+}
+
 bool isEmptyRecord(LevelProgressProfile* p)
 {
     for (LevelMode mode : kLevelModes)
@@ -56,14 +73,16 @@ bool reconcileStore(Store* store, Profiles* profiles, const char* what, bool& pr
         // A rename that reached this store but not the profile list: undo it here.
         store->removeProfile(lacking[0]);
         store->changePlayerName(orphans[0], lacking[0]);
-        WriteDbg("The %s of \"%s\" belong to \"%s\" again", what, orphans[0].c_str(), lacking[0].c_str());
+        WriteDbg("The %s of \"%s\" belong to \"%s\" again", what, nameForLog(orphans[0]).c_str(),
+                 nameForLog(lacking[0]).c_str());
     }
     else
     {
         for (const str& name : orphans)
         {
             profiles->addProfile(name);
-            WriteDbg("The %s of \"%s\" were listed under no profile: added it", what, name.c_str());
+            WriteDbg("The %s of \"%s\" were listed under no profile: added it", what,
+                     nameForLog(name).c_str());
         }
         profilesChanged = true;
     }

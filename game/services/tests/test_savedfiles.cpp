@@ -4,6 +4,7 @@
 // values without a number.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <cstdio>
 #include <sys/stat.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/debug.h"
 #include "foundation/savedstate.h"
 #include "scratchdir.h"
 #include "servicestest.h"
@@ -362,6 +364,60 @@ TEST_F(SavedFilesTest, UnlistedRecordsWithoutAClearOwnerBecomeProfiles)
     p->setActiveProfile("Di");
     LevelProgress::instance()->setActiveProfile();
     EXPECT_EQ(CasualTime("d.xml"), 3);
+}
+
+// A record's name may be of any length; the reconciliation's log lines quote it cut short
+// (whole characters only) with its length, so that a hostile file of megabytes cannot flood
+// the log, while the records themselves keep the whole name.
+TEST_F(SavedFilesTest, ReconcilingQuotesLongNamesCutShortInTheLog)
+{
+    // 63 ASCII bytes and then two-byte characters: byte 64 is the middle of one.
+    const std::string longName = std::string(63, 'N') + []
+    {
+        std::string s;
+        for (int i = 0; i < 200000; ++i)
+            s += "\xc3\xa9";
+        return s;
+    }();
+    const std::string cut = std::string(63, 'N') + "... (400063 bytes)";
+    struct Case
+    {
+        const char* what;
+        std::string profiles;      // the list's profiles besides Ann
+        const char* expectedLine;  // what the line says before and after the quoted name
+    };
+    const std::string record = "<normal><level name=\"a.xml\" completed=\"true\" time=\"7\">"
+                               "</level></normal>";
+    const Case cases[] = {
+        // One unlisted record and one listed profile without results: joined.
+        {"joined", "<profile name=\"Bo\"></profile>", "The level progress of \"%s\" belong to \"Bo\" again"},
+        // Nothing to join it to: the name becomes a profile.
+        {"added", "", "The level progress of \"%s\" were listed under no profile: added it"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        servicestest::DeleteServiceSingletons();
+        WriteUserFile("profiles.xml", "<profiles active=\"Ann\"><profile name=\"Ann\"></profile>" +
+                                          c.profiles + "</profiles>");
+        WriteUserFile("levelprogress.xml", "<levelprogress><profile name=\"Ann\">" + record +
+                                               "</profile><profile name=\"" + longName + "\">" + record +
+                                               "</profile></levelprogress>");
+        LevelProgress* lp = LevelProgress::instance();
+        std::vector<std::string> lines;
+        qfSetDbgSink([&lines](const char* line) { lines.push_back(line); });
+        const bool changed = services::reconcileProfileRecords(lp, nullptr);
+        qfSetDbgSink(TDbgSink());
+        EXPECT_TRUE(changed);
+        ASSERT_EQ(lines.size(), 1u);
+        char expected[512];
+        std::snprintf(expected, sizeof expected, c.expectedLine, cut.c_str());
+        EXPECT_EQ(lines[0], expected);
+        if (std::string(c.what) == "added")
+            EXPECT_TRUE(Profiles::instance()->profileExists(longName.c_str()));
+        else
+            EXPECT_FALSE(Profiles::instance()->profileExists(longName.c_str()));
+    }
 }
 
 TEST_F(SavedFilesTest, OptionValuesWithoutANumberKeepTheirDefaults)
