@@ -163,6 +163,8 @@ MainMenu::MainMenu(PlayScreenAccess& play) : play(play)
     versionLabel->setText(versionText(Frontend::gameVersion()));
     versionLabel->setPixAlPos(70, 300);
     versionLabel->setAlign(kAlignLeft, kAlignTop);
+    // White: the label stands on the night sky of the title picture.
+    versionLabel->setColour(1, 1, 1, 1);
     versionLabel->setAlwaysOnTop(true);
     versionLabel->setVisible(false);
     addWindow(versionLabel.get());

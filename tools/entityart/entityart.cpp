@@ -943,10 +943,11 @@ void makeTitle()
     c.paintBox(0, 0, 800, 600,
                [](double, double y) { return mix(rgb(0.05, 0.05, 0.15), rgb(0.15, 0.1, 0.25), y / 600.0); });
     starfield(c, 1, 200);
-    // The version label the "version" cheat word shows is black text whose top left is at
-    // (70, 300) and which ends near x 250; a calm pale plate, the menu panel's colour, keeps it
-    // readable on the night sky. It ends short of the goo's rim and of the menu panel below.
-    c.rect(63, 296, 257, 317, rgb(0.80, 0.82, 0.88), 5);
+    // The version label the "version" cheat word shows is white text whose top left is at
+    // (70, 300) and which ends near x 250: the sky under it is kept free of stars, so the
+    // letters stand on the plain night and nothing shows there while the label is hidden.
+    c.paintBox(63, 296, 257, 317,
+               [](double, double y) { return mix(rgb(0.05, 0.05, 0.15), rgb(0.15, 0.1, 0.25), y / 600.0); });
     drawKind(c, kKinds[50], 620, 130, 140);
     drawKind(c, kKinds[51], 160, 470, 160);
     drawKind(c, kKinds[56], 680, 480, 180);
