@@ -461,10 +461,12 @@ def entitydefs():
 
 
 # Looks of their own for groups of levels within a world (the design table's "look" column,
-# e.g. "spacenebula"): each named here has a sheet "tiles<look>" laid out like a world's (ground,
+# e.g. "spacenebulae"): each named here has a sheet "tiles<look>" laid out like a world's (ground,
 # detail, props), declared in graphics/imagemaps.xml and drawn by tools/entityart; a level whose
-# look is listed lies on it, the others on their world's tiles.
-LOOKS = []
+# look is listed lies on it, the others on their world's tiles. Space: the orbits (space1-5) keep
+# the world's black sky; the moons' group a teal one with drifting rocks, the stars' a warm brown
+# with star clusters, the nebulae's violet clouds, the galaxies' deep blue with spirals.
+LOOKS = ["spacemoons", "spacestars", "spacenebulae", "spacegalaxies"]
 
 
 def tiledefs():
@@ -648,8 +650,9 @@ def tile_cell(kind, tint, alpha, flip):
 
 def tile_layers(row, tname, w, h, index):
     """The ground (animated water in the fish tank); with the row's "d" a sparse layer of ground
-    detail under the entities, with "p" a sparse layer of props over them, only on the outermost
-    ring of tiles, so that nothing on top hides a threat where the goo plays."""
+    detail under the entities, with "p" a sparse layer of props over them: on the outermost ring
+    of tiles and one tile in eight inside, kept off the goo's first tile and its neighbours, so
+    that nothing on top hides a threat where the goo begins."""
     tw = int(math.ceil(w / float(TILE_STEP)))
     th = int(math.ceil(h / float(TILE_STEP)))
     kinds = tile_kinds()
@@ -681,9 +684,15 @@ def tile_layers(row, tname, w, h, index):
         if own in kinds or stand_in:
             kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else stand_in
 
+            # inside the field one tile in eight, never on or beside the goo's first tile
+            gx, gy, _start = row["goo"]
+            goo_cell = (int((gx + w / 2.0) // TILE_STEP), int((gy + h / 2.0) // TILE_STEP))
+
             def prop(x, y):
                 ring = x == 0 or y == 0 or x == tw - 1 or y == th - 1
-                if ring and (x + 2 * y + index) % 3 == 0:
+                inner = (not ring and (x * 3 + y * 5 + index) % 8 == 0
+                         and abs(x - goo_cell[0]) + abs(y - goo_cell[1]) > 1)
+                if (ring and (x + 2 * y + index) % 3 == 0) or inner:
                     return tile_cell(kind, tint, alpha, (x + y) % 2 == 1)
                 return '<tile name="null"/>'
             layer(True, prop)
