@@ -106,11 +106,13 @@ inline std::map<std::string, PlanRow> ReadPlan()
 // play test prints with QF_MEDAL_RUNS set), one figure a run for the lines of one tag: "runs"
 // run i's time in seconds, negative for a run that was lost; "tally" the kinds in its victory
 // tally; "mix" the share of the most common edible kind on screen through its first 20 s;
-// "idea" 1 when the kinds of the level's idea were all on screen by 10 s.
-inline std::map<std::string, std::vector<double>> ReadRecordedFigures(const std::string& wanted)
+// "idea" 1 when the kinds of the level's idea were all on screen by 10 s. The newcomer profile's
+// runs are the "newcomer" lines of assets/tests/newcomer_runs.txt.
+inline std::map<std::string, std::vector<double>> ReadRecordedFigures(
+    const std::string& wanted, const std::string& file = "tests/autopilot_runs.txt")
 {
     std::map<std::string, std::vector<double>> runs;
-    std::istringstream in(ReadText(SourceAssets() + "tests/autopilot_runs.txt"));
+    std::istringstream in(ReadText(SourceAssets() + file));
     std::string line;
     while (std::getline(in, line))
     {
@@ -128,6 +130,11 @@ inline std::map<std::string, std::vector<double>> ReadRecordedFigures(const std:
 inline std::map<std::string, std::vector<double>> ReadRecordedRuns()
 {
     return ReadRecordedFigures("runs");
+}
+
+inline std::map<std::string, std::vector<double>> ReadNewcomerRuns()
+{
+    return ReadRecordedFigures("newcomer", "tests/newcomer_runs.txt");
 }
 
 // The run that is the median of the won runs (the upper middle), or -1 when none was won.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -1091,42 +1092,77 @@ std::vector<double> SortedRuns(const std::vector<double>& runs)
     return t;
 }
 
+// The nearest-rank q-quantile of sorted times (q = 0.75: the 24th of 32).
+double Rank(const std::vector<double>& sorted, double q)
+{
+    const size_t k = static_cast<size_t>(std::ceil(q * static_cast<double>(sorted.size())));
+    return sorted[k > 0 ? k - 1 : 0];
+}
+
 // The medal times keep to the rule they are made by (tools/levelgen/levelgen.py), checked
-// against the autopilot's recorded runs: gold is a careful player's target, met by the best
-// tenth or so of the runs (at most a quarter, where many tie in the same second); bronze covers the median run; at most a tenth of the runs run out of
-// time, and none at all in the first world, where a new player starts in the timed mode.
+// against the recorded runs of both autopilot profiles; a medal goes by the level time in whole
+// seconds, a time-out by the time itself, and a lost run counts as slower than any finished one.
+// Gold is a careful skilled player's time: the skilled median run earns it, yet at most three
+// runs in four do. Bronze is earned by the newcomer's median run. The newcomer's worst run
+// finishes inside the limit in the first world, where a new player starts, and its
+// 75th-percentile run elsewhere (of its finished runs where more than a quarter are lost, as
+// where more than half are lost its median is that of its finished runs). At most a tenth of
+// the skilled runs run out of time.
 TEST_F(LevelTest, MedalTimesFollowTheRecordedRuns)
 {
     const auto plan = contenttest::ReadPlan();
     const auto recorded = contenttest::ReadRecordedRuns();
+    const auto newcomers = contenttest::ReadNewcomerRuns();
     for (const char* f : kLevelList)
     {
         const auto runs = recorded.find(f);
         ASSERT_NE(runs, recorded.end()) << f << " has no recorded runs";
+        const auto newcomer = newcomers.find(f);
+        ASSERT_NE(newcomer, newcomers.end()) << f << " has no recorded newcomer runs";
         const size_t n = runs->second.size();
         ASSERT_GE(n, 32u) << f;
+        ASSERT_GE(newcomer->second.size(), 32u) << f;
         Doc d = Load(std::string("levels/") + f);
         ASSERT_NE(d.root, nullptr) << f;
         const Medals m = TimedTimes(d.root);
+        EXPECT_TRUE(m.gold < m.silver && m.silver < m.bronze && m.bronze < m.limit)
+            << f << ": medal times " << m.gold << " " << m.silver << " " << m.bronze << " " << m.limit;
         const std::vector<double> t = SortedRuns(runs->second);
         const double median = runs->second[static_cast<size_t>(contenttest::MedianRun(runs->second))];
-        // medals go by the level time in whole seconds; a time-out by the time itself
         const long golds =
             std::count_if(t.begin(), t.end(), [&](double x) { return std::floor(x) <= m.gold; });
         const long over = std::count_if(t.begin(), t.end(), [&](double x) { return x > m.limit; });
-        std::printf("%-12s gold %3d (%2ld of %zu runs)  bronze %3d (median %.1f)  limit %3d (%ld over)\n", f,
-                    m.gold, golds, n, m.bronze, median, m.limit, over);
-        EXPECT_GE(golds, 2) << f << ": gold is out of reach";
-        EXPECT_LE(golds * 4, static_cast<long>(n)) << f << ": gold is too easy";
-        EXPECT_LE(std::floor(median), m.bronze) << f << ": a clean finish does not earn bronze";
+
+        const std::vector<double> nt = SortedRuns(newcomer->second);
+        std::vector<double> done;
+        std::copy_if(nt.begin(), nt.end(), std::back_inserter(done), [](double x) { return x < 1e9; });
+        ASSERT_FALSE(done.empty()) << f << ": the newcomer never finished";
+        const size_t lost = nt.size() - done.size();
+        const double newcomerMedian = Rank(nt, 0.5) < 1e9 ? Rank(nt, 0.5) : Rank(done, 0.5);
+        const long inside = std::count_if(nt.begin(), nt.end(), [&](double x) { return x <= m.limit; });
+        std::printf("%-12s gold %3d (%2ld of %zu skilled runs, median %.1f)  bronze %3d (newcomer median %.1f)  "
+                    "limit %3d (newcomer %ld of %zu inside, %zu lost; skilled %ld over)\n",
+                    f, m.gold, golds, n, median, m.bronze, newcomerMedian, m.limit, inside, nt.size(), lost, over);
+        EXPECT_LE(std::floor(median), m.gold) << f << ": gold is faster than the skilled median run";
+        EXPECT_LE(golds * 4, 3 * static_cast<long>(n)) << f << ": gold is too easy";
+        EXPECT_LE(std::floor(newcomerMedian), m.bronze) << f << ": the newcomer's median run does not earn bronze";
+        EXPECT_LE(over * 10, static_cast<long>(n)) << f << ": too many skilled runs run out of time";
         if (plan.at(f).world == "micro")
         {
-            EXPECT_EQ(over, 0) << f << ": a run of the first world runs out of time (worst " << t.back()
-                               << ")";
+            EXPECT_EQ(inside, static_cast<long>(nt.size()))
+                << f << ": a newcomer run of the first world runs out of time (worst " << nt.back() << ")";
+        }
+        else if (lost * 4 > nt.size())
+        {
+            const long doneInside =
+                std::count_if(done.begin(), done.end(), [&](double x) { return x <= m.limit; });
+            EXPECT_GE(doneInside * 4, 3 * static_cast<long>(done.size()))
+                << f << ": a quarter of the newcomer's finished runs run out of time";
         }
         else
         {
-            EXPECT_LE(over * 10, static_cast<long>(n)) << f << ": too many runs run out of time";
+            EXPECT_GE(inside * 4, 3 * static_cast<long>(nt.size()))
+                << f << ": the newcomer's 75th-percentile run runs out of time";
         }
     }
 }

@@ -1406,7 +1406,7 @@ LEVELS += [
                    again=[18])
           + swarm(c, "galaxy", *lad(c, 0.7), rate=0.5, live=5, speed=40, sides="lr", fl=180, spin=True)),
       show=["star", "comet"], tip=("The nursery", "New stars are born at the centre. A ring of comets guards "
-                                   "them: slip through it.", "comet"), look="spacenebula"),
+                                   "them: slip through it.", "comet"), look="spacenebulae"),
     L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you while comets swerve round you",
       (2500, 1900), (0, -600, 4100), ("specials", 8), lambda c: (
           specials(c, "energy2", 0.4, 1.3, 0.45, 3, 100, "lrtb")
@@ -1416,7 +1416,7 @@ LEVELS += [
           + drifter(c, "comet", 2.2, 6.0, 0.25, 4, 200, sides="tb", frac=0.15, dodgegoo=True)
           + swarm(c, "galaxy", *lad(c, 0.4), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)),
       show=["energy2"], tip=("Darting bolts", "Bolts of energy dart away from you. Corner them against the edge: "
-                             "eight win the level.", "energy2"), look="spacenebula"),
+                             "eight win the level.", "energy2"), look="spacenebulae"),
     L("space16.xml", "The great attractor: clusters and groups orbit a black hole at the centre; cut in and out",
       (2500, 1900), (420, 260, 4200), "size", lambda c: (
           lurker(c, "blackhole", [(0, 0)], 3.5, 4.5, 250, 40, period=0.4, spin=True)

@@ -186,25 +186,27 @@ TILE_SHEET = (512, 512)
 EAT_SOUND = "crunch"
 
 
-# Medal times come from play. The content test content_play_tests, run with QF_MEDAL_RUNS=32 in a
-# release build, plays every timed level 32 times with an autopilot that sees only the screen
-# (run i: seed 1000 + 7919 i, skill i mod 4, the clock switched off) and prints each run's time;
-# those lines are kept in assets/tests/autopilot_runs.txt (tools/levelgen/measure-medals.sh does
-# all of it), and the times below come from them. A
+# Medal times come from play, by two autopilot profiles that see only the screen and play each
+# timed level 32 times with the clock switched off (content_play_tests in a release build): the
+# skilled one (QF_MEDAL_RUNS=32, run i: seed 1000 + 7919 i, skill i mod 4; its lines are kept in
+# assets/tests/autopilot_runs.txt, tools/levelgen/measure-medals.sh does all of it) and the
+# newcomer (QF_NEWCOMER_RUNS=32, run i: seed 5000 + 7919 i; assets/tests/newcomer_runs.txt). A
 # medal is earned by the level time in whole seconds (the fraction dropped), a time-out by the
-# time itself going past the limit.
-# - gold, a careful player's target: the third best of the 32 runs (the best tenth), in whole
-#   seconds, a second lower where more than a quarter of the runs would tie for it;
-# - bronze covers the median run (the upper middle of the won runs): a clean finish earns it;
-#   silver lies half way between gold and bronze;
-# - the time limit gives the median run a planned share of the clock (its "hardness", median /
-#   limit): 0.45 on the first level of the first world, rising by 0.03 from one world's first
-#   level to the next and by 0.10 across each world to its last level, so that openers teach and
-#   closers test. The limit is never below bronze + 2 s nor below the 90th-percentile run (at most
-#   a tenth of the runs run out of time), and in the first world, where a new player starts,
-#   never below the worst run + 10 %.
-# Where silver, bronze and the limit are what the game derives from gold alone (1.1, 1.3 and 1.5
-# times gold), the level file gives only the gold time; elsewhere it gives all four.
+# time itself going past the limit. A lost run counts as slower than any finished one.
+# - gold, a careful skilled player's target: the skilled profile's median run in whole seconds,
+#   so that run earns it and gold is never faster than it;
+# - bronze: the newcomer's median run in whole seconds (that run earns it), at least gold + 2;
+#   where more than half of the newcomer's runs are lost, the median of its finished runs (the
+#   level is flagged in DESIGN.md); silver lies half way between gold and bronze;
+# - the time limit: the newcomer's worst run finishes inside it in the first world, where a new
+#   player starts, and its 75th-percentile run elsewhere (where more than a quarter of its runs
+#   are lost, the 75th percentile of its finished runs, flagged); never below bronze + 2 s nor
+#   below the skilled profile's 90th-percentile run;
+# - the curve: each world's first level medals easier than its last and harder than the previous
+#   world's first (hardness: the skilled median run's share of the limit); where the limits above
+#   do not give that, the first level's limit is loosened until its hardness is 0.01 below both.
+# Where silver, bronze and the limit derived from gold alone (1.1, 1.3 and 1.5 times gold) meet
+# every bound above, the level file gives only the gold time; elsewhere it gives all four.
 RUNS_FILE = "tests/autopilot_runs.txt"
 WORLD_ORDER = ["micro", "bugs", "table", "fish", "grass", "city", "sky", "space", "end"]
 
@@ -246,36 +248,90 @@ def median_run(runs):
     return won[len(won) // 2] if won else None
 
 
-def target_hardness(file):
-    world = design.WORLD_OF[file]
-    files = [f for w, fs, _o, _c in design.WORLDS if w == world for f in fs]
-    t = files.index(file) / float(max(1, len(files) - 1))
-    return 0.45 + 0.03 * WORLD_ORDER.index(world) + 0.10 * t
+def rank(t, q):
+    """The nearest-rank q-quantile of the sorted times t (q = 0.75: the 24th of 32)."""
+    return t[max(0, int(math.ceil(q * len(t))) - 1)]
 
 
-def medal_times(file, runs):
-    """(limit, gold, silver, bronze) in seconds from the level's recorded runs, by the rule above."""
-    if not runs:
-        return 600, 300, 330, 390  # not measured yet: generous, and the content tests fail
-    n = len(runs)
-    t = sorted(x if x >= 0 else float("inf") for x in runs)
-    whole = [math.floor(x) for x in t if x != float("inf")]
-    gold = whole[max(0, half_up(0.1 * n) - 1)]
-    while gold > 1 and sum(1 for x in whole if x <= gold) * 4 > n and sum(1 for x in whole if x <= gold - 1) >= 2:
-        gold -= 1
-    median = median_run(runs)
-    bronze = max(int(math.floor(median)), gold + 2)
-    silver = (gold + bronze) // 2
-    p90 = t[int(math.ceil(0.9 * n)) - 1]
-    if p90 == float("inf"):
-        raise SystemExit(file + ": more than a tenth of the autopilot's runs were lost")
-    # (run times are kept to a tenth of a second: a run shown as 75.0 may have taken 75.04 s)
-    limit = max(int(math.ceil(median / target_hardness(file))), bronze + 2, int(math.ceil(p90 + 0.05)))
+INF = float("inf")
+
+
+def newcomer_bounds(file, newcomer):
+    """(bronze floor, time the limit must cover, flags) from the newcomer's runs, lost runs last."""
+    t = sorted(x if x >= 0 else INF for x in newcomer)
+    done = [x for x in t if x != INF]
+    if not done:
+        raise SystemExit(file + ": the newcomer never finished")
+    flags = []
+    median = rank(t, 0.5)
+    if median == INF:
+        median = rank(done, 0.5)
+        flags.append("most newcomer runs lost: bronze from its finished runs")
     if design.WORLD_OF[file] == "micro":
-        if t[-1] == float("inf"):
-            raise SystemExit(file + ": an autopilot run of the first world was lost")
-        limit = max(limit, int(math.ceil(t[-1] * 1.1)))
-    return limit, gold, silver, bronze
+        if t[-1] == INF:
+            raise SystemExit(file + ": a newcomer run of the first world was lost")
+        cover = t[-1]
+    else:
+        cover = rank(t, 0.75)
+        if cover == INF:
+            cover = rank(done, 0.75)
+            flags.append("over a quarter of the newcomer runs lost: limit from its finished runs")
+    return int(math.floor(median)), cover, flags
+
+
+def medal_floor(file, runs, newcomer):
+    """(limit, gold, silver, bronze, flags): the tightest times the rule above allows, before the curve."""
+    t = sorted(x if x >= 0 else INF for x in runs)
+    p90 = rank(t, 0.9)
+    if p90 == INF:
+        raise SystemExit(file + ": more than a tenth of the skilled runs were lost")
+    gold = int(math.floor(median_run(runs)))
+    bronze_floor, cover, flags = newcomer_bounds(file, newcomer)
+    bronze = max(bronze_floor, gold + 2)
+    silver = (gold + bronze) // 2
+    # (run times are kept to a tenth of a second: a run shown as 75.0 may have taken 75.04 s)
+    limit = max(int(math.ceil(cover + 0.05)), int(math.ceil(p90 + 0.05)), bronze + 2)
+    return limit, gold, silver, bronze, flags
+
+
+def fits_derived(times):
+    limit, gold, _silver, bronze = times
+    d = derived(gold)
+    return d[3] >= bronze and d[0] >= limit
+
+
+def all_medal_times(runs, newcomer):
+    """{file: (limit, gold, silver, bronze)} and {file: flags} for every timed level."""
+    times, flags = {}, {}
+    for _w, files, _o, _c in design.WORLDS:
+        for f in files:
+            if not runs.get(f) or not newcomer.get(f):
+                times[f] = (600, 300, 330, 390)  # not measured yet: generous, and the content tests fail
+                flags[f] = ["not measured"]
+                continue
+            limit, gold, silver, bronze, fl = medal_floor(f, runs[f], newcomer[f])
+            times[f], flags[f] = (limit, gold, silver, bronze), fl
+            if fits_derived(times[f]):
+                times[f] = derived(gold)
+    # the curve, from the last world back: a first level's limit loosened below its world's last
+    # level and the next world's first level
+    worlds = [fs for _w, fs, _o, _c in design.WORLDS if len(fs) >= 2]
+    cap = INF
+    for files in reversed(worlds):
+        first, last = files[0], files[-1]
+        if not runs.get(first) or not runs.get(last):
+            continue
+        hard = lambda f: median_run(runs[f]) / times[f][0]
+        cap = min(cap, hard(last)) - 0.01
+        limit, gold, silver, bronze = times[first]
+        median = median_run(runs[first])
+        while median / limit > cap:
+            limit += 1
+        if limit != times[first][0]:
+            flags[first].append("limit loosened for the curve")
+        times[first] = (limit, gold, silver, bronze)
+        cap = hard(first)
+    return times, flags
 
 
 def derived(gold):
@@ -405,10 +461,12 @@ def entitydefs():
 
 
 # Looks of their own for groups of levels within a world (the design table's "look" column,
-# e.g. "spacenebula"): each named here has a sheet "tiles<look>" laid out like a world's (ground,
+# e.g. "spacenebulae"): each named here has a sheet "tiles<look>" laid out like a world's (ground,
 # detail, props), declared in graphics/imagemaps.xml and drawn by tools/entityart; a level whose
-# look is listed lies on it, the others on their world's tiles.
-LOOKS = []
+# look is listed lies on it, the others on their world's tiles. Space: the orbits (space1-5) keep
+# the world's black sky; the moons' group a teal one with drifting rocks, the stars' a warm brown
+# with star clusters, the nebulae's violet clouds, the galaxies' deep blue with spirals.
+LOOKS = ["spacemoons", "spacestars", "spacenebulae", "spacegalaxies"]
 
 
 def tiledefs():
@@ -592,8 +650,9 @@ def tile_cell(kind, tint, alpha, flip):
 
 def tile_layers(row, tname, w, h, index):
     """The ground (animated water in the fish tank); with the row's "d" a sparse layer of ground
-    detail under the entities, with "p" a sparse layer of props over them, only on the outermost
-    ring of tiles, so that nothing on top hides a threat where the goo plays."""
+    detail under the entities, with "p" a sparse layer of props over them: on the outermost ring
+    of tiles and one tile in eight inside, kept off the goo's first tile and its neighbours, so
+    that nothing on top hides a threat where the goo begins."""
     tw = int(math.ceil(w / float(TILE_STEP)))
     th = int(math.ceil(h / float(TILE_STEP)))
     kinds = tile_kinds()
@@ -625,9 +684,15 @@ def tile_layers(row, tname, w, h, index):
         if own in kinds or stand_in:
             kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else stand_in
 
+            # inside the field one tile in eight, never on or beside the goo's first tile
+            gx, gy, _start = row["goo"]
+            goo_cell = (int((gx + w / 2.0) // TILE_STEP), int((gy + h / 2.0) // TILE_STEP))
+
             def prop(x, y):
                 ring = x == 0 or y == 0 or x == tw - 1 or y == th - 1
-                if ring and (x + 2 * y + index) % 3 == 0:
+                inner = (not ring and (x * 3 + y * 5 + index) % 8 == 0
+                         and abs(x - goo_cell[0]) + abs(y - goo_cell[1]) > 1)
+                if (ring and (x + 2 * y + index) % 3 == 0) or inner:
                     return tile_cell(kind, tint, alpha, (x + y) % 2 == 1)
                 return '<tile name="null"/>'
             layer(True, prop)
@@ -856,6 +921,8 @@ def main():
         ("mapspace", 0, 470, 250, 730, 273, (0.9, 0.9, 1.0))]))
     write_tip_maps(root)
     runs = read_runs(root)
+    newcomer = read_newcomer(root)
+    all_times, flags = all_medal_times(runs, newcomer)
     rows = {r["file"]: r for r in design.LEVELS + design.ENDURANCE_LEVELS}
     counts = {}
     medals = {}
@@ -864,7 +931,7 @@ def main():
         stem = fname[:-4]
         theme = stem.rstrip("0123456789")
         counts[theme] = counts.get(theme, 0) + 1
-        medals[fname] = medal_times(fname, runs.get(fname))
+        medals[fname] = all_times[fname]
         text = level_xml(rows[fname], theme, counts[theme], index, medals[fname])
         write(root, "levels/" + fname, text)
         facts.append((fname, rows[fname], text))
@@ -883,7 +950,7 @@ def main():
     write(root, "tests/campaign.txt", campaign(facts))
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DESIGN.md"), "w", encoding="utf-8",
               newline="\n") as f:
-        f.write(design_md(facts, runs, medals, read_newcomer(root)))
+        f.write(design_md(facts, runs, medals, newcomer, flags))
     return 0
 
 
@@ -917,7 +984,7 @@ def threats(text):
     return ", ".join(kinds) or "none"
 
 
-def design_md(facts, runs, medals, newcomer=None):
+def design_md(facts, runs, medals, newcomer=None, flags=None):
     out = ["# The campaign's design", "",
            "Written by `levelgen.py` from the design table in `leveldesign.py` and the autopilot's recorded",
            "runs (`assets/tests/autopilot_runs.txt`, 32 runs a level, release build); do not edit by hand.",
@@ -984,22 +1051,51 @@ def design_md(facts, runs, medals, newcomer=None):
             "(90-140), reaches its wanted velocity in 0.25 s (0.1-0.2), acts on what it saw 0.3 s before,",
             "chooses again only every 0.2 s and aims up to 15 degrees off, either way, at random (run i:",
             "seed 5000 + 7919 i). `QF_NEWCOMER_RUNS=32 content_play_tests` (release build) prints its runs;",
-            "`assets/tests/newcomer_runs.txt` keeps them. The medal times still follow the skilled runs",
-            "(see `levelgen.py`); this table shows how a newcomer fares against them: best / median /",
-            "75th percentile / worst of its won runs, its lost runs, and the level's limit and bronze.", ""]
+            "`assets/tests/newcomer_runs.txt` keeps them.", "",
+            "## The medal rule", "",
+            "A medal goes by the level time in whole seconds (the fraction dropped), a time-out by the time",
+            "itself going past the limit; a lost run counts as slower than any finished run.", "",
+            "- Gold, a careful skilled player's time: the skilled profile's median run in whole seconds (that",
+            "  run earns gold; gold is never faster than it).",
+            "- Bronze: the newcomer's median run in whole seconds (that run earns bronze), at least gold + 2;",
+            "  where more than half of the newcomer's runs are lost, the median of its finished runs (flagged",
+            "  below). Silver lies half way between gold and bronze.",
+            "- Time limit: in the first world (soil, bacteria, blood, amoeba) the newcomer's worst run",
+            "  finishes inside it; elsewhere its 75th-percentile run (the 24th of 32) does. Where more than a",
+            "  quarter of its runs are lost, the 75th percentile of its finished runs is used (flagged below).",
+            "  Never below bronze + 2 s nor below the skilled profile's 90th-percentile run.",
+            "- The curve: each world's first level must medal easier than its last and harder than the",
+            "  previous world's first (hardness: the skilled median run's share of the limit). Where the",
+            "  limits above do not give that, the first level's limit is loosened until its hardness is 0.01",
+            "  below both (flagged below).",
+            "- Where silver, bronze and the limit that the game derives from gold alone (1.1, 1.3 and 1.5",
+            "  times gold) meet every bound above, the level file gives gold alone (\"derived\" below); else",
+            "  it gives all four.", "",
+            "Per level: the newcomer's best / median / 75th percentile / worst run (lost runs last, \"-\"),",
+            "its lost runs, the skilled profile's best / median / worst, the times (gold / silver / bronze /",
+            "limit), how many newcomer runs finish inside the limit and earn bronze, and the rule's notes.", ""]
     if newcomer:
-        out += ["| Level | Newcomer runs (s) | Lost | Limit | Bronze | Inside the limit |", "|---|---|---|---|---|---|"]
+        out += ["| Level | Newcomer (s) | Lost | Skilled (s) | Times (s) | Newcomer inside limit | "
+                "Newcomer bronze | Notes |", "|---|---|---|---|---|---|---|---|"]
         for fname, _row, _text in facts:
             r = newcomer.get(fname)
             if not r or fname not in medals:
                 continue
-            won = sorted(t for t in r if t >= 0)
-            limit, _gold, _silver, bronze = medals[fname]
-            inside = sum(1 for t in won if t <= limit)
-            figs = ("%.1f / %.1f / %.1f / %.1f" % (won[0], won[len(won) // 2], won[len(won) * 3 // 4], won[-1])
-                    if won else "-")
-            out.append("| %s | %s | %d | %d | %d | %d of %d |" % (fname[:-4], figs, len(r) - len(won), limit, bronze,
-                                                                 inside, len(r)))
+            t = sorted(x if x >= 0 else INF for x in r)
+            show = lambda x: "-" if x == INF else "%.1f" % x
+            limit, gold, silver, bronze = medals[fname]
+            figs = " / ".join(show(x) for x in (t[0], rank(t, 0.5), rank(t, 0.75), t[-1]))
+            sk = runs.get(fname) or []
+            won = sorted(x for x in sk if x >= 0)
+            skf = "%.1f / %.1f / %.1f" % (won[0], median_run(sk), won[-1]) if won else "-"
+            inside = sum(1 for x in t if x <= limit)
+            bronzes = sum(1 for x in t if x != INF and math.floor(x) <= bronze)
+            notes = list((flags or {}).get(fname, []))
+            if derived(gold) == medals[fname]:
+                notes.insert(0, "derived")
+            out.append("| %s | %s | %d | %s | %d / %d / %d / %d | %d of %d | %d of %d | %s |"
+                       % (fname[:-4], figs, sum(1 for x in t if x == INF), skf, gold, silver, bronze, limit,
+                          inside, len(t), bronzes, len(t), "; ".join(notes) or "-"))
     else:
         out.append("(not measured yet)")
     return "\n".join(out) + "\n"
