@@ -211,15 +211,21 @@ RUNS_FILE = "tests/autopilot_runs.txt"
 WORLD_ORDER = ["micro", "bugs", "table", "fish", "grass", "city", "sky", "space", "end"]
 
 
-def read_runs(root):
+def read_run_lines(root, name, tag):
+    """Per level, the times of the lines "<tag> <level> t0 t1 ..." of the runs file `name`
+    ("-" for a lost run, read as -1), or none when the file is missing."""
     runs = {}
-    path = os.path.join(root, RUNS_FILE)
+    path = os.path.join(root, name)
     if os.path.exists(path):
         for line in open(path, encoding="utf-8"):
             p = line.split()
-            if len(p) > 2 and p[0] == "runs":
+            if len(p) > 2 and p[0] == tag:
                 runs[p[1]] = [-1.0 if x == "-" else float(x) for x in p[2:]]
     return runs
+
+
+def read_runs(root):
+    return read_run_lines(root, RUNS_FILE, "runs")
 
 
 NEWCOMER_FILE = "tests/newcomer_runs.txt"
@@ -228,14 +234,7 @@ NEWCOMER_FILE = "tests/newcomer_runs.txt"
 def read_newcomer(root):
     """The newcomer profile's runs per timed level (the "newcomer" lines content_play_tests prints
     with QF_NEWCOMER_RUNS=32), or none."""
-    runs = {}
-    path = os.path.join(root, NEWCOMER_FILE)
-    if os.path.exists(path):
-        for line in open(path, encoding="utf-8"):
-            p = line.split()
-            if len(p) > 2 and p[0] == "newcomer":
-                runs[p[1]] = [-1.0 if x == "-" else float(x) for x in p[2:]]
-    return runs
+    return read_run_lines(root, NEWCOMER_FILE, "newcomer")
 
 
 def half_up(v):
