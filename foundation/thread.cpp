@@ -53,7 +53,6 @@ void TThread::Stop()
     if (!mThread.joinable())
         return;
     mQuit->store(true);
-    WakeForStop();
     mThread.join();
     mQuit->store(false);
 }

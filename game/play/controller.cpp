@@ -11,8 +11,10 @@
 namespace Game
 {
 
-EntityController::EntityController(WGUI::Window* window, EntityEngine* engine)
-    : window(window), engine(engine)
+// The window a controller is made for is not kept: it reaches the play screen through its
+// entity, which the engine that takes it hands the screen's interfaces.
+EntityController::EntityController(WGUI::Window* /*window*/, EntityEngine* engine)
+    : engine(engine)
 {
 }
 

@@ -116,7 +116,6 @@ protected:
         affectDist = firstAffectDist = defaultAffectDist;
     }
 
-    WGUI::Window* window;
     EntityEngine* engine;
     Entity* entity = nullptr;
     int type = kControllerNone;

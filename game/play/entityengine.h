@@ -53,7 +53,6 @@ public:
     Entity* intersectFuture(EntityControllerBase* controller, double time);
     WGUI::Window* getWindow() { return window; }
     GameWindowBase* getGameWindow() { return game; }
-    PlayWindowBase* getPlayWindow() { return play; }
 
     const std::vector<Entity*>& getEntities() const { return entities; }
     const std::vector<PartitionLayer*>& getLayers() const { return layers; }

@@ -3,7 +3,6 @@
 // LevelProgress and TotalEntitiesEaten under the same name.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
 #include "foundation/saveresult.h"

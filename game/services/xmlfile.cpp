@@ -35,24 +35,11 @@ WGUI::XmlElement firstElement(TXmlNode& document)
 
 }  // namespace
 
-XmlFile::XmlFile(const str& path, SavedState, const RootCheck& check)
+XmlFile::XmlFile(const str& path, SavedState)
 {
     if (path.empty())
         return;
-    TSavedStateCheck whole = TXmlNode::IsWholeDocument;
-    if (check)
-    {
-        whole = [&check](const char* data, size_t size)
-        {
-            TXmlNode parsed;
-            parsed.ParseString(data, size);
-            if (!parsed.GetParseVerdict().IsWholeDocument())
-                return false;
-            WGUI::XmlElement root = firstElement(parsed);
-            return root.isValid() && check(root);
-        };
-    }
-    TSavedStateRead read = ReadSavedState(path, whole);
+    TSavedStateRead read = ReadSavedState(path, TXmlNode::IsWholeDocument);
     if (!read.mBytes.empty())
         document.ParseString(read.mBytes.data(), read.mBytes.size());
 }

@@ -9,7 +9,6 @@
 // through saveStateFile, which keeps those backups.
 #pragma once
 
-#include <functional>
 
 #include "foundation/savedstate.h"
 #include "foundation/str.h"
@@ -30,10 +29,8 @@ public:
         kSavedState
     };
     // Reads a file of saved state: only a whole document (the file's or its backup's) is
-    // parsed; see the file comment. A document whose root the check refuses counts as damaged
-    // too.
-    typedef std::function<bool(WGUI::XmlElement& root)> RootCheck;
-    XmlFile(const str& path, SavedState, const RootCheck& check = RootCheck());
+    // parsed; see the file comment.
+    XmlFile(const str& path, SavedState);
     XmlFile(const XmlFile&) = delete;
     XmlFile& operator=(const XmlFile&) = delete;
 

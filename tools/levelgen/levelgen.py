@@ -208,7 +208,6 @@ EAT_SOUND = "crunch"
 # Where silver, bronze and the limit derived from gold alone (1.1, 1.3 and 1.5 times gold) meet
 # every bound above, the level file gives only the gold time; elsewhere it gives all four.
 RUNS_FILE = "tests/autopilot_runs.txt"
-WORLD_ORDER = ["micro", "bugs", "table", "fish", "grass", "city", "sky", "space", "end"]
 
 
 def read_run_lines(root, name, tag):

@@ -137,24 +137,6 @@ void TGLDisplayHandler::AttachSceneDepth()
     BindCurrentTarget();
 }
 
-bool TGLDisplayHandler::DriverReadsTextureParts()
-{
-    GLint major = 0, minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major > 4 || (major == 4 && minor >= 5))
-        return true;
-    GLint extensions = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
-    for (GLint i = 0; i < extensions; ++i)
-    {
-        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-        if (name && std::strcmp(name, "GL_ARB_get_texture_sub_image") == 0)
-            return true;
-    }
-    return false;
-}
-
 void TGLDisplayHandler::SetDisplay(int width, int height, bool, bool, bool, bool)
 {
     FlushDeferred();
@@ -163,7 +145,6 @@ void TGLDisplayHandler::SetDisplay(int width, int height, bool, bool, bool, bool
     mFar = -1;
     mNear = 1;
     mDisplay = TGLViewport{0, 0, width, height};
-    mSceneReadAsTexture = DriverReadsTextureParts();
     EnsureScene();
     BindCurrentTarget();
     PushViewport(0, 0, width, height);
@@ -986,8 +967,8 @@ void TGLDisplayHandler::PostEndDraw(bool swap)
     // window and leaves it as it was) still holds the last frame shown, and then gets just the
     // rectangles redrawn since. Copying into the window is a drawing of its own for such a
     // driver (the window's rows run the other way), as costly per pixel as a frame's fill.
-    const bool parts = unscaled && !mPresentWhole && mBackBufferShown && dw == mShownWidth &&
-                       dh == mShownHeight && host.KeepsBackBuffer();
+    const bool parts =
+        unscaled && !mPresentWhole && dw == mShownWidth && dh == mShownHeight && host.KeepsBackBuffer();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mSceneFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -1013,7 +994,6 @@ void TGLDisplayHandler::PostEndDraw(bool swap)
     glEnable(GL_SCISSOR_TEST);
     mRedrawBoxes.clear();
     mPresentWhole = false;
-    mBackBufferShown = true;
     mShownWidth = dw;
     mShownHeight = dh;
     host.SwapBuffers();
@@ -1053,17 +1033,9 @@ bool TGLDisplayHandler::ReadScreenPixels(int x, int y, int width, int height, TC
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     // Read in the scene's own byte order (blue, green, red, alpha: a TColor32 word), which the
     // driver copies as it is; any other order it converts through a drawing of its own, compiled
-    // on first use. Read as a part of the scene's texture where the driver can: a software
-    // driver's first glReadPixels sets up half a megabyte it keeps for good, which a texture
-    // read never needs.
+    // on first use. Only tests and benchmarks read the scene back; the game never does.
     static_assert(sizeof(TColor32) == 4, "a pixel is four bytes");
-    if (mSceneReadAsTexture)
-        glGetTextureSubImage(mSceneColor, 0, x, mDisplay.height - y - height, 0, width, height, 1, GL_BGRA,
-                             GL_UNSIGNED_INT_8_8_8_8_REV,
-                             static_cast<GLsizei>(static_cast<size_t>(width) * height * 4), out);
-    else
-        glReadPixels(x, mDisplay.height - y - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                     out);
+    glReadPixels(x, mDisplay.height - y - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
     // OpenGL delivers the bottom row first.
     for (int r = 0; r < height / 2; ++r)
         std::swap_ranges(out + static_cast<size_t>(r) * width, out + static_cast<size_t>(r + 1) * width,
@@ -1249,8 +1221,8 @@ bool TGLDisplayHandler::TDeferredDraw::SameAs(const TDeferredDraw& o, const TTra
     // The same kept vertices: equal without reading them.
     if (kept != 0 && kept == o.kept)
         return true;
-    return vertCount == 0 ||
-           std::memcmp(ownVerts + firstVert, otherVerts + o.firstVert, vertCount * sizeof(TTransformedLitVert)) == 0;
+    return vertCount == 0 || std::memcmp(ownVerts + firstVert, otherVerts + o.firstVert,
+                                         vertCount * sizeof(TTransformedLitVert)) == 0;
 }
 
 bool TGLDisplayHandler::SameViewportAndClip(const TDeferredDraw& a, const TDeferredDraw& b)

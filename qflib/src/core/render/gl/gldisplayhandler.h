@@ -125,8 +125,6 @@ private:
         int x, y, width, height;
     };
 
-    // Whether the context reads rectangles of a texture (glGetTextureSubImage).
-    static bool DriverReadsTextureParts();
     void EnsureScene();
     void DestroyScene();
     // Gives OpenGL a material (SetMaterial without the flush), and the default one where
@@ -242,7 +240,6 @@ private:
     TRect mLastRedraw;
     std::vector<TRect> mRedrawBoxes;        // scene rectangles redrawn since the last frame shown
     bool mPresentWhole = true;              // the scene changed where no rectangle tells
-    bool mBackBufferShown = false;          // a frame has been copied into the window and swapped
     int mShownWidth = 0, mShownHeight = 0;  // the window's drawable size then
     std::vector<TRect> mBoxes;              // where the frame being resolved differs from the last
 
@@ -267,11 +264,9 @@ private:
     bool mProjectionDirty = true;
     bool mIn3d = false, mDepthWrite = false, mDepthTest = false;
 
-    // The scene's colour is a texture, so that rectangles of it can be read as a texture's
-    // (see ReadScreenPixels); its depth buffer a renderbuffer.
+    // The scene's colour is a texture, its depth buffer a renderbuffer.
     unsigned mSceneFramebuffer = 0, mSceneColor = 0, mSceneDepth = 0;
     int mSceneWidth = 0, mSceneHeight = 0;
-    bool mSceneReadAsTexture = false;  // the driver reads parts of a texture (OpenGL 4.5)
     bool mSceneWantsDepth = false;     // 3-D has been drawn: the scene keeps a depth buffer
     // Mode-4 targets draw into this scratch surface; its blue bytes become the target's alpha.
     unsigned mScratchFramebuffer = 0, mScratchColor = 0, mScratchDepth = 0;
