@@ -36,7 +36,7 @@ void TDiskFileData::SetWriteFunction(TWriteFunction write)
 }
 
 TDiskFileData::TDiskFileData()
-    : mFile(nullptr), mLastByte(-1), mWriteFailed(false), mError(0), mFailedStep(TSaveResult::kSaved)
+    : mFile(nullptr), mLastByte(-1), mError(0), mFailedStep(TSaveResult::kSaved)
 {
 }
 
@@ -172,7 +172,6 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         }
         mTarget = target;
         mTempPath = name.data();
-        mWriteFailed = false;
         mError = 0;
         mFailedStep = TSaveResult::kSaved;
         return true;
@@ -216,7 +215,8 @@ TSaveResult TDiskFileData::Commit()
         }
         return done;
     };
-    bool ok = !mWriteFailed;
+    // Before these steps only a write can have failed.
+    bool ok = mFailedStep == TSaveResult::kSaved;
     errno = 0;
     ok = step(TSaveResult::kFlush, fflush(mFile) == 0) && ok;
     errno = 0;
@@ -245,7 +245,6 @@ void TDiskFileData::ForgetSave()
 {
     mTempPath.clear();
     mTarget.clear();
-    mWriteFailed = false;
     mError = 0;
     mFailedStep = TSaveResult::kSaved;
     mLastByte = -1;
@@ -277,15 +276,9 @@ int TDiskFileData::RemoveStaleTemporaries(const std::string& folder)
             continue;
         const std::string path = folder + "/" + name.c_str();
         // Never blocks: a named pipe under such a name is no save of ours and is left alone.
-        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        int fd = OpenRegularDescriptor(path.c_str(), O_RDONLY | O_NOFOLLOW);
         if (fd < 0)
             continue;
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        {
-            close(fd);
-            continue;
-        }
         // A save in progress (in this or another running copy) holds the lock.
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0)
         {
@@ -346,14 +339,10 @@ unsigned long TDiskFileData::Write(const void* buffer, unsigned long n)
         return 0;
     errno = 0;
     size_t put = gWrite(buffer, n, mFile);
-    if (put < n)
+    if (put < n && mFailedStep == TSaveResult::kSaved)
     {
-        if (mFailedStep == TSaveResult::kSaved)
-        {
-            mFailedStep = TSaveResult::kWrite;
-            mError = errno;
-        }
-        mWriteFailed = true;
+        mFailedStep = TSaveResult::kWrite;
+        mError = errno;
     }
     return put;
 }

@@ -97,7 +97,6 @@ private:
     int mLastByte;          // last byte delivered by Read, -1 when none (one Unget only)
     std::string mTarget;    // replace mode: the final path
     std::string mTempPath;  // replace mode: the temporary file written until Close
-    bool mWriteFailed;
     int mError;  // errno of the first failed step of a replace-mode write, 0 while none failed
     TSaveResult::eStep mFailedStep;  // that step
     TSaveResult mOpenFailure;

@@ -43,8 +43,7 @@ bool ReadBytes(const std::string& path, std::string& out)
     if (!file)
         return false;
     struct stat st;
-    bool ok = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<unsigned long long>(st.st_size) <= kMaxSavedState;
+    bool ok = fstat(fileno(file), &st) == 0 && static_cast<unsigned long long>(st.st_size) <= kMaxSavedState;
     if (ok)
     {
         char buffer[65536];

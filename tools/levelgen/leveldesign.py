@@ -458,7 +458,7 @@ def formation(c, kind, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble
                 pts.append((off, -u * hh))
         course = pts
     pairs = smooth(course, closed=False) if wobble or len(course) > 2 else straight(course, closed=False)
-    total = sum(math.hypot(p[4] - p[0], p[5] - p[1]) for p in pairs)
+    total = path_length(pairs)
     cl = [follow(pairs, speed, loop=False)]
     if fl:
         cl.append(flee(speed * 1.2, fl, 0.2))

@@ -724,14 +724,8 @@ std::vector<PlayCase> Cases()
 // and its tip's pictures, never these.
 TEST(ContentGooPictures, TheGoosPicturesStayLoadedThroughout)
 {
-    const char* binary = std::getenv("QF_BINARY_DIR");
     playscene::PlayScene scene;
-    std::string error;
-    if (!scene.setUp(std::string(binary ? binary : ".") + "/assets", &error))
-    {
-        scene.tearDown();
-        FAIL() << "the play scene could not be set up: " << error;
-    }
+    ASSERT_TRUE(SetUpPlayScene(scene));
     const char* const keptMaps[] = {"goo", "eyeball", "pupil", "eyelid", "reticle", "arrow", "endurancebuttons"};
     auto expectKept = [&](const char* when, bool unmarked)
     {

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-
 #include "foundation/confighook.h"
 #include "foundation/debug.h"
 #include "foundation/file.h"
@@ -126,13 +125,8 @@ int TOggMem::ogg_mem_close(void* mem)
 namespace
 {
 
-int RealOpen(void* source, OggVorbis_File* decoder, const char* initial, long initialBytes, ov_callbacks callbacks)
-{
-    return ov_open_callbacks(source, decoder, initial, initialBytes, callbacks);
-}
-
-const TVorbisCalls kRealVorbisCalls = {RealOpen,   ov_info, ov_time_total, ov_pcm_total,
-                                       ov_pcm_seek, ov_read, ov_clear};
+const TVorbisCalls kRealVorbisCalls = {ov_open_callbacks, ov_info, ov_time_total, ov_pcm_total,
+                                       ov_pcm_seek,       ov_read, ov_clear};
 const TVorbisCalls* gVorbisCalls = &kRealVorbisCalls;
 
 }  // namespace
@@ -197,17 +191,15 @@ bool TOggDataSource::OpenDecoder(void* source, bool fromFile)
     static const ov_callbacks kMemCallbacks = {TOggMem::ogg_mem_read, TOggMem::ogg_mem_seek,
                                                TOggMem::ogg_mem_close, TOggMem::ogg_mem_tell};
     const TVorbisCalls& vorbis = VorbisCalls();
+    const ov_callbacks& callbacks = fromFile ? kFileCallbacks : kMemCallbacks;
 
     mDecoder = static_cast<OggVorbis_File*>(std::calloc(1, sizeof(OggVorbis_File)));
-    if (!mDecoder || vorbis.open(source, mDecoder, nullptr, 0, fromFile ? kFileCallbacks : kMemCallbacks) < 0)
+    if (!mDecoder || vorbis.open(source, mDecoder, nullptr, 0, callbacks) < 0)
     {
         WriteDbg("OGG file could not be opened");
         std::free(mDecoder);
         mDecoder = nullptr;
-        if (fromFile)
-            qf_close_func(source);
-        else
-            TOggMem::ogg_mem_close(source);
+        callbacks.close_func(source);
         return false;
     }
     mMem = fromFile ? nullptr : static_cast<TOggMem*>(source);
@@ -333,8 +325,8 @@ unsigned int DecodeVorbisPcm(OggVorbis_File* decoder, char* out, unsigned int le
     {
         int section = 0;
         const unsigned int want = length - done;
-        const long got = VorbisCalls().read(decoder, out + done, want > INT_MAX ? INT_MAX : static_cast<int>(want), 0,
-                                 2, 1, &section);
+        const long got = VorbisCalls().read(
+            decoder, out + done, want > INT_MAX ? INT_MAX : static_cast<int>(want), 0, 2, 1, &section);
         if (got == 0)
             break;  // end of the stream
         if (got < 0)
