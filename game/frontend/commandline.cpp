@@ -56,7 +56,7 @@ std::string HelpText(const char* program)
             "  XDG_DATA_HOME          default $HOME/.local/share\n"
             "  XDG_CONFIG_HOME        default $HOME/.config\n"
             "  HOME                   the user's home folder\n"
-            "  ZESTKIT_SHOWFPS        when set, a frame-rate line goes to the standard error\n"
+            "  ZESTKIT_SHOWFPS        when set, \"fps:\" lines go to the standard error, two a second\n"
             "  WOMBIX_RANDOM_SEED     a number that fixes the random sequence (repeatable runs)\n"
             "  TMPDIR                 the folder of temporary files (default /tmp)\n"
             "  DISPLAY                the X display (SDL's own variables, such as SDL_VIDEODRIVER,\n"
