@@ -35,8 +35,7 @@ void TDiskFileData::SetWriteFunction(TWriteFunction write)
     gWrite = write ? write : DefaultWrite;
 }
 
-TDiskFileData::TDiskFileData()
-    : mFile(nullptr), mLastByte(-1), mError(0), mFailedStep(TSaveResult::kSaved)
+TDiskFileData::TDiskFileData() : mFile(nullptr), mLastByte(-1), mError(0), mFailedStep(TSaveResult::kSaved)
 {
 }
 
@@ -446,7 +445,8 @@ bool TFile::Open(str name, eFileMode mode)
         if (TDiskFileData* disk = dynamic_cast<TDiskFileData*>(data))
             mOpenFailure = disk->OpenFailure();
         else if (replacing)
-            mOpenFailure = TSaveResult::Failed(TSaveResult::kOpen, EROFS, location.c_str());  // a pack or memory file
+            mOpenFailure =
+                TSaveResult::Failed(TSaveResult::kOpen, EROFS, location.c_str());  // a pack or memory file
         delete data;
         return false;
     }
