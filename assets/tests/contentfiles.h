@@ -102,10 +102,43 @@ inline std::map<std::string, PlanRow> ReadPlan()
     return plan;
 }
 
+// The plan's families: each other look of a kind (a wood pigeon, a blue car) to the kind it is a
+// look of. What a player is offered is measured by family, so that a flock of pigeons in three
+// plumages still counts as one kind of food.
+inline std::map<std::string, std::string> ReadFamilies()
+{
+    std::map<std::string, std::string> family;
+    std::istringstream in(ReadText(SourceAssets() + "tests/campaign.txt"));
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::istringstream words(line);
+        std::string tag, pair;
+        if (!(words >> tag) || tag != "family")
+            continue;
+        while (words >> pair)
+        {
+            const size_t eq = pair.find('=');
+            if (eq != std::string::npos && eq > 0 && eq + 1 < pair.size())
+                family[pair.substr(0, eq)] = pair.substr(eq + 1);
+        }
+    }
+    return family;
+}
+
+// The kind a measure counts: the family of an other look, else the kind itself.
+inline std::string FamilyOf(const std::map<std::string, std::string>& families, const std::string& kind)
+{
+    const auto f = families.find(kind);
+    return f == families.end() ? kind : f->second;
+}
+
 // The recorded runs of each timed level (assets/tests/autopilot_runs.txt, the lines the content
 // play test prints with QF_MEDAL_RUNS set), one figure a run for the lines of one tag: "runs"
 // run i's time in seconds, negative for a run that was lost; "tally" the kinds in its victory
-// tally; "mix" the share of the most common edible kind on screen through its first 20 s;
+// tally; "mix" the share of the most common edible kind on screen through its first 20 s, "peak"
+// the largest such share in one 5 s quarter of them, "at20" the share on the frame at 20 s;
+// "first" the edible things on screen one second in;
 // "idea" 1 when the kinds of the level's idea were all on screen by 10 s. The newcomer profile's
 // runs are the "newcomer" lines of assets/tests/newcomer_runs.txt.
 inline std::map<std::string, std::vector<double>> ReadRecordedFigures(

@@ -1167,17 +1167,19 @@ TEST_F(LevelTest, MedalTimesFollowTheRecordedRuns)
     }
 }
 
-// What the autopilot's recorded runs saw of each level (the "tally", "mix" and "idea" lines of
-// assets/tests/autopilot_runs.txt): the kinds that carry the idea were on screen within the first
-// 10 s in at least nine runs of ten; through the first 20 s no one kind was more than half of
-// the edible things on screen in the median run, unless the idea is that one kind; and the
-// victory tally of the median run lists at least three kinds in all but a few levels.
+// What the autopilot's recorded runs saw of each level (the "tally", "peak" and "idea" lines of
+// assets/tests/autopilot_runs.txt, kinds counted by family): the kinds that carry the idea were
+// on screen within the first 10 s in at least nine runs of ten; through the first 20 s no one
+// kind was more than half of the edible things on screen, in any 5 s quarter of them, in at
+// least half of the runs, unless the idea is that one kind; and the victory tally of the median
+// run lists at least three kinds in all but a few levels.
 TEST_F(LevelTest, EachLevelShowsItsIdeaAndOffersAMixOfFood)
 {
     const auto plan = contenttest::ReadPlan();
     const auto recorded = contenttest::ReadRecordedRuns();
     const auto tallies = contenttest::ReadRecordedFigures("tally");
     const auto mixes = contenttest::ReadRecordedFigures("mix");
+    const auto peaks = contenttest::ReadRecordedFigures("peak");
     const auto ideas = contenttest::ReadRecordedFigures("idea");
     int varied = 0;
     for (const char* f : kLevelList)
@@ -1187,19 +1189,25 @@ TEST_F(LevelTest, EachLevelShowsItsIdeaAndOffersAMixOfFood)
         const size_t n = runs->second.size();
         ASSERT_EQ(tallies.count(f), 1u) << f << " has no recorded tallies";
         ASSERT_EQ(mixes.count(f), 1u) << f << " has no recorded food mix";
+        ASSERT_EQ(peaks.count(f), 1u) << f << " has no recorded food mix by quarters";
         ASSERT_EQ(ideas.count(f), 1u) << f << " has no record of its idea on screen";
         ASSERT_EQ(tallies.at(f).size(), n) << f;
         ASSERT_EQ(mixes.at(f).size(), n) << f;
+        ASSERT_EQ(peaks.at(f).size(), n) << f;
         ASSERT_EQ(ideas.at(f).size(), n) << f;
         EXPECT_FALSE(plan.at(f).idea.empty()) << f << ": the plan names no kind that carries the idea";
         const size_t median = static_cast<size_t>(contenttest::MedianRun(runs->second));
         const double shown = std::count(ideas.at(f).begin(), ideas.at(f).end(), 1.0);
-        std::printf("%-12s idea on screen by 10 s in %2.0f of %zu runs; most common food %.2f; tally %.0f kinds\n",
-                    f, shown, n, mixes.at(f)[median], tallies.at(f)[median]);
+        std::vector<double> peak = peaks.at(f);
+        std::sort(peak.begin(), peak.end());
+        const double medianPeak = peak[peak.size() / 2];
+        std::printf("%-12s idea on screen by 10 s in %2.0f of %zu runs; most common food %.2f through 20 s, %.2f "
+                    "in a 5 s quarter; tally %.0f kinds\n",
+                    f, shown, n, mixes.at(f)[median], medianPeak, tallies.at(f)[median]);
         EXPECT_GE(shown * 10, 9.0 * n) << f << ": the idea's kinds are not on screen by 10 s";
         if (!plan.at(f).oneKind)
         {
-            EXPECT_LE(mixes.at(f)[median], 0.5) << f << ": one kind is most of the food on screen";
+            EXPECT_LE(medianPeak, 0.5) << f << ": one kind is most of the food on screen";
         }
         if (tallies.at(f)[median] >= 3)
             ++varied;

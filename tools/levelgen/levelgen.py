@@ -92,22 +92,45 @@ KINDS = [
     ("supercluster", "Supercluster", 1.3, 0.6, "food", (0.8, 1.0, 0.9)),
     ("energy2", "Bolt of energy", 1.0, 0.6, "special", (0.6, 1.0, 1.0)),
 ]
+# Other looks of kinds that fill a screen (a flock, a column, a jam, a sky full of balloons): kinds
+# of their own to the game (their own picture, name and gallery place), each of a family whose
+# behaviour and sounds it shares. The content tests count a family as one kind of food.
+VARIANTS = [
+    # name, display name, aspect, coverage, role, effect colour, family
+    ("orangemite", "Orange mite", 1.3, 0.65, "food", (1.0, 0.6, 0.15), "mite"),
+    ("blackmite", "Black mite", 1.3, 0.65, "food", (0.4, 0.35, 0.4), "mite"),
+    ("blackant", "Black ant", 1.6, 0.55, "food", (0.35, 0.3, 0.3), "ant"),
+    ("woodpigeon", "Wood pigeon", 1.3, 0.65, "food", (0.85, 0.7, 0.85), "pigeon"),
+    ("dove", "Dove", 1.3, 0.65, "food", (0.95, 0.9, 0.8), "pigeon"),
+    ("bluecar", "Blue car", 2.0, 0.8, "food", (0.2, 0.4, 0.9), "car"),
+    ("greencar", "Green car", 2.0, 0.8, "food", (0.2, 0.6, 0.3), "car"),
+    ("blueballoon", "Blue balloon", 0.8, 0.7, "food", (0.3, 0.5, 1.0), "balloon"),
+    ("yellowballoon", "Yellow balloon", 0.8, 0.7, "food", (1.0, 0.85, 0.2), "balloon"),
+    ("greenballoon", "Green balloon", 0.8, 0.7, "food", (0.3, 0.8, 0.35), "balloon"),
+    ("gull", "Gull", 1.5, 0.55, "food", (0.95, 0.95, 0.95), "bird"),
+    ("swallow", "Swallow", 1.5, 0.55, "food", (0.25, 0.3, 0.6), "bird"),
+]
+FAMILY = {v[0]: v[6] for v in VARIANTS}
+KINDS = KINDS + [v[:6] for v in VARIANTS]
 KIND_BY_NAME = {k[0]: k for k in KINDS}
 
 # The entity sheets, one a world: "entities<world>", 512 x 512, four rows of four 128 px cells,
-# holding the kinds that world's levels place (in KINDS order) and then the second animation
-# frames of those kinds. A level loads only its world's sheet, not the pictures of every kind.
+# holding the kinds that world's levels place (in KINDS order), the second animation frames of
+# those kinds and then their other looks (VARIANTS). A level loads only its world's sheet, not the pictures of every kind.
 # The end's levels place space kinds and load the space sheet. tools/entityart draws the same
 # layout, and graphics/imagemaps.xml declares it (the tips are cut from these sheets too).
 ENTITY_SHEETS = [
     ("micro", ["dustmote", "pollen", "clay", "rodbacterium", "coccus", "virion", "redcell", "platelet",
                "whitecell", "amoeba", "diatom", "paramecium"]),
-    ("bugs", ["mite", "ant", "fly", "beetle", "spider", "spit", "spiderstep"]),
+    ("bugs", ["mite", "ant", "fly", "beetle", "spider", "spit", "spiderstep", "orangemite", "blackmite",
+              "blackant"]),
     ("table", ["crumb", "pea", "grape", "cookie", "teacup", "fork"]),
     ("fish", ["shrimp", "minnow", "jellyfish", "pike", "pikebite"]),
     ("grass", ["seed", "snail", "frog", "mouse", "owl", "owlflap"]),
-    ("city", ["pigeon", "dog", "bicycle", "car", "policecar", "bus", "house"]),
-    ("sky", ["balloon", "bird", "cloud", "helicopter", "airship", "plane"]),
+    ("city", ["pigeon", "dog", "bicycle", "car", "policecar", "bus", "house", "woodpigeon", "dove", "bluecar",
+              "greencar"]),
+    ("sky", ["balloon", "bird", "cloud", "helicopter", "airship", "plane", "blueballoon", "yellowballoon",
+             "greenballoon", "gull", "swallow"]),
     ("space", ["satellite", "asteroid", "comet", "moon", "planet", "ringedplanet", "star", "energy1",
                "nebula", "blackhole", "galaxy", "galaxygroup", "galaxycluster", "supercluster",
                "energy2"]),
@@ -266,9 +289,11 @@ def newcomer_bounds(file, newcomer):
         median = rank(done, 0.5)
         flags.append("most newcomer runs lost: bronze from its finished runs")
     if design.WORLD_OF[file] == "micro":
-        if t[-1] == INF:
-            raise SystemExit(file + ": a newcomer run of the first world was lost")
         cover = t[-1]
+        if cover == INF:
+            # the rule cannot be kept (the content tests fail on it): the worst finished run
+            cover = done[-1]
+            flags.append("a newcomer run of the first world was lost")
     else:
         cover = rank(t, 0.75)
         if cover == INF:
@@ -281,10 +306,14 @@ def medal_floor(file, runs, newcomer):
     """(limit, gold, silver, bronze, flags): the tightest times the rule above allows, before the curve."""
     t = sorted(x if x >= 0 else INF for x in runs)
     p90 = rank(t, 0.9)
+    lost_flag = []
     if p90 == INF:
-        raise SystemExit(file + ": more than a tenth of the skilled runs were lost")
+        # the rule cannot be kept (the content tests fail on it): the finished runs' 90th percentile
+        p90 = rank([x for x in t if x != INF], 0.9)
+        lost_flag = ["more than a tenth of the skilled runs were lost"]
     gold = int(math.floor(median_run(runs)))
     bronze_floor, cover, flags = newcomer_bounds(file, newcomer)
+    flags = lost_flag + flags
     bronze = max(bronze_floor, gold + 2)
     silver = (gold + bronze) // 2
     # (run times are kept to a tenth of a second: a run shown as 75.0 may have taken 75.04 s)
@@ -408,34 +437,35 @@ def entitydefs():
     out.append("  </entitydef>")
     for name, _disp, aspect, cover, role, eff in KINDS:
         sheet, cell = SHEET_CELL[name]
+        fam = FAMILY.get(name, name)  # a variant moves, sounds and reacts as its family
         a = [("name", name), ("imagemap", sheet), ("imagemapcell", cell)]
-        if name in ANIMS:
-            slow, fast, attack = ANIMS[name]
+        if fam in ANIMS:
+            slow, fast, attack = ANIMS[fam]
             a += [("moveslowanimation", slow), ("movefastanimation", fast), ("attackanimation", attack)]
         a.append(("eatensound", EAT_SOUND if role != "special" else "zap"))
         if role == "predator":
             a.append(("attacksound", "chomp"))
         if role == "shooter":
             a.append(("attacksound", "spitsound"))
-        if name in LOOPS:
-            a.append(("loopsound", LOOPS[name]))
-        if name in FIRST_LOOPS:
-            a.append(("firstloopsound", FIRST_LOOPS[name]))
-        if name in DIRECTED:
+        if fam in LOOPS:
+            a.append(("loopsound", LOOPS[fam]))
+        if fam in FIRST_LOOPS:
+            a.append(("firstloopsound", FIRST_LOOPS[fam]))
+        if fam in DIRECTED:
             a += [("directedtravel", True), ("smoothturn", True), ("maxangularvel", 270)]
-        if name in NEWTON:
+        if fam in NEWTON:
             a.append(("newtontravel", True))
-        if name in MOVE_TO_TURN:
-            a += [("movetoturn", True), ("turnradius", MOVE_TO_TURN[name]), ("movetoturnextra", 40)]
-        if name in RECT_REACT:
+        if fam in MOVE_TO_TURN:
+            a += [("movetoturn", True), ("turnradius", MOVE_TO_TURN[fam]), ("movetoturnextra", 40)]
+        if fam in RECT_REACT:
             a.append(("reactshape", "rect"))
-        if name in WOBBLE:
+        if fam in WOBBLE:
             a.append(("wobble", True))
         if role == "shot":
             a += [("lifelength", 3), ("matchangletovel", True)]
         if name in ("star", "supercluster", "blackhole"):
             a.append(("normaldeathexplosion", True))
-        if name in GOO_ONLY:
+        if fam in GOO_ONLY:
             a.append(("gooreactiononly", True))
         a += [("aspectratio", aspect), ("areacoverage", cover)]
         a += [("effectr", eff[0]), ("effectg", eff[1]), ("effectb", eff[2])]
@@ -948,7 +978,8 @@ def main():
     write(root, "tests/campaign.txt", campaign(facts))
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DESIGN.md"), "w", encoding="utf-8",
               newline="\n") as f:
-        f.write(design_md(facts, runs, medals, newcomer, flags))
+        figs = {tag: read_run_lines(root, RUNS_FILE, tag) for tag in OFFER_TAGS}
+        f.write(design_md(facts, runs, medals, newcomer, flags, figs))
     return 0
 
 
@@ -957,7 +988,10 @@ def campaign(facts):
     out = ["# Written by tools/levelgen/levelgen.py from the design table: per level its world and the",
            "# fewest edible things that may be on screen in its first 30 s."]
     out += ["# idea: the kinds that carry the level's idea, to be on screen within its first 10 s;",
-            "# onekind=1: the idea is one kind of food, which may be most of what is on screen."]
+            "# onekind=1: the idea is one kind of food, which may be most of what is on screen.",
+            "# family: the other looks of a kind, counted as that kind when the food on screen and the",
+            "# victory tally are measured."]
+    out.append("family " + " ".join("%s=%s" % (v, f) for v, f in sorted(FAMILY.items())))
     for fname, row, _text in facts:
         line = "level %s world=%s food=%d" % (fname, row["world"], row["food"])
         if row.get("show"):
@@ -982,7 +1016,7 @@ def threats(text):
     return ", ".join(kinds) or "none"
 
 
-def design_md(facts, runs, medals, newcomer=None, flags=None):
+def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None):
     out = ["# The campaign's design", "",
            "Written by `levelgen.py` from the design table in `leveldesign.py` and the autopilot's recorded",
            "runs (`assets/tests/autopilot_runs.txt`, 32 runs a level, release build); do not edit by hand.",
@@ -1047,9 +1081,14 @@ def design_md(facts, runs, medals, newcomer=None, flags=None):
             "`assets/tests/play/test_content_play.cpp`): it sees only the screen and knows nothing off it,",
             "cruises at 330 units/s (the skilled profiles 360-480), keeps 160 units from anything bigger",
             "(90-140), reaches its wanted velocity in 0.25 s (0.1-0.2), acts on what it saw 0.3 s before,",
-            "chooses again only every 0.2 s and aims up to 15 degrees off, either way, at random (run i:",
-            "seed 5000 + 7919 i). `QF_NEWCOMER_RUNS=32 content_play_tests` (release build) prints its runs;",
-            "`assets/tests/newcomer_runs.txt` keeps them.", "",
+            "chooses again only every 0.2 s, aims up to 15 degrees off, either way, at random (run i:",
+            "seed 5000 + 7919 i); within the distance it covers in 0.3 s of the food it wants it slows down",
+            "(to 40 % at the least), so as not to sail past it while its hand catches up with its eye. Both",
+            "profiles remember where they have looked (the field in 200-unit cells, each with the last time",
+            "it was on screen) and, with nothing to eat in sight, go to look where they looked longest ago.",
+            "`QF_NEWCOMER_RUNS=32 content_play_tests` (release build) prints its runs;",
+            "`assets/tests/newcomer_runs.txt` keeps them; `tools/levelgen/measure-medals.sh` measures both",
+            "profiles and rewrites the levels.", "",
             "## The medal rule", "",
             "A medal goes by the level time in whole seconds (the fraction dropped), a time-out by the time",
             "itself going past the limit; a lost run counts as slower than any finished run.", "",
@@ -1072,6 +1111,7 @@ def design_md(facts, runs, medals, newcomer=None, flags=None):
             "Per level: the newcomer's best / median / 75th percentile / worst run (lost runs last, \"-\"),",
             "its lost runs, the skilled profile's best / median / worst, the times (gold / silver / bronze /",
             "limit), how many newcomer runs finish inside the limit and earn bronze, and the rule's notes.", ""]
+    out += offer_md(facts, runs, figs or {})
     if newcomer:
         out += ["| Level | Newcomer (s) | Lost | Skilled (s) | Times (s) | Newcomer inside limit | "
                 "Newcomer bronze | Notes |", "|---|---|---|---|---|---|---|---|"]
@@ -1097,6 +1137,46 @@ def design_md(facts, runs, medals, newcomer=None, flags=None):
     else:
         out.append("(not measured yet)")
     return "\n".join(out) + "\n"
+
+
+OFFER_TAGS = ("peak", "at20", "tally", "idea", "first")
+
+
+def offer_md(facts, runs, figs):
+    """What each level offers the player, from the skilled runs' records (figs: the OFFER_TAGS
+    lines of the runs file): the share of the most common kind of food on screen (kinds by
+    family) in the first 20 s, the kinds in the victory tally, whether the idea was on screen by
+    10 s, and how much there is to eat at the start."""
+    out = ["", "## What the player is offered", "",
+           "From the skilled runs' records, kinds counted by family (a wood pigeon is a pigeon): the most",
+           "common kind's share of the edible things on screen, the largest in any 5 s quarter of the first",
+           "20 s (a quarter with fewer than four things on screen on average left out) and on the frame at",
+           "20 s (medians of the 32 runs, of those still playing at 20 s for the latter; the first at most",
+           "0.5 unless the idea is one kind),",
+           "the kinds in the median run's victory tally, the runs of 32 with the idea's kinds on screen by",
+           "10 s, and the edible things on screen one second in (median).", "",
+           "| Level | Shows | Most common kind, 5 s quarter / at 20 s | Tally kinds | Idea by 10 s | On screen at 1 s |",
+           "|---|---|---|---|---|---|"]
+    def med(v):  # the median of the runs that have the figure ("-" is read as -1)
+        v = sorted(x for x in v if x >= 0)
+        return v[len(v) // 2] if v else None
+    for fname, row, _text in facts:
+        r = runs.get(fname)
+        if not r:
+            continue
+        m = r.index(median_run(r)) if median_run(r) is not None else None
+        peak, at20 = med(figs.get("peak", {}).get(fname, [])), med(figs.get("at20", {}).get(fname, []))
+        tally = figs.get("tally", {}).get(fname, [])
+        idea = figs.get("idea", {}).get(fname, [])
+        first = med(figs.get("first", {}).get(fname, []))
+        shows = ", ".join(row.get("show", [])) + ("; one kind" if row.get("onekind") else "")
+        out.append("| %s | %s | %s / %s | %s | %s | %s |" % (
+            fname[:-4], shows or "-", "-" if peak is None else "%.2f" % peak, "-" if at20 is None else "%.2f" % at20,
+            "-" if m is None or m >= len(tally) else "%d" % tally[m],
+            "%d of %d" % (sum(1 for x in idea if x == 1), len(idea)) if idea else "-",
+            "-" if first is None else "%d" % first))
+    out.append("")
+    return out
 
 
 if __name__ == "__main__":

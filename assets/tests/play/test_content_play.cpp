@@ -11,7 +11,8 @@
 // lines are what assets/tests/autopilot_runs.txt records and tools/levelgen sets the medal
 // times from. Unset, as in CI, a timed case replays the one recorded run that is the level's
 // median: it must take the recorded time (else the record is stale and the levels must be
-// measured again) and finish inside bronze.
+// measured again) and finish inside bronze. QF_AUTOPILOT_TRACE=1 prints where the goo is every
+// 5 s of each run and, after a run that was not won, every entity left in the level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,13 +101,16 @@ struct RunResult
     int failure = -1;
     int firstSecondFood = 0;  // edible things on screen one second in
     int leanestFood = 1000;   // the fewest edible things on screen in the first 30 s
-    // What the player is offered: the edible things on screen, counted by kind on every frame
-    // of the first 20 s (the share of the most common kind), and on the frame at 20 s.
+    // What the player is offered: the edible things on screen, counted by kind (a family of
+    // looks as one kind) on every frame of the first 20 s: the share of the most common kind over
+    // the whole 20 s, the largest such share in any of its four 5 s quarters, and the share on
+    // the frame at 20 s.
     std::string topKind;
     double topShare = 0;
+    double peakShare = 0;
     double topShareAt20 = 0;
     bool ideaShown = false;  // every kind that carries the level's idea was on screen by 10 s
-    int tallyKinds = 0;      // the kinds in the victory screen's tally
+    int tallyKinds = 0;      // the kinds (families) in the victory screen's tally
 };
 
 // The most common kind of a count by kind, and its share of the whole (0 for an empty count).
@@ -246,13 +250,70 @@ protected:
         return e->getActualArea() < gooArea && e->getEntityDef() && e->getEntityDef()->isEdibleByGoo();
     }
 
-    // Adds the edible things on screen to a count by kind.
+    // Adds the edible things on screen to a count by kind (by family).
     void CountFoodOnScreen(std::map<std::string, long>& byKind)
     {
         Entity* goo = game->getGreyGooEntity();
         for (Entity* e : game->getEntityEngine()->getEntities())
             if (e != goo && !e->getDeleteMe() && OnScreen(e) && Edible(e, goo->getActualArea()))
-                ++byKind[e->getEntityDef()->getKindName().c_str()];
+                ++byKind[contenttest::FamilyOf(families, e->getEntityDef()->getKindName().c_str())];
+    }
+
+    // The kinds (families) in the level's victory tally.
+    int TallyFamilies()
+    {
+        EatenEntities* eaten = game->getEatenEntities();
+        std::set<std::string> kinds;
+        for (int i = 0; eaten && i < eaten->getSize(); ++i)
+            if (EntityNum* n = eaten->getEntityNumByIndex(i); n && n->entityDef)
+                kinds.insert(contenttest::FamilyOf(families, n->entityDef->getKindName().c_str()));
+        return static_cast<int>(kinds.size());
+    }
+
+    // Where the autopilot has looked: the field in cells of kCellSize, each with the last time
+    // (seconds into the run) it was on screen; never seen cells hold -1. A player remembers where
+    // they have looked, not what is there now.
+    static constexpr double kCellSize = 200.0;
+    void SeeField(double now)
+    {
+        const double w = game->getLevelWidth(), h = game->getLevelHeight();
+        const int cols = std::max(1, static_cast<int>(std::ceil(w / kCellSize)));
+        const int rows = std::max(1, static_cast<int>(std::ceil(h / kCellSize)));
+        if (seenAt.size() != static_cast<size_t>(cols * rows))
+            seenAt.assign(static_cast<size_t>(cols * rows), -1.0);
+        fieldCols = cols;
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col)
+            {
+                const double x = -w / 2 + (col + 0.5) * w / cols, y = -h / 2 + (row + 0.5) * h / rows;
+                if (x >= game->getSpriteLeft() && x <= game->getSpriteRight() && y >= game->getSpriteTop() &&
+                    y <= game->getSpriteBottom())
+                    seenAt[static_cast<size_t>(row * cols + col)] = now;
+            }
+    }
+
+    // The centre of the part of the field looked at longest ago (never seen first), the nearer
+    // one of equals: where a player goes to look for food when none is in sight.
+    WGUI::Vector2d LeastRecentlySeen(const WGUI::Vector2d& at) const
+    {
+        const double w = game->getLevelWidth(), h = game->getLevelHeight();
+        const int cols = std::max(1, fieldCols), rows = static_cast<int>(seenAt.size()) / cols;
+        double bestSeen = 1e300, bestDistance = 1e300, bx = 0, by = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < cols; ++col)
+            {
+                const double x = -w / 2 + (col + 0.5) * w / cols, y = -h / 2 + (row + 0.5) * h / rows;
+                const double seen = seenAt[static_cast<size_t>(row * cols + col)];
+                const double d = std::hypot(x - at.getX(), y - at.getY());
+                if (seen < bestSeen - 1e-9 || (seen < bestSeen + 1e-9 && d < bestDistance))
+                {
+                    bestSeen = seen;
+                    bestDistance = d;
+                    bx = x;
+                    by = y;
+                }
+            }
+        return WGUI::Vector2d(bx, by);
     }
 
     // Takes off the idea's kinds that are on screen now (eaten or not, friend or foe).
@@ -275,7 +336,7 @@ protected:
 
     // One frame of the autopilot: choose a velocity from what is on screen and move the mouse
     // so that the goo's controller turns the goo's velocity towards it.
-    void Steer(const Skill& skill, double& wanderAngle)
+    void Steer(const Skill& skill)
     {
         GreyGoo* goo = game->getGreyGoo();
         if (!goo || goo->getBeingEaten())
@@ -283,7 +344,7 @@ protected:
         Entity* me = game->getGreyGooEntity();
         const WGUI::Vector2d at = me->getPos();
         const double area = me->getActualArea(), myR = me->getRadius();
-        double wantX = 0, wantY = 0;
+        double wantX = 0, wantY = 0, approach = 1.0;
 
         // Keep away from whatever is at least as big as the goo and near.
         double fleeX = 0, fleeY = 0;
@@ -341,24 +402,30 @@ protected:
                 wantX = (px - at.getX()) / d;
                 wantY = (py - at.getY()) / d;
             }
+            // A person slows down close to the food, so as not to sail past it again and again
+            // while their hand catches up with their eye.
+            if (skill.delay > 0)
+                approach = std::max(0.4, std::min(1.0, d / (skill.speed * skill.delay)));
         }
         else
         {
-            // Nothing to eat in sight: roam, turning slowly, and away from the edges.
-            wanderAngle += 0.6 * kStepMs / 1000.0;
-            wantX = std::cos(wanderAngle);
-            wantY = std::sin(wanderAngle);
-            const double w = game->getLevelWidth() / 2, h = game->getLevelHeight() / 2;
-            wantX -= at.getX() / w * 1.2;
-            wantY -= at.getY() / h * 1.2;
+            // Nothing to eat in sight: go and look where it looked longest ago.
+            const WGUI::Vector2d there = LeastRecentlySeen(at);
+            const double d = std::hypot(there.getX() - at.getX(), there.getY() - at.getY());
+            if (d > 0)
+            {
+                wantX = (there.getX() - at.getX()) / d;
+                wantY = (there.getY() - at.getY()) / d;
+            }
         }
         wantX += fleeX * 2.0;
         wantY += fleeY * 2.0;
         const double n = std::hypot(wantX, wantY);
         if (n > 0)
         {
-            wantX = wantX / n * skill.speed;
-            wantY = wantY / n * skill.speed;
+            const double speed = (fleeX != 0 || fleeY != 0) ? skill.speed : skill.speed * approach;
+            wantX = wantX / n * speed;
+            wantY = wantY / n * speed;
         }
         // The mouse motion that gives the acceleration (the controller multiplies the motion
         // by 250 at the default sensitivity and brakes with a drag of 2 per second).
@@ -408,7 +475,8 @@ protected:
         game->setTipVisible(false);
         game->setPaused(false);
         EXPECT_TRUE(WGUI::Input::instance()->getUseRelativeMouse());
-        double wanderAngle = seed * 0.7;
+        seenAt.clear();
+        fieldCols = 0;
         pending.clear();
         clock = nextDecision = driveX = driveY = 0;
         aim.seed(seed);
@@ -416,18 +484,33 @@ protected:
         const int leanFrames = static_cast<int>(30000 / kStepMs);
         const int mixFrames = static_cast<int>(20000 / kStepMs), ideaFrames = static_cast<int>(10000 / kStepMs);
         std::map<std::string, long> offered, offeredAt20;
+        std::map<std::string, long> quarters[4];  // the first 20 s in four 5 s quarters
+        int quarterFrames[4] = {0, 0, 0, 0};
+        bool reached20 = false;
         std::set<std::string> unseen(ideaKinds.begin(), ideaKinds.end());
         for (int frame = 0; frame < frames && !game->isWon() && !game->isFailed(); ++frame)
         {
             const bool alive = game->getGreyGoo() && !game->getGreyGoo()->getBeingEaten();
             if (frame > 0 && frame <= mixFrames && alive)
+            {
                 CountFoodOnScreen(frame == mixFrames ? offeredAt20 : offered);
+                const int q = std::min(3, (frame - 1) * 4 / mixFrames);
+                CountFoodOnScreen(quarters[q]);
+                ++quarterFrames[q];
+                reached20 = reached20 || frame == mixFrames;
+            }
             if (frame <= ideaFrames)
                 SeeIdea(unseen);
             // (a goo being eaten has nothing left to eat: those frames are the loss, not the level)
             if (frame > 0 && frame < leanFrames && game->getGreyGoo() && !game->getGreyGoo()->getBeingEaten())
                 r.leanestFood = std::min(r.leanestFood, FoodOnScreen());
-            Steer(skill, wanderAngle);
+            SeeField(frame * kStepMs / 1000.0);
+            Steer(skill);
+            if (std::getenv("QF_AUTOPILOT_TRACE") && frame % 125 == 0 && game->getGreyGooEntity())
+                std::printf("t %.0f goo %.0f,%.0f vel %.0f,%.0f drive %.0f,%.0f food %d\n", frame * 0.04,
+                            game->getGreyGooEntity()->getPos().getX(), game->getGreyGooEntity()->getPos().getY(),
+                            game->getGreyGooEntity()->getVel().getX(), game->getGreyGooEntity()->getVel().getY(),
+                            driveX, driveY, FoodOnScreen());
             backend->AdvanceMs(kStepMs);
             manager->update();
             if (frame == static_cast<int>(1000 / kStepMs) && game->getGreyGoo())
@@ -438,12 +521,30 @@ protected:
         const auto top = TopShare(offered);
         r.topKind = top.first;
         r.topShare = top.second;
-        r.topShareAt20 = TopShare(offeredAt20).second;
+        // (a run over before 20 s has no share at 20 s)
+        r.topShareAt20 = reached20 ? TopShare(offeredAt20).second : -1.0;
+        // A quarter with fewer than four edible things on screen on average offers no mix to
+        // speak of (the last crumbs of a cleared table): it is left out.
+        for (int q = 0; q < 4; ++q)
+        {
+            long things = 0;
+            for (const auto& k : quarters[q])
+                things += k.second;
+            if (quarterFrames[q] > 0 && things >= 4L * quarterFrames[q])
+                r.peakShare = std::max(r.peakShare, TopShare(quarters[q]).second);
+        }
         r.ideaShown = unseen.empty();
+        if (std::getenv("QF_AUTOPILOT_TRACE") && !game->isWon())
+            for (Entity* e : game->getEntityEngine()->getEntities())
+                std::printf("left %s at %.0f,%.0f area %.0f (goo %.0f at %.0f,%.0f) level %.0fx%.0f\n",
+                            e->getEntityDef() ? e->getEntityDef()->getKindName().c_str() : "?", e->getPos().getX(),
+                            e->getPos().getY(), e->getActualArea(), game->getGreyGooEntity()->getActualArea(),
+                            game->getGreyGooEntity()->getPos().getX(), game->getGreyGooEntity()->getPos().getY(),
+                            game->getLevelWidth(), game->getLevelHeight());
         r.won = game->isWon();
         r.time = game->getLevelTime();
         r.failure = game->getFailureType();
-        r.tallyKinds = game->getEatenEntities() ? game->getEatenEntities()->getSize() : 0;
+        r.tallyKinds = TallyFamilies();
         return r;
     }
 
@@ -464,6 +565,11 @@ protected:
     std::mt19937 aim;
     // The kinds that carry the level's idea (the campaign plan's), watched for in each run.
     std::vector<std::string> ideaKinds;
+    // The plan's families of looks (a wood pigeon counts as a pigeon).
+    const std::map<std::string, std::string> families = contenttest::ReadFamilies();
+    // Where the autopilot has looked (SeeField): the last time each cell was on screen.
+    std::vector<double> seenAt;
+    int fieldCols = 0;
 };
 
 const Skill ContentPlay::kSkills[4] = {{420, 110, 0.12}, {360, 140, 0.2}, {480, 90, 0.1}, {390, 125, 0.16}};
@@ -486,6 +592,9 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
     std::string lean;    // each run's fewest edible things on screen in the first 30 s
     std::string tally;   // each run's kinds in the victory tally
     std::string mix;     // each run's share of the most common edible kind through the first 20 s
+    std::string peak;    // ... and its largest share in one 5 s quarter of them
+    std::string at20;    // ... and its share on the frame at 20 s
+    std::string first;   // each run's edible things on screen one second in
     std::string idea;    // each run: 1 when the idea's kinds were all on screen by 10 s
     int lost = 0, overLimit = 0, leanest = 1000, shown = 0;
     for (int i = 0; i < n; ++i)
@@ -497,6 +606,11 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
         runs += text;
         std::snprintf(text, sizeof text, " %.2f", r.topShare);
         mix += text;
+        std::snprintf(text, sizeof text, " %.2f", r.peakShare);
+        peak += text;
+        std::snprintf(text, sizeof text, r.topShareAt20 < 0 ? " -" : " %.2f", r.topShareAt20);
+        at20 += text;
+        first += " " + std::to_string(r.firstSecondFood);
         tally += " " + std::to_string(r.tallyKinds);
         idea += r.ideaShown ? " 1" : " 0";
         shown += r.ideaShown ? 1 : 0;
@@ -525,24 +639,39 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
     if (times.empty())
         times.push_back(-1);
     const double median = times[times.size() / 2];
-    std::vector<double> shares;
+    // The median of a figure over the runs that have it (-1 when none has).
+    auto medianOf = [&](double RunResult::*figure)
+    {
+        std::vector<double> v;
+        for (const RunResult& r : results)
+            if (r.*figure >= 0)
+                v.push_back(r.*figure);
+        std::sort(v.begin(), v.end());
+        return v.empty() ? -1.0 : v[v.size() / 2];
+    };
+    std::vector<double> firstScreens;
     for (const RunResult& r : results)
-        shares.push_back(r.topShare);
-    std::sort(shares.begin(), shares.end());
-    const double medianShare = shares[shares.size() / 2];
+        firstScreens.push_back(r.firstSecondFood);
+    std::sort(firstScreens.begin(), firstScreens.end());
+    const double medianShare = medianOf(&RunResult::topShare), medianPeak = medianOf(&RunResult::peakShare);
     std::printf("medals %s best %.1f median %.1f worst %.1f lost %d limit %d\n", file, times.front(), median,
                 times.back(), lost, t.limit);
     std::printf("runs %s%s\n", file, runs.c_str());
     std::printf("tally %s%s\n", file, tally.c_str());
     std::printf("mix %s%s\n", file, mix.c_str());
+    std::printf("peak %s%s\n", file, peak.c_str());
+    std::printf("at20 %s%s\n", file, at20.c_str());
+    std::printf("first %s%s\n", file, first.c_str());
     std::printf("idea %s%s\n", file, idea.c_str());
     std::printf("food %s min %d, each run:%s\n", file, leanest, lean.c_str());
     if (medianRun >= 0)
     {
         const RunResult& m = results[static_cast<size_t>(medianRun)];
-        std::printf("offer %s most %s %.2f (median run), %.2f at 20 s; median of the runs %.2f; tally %d kinds; "
-                    "idea on screen by 10 s in %d of %d runs\n",
-                    file, m.topKind.c_str(), m.topShare, m.topShareAt20, medianShare, m.tallyKinds, shown, n);
+        std::printf("offer %s most %s %.2f (median run), %.2f at most in a 5 s quarter, %.2f at 20 s; median of "
+                    "the runs %.2f, %.2f in a quarter, %.2f at 20 s; tally %d kinds; idea on screen by 10 s in %d "
+                    "of %d runs; edible things on screen at 1 s: median %.0f\n",
+                    file, m.topKind.c_str(), m.topShare, m.peakShare, m.topShareAt20, medianShare, medianPeak,
+                    medianOf(&RunResult::topShareAt20), m.tallyKinds, shown, n, firstScreens[firstScreens.size() / 2]);
     }
     EXPECT_GE(median, 0) << file << ": no run won";
     EXPECT_LE(std::floor(median), t.bronze) << file << ": the median run no longer earns bronze";
@@ -559,7 +688,7 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
                                  << n << " runs";
     if (!plan.oneKind)
     {
-        EXPECT_LE(medianShare, 0.5) << file << ": one kind is most of the food on screen";
+        EXPECT_LE(medianPeak, 0.5) << file << ": one kind is most of the food on screen";
     }
 }
 
@@ -602,6 +731,8 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
             list += text;
             if (r.won)
                 won.push_back(r.time);
+            else
+                std::printf("lost %s newcomer run %d: failure %d after %.1f s\n", c.file, i, r.failure, r.time);
         }
         std::sort(won.begin(), won.end());
         std::printf("newcomer %s%s\n", c.file, list.c_str());
@@ -631,12 +762,14 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
         const RunResult r = RecordedRun(c.file, i);
         std::printf("%s: recorded median run %d took %.1f s, now %s after %.1f s (bronze %d, limit %d), "
                     "food on screen: %d at 1 s, at least %d in the first 30 s; most %s %.2f through 20 s, "
-                    "%.2f at 20 s; tally %d kinds; idea %s by 10 s\n",
+                    "%.2f at most in a 5 s quarter, %.2f at 20 s; tally %d kinds; idea %s by 10 s\n",
                     c.file, i, runs->second[i], r.won ? "won" : "NOT WON", r.time, t.bronze, t.limit,
-                    r.firstSecondFood, r.leanestFood, r.topKind.c_str(), r.topShare, r.topShareAt20, r.tallyKinds,
+                    r.firstSecondFood, r.leanestFood, r.topKind.c_str(), r.topShare, r.peakShare, r.topShareAt20,
+                    r.tallyKinds,
                     r.ideaShown ? "shown" : "NOT shown");
         static const auto tallies = contenttest::ReadRecordedFigures("tally");
         static const auto mixes = contenttest::ReadRecordedFigures("mix");
+        static const auto peaks = contenttest::ReadRecordedFigures("peak");
         const auto tally = tallies.find(c.file);
         ASSERT_NE(tally, tallies.end()) << c.file << " has no recorded tallies";
         ASSERT_GT(tally->second.size(), static_cast<size_t>(i)) << c.file;
@@ -646,6 +779,11 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
         ASSERT_NE(mix, mixes.end()) << c.file << " has no recorded food mix";
         ASSERT_GT(mix->second.size(), static_cast<size_t>(i)) << c.file;
         EXPECT_NEAR(r.topShare, mix->second[static_cast<size_t>(i)], 0.0051)
+            << c.file << ": the recorded food mix is stale; measure the levels again";
+        const auto peak = peaks.find(c.file);
+        ASSERT_NE(peak, peaks.end()) << c.file << " has no recorded food mix by quarters";
+        ASSERT_GT(peak->second.size(), static_cast<size_t>(i)) << c.file;
+        EXPECT_NEAR(r.peakShare, peak->second[static_cast<size_t>(i)], 0.0051)
             << c.file << ": the recorded food mix is stale; measure the levels again";
         EXPECT_TRUE(r.won) << c.file;
         EXPECT_NEAR(r.time, runs->second[i], 0.051)
