@@ -130,6 +130,18 @@ void leaf(Canvas& t, double x, double y, double angle, double length, double wid
            cx + std::cos(angle) * length * 0.45, cy + std::sin(angle) * length * 0.45, 1.2, shade(c, 0.7));
 }
 
+// Lays a layer drawn whole (strokes that overlap, a crown of leaves...) over t at an opacity,
+// so that whatever overlaps within the layer shows no darker joints.
+void lay(Canvas& t, const Canvas& layer, double opacity)
+{
+    t.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   const Colour c = layer.at(static_cast<int>(x), static_cast<int>(y));
+                   return alpha(c, c.a * opacity);
+               });
+}
+
 // A point in the band `margin` to `margin` + 28 px inside one of the edges: props keep the
 // middle of the cell clear.
 void edgePoint(Rng& r, double* x, double* y, double margin)
@@ -223,25 +235,101 @@ Canvas ground(int world, double phase = 0.0)
                    });
         break;
     }
-    case 4:  // bugs: the petal of a great flower, in soft folds, its veins in grooves
+    case 4:  // bugs: a broad leaf seen close up, turning from green to gold: the small cushioned
+             // cells of its surface, each a little raised, pale veinlets between them, and raised
+             // veins branching across
     {
-        const Colour base = rgb(0.86, 0.52, 0.70), deep = rgb(0.70, 0.30, 0.52);
-        g.paintBox(0, 0, P, P,
-                   [&](double x, double y)
-                   {
-                       // broad folds across the petal, so it has a lit side and a shaded one
-                       const double fold = std::sin(2 * kPi * (x + y) / P + 1.2 * pnoise(x, y, seed + 7, 2));
-                       // veins: narrow dark grooves, each with a lit lip beside it
-                       const double u = 10.0 * x / P + 0.22 * pnoise(x, y, seed, 2);
-                       const double f = u - std::floor(u);
-                       const double groove = std::exp(-std::pow((f - 0.5) / 0.035, 2));
-                       const double lip = std::exp(-std::pow((f - 0.58) / 0.04, 2));
-                       const double cells = hash01(static_cast<int>(x / 3), static_cast<int>(y / 3), seed) - 0.5;
-                       Colour c = lerp(base, deep, 0.35 - 0.3 * fold);
-                       const double k = 1.0 + 0.06 * fold - 0.10 * groove + 0.06 * lip + 0.03 * cells +
-                                        0.03 * pnoise(x, y, seed + 4, 6);
-                       return shade(c, k);
-                   });
+        const Colour green = rgb(0.49, 0.56, 0.13), gold = rgb(0.71, 0.60, 0.13),
+                     pale = rgb(0.78, 0.74, 0.38);
+        Rng r(seed);
+        std::vector<double> cells;
+        for (int i = 0; i < 260; ++i)
+        {
+            cells.push_back(r.range(0, P));
+            cells.push_back(r.range(0, P));
+        }
+        g.paintBox(
+            0, 0, P, P,
+            [&](double x, double y)
+            {
+                // the nearest two cell centres, round the wrap
+                double d1 = 1e9, d2 = 1e9, ox = 0, oy = 0;
+                for (size_t i = 0; i < cells.size(); i += 2)
+                {
+                    double dx = x - cells[i], dy = y - cells[i + 1];
+                    dx -= P * std::round(dx / P);
+                    dy -= P * std::round(dy / P);
+                    const double d = dx * dx + dy * dy;
+                    if (d < d1)
+                    {
+                        d2 = d1;
+                        d1 = d;
+                        ox = dx;
+                        oy = dy;
+                    }
+                    else if (d < d2)
+                        d2 = d;
+                }
+                d1 = std::sqrt(d1);
+                d2 = std::sqrt(d2);
+                const double edge = (d2 - d1) / 2;  // how far inside its cell
+                // each cell is a cushion lit from the upper left
+                const double lit = -(ox + oy) / (d1 + 4.0) * std::min(1.0, edge / 4.0);
+                const double veinlet = std::exp(-edge * edge / 0.6);
+                const double t = 0.5 + 0.5 * pnoise(x, y, seed + 1, 2) + 0.15 * pnoise(x, y, seed + 2, 5);
+                Colour c = lerp(green, gold, t);
+                c = lerp(c, pale, 0.28 * veinlet);
+                const double grain = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
+                return shade(c, 1.0 + 0.035 * lit - 0.04 * std::exp(-edge * edge / 4.0) + 0.025 * grain);
+            });
+        // veins: two branching systems, each a vein with side veins off it, all tapering and
+        // raised: a soft shadow on the lower right, a pale ridge, a light crest (each drawn whole
+        // on a layer of its own, then laid on see-through, so the strokes show no joints)
+        Canvas shadow(P, P), ridge(P, P), crest(P, P);
+        auto vein = [&](double x, double y, double a, int steps, double w, double step)
+        {
+            std::vector<double> path;
+            for (int k = 0; k < steps; ++k)
+            {
+                path.push_back(x);
+                path.push_back(y);
+                path.push_back(w);
+                x += std::cos(a) * step;
+                y += std::sin(a) * step;
+                a += r.range(-0.12, 0.12);
+                w = std::max(0.7, w * 0.94);
+            }
+            for (size_t k = 0; k + 5 < path.size(); k += 3)
+            {
+                const double x1 = path[k], y1 = path[k + 1], x2 = path[k + 3], y2 = path[k + 4],
+                             wk = path[k + 2];
+                wrapped(
+                    x1, y1, step + 12,
+                    [&](double px, double py)
+                    {
+                        const double ex = px + x2 - x1, ey = py + y2 - y1;
+                        shadow.line(px + 1.3, py + 1.5, ex + 1.3, ey + 1.5, wk + 2.2, rgb(0.28, 0.26, 0.02));
+                        ridge.line(px, py, ex, ey, wk + 1.2, pale);
+                        crest.line(px - 0.3, py - 0.3, ex - 0.3, ey - 0.3, wk * 0.4, rgb(0.95, 0.92, 0.62));
+                    });
+            }
+            return path;
+        };
+        for (int sys = 0; sys < 2; ++sys)
+        {
+            const double a = r.range(0, 2 * kPi);
+            const std::vector<double> main = vein(r.range(0, P), r.range(0, P), a, 24, 4.2, 9);
+            for (int side = 0; side < 4; ++side)
+            {
+                const size_t at = 3 * static_cast<size_t>(3 + side * 4 + static_cast<int>(r.range(0, 3)));
+                const double turn = (side % 2 ? 1 : -1) * r.range(0.6, 0.9);
+                vein(main[at], main[at + 1], a + turn, static_cast<int>(r.range(7, 12)), main[at + 2] * 0.6,
+                     8);
+            }
+        }
+        lay(g, shadow, 0.14);
+        lay(g, ridge, 0.32);
+        lay(g, crest, 0.3);
         break;
     }
     case 5:  // table: a plain linen cloth, a faint woven check, the soft folds of the cloth
@@ -328,7 +416,8 @@ Canvas ground(int world, double phase = 0.0)
                    [&](double x, double y)
                    {
                        // the fields: a warped patchwork far below, seen through the haze
-                       const double wx = x + 24 * pnoise(x, y, seed + 2, 2), wy = y + 24 * pnoise(x, y, seed + 3, 2);
+                       const double wx = x + 24 * pnoise(x, y, seed + 2, 2),
+                                    wy = y + 24 * pnoise(x, y, seed + 3, 2);
                        const int fx = (static_cast<int>(std::floor(wx / (P / 5.0))) % 5 + 5) % 5;
                        const int fy = (static_cast<int>(std::floor(wy / (P / 4.0))) % 4 + 4) % 4;
                        const Colour field = fields[static_cast<int>(hash01(fx, fy, seed) * 4) % 4];
@@ -479,19 +568,44 @@ Canvas detail(int world)
             }
         }
         break;
-    case 4:  // petal: dusted pollen and a dew drop
-        for (int i = 0; i < 14; ++i)
+    case 4:  // leaf: the pale winding tunnel of a leaf miner, dew drops, brown leaf spots
+    {
+        // the tunnel widens as its maker grew, a dark thread of frass along its middle
+        Canvas tunnel(P, P), frass(P, P);
+        double x = spot(r, 60), y = spot(r, 60), a = r.range(0, 2 * kPi), w = 1.2;
+        for (int k = 0; k < 40; ++k)
         {
-            const double x = spot(r, 5), y = spot(r, 5), s = r.range(1.2, 2.4);
-            t.ball(x, y, s, s, rgb(0.98, 0.80, 0.35, 0.8));
+            const double nx = x + std::cos(a) * 5, ny = y + std::sin(a) * 5;
+            if (nx < 14 || ny < 14 || nx > P - 14 || ny > P - 14)
+                break;
+            tunnel.line(x, y, nx, ny, w, rgb(0.90, 0.86, 0.58));
+            if (k % 2)
+                frass.ellipse(x + r.range(-0.15, 0.15) * w, y + r.range(-0.15, 0.15) * w, 0.7, 0.7,
+                              rgb(0.35, 0.28, 0.08));
+            x = nx;
+            y = ny;
+            a += r.range(-0.5, 0.5);
+            w = std::min(7.0, w + 0.16);
         }
-        for (int i = 0; i < 2; ++i)
+        lay(t, tunnel, 0.6);
+        lay(t, frass, 0.5);
+        for (int i = 0; i < 3; ++i)  // dew: clear lenses, lit at the upper left
         {
-            const double s = r.range(6, 10), x = spot(r, s + 2), y = spot(r, s + 2);
-            t.ellipse(x, y, s, s, rgb(1, 0.9, 0.95, 0.3));
-            t.ellipse(x - s * 0.35, y - s * 0.35, s * 0.3, s * 0.2, rgb(1, 1, 1, 0.6));
+            const double s = r.range(4, 8), cx = spot(r, s + 4), cy = spot(r, s + 4);
+            t.ellipse(cx + s * 0.25, cy + s * 0.3, s, s, rgb(0.25, 0.25, 0.0, 0.18));
+            t.ellipse(cx, cy, s, s, rgb(0.80, 0.85, 0.45, 0.35));
+            t.ring(cx, cy, s - 0.8, s, rgb(0.45, 0.45, 0.1, 0.35));
+            t.ellipse(cx - s * 0.35, cy - s * 0.4, s * 0.3, s * 0.2, rgb(1, 1, 0.95, 0.8), -0.6);
+        }
+        for (int i = 0; i < 4; ++i)  // leaf spots: a brown heart in a yellow halo
+        {
+            const double s = r.range(2.5, 5), cx = spot(r, s + 6), cy = spot(r, s + 6);
+            t.glow(cx, cy, s * 2.6, rgb(0.90, 0.76, 0.18, 0.6));
+            t.ellipse(cx, cy, s, s * 0.85, rgb(0.62, 0.46, 0.14, 0.45), r.range(0, 3));
+            t.ring(cx, cy, s * 0.75, s, rgb(0.42, 0.30, 0.08, 0.3));
         }
         break;
+    }
     case 5:  // table: a tea stain ring and a few specks on the cloth
     {
         const double x = spot(r, 40), y = spot(r, 40);
@@ -692,16 +806,13 @@ Canvas props(int world)
             t.ellipse(x, y, s, s * 0.8, rgb(0.0, 0.15, 0.1, 0.35), r.range(0, 3));
         }
         break;
-    case 4:  // bugs: the tips of other petals overhanging the edge
     case 7:  // lawn: leaves of a bush overhanging
     case 6:  // tank: waterweed leaves
         for (int i = 0; i < 3; ++i)
         {
             edgePoint(r, &x, &y, 50);
             const double a = r.range(0, 2 * kPi);
-            const Colour c = world == 4
-                                 ? rgb(0.96, 0.74, 0.86, 0.85)
-                                 : (world == 7 ? rgb(0.15, 0.38, 0.12, 0.85) : rgb(0.20, 0.55, 0.30, 0.7));
+            const Colour c = world == 7 ? rgb(0.15, 0.38, 0.12, 0.85) : rgb(0.20, 0.55, 0.30, 0.7);
             t.ellipse(x + std::cos(a) * 24 + 3, y + std::sin(a) * 24 + 4, 24, 10, rgb(0, 0, 0, 0.18), a);
             leaf(t, x, y, a, 48, world == 6 ? 12 : 20, c);
         }
@@ -714,6 +825,38 @@ Canvas props(int world)
                 t.ellipse(x - s * 0.3, y - s * 0.3, s * 0.25, s * 0.25, rgb(1, 1, 1, 0.8));
             }
         break;
+    case 4:  // bugs: the shade of a leaf near the eye, out of focus, and a thread of silk strung
+             // with dew across a corner
+    {
+        // a leaf out of focus, near the eye: a soft-edged shade
+        edgePoint(r, &x, &y, 40);
+        const double a =
+            std::atan2(y - P / 2.0, x - P / 2.0) + kPi / 2 + r.range(-0.4, 0.4);  // along the edge
+        const double rx = 62, ry = 22;
+        t.ellipsePaint(
+            x, y, rx, ry,
+            [=](double px, double py)
+            {
+                const double dx = px - x, dy = py - y;
+                const double u = (dx * std::cos(a) + dy * std::sin(a)) / rx,
+                             v = (-dx * std::sin(a) + dy * std::cos(a)) / ry;
+                const double d = std::sqrt(u * u + v * v), edge = std::min(1.0, (1.0 - d) / 0.45);
+                const double rib = std::exp(-v * v / 0.004);  // the midrib, a little paler
+                return rgb(0.12 + 0.08 * rib, 0.20 + 0.08 * rib, 0.02, 0.42 * edge * edge * (3 - 2 * edge));
+            },
+            a);
+        // silk across a corner, beaded with dew
+        const int corner = static_cast<int>(r.range(0, 4)) % 4;
+        const double cx = corner % 2 ? P - 8 : 8, cy = corner / 2 ? P - 8 : 8;
+        const double x1 = cx, y1 = cy + (corner / 2 ? -70 : 70), x2 = cx + (corner % 2 ? -80 : 80), y2 = cy;
+        t.line(x1, y1, x2, y2, 0.8, rgb(0.95, 0.95, 0.9, 0.55));
+        for (int k = 1; k < 9; ++k)
+        {
+            const double u = k / 9.0 + r.range(-0.03, 0.03), s = r.range(0.8, 1.6);
+            t.ellipse(x1 + (x2 - x1) * u, y1 + (y2 - y1) * u, s, s, rgb(1, 1, 0.95, 0.8));
+        }
+        break;
+    }
     case 5:  // table: the soft shadow of a plate's rim in a corner
         t.fill(
             8, 8, 110, 110, [](double px, double py) { return px < 110 && py < 110; },
