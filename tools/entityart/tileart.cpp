@@ -227,6 +227,27 @@ void starField(Canvas& g, Rng& r, int n, double smin, double smax, Colour tint)
     }
 }
 
+// A fold of an aurora's curtain: a hem `width` wide centred on (x, y), waving a little, with rays
+// rising from it up to `height`, brightest at the hem and fading upwards and towards its ends.
+void auroraFold(Canvas& t, double x, double y, double width, double height, uint32_t seed, Colour c)
+{
+    t.fill(
+        x - width / 2, y - height - 12, x + width / 2, y + 12, [](double, double) { return true; },
+        [=](double px, double py)
+        {
+            const double u = (px - x) / width + 0.5;  // 0 .. 1 across
+            if (u <= 0 || u >= 1)
+                return rgb(0, 0, 0, 0);
+            const double hem = y + 8 * std::sin(2 * kPi * u * 1.3 + seed % 7);
+            const double up = (hem - py) / height;  // 0 at the hem, 1 at the top
+            if (up < -0.06 || up > 1)
+                return rgb(0, 0, 0, 0);
+            const double rise = up < 0 ? 1 + up / 0.06 : std::exp(-3.0 * up);
+            const double rays = 0.45 + 0.55 * std::max(0.0, pnoise(u * P, up * 20, seed, 8));
+            return alpha(c, rise * rays * std::pow(std::sin(kPi * u), 1.2) * edgeFade(px, py));
+        });
+}
+
 // Smooth noise whose lattice is bent out of line by another noise (so its shapes keep to no
 // grid), stretched `k` times across the direction `dir` (0 along x, 1 along the diagonal x = y,
 // 2 along y; k = 1: not stretched): haze in streaks, or in filaments as 1 - |noise|. It wraps
@@ -308,7 +329,7 @@ Canvas spaceGround(int look)
     case 3:  // the moons, in the sun's dust: dark plum, lit by slanting streaks of rosy dust and
              // motes of it glinting
     {
-        const Colour base = rgb(0.11, 0.035, 0.07), dust = rgb(0.30, 0.12, 0.13);
+        const Colour base = rgb(0.105, 0.025, 0.085), dust = rgb(0.26, 0.10, 0.17);
         g.paintBox(0, 0, P, P,
                    [&](double x, double y)
                    {
@@ -459,13 +480,8 @@ Canvas spaceDetail(int look)
         wisp(t, x, y, a, 150, 5, 20, rgb(0.25, 0.35, 0.7, 0.18));
         break;
     }
-    case 1:  // aurora: a few loose rays hanging, brightest at their feet
-        for (int i = 0; i < 6; ++i)
-        {
-            const double rx = x + r.range(-50, 50), ry = y + r.range(-20, 20), len = r.range(30, 70);
-            wisp(t, rx, ry - len / 2, kPi / 2, len, 1.6, r.range(-3, 3), rgb(0.25, 0.85, 0.5, 0.3));
-            wisp(t, rx, ry - len * 0.1, kPi / 2, len * 0.3, 2.2, 0, rgb(0.35, 0.95, 0.6, 0.3));
-        }
+    case 1:  // aurora: a small fold of a far curtain, its rays rising from a bright hem
+        auroraFold(t, x, y + 30, 110, 70, 1100 + look, rgb(0.25, 0.85, 0.5, 0.35));
         break;
     case 2:  // moons: a drift of fine dust, pale specks in a faint cloud
         wisp(t, x, y, a, 120, 16, 10, rgb(0.15, 0.3, 0.38, 0.25));
@@ -535,13 +551,8 @@ Canvas spaceProps(int look)
     case 0:  // orbits: a veil of airglow drifting past
         wisp(t, x, y, along + r.range(-0.2, 0.2), 190, 14, 14, rgb(0.35, 0.5, 1.0, 0.22));
         break;
-    case 1:  // aurora: the hem of a curtain passing near, in rays
-        for (int i = 0; i < 7; ++i)
-        {
-            const double d = (i - 3) * 9.0 + r.range(-3, 3), len = r.range(40, 80);
-            wisp(t, x + std::cos(along) * d, y + std::sin(along) * d - len / 3, kPi / 2, len, 2.5, 0,
-                 rgb(0.3, 1.0, 0.55, 0.25));
-        }
+    case 1:  // aurora: the hem of a near curtain passing over, a veil of green rays
+        auroraFold(t, x, std::min(P - 16.0, y + 40), 150, 90, 1500 + look, rgb(0.3, 1.0, 0.55, 0.22));
         break;
     case 2:  // moons: an arc of a far planet's ring catching the light
     {
@@ -696,7 +707,7 @@ Canvas ground(int world, double phase = 0.0)
                 // each cell is a cushion lit from the upper left
                 const double lit = -(ox + oy) / (d1 + 4.0) * std::min(1.0, edge / 4.0);
                 const double veinlet = std::exp(-edge * edge / 0.6);
-                const double t = 0.5 + 0.5 * pnoise(x, y, seed + 1, 2) + 0.15 * pnoise(x, y, seed + 2, 5);
+                const double t = 0.5 + 0.3 * pnoise(x, y, seed + 1, 3) + 0.2 * pnoise(x, y, seed + 2, 6);
                 Colour c = lerp(green, gold, t);
                 c = lerp(c, pale, 0.28 * veinlet);
                 const double grain = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
@@ -1233,15 +1244,13 @@ Canvas props(int world)
                 t.glow(x + r.range(-25, 25), y + r.range(-12, 12), r.range(16, 26), rgb(1, 1, 1, 0.6));
         }
         break;
-    case 10:  // space and the end: a bright star with rays, near an edge
-    case 11:
+    case 10:  // space and the end: a veil of faint gas drifting past, near an edge (no star with
+    case 11:  // rays: one would be taken for a star to eat)
     {
-        edgePoint(r, &x, &y, 24);
-        const Colour c = world == 10 ? rgb(0.75, 0.85, 1.0) : rgb(1.0, 0.75, 0.95);
-        t.glow(x, y, 14, alpha(c, 0.8));
-        t.line(x - 22, y, x + 22, y, 1.2, alpha(c, 0.6));
-        t.line(x, y - 22, x, y + 22, 1.2, alpha(c, 0.6));
-        t.ellipse(x, y, 2, 2, rgb(1, 1, 1));
+        edgePoint(r, &x, &y, 34);
+        const double along = std::atan2(y - P / 2.0, x - P / 2.0) + kPi / 2;
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 190, 14, 16,
+             world == 10 ? rgb(0.55, 0.65, 1.0, 0.18) : rgb(1.0, 0.6, 0.95, 0.2));
         break;
     }
     default: break;
