@@ -2,8 +2,9 @@
 // - no stray pixels: around every cell of every sheet the padding is clear, so nothing of a
 //   neighbouring cell shows beside a sprite, a tip picture or a gallery entry;
 // - every world's ground differs from every other world's at a glance;
-// - every kind of thing that appears in a world's levels, and the goo, stands out from that
-//   world's ground;
+// - where a world has several looks (space), two levels in a row never lie on looks alike;
+// - every kind of thing that appears in a world's levels, and the goo, stands out from each of
+//   that world's grounds;
 // - each tip's picture shows a thing its text names.
 // Everything is read from the level files and the definitions, so the checks follow whatever
 // the levels place where.
@@ -235,6 +236,16 @@ protected:
     // ground detail is mostly clear and lies over the ground).
     std::vector<struct LevelCast> Levels();
 
+    // The pictures the tiles are cut from (the worlds' sheets and their looks').
+    std::vector<std::string> TileSheets() const
+    {
+        std::set<std::string> files;
+        for (const auto& t : tiles)
+            if (!t.second.file.empty())
+                files.insert(t.second.file);
+        return std::vector<std::string>(files.begin(), files.end());
+    }
+
     std::map<std::string, ImageMap> maps;
     std::map<std::string, std::pair<std::string, int>> frames;
     std::map<std::string, CellRef> tiles;
@@ -248,7 +259,7 @@ protected:
 struct LevelCast
 {
     std::string file, ground;
-    std::map<std::string, int> below;
+    std::map<std::string, int> below, above;  // tiles under and over the entities, and how often
     std::set<std::string> kinds;
 };
 
@@ -272,10 +283,9 @@ std::vector<LevelCast> ReadLevels()
             level.kinds.insert(Attr(e, "entitydef"));
         for (TXmlNode* layers : Children(d.root, "tilelayers"))
             for (TXmlNode* layer : Children(layers, "tilelayer"))
-                if (Attr(layer, "ontop") != "true")
-                    for (TXmlNode* t : Children(layer, "tile"))
-                        if (!Attr(t, "name").empty() && Attr(t, "name") != "null")
-                            ++level.below[Attr(t, "name")];
+                for (TXmlNode* t : Children(layer, "tile"))
+                    if (!Attr(t, "name").empty() && Attr(t, "name") != "null")
+                        ++(Attr(layer, "ontop") == "true" ? level.above : level.below)[Attr(t, "name")];
         out.push_back(level);
     }
     return out;
@@ -407,8 +417,8 @@ TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
     EXPECT_GE(sparse, 24);
 }
 
-// The world a ground belongs to: the shortest of the grounds' sheet names that its own begins
-// with ("tilesspacemoons" and "tilesspacestars" are two of the looks of "tilesspace").
+// The world a ground belongs to: the shortest of the tile sheets' names that its own begins with
+// ("tilesspacemoons" and "tilesspacestars" are two of the looks of "tilesspace").
 std::string WorldOf(const std::string& sheet, const std::vector<std::string>& sheets)
 {
     std::string world = sheet;
@@ -422,11 +432,9 @@ TEST_F(ArtTest, EveryWorldsGroundDiffersFromEveryOther)
 {
     // Two worlds' grounds differ in their overall colour by a difference seen at a glance, so
     // that a screenshot tells the worlds apart by the ground alone. A world may have several
-    // looks (space's groups of levels): each is as far from every other world's grounds, and
-    // from its sister looks by a difference plain side by side, so that two levels in a row
-    // never look alike.
+    // looks (space's groups of levels): each is as far from every other world's grounds (how
+    // far its looks are from each other: ConsecutiveLevelsNeverLookAlike).
     const double kApart = kStandOut;
-    const double kApartInWorld = 10.0;
     std::map<CellRef, std::string> grounds;
     for (const LevelCast& l : Levels())
     {
@@ -441,13 +449,12 @@ TEST_F(ArtTest, EveryWorldsGroundDiffersFromEveryOther)
         Ground ground;
     };
     std::vector<Look> g;
-    std::vector<std::string> sheets;
+    const std::vector<std::string> sheets = TileSheets();
     for (const auto& c : grounds)
     {
         const arttest::Picture* pic = pictures.get(c.first.file);
         ASSERT_NE(pic, nullptr) << c.first.file;
         g.push_back({c.second, c.first.file, ReadGround(*pic, c.first.rect)});
-        sheets.push_back(c.first.file);
     }
     std::printf("Ground colours (L* a* b*) and the nearest ground of another world (of the same one):\n");
     for (size_t i = 0; i < g.size(); ++i)
@@ -480,20 +487,131 @@ TEST_F(ArtTest, EveryWorldsGroundDiffersFromEveryOther)
             std::printf("   (%s dE %5.1f)", sister.c_str(), nearestSister);
         std::printf("\n");
         EXPECT_GE(nearest, kApart) << g[i].name << " looks like " << other;
-        if (!sister.empty())
-            EXPECT_GE(nearestSister, kApartInWorld) << g[i].name << " looks like " << sister;
     }
+}
+
+// What a level is seen to lie on: its ground, the ground detail it scatters under the entities
+// and the props it lays over them (each the tile it uses most of its kind).
+struct LevelLook
+{
+    std::string file, ground, detail, props;
+};
+
+TEST_F(ArtTest, ConsecutiveLevelsNeverLookAlike)
+{
+    // Two levels played one after the other lie on the same ground only where their world has
+    // a single look. Where it has several (space's groups of levels each take turns between
+    // two), the looks of two levels in a row differ in their overall colour by a difference
+    // plain at a glance, half the one between worlds, and their ground detail and props are
+    // different pictures; the end of a world and the start of the next differ as worlds do.
+    const double kApartInRow = kStandOut / 2;
+    std::map<std::string, LevelLook> looks;
+    for (const LevelCast& l : Levels())
+    {
+        ASSERT_FALSE(l.ground.empty()) << l.file << " has no ground layer";
+        LevelLook look{l.file, l.ground, "", ""};
+        int most = 0;
+        for (const auto& t : l.below)
+            if (t.first != l.ground && t.second > most)
+            {
+                most = t.second;
+                look.detail = t.first;
+            }
+        most = 0;
+        for (const auto& t : l.above)
+            if (t.second > most)
+            {
+                most = t.second;
+                look.props = t.first;
+            }
+        looks[l.file] = look;
+    }
+    // the campaign in the order of play (the endurance levels stand apart)
+    std::vector<std::pair<int, std::string>> order;
+    for (const auto& row : contenttest::ReadPlan())
+        if (row.second.world != "endurance")
+            order.emplace_back(row.second.order, row.first);
+    std::sort(order.begin(), order.end());
+    ASSERT_GE(order.size(), 60u);
+
+    const std::vector<std::string> sheets = TileSheets();
+    std::map<std::string, std::set<std::string>> worldLooks;  // world sheet -> the grounds laid in it
+    for (const auto& l : looks)
+        worldLooks[WorldOf(tiles[l.second.ground].file, sheets)].insert(l.second.ground);
+    auto meanLab = [&](const std::string& tile)
+    {
+        const CellRef& c = tiles[tile];
+        const arttest::Picture* pic = pictures.get(c.file);
+        return pic ? ReadGround(*pic, c.rect).meanLab : Lab{};
+    };
+    auto samePicture = [&](const std::string& a, const std::string& b)
+    {
+        if (a.empty() || b.empty())
+            return a == b;
+        const CellRef &ca = tiles[a], &cb = tiles[b];
+        const arttest::Picture *pa = pictures.get(ca.file), *pb = pictures.get(cb.file);
+        if (!pa || !pb || ca.rect.x2 - ca.rect.x1 != cb.rect.x2 - cb.rect.x1 ||
+            ca.rect.y2 - ca.rect.y1 != cb.rect.y2 - cb.rect.y1)
+            return false;
+        for (int y = 0; y < ca.rect.y2 - ca.rect.y1; ++y)
+            for (int x = 0; x < ca.rect.x2 - ca.rect.x1; ++x)
+                if (!std::equal(pa->at(ca.rect.x1 + x, ca.rect.y1 + y),
+                                pa->at(ca.rect.x1 + x, ca.rect.y1 + y) + 4,
+                                pb->at(cb.rect.x1 + x, cb.rect.y1 + y)))
+                    return false;
+        return true;
+    };
+
+    std::printf("Levels in a row whose grounds may differ (across worlds, and within a world of several "
+                "looks), and the colour difference dE of their grounds (needed: %.0f):\n",
+                kApartInRow);
+    int pairs = 0, inWorld = 0;
+    double lowest = 1e9;
+    for (size_t i = 0; i + 1 < order.size(); ++i)
+    {
+        ASSERT_TRUE(looks.count(order[i].second)) << order[i].second;
+        ASSERT_TRUE(looks.count(order[i + 1].second)) << order[i + 1].second;
+        const LevelLook &a = looks[order[i].second], &b = looks[order[i + 1].second];
+        const std::string wa = WorldOf(tiles[a.ground].file, sheets),
+                          wb = WorldOf(tiles[b.ground].file, sheets);
+        if (wa == wb && worldLooks[wa].size() < 2)
+            continue;  // a world of a single look
+        ++pairs;
+        inWorld += wa == wb;
+        const double d = DeltaE(meanLab(a.ground), meanLab(b.ground));
+        lowest = std::min(lowest, d);
+        std::printf("  %-16s %-22s %-16s %-22s dE %5.1f\n", a.file.c_str(), a.ground.c_str(), b.file.c_str(),
+                    b.ground.c_str(), d);
+        EXPECT_NE(a.ground, b.ground) << a.file << " and " << b.file << " lie on the same ground";
+        EXPECT_GE(d, kApartInRow) << a.file << " (" << a.ground << ") looks like " << b.file << " ("
+                                  << b.ground << ")";
+        EXPECT_FALSE(samePicture(a.detail, b.detail))
+            << a.file << " and " << b.file << " scatter the same ground detail " << a.detail;
+        EXPECT_FALSE(samePicture(a.props, b.props))
+            << a.file << " and " << b.file << " lay the same props " << a.props;
+    }
+    std::printf("  lowest dE %.1f\n", lowest);
+    EXPECT_GE(pairs, inWorld);
+    EXPECT_GE(inWorld, 18) << "space's levels follow each other on looks of their own";
 }
 
 TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
 {
-    // world (ground tile) -> kinds seen on it, over all levels
-    std::map<std::string, std::set<std::string>> worlds;
-    for (const LevelCast& l : Levels())
+    // Every kind that any of a world's levels brings on stands out from each of the world's
+    // grounds: where a world has several looks (space), from every one of them, whichever
+    // levels lie on it now.
+    const std::vector<LevelCast> levels = Levels();
+    const std::vector<std::string> sheets = TileSheets();
+    std::map<std::string, std::set<std::string>> worldKinds;  // world sheet -> kinds in its levels
+    for (const LevelCast& l : levels)
     {
         ASSERT_FALSE(l.ground.empty()) << l.file << " has no ground layer";
-        worlds[l.ground].insert(l.kinds.begin(), l.kinds.end());
+        worldKinds[WorldOf(tiles[l.ground].file, sheets)].insert(l.kinds.begin(), l.kinds.end());
     }
+    // ground tile -> kinds to be seen on it
+    std::map<std::string, std::set<std::string>> worlds;
+    for (const LevelCast& l : levels)
+        worlds[l.ground] = worldKinds[WorldOf(tiles[l.ground].file, sheets)];
     std::printf(
         "Legibility on each ground: share of the silhouette standing out (dE >= %.0f from 90%% of the "
         "ground), mean colour difference dE, luminance contrast ratio. Needed: share >= %.2f.\n",

@@ -22,7 +22,9 @@ namespace art
 
 const char* const kTileWorlds[12] = {"soil", "bacteria", "blood", "amoeba", "bugs",  "table",
                                      "fish", "grass",    "city",  "sky",    "space", "end"};
-const char* const kSpaceSets[4] = {"spacemoons", "spacestars", "spacenebulae", "spacegalaxies"};
+const char* const kSpaceLooks[10] = {"spaceorbits",   "spaceorbitsaurora", "spacemoons",   "spacemoonsdust",
+                                     "spacestars",    "spacestarsblue",    "spacenebulae", "spacenebulaeteal",
+                                     "spacegalaxies", "spacegalaxiesweb"};
 
 namespace
 {
@@ -130,6 +132,18 @@ void leaf(Canvas& t, double x, double y, double angle, double length, double wid
            cx + std::cos(angle) * length * 0.45, cy + std::sin(angle) * length * 0.45, 1.2, shade(c, 0.7));
 }
 
+// Lays a layer drawn whole (strokes that overlap, a crown of leaves...) over t at an opacity,
+// so that whatever overlaps within the layer shows no darker joints.
+void lay(Canvas& t, const Canvas& layer, double opacity)
+{
+    t.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   const Colour c = layer.at(static_cast<int>(x), static_cast<int>(y));
+                   return alpha(c, c.a * opacity);
+               });
+}
+
 // A point in the band `margin` to `margin` + 28 px inside one of the edges: props keep the
 // middle of the cell clear.
 void edgePoint(Rng& r, double* x, double* y, double margin)
@@ -156,6 +170,435 @@ void edgePoint(Rng& r, double* x, double* y, double margin)
         *x = P - off;
         *y = along;
     }
+}
+
+// ----- space's looks ---------------------------------------------------------------------------
+// Space's levels come in groups (the orbits, the moons, the stars, the nebulae, the galaxies),
+// each with two looks that take turns level by level. A group's two looks share a motif (the
+// planet's airglow and aurora, ring dust, crowded stars, veils of gas, far galaxies) and differ
+// in colour and in the character of the ground, so that no two levels in a row look alike.
+// Nothing in them is drawn like a thing of space's levels: no moon, no star with rays, no
+// round dark hole, no spiral; only stars too small to eat, dust, haze and gas.
+
+// How far a sparse tile's paint may reach: nothing within 3 px of the cell's edge, fading in over
+// the next 6 px (see SparseTilesKeepTheirShapesInsideTheCell).
+double edgeFade(double x, double y)
+{
+    return std::max(0.0, std::min(1.0, (std::min({x, y, P - x, P - y}) - 3.0) / 6.0));
+}
+
+// A soft streak of light or dust along a gentle curve: centred on (x, y), `length` long along
+// `angle`, bowed sideways by `bend` at its middle, about `width` thick, fading towards its ends.
+// In a sparse tile it fades out before the cell's edge; in a ground it wraps.
+void wisp(Canvas& t, double x, double y, double angle, double length, double width, double bend, Colour c,
+          bool wraps = false)
+{
+    const double ca = std::cos(angle), sa = std::sin(angle);
+    const double reach = length / 2 + std::fabs(bend) + 3 * width;
+    auto draw = [&](double cx, double cy)
+    {
+        t.fill(
+            cx - reach, cy - reach, cx + reach, cy + reach, [](double, double) { return true; },
+            [=](double px, double py)
+            {
+                const double dx = px - cx, dy = py - cy;
+                const double u = (dx * ca + dy * sa) / length + 0.5;  // 0 .. 1 along
+                if (u <= 0 || u >= 1)
+                    return rgb(0, 0, 0, 0);
+                const double v = (-dx * sa + dy * ca) - bend * 4 * u * (1 - u);
+                const double k = std::exp(-v * v / (width * width)) * std::pow(std::sin(kPi * u), 1.5);
+                return alpha(c, k * (wraps ? 1.0 : edgeFade(px, py)));
+            });
+    };
+    if (wraps)
+        wrapped(x, y, reach, draw);
+    else
+        draw(x, y);
+}
+
+// n stars too small to eat, of radius smin .. smax, white to `tint`, wrapping round the tile.
+void starField(Canvas& g, Rng& r, int n, double smin, double smax, Colour tint)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = r.range(0, P), y = r.range(0, P), s = r.range(smin, smax);
+        const Colour c = alpha(mix(rgb(1, 1, 1), tint, r.next()), r.range(0.5, 1.0));
+        wrapped(x, y, 6, [&](double px, double py) { g.ellipse(px, py, s, s, c); });
+    }
+}
+
+// A fold of an aurora's curtain: a hem `width` wide centred on (x, y), waving a little, with rays
+// rising from it up to `height`, brightest at the hem and fading upwards and towards its ends.
+void auroraFold(Canvas& t, double x, double y, double width, double height, uint32_t seed, Colour c)
+{
+    t.fill(
+        x - width / 2, y - height - 12, x + width / 2, y + 12, [](double, double) { return true; },
+        [=](double px, double py)
+        {
+            const double u = (px - x) / width + 0.5;  // 0 .. 1 across
+            if (u <= 0 || u >= 1)
+                return rgb(0, 0, 0, 0);
+            const double hem = y + 8 * std::sin(2 * kPi * u * 1.3 + seed % 7);
+            const double up = (hem - py) / height;  // 0 at the hem, 1 at the top
+            if (up < -0.06 || up > 1)
+                return rgb(0, 0, 0, 0);
+            const double rise = up < 0 ? 1 + up / 0.06 : std::exp(-3.0 * up);
+            const double rays = 0.45 + 0.55 * std::max(0.0, pnoise(u * P, up * 20, seed, 8));
+            return alpha(c, rise * rays * std::pow(std::sin(kPi * u), 1.2) * edgeFade(px, py));
+        });
+}
+
+// Smooth noise whose lattice is bent out of line by another noise (so its shapes keep to no
+// grid), stretched `k` times across the direction `dir` (0 along x, 1 along the diagonal x = y,
+// 2 along y; k = 1: not stretched): haze in streaks, or in filaments as 1 - |noise|. It wraps
+// round the tile.
+double warped(double x, double y, uint32_t seed, int grid, double bend, int k = 1, int dir = 0)
+{
+    auto wrap = [](double v) { return v - P * std::floor(v / P); };
+    x += bend * pnoise(x, y, seed + 101, 2);
+    y += bend * pnoise(x, y, seed + 102, 2);
+    if (dir == 0)
+        return pnoise(wrap(x), wrap(k * y), seed, grid);
+    if (dir == 2)
+        return pnoise(wrap(k * x), wrap(y), seed, grid);
+    return pnoise(wrap(x + y), wrap(k * (x - y)), seed, grid);
+}
+
+Canvas spaceGround(int look)
+{
+    Canvas g(P, P);
+    const uint32_t seed = 700 + look * 23;
+    Rng r(seed);
+    auto grain = [&](double x, double y, double k)
+    { return 1.0 + k * (hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5); };
+    switch (look)
+    {
+    case 0:  // the orbits, by night: deep navy over the planet, long streaks of its blue airglow
+    {
+        const Colour base = rgb(0.012, 0.045, 0.17), air = rgb(0.08, 0.18, 0.42);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double s = std::max(0.0, warped(x, y, seed, 2, 25, 2, 0));
+                       const double haze = 0.5 + 0.5 * pnoise(x, y, seed + 1, 3);
+                       return shade(lerp(base, air, 0.6 * s * s + 0.14 * haze), grain(x, y, 0.08));
+                   });
+        starField(g, r, 45, 0.5, 1.2, rgb(0.75, 0.85, 1.0));
+        break;
+    }
+    case 1:  // the orbits, under the aurora: green-black, curtains of green light hanging in rays
+    {
+        const Colour base = rgb(0.004, 0.075, 0.055), aurora = rgb(0.12, 0.56, 0.30);
+        double cx[4];
+        for (int i = 0; i < 4; ++i)
+            cx[i] = (i + r.range(0.1, 0.9)) * P / 4;
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       double light = 0;
+                       for (int i = 0; i < 4; ++i)
+                       {
+                           // each curtain folds from side to side as it hangs
+                           double d = x - (cx[i] + 45 * pnoise(cx[i], y, seed + 11 + i, 2));
+                           d -= P * std::round(d / P);
+                           // a curtain: bright at its lower hem, fading upwards, broken along its length
+                           const double along =
+                               std::max(0.0, pnoise(x, y, seed + 3 + i, 2)) * (i % 2 ? 0.7 : 1.0);
+                           light += std::exp(-d * d / 60.0) * along +
+                                    0.5 * std::exp(-std::pow(d - 6, 2) / 400.0) * along;
+                       }
+                       const double rays = 0.6 + 0.4 * warped(x, y, seed + 7, 3, 10, 6, 2);
+                       const double t = std::min(1.0, 0.55 * light * rays);
+                       return shade(lerp(base, aurora, t), grain(x, y, 0.08));
+                   });
+        starField(g, r, 40, 0.5, 1.1, rgb(0.8, 1.0, 0.9));
+        break;
+    }
+    case 2:  // the moons: dusky slate blue, lit by a planet out of sight, soft clouds of fine dust
+    {
+        const Colour base = rgb(0.015, 0.07, 0.095), dust = rgb(0.05, 0.16, 0.2);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double n = pnoise(x, y, seed, 2);
+                       return shade(lerp(base, dust, 0.5 + 0.5 * n), grain(x, y, 0.08));
+                   });
+        starField(g, r, 60, 0.5, 1.2, rgb(0.75, 0.85, 1.0));
+        break;
+    }
+    case 3:  // the moons, in the sun's dust: dark plum, lit by slanting streaks of rosy dust and
+             // motes of it glinting
+    {
+        const Colour base = rgb(0.105, 0.025, 0.085), dust = rgb(0.26, 0.10, 0.17);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double s = std::max(0.0, warped(x, y, seed, 2, 30, 2, 1));
+                       const double n = 0.5 + 0.5 * pnoise(x, y, seed + 2, 4);
+                       return shade(lerp(base, dust, 0.7 * s * s + 0.15 * n), grain(x, y, 0.1));
+                   });
+        for (int i = 0; i < 260; ++i)
+        {
+            const double x = r.range(0, P), y = r.range(0, P), a = r.range(0.15, 0.4);
+            wrapped(x, y, 2,
+                    [&](double px, double py) { g.ellipse(px, py, 0.6, 0.6, rgb(1.0, 0.75, 0.6, a)); });
+        }
+        starField(g, r, 30, 0.5, 1.1, rgb(1.0, 0.85, 0.8));
+        break;
+    }
+    case 4:  // the stars: a warm dark crowded with stars, glowing dust in knots
+    {
+        const Colour base = rgb(0.06, 0.03, 0.03), dust = rgb(0.2, 0.11, 0.08);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double n = pnoise(x, y, seed, 2), m = pnoise(x, y, seed + 6, 3);
+                       const double t = 0.35 + 0.45 * n + 0.3 * std::max(0.0, m);
+                       return shade(lerp(base, dust, t), grain(x, y, 0.08));
+                   });
+        starField(g, r, 140, 0.5, 1.5, rgb(1.0, 0.85, 0.6));
+        break;
+    }
+    case 5:  // the stars, a blue star cloud: cold and thick with small stars, cut by dark lanes
+    {
+        const Colour base = rgb(0.01, 0.06, 0.15), cloud = rgb(0.04, 0.15, 0.28),
+                     lane = rgb(0.005, 0.01, 0.03);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double n = 0.5 + 0.5 * pnoise(x, y, seed, 3);
+                       Colour c = lerp(base, cloud, n);
+                       const double ridge = std::fabs(warped(x, y, seed + 4, 3, 25));  // dark where near 0
+                       c = lerp(c, lane, 0.8 * std::exp(-ridge * ridge / 0.015) * (0.4 + 0.6 * n));
+                       return shade(c, grain(x, y, 0.1));
+                   });
+        starField(g, r, 320, 0.4, 1.0, rgb(0.7, 0.8, 1.0));
+        break;
+    }
+    case 6:  // the nebulae: deep indigo, veils of glowing gas in violet and blue
+    {
+        const Colour base = rgb(0.05, 0.025, 0.14), veil = rgb(0.26, 0.05, 0.26);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double n = pnoise(x, y, seed, 2), m = pnoise(x, y, seed + 6, 3);
+                       Colour c = lerp(base, veil, std::max(0.0, n) * 0.9 + 0.25 * std::max(0.0, m));
+                       c = lerp(c, rgb(0.08, 0.14, 0.36), 0.6 * std::max(0.0, -m));
+                       return shade(c, grain(x, y, 0.08));
+                   });
+        starField(g, r, 60, 0.5, 1.2, rgb(0.9, 0.85, 1.0));
+        break;
+    }
+    case 7:  // the nebulae, in teal: near black, the gas drawn out in fine bright filaments
+    {
+        const Colour base = rgb(0.0, 0.08, 0.075), glow = rgb(0.02, 0.18, 0.15),
+                     strand = rgb(0.14, 0.52, 0.44);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double n = 0.5 + 0.5 * pnoise(x, y, seed, 2);
+                       Colour c = lerp(base, glow, n);
+                       const double f =
+                           1.0 - std::fabs(warped(x, y, seed + 5, 3, 45));  // ridges where near 1
+                       c = lerp(c, strand, std::pow(f, 18) * (0.2 + 0.8 * n));
+                       return shade(c, grain(x, y, 0.08));
+                   });
+        starField(g, r, 50, 0.5, 1.1, rgb(0.8, 1.0, 1.0));
+        break;
+    }
+    case 8:  // the galaxies: the deep field in indigo, far galaxies as tiny smudges of light
+    {
+        const Colour base = rgb(0.025, 0.035, 0.10), glow = rgb(0.05, 0.07, 0.17);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double n = pnoise(x, y, seed, 2);
+                       return shade(lerp(base, glow, 0.5 + 0.5 * n), grain(x, y, 0.08));
+                   });
+        starField(g, r, 40, 0.5, 1.2, rgb(0.9, 0.85, 1.0));
+        for (int i = 0; i < 26; ++i)
+        {
+            const double x = r.range(0, P), y = r.range(0, P), s = r.range(2.0, 4.5), a = r.range(0, kPi);
+            const Colour c = r.next() < 0.5 ? rgb(0.85, 0.8, 1.0) : rgb(1.0, 0.85, 0.65);
+            wrapped(x, y, 12,
+                    [&](double px, double py)
+                    {
+                        g.ellipse(px, py, s, s * 0.4, alpha(c, 0.3), a);
+                        g.ellipse(px, py, s * 0.35, s * 0.2, alpha(c, 0.7), a);
+                    });
+        }
+        break;
+    }
+    case 9:  // the galaxies, the cosmic web: warm black, faint threads of gold between knots
+    {
+        const Colour base = rgb(0.07, 0.04, 0.015), thread = rgb(0.30, 0.20, 0.07);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       const double f = 1.0 - std::fabs(warped(x, y, seed, 3, 40));
+                       const double knot = std::max(0.0, pnoise(x, y, seed + 3, 3));
+                       const double t = std::pow(f, 10) * (0.35 + 0.65 * knot) + 0.08 * (0.5 + 0.5 * knot);
+                       return shade(lerp(base, thread, t), grain(x, y, 0.1));
+                   });
+        starField(g, r, 25, 0.5, 1.0, rgb(1.0, 0.9, 0.7));
+        for (int i = 0; i < 18; ++i)
+        {
+            const double x = r.range(0, P), y = r.range(0, P), s = r.range(1.5, 3.5), a = r.range(0, kPi);
+            wrapped(x, y, 8,
+                    [&](double px, double py)
+                    {
+                        g.ellipse(px, py, s, s * 0.45, rgb(1.0, 0.82, 0.55, 0.3), a);
+                        g.ellipse(px, py, s * 0.3, s * 0.2, rgb(1.0, 0.9, 0.7, 0.7), a);
+                    });
+        }
+        break;
+    }
+    default: break;
+    }
+    return g;
+}
+
+// Ground detail of space's looks: texture near the ground's own colours, under the entities.
+Canvas spaceDetail(int look)
+{
+    Canvas t(P, P);
+    Rng r(1100 + look * 37);
+    const double x = r.range(80, P - 80), y = r.range(80, P - 80), a = r.range(0, kPi);
+    switch (look)
+    {
+    case 0:  // orbits: an arc of fine dust strung round the planet, catching the light
+    {
+        const double rx = r.range(70, 90), ry = r.range(22, 34), a0 = r.range(0, 2 * kPi);
+        for (int i = 0; i < 70; ++i)
+        {
+            const double u = a0 + r.range(0, 2.0), s = r.range(0.5, 1.1);
+            const double px = x + std::cos(u) * rx * std::cos(a) - std::sin(u) * ry * std::sin(a);
+            const double py = y + std::cos(u) * rx * std::sin(a) + std::sin(u) * ry * std::cos(a);
+            t.ellipse(px + r.range(-2, 2), py + r.range(-2, 2), s, s,
+                      rgb(0.7, 0.8, 1.0, 0.35 + 0.4 * r.next()));
+        }
+        wisp(t, x, y, a, 150, 5, 20, rgb(0.25, 0.35, 0.7, 0.18));
+        break;
+    }
+    case 1:  // aurora: a small fold of a far curtain, its rays rising from a bright hem
+        auroraFold(t, x, y + 30, 110, 70, 1100 + look, rgb(0.25, 0.85, 0.5, 0.35));
+        break;
+    case 2:  // moons: a drift of fine dust, pale specks in a faint cloud
+        wisp(t, x, y, a, 120, 16, 10, rgb(0.15, 0.3, 0.38, 0.25));
+        for (int i = 0; i < 40; ++i)
+        {
+            const double d = r.range(-55, 55), s = r.range(0.5, 1.0);
+            t.ellipse(x + std::cos(a) * d + r.range(-10, 10), y + std::sin(a) * d + r.range(-10, 10), s, s,
+                      rgb(0.75, 0.85, 0.95, 0.5));
+        }
+        break;
+    case 3:  // moons in dust: a brighter slanting streak of it, with motes
+        wisp(t, x, y, kPi / 4 + r.range(-0.2, 0.2), 170, 8, 12, rgb(0.5, 0.25, 0.25, 0.25));
+        for (int i = 0; i < 30; ++i)
+            t.ellipse(spot(r, 10), spot(r, 10), 0.7, 0.7, rgb(1.0, 0.8, 0.65, 0.5));
+        break;
+    case 4:  // stars: a tight crowd of small stars in its own faint glow
+    case 5:
+    {
+        const Colour c = look == 4 ? rgb(1.0, 0.8, 0.55) : rgb(0.7, 0.8, 1.0);
+        t.glow(x, y, 46, alpha(c, 0.14));
+        for (int i = 0; i < 45; ++i)
+        {
+            const double u = r.range(0, 2 * kPi), d = std::pow(r.next(), 1.6) * 44, s = r.range(0.5, 1.2);
+            t.ellipse(x + std::cos(u) * d, y + std::sin(u) * d, s, s, alpha(mix(c, rgb(1, 1, 1), 0.5), 0.85));
+        }
+        break;
+    }
+    case 6:  // nebulae: a thin veil of gas drawn out, pink along blue
+        wisp(t, x, y, a, 160, 14, 25, rgb(0.3, 0.4, 0.95, 0.16));
+        wisp(t, x + 8, y + 4, a + 0.1, 120, 7, 18, rgb(1.0, 0.4, 0.75, 0.18));
+        for (int i = 0; i < 10; ++i)
+            t.ellipse(spot(r, 6), spot(r, 6), 0.8, 0.8, rgb(1, 0.9, 1, 0.7));
+        break;
+    case 7:  // teal nebulae: two fine filaments crossing
+        wisp(t, x, y, a, 170, 2.5, 30, rgb(0.3, 0.9, 0.85, 0.3));
+        wisp(t, x, y, a + 1.1, 110, 2.0, -18, rgb(0.3, 0.9, 0.85, 0.25));
+        break;
+    case 8:  // galaxies: a faint thread of the far field, its galaxies strung along it
+    case 9:
+    {
+        const Colour c = look == 8 ? rgb(0.55, 0.6, 1.0) : rgb(1.0, 0.8, 0.45);
+        wisp(t, x, y, a, 170, 9, 20, alpha(c, 0.12));
+        for (int i = 0; i < 9; ++i)
+        {
+            const double d = r.range(-70, 70), s = r.range(1.2, 2.6);
+            const double px = x + std::cos(a) * d, py = y + std::sin(a) * d;
+            t.ellipse(px + r.range(-4, 4), py + r.range(-4, 4), s, s * 0.45, alpha(c, 0.5), r.range(0, kPi));
+        }
+        break;
+    }
+    default: break;
+    }
+    return t;
+}
+
+// Props of space's looks: haze, gas and dust passing before the field, see-through, in the band
+// along the cell's edges.
+Canvas spaceProps(int look)
+{
+    Canvas t(P, P);
+    Rng r(1500 + look * 41);
+    double x = 0, y = 0;
+    edgePoint(r, &x, &y, 34);
+    const double along = std::atan2(y - P / 2.0, x - P / 2.0) + kPi / 2;  // along the nearest edge
+    switch (look)
+    {
+    case 0:  // orbits: a veil of airglow drifting past
+        wisp(t, x, y, along + r.range(-0.2, 0.2), 190, 14, 14, rgb(0.35, 0.5, 1.0, 0.22));
+        break;
+    case 1:  // aurora: the hem of a near curtain passing over, a veil of green rays
+        auroraFold(t, x, std::min(P - 16.0, y + 40), 150, 90, 1500 + look, rgb(0.3, 1.0, 0.55, 0.22));
+        break;
+    case 2:  // moons: an arc of a far planet's ring catching the light
+    {
+        const double cx = r.range(100, 154), cy = r.range(100, 154), a0 = r.range(0, 2 * kPi);
+        t.fill(
+            6, 6, P - 6, P - 6,
+            [=](double px, double py)
+            {
+                const double u = (px - cx) / 95.0, v = (py - cy) / 38.0, d = std::sqrt(u * u + v * v);
+                double a = std::atan2(v, u) - a0;
+                a -= 2 * kPi * std::floor(a / (2 * kPi));
+                return d > 0.9 && d < 1.0 && a < 2.2;
+            },
+            [=](double px, double py)
+            {
+                double a = std::atan2((py - cy) / 38.0, (px - cx) / 95.0) - a0;
+                a -= 2 * kPi * std::floor(a / (2 * kPi));
+                return rgb(0.7, 0.8, 0.9, 0.35 * std::sin(a / 2.2 * kPi));
+            });
+        break;
+    }
+    case 3:  // moons in dust: a slant of sunlit dust passing near
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 180, 18, 20, rgb(1.0, 0.6, 0.5, 0.18));
+        break;
+    case 4:  // stars: a lane of dark dust drifting across
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 200, 12, 24, rgb(0.03, 0.01, 0.0, 0.45));
+        break;
+    case 5:  // blue stars: a wisp of blue haze lit by them
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 180, 16, -16, rgb(0.5, 0.65, 1.0, 0.2));
+        break;
+    case 6:  // nebulae: a long dark filament of dust across the gas
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 210, 8, 26, rgb(0.02, 0.0, 0.05, 0.5));
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 150, 14, 14, rgb(0.02, 0.0, 0.05, 0.25));
+        break;
+    case 7:  // teal nebulae: a bright filament passing near
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 200, 3.5, 22, rgb(0.4, 1.0, 0.9, 0.3));
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 140, 12, 12, rgb(0.2, 0.7, 0.7, 0.12));
+        break;
+    case 8:  // galaxies: a faint strand of the far field's light
+    case 9:
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 200, 10, 18,
+             look == 8 ? rgb(0.55, 0.6, 1.0, 0.16) : rgb(1.0, 0.8, 0.45, 0.16));
+        break;
+    default: break;
+    }
+    return t;
 }
 
 // ----- grounds ---------------------------------------------------------------------------
@@ -223,25 +666,101 @@ Canvas ground(int world, double phase = 0.0)
                    });
         break;
     }
-    case 4:  // bugs: the petal of a great flower, in soft folds, its veins in grooves
+    case 4:  // bugs: a broad leaf seen close up, turning from green to gold: the small cushioned
+             // cells of its surface, each a little raised, pale veinlets between them, and raised
+             // veins branching across
     {
-        const Colour base = rgb(0.86, 0.52, 0.70), deep = rgb(0.70, 0.30, 0.52);
-        g.paintBox(0, 0, P, P,
-                   [&](double x, double y)
-                   {
-                       // broad folds across the petal, so it has a lit side and a shaded one
-                       const double fold = std::sin(2 * kPi * (x + y) / P + 1.2 * pnoise(x, y, seed + 7, 2));
-                       // veins: narrow dark grooves, each with a lit lip beside it
-                       const double u = 10.0 * x / P + 0.22 * pnoise(x, y, seed, 2);
-                       const double f = u - std::floor(u);
-                       const double groove = std::exp(-std::pow((f - 0.5) / 0.035, 2));
-                       const double lip = std::exp(-std::pow((f - 0.58) / 0.04, 2));
-                       const double cells = hash01(static_cast<int>(x / 3), static_cast<int>(y / 3), seed) - 0.5;
-                       Colour c = lerp(base, deep, 0.35 - 0.3 * fold);
-                       const double k = 1.0 + 0.06 * fold - 0.10 * groove + 0.06 * lip + 0.03 * cells +
-                                        0.03 * pnoise(x, y, seed + 4, 6);
-                       return shade(c, k);
-                   });
+        const Colour green = rgb(0.49, 0.56, 0.13), gold = rgb(0.71, 0.60, 0.13),
+                     pale = rgb(0.78, 0.74, 0.38);
+        Rng r(seed);
+        std::vector<double> cells;
+        for (int i = 0; i < 260; ++i)
+        {
+            cells.push_back(r.range(0, P));
+            cells.push_back(r.range(0, P));
+        }
+        g.paintBox(
+            0, 0, P, P,
+            [&](double x, double y)
+            {
+                // the nearest two cell centres, round the wrap
+                double d1 = 1e9, d2 = 1e9, ox = 0, oy = 0;
+                for (size_t i = 0; i < cells.size(); i += 2)
+                {
+                    double dx = x - cells[i], dy = y - cells[i + 1];
+                    dx -= P * std::round(dx / P);
+                    dy -= P * std::round(dy / P);
+                    const double d = dx * dx + dy * dy;
+                    if (d < d1)
+                    {
+                        d2 = d1;
+                        d1 = d;
+                        ox = dx;
+                        oy = dy;
+                    }
+                    else if (d < d2)
+                        d2 = d;
+                }
+                d1 = std::sqrt(d1);
+                d2 = std::sqrt(d2);
+                const double edge = (d2 - d1) / 2;  // how far inside its cell
+                // each cell is a cushion lit from the upper left
+                const double lit = -(ox + oy) / (d1 + 4.0) * std::min(1.0, edge / 4.0);
+                const double veinlet = std::exp(-edge * edge / 0.6);
+                const double t = 0.5 + 0.3 * pnoise(x, y, seed + 1, 3) + 0.2 * pnoise(x, y, seed + 2, 6);
+                Colour c = lerp(green, gold, t);
+                c = lerp(c, pale, 0.28 * veinlet);
+                const double grain = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
+                return shade(c, 1.0 + 0.035 * lit - 0.04 * std::exp(-edge * edge / 4.0) + 0.025 * grain);
+            });
+        // veins: two branching systems, each a vein with side veins off it, all tapering and
+        // raised: a soft shadow on the lower right, a pale ridge, a light crest (each drawn whole
+        // on a layer of its own, then laid on see-through, so the strokes show no joints)
+        Canvas shadow(P, P), ridge(P, P), crest(P, P);
+        auto vein = [&](double x, double y, double a, int steps, double w, double step)
+        {
+            std::vector<double> path;
+            for (int k = 0; k < steps; ++k)
+            {
+                path.push_back(x);
+                path.push_back(y);
+                path.push_back(w);
+                x += std::cos(a) * step;
+                y += std::sin(a) * step;
+                a += r.range(-0.12, 0.12);
+                w = std::max(0.7, w * 0.94);
+            }
+            for (size_t k = 0; k + 5 < path.size(); k += 3)
+            {
+                const double x1 = path[k], y1 = path[k + 1], x2 = path[k + 3], y2 = path[k + 4],
+                             wk = path[k + 2];
+                wrapped(
+                    x1, y1, step + 12,
+                    [&](double px, double py)
+                    {
+                        const double ex = px + x2 - x1, ey = py + y2 - y1;
+                        shadow.line(px + 1.3, py + 1.5, ex + 1.3, ey + 1.5, wk + 2.2, rgb(0.28, 0.26, 0.02));
+                        ridge.line(px, py, ex, ey, wk + 1.2, pale);
+                        crest.line(px - 0.3, py - 0.3, ex - 0.3, ey - 0.3, wk * 0.4, rgb(0.95, 0.92, 0.62));
+                    });
+            }
+            return path;
+        };
+        for (int sys = 0; sys < 2; ++sys)
+        {
+            const double a = r.range(0, 2 * kPi);
+            const std::vector<double> main = vein(r.range(0, P), r.range(0, P), a, 24, 4.2, 9);
+            for (int side = 0; side < 4; ++side)
+            {
+                const size_t at = 3 * static_cast<size_t>(3 + side * 4 + static_cast<int>(r.range(0, 3)));
+                const double turn = (side % 2 ? 1 : -1) * r.range(0.6, 0.9);
+                vein(main[at], main[at + 1], a + turn, static_cast<int>(r.range(7, 12)), main[at + 2] * 0.6,
+                     8);
+            }
+        }
+        lay(g, shadow, 0.14);
+        lay(g, ridge, 0.32);
+        lay(g, crest, 0.3);
         break;
     }
     case 5:  // table: a plain linen cloth, a faint woven check, the soft folds of the cloth
@@ -328,7 +847,8 @@ Canvas ground(int world, double phase = 0.0)
                    [&](double x, double y)
                    {
                        // the fields: a warped patchwork far below, seen through the haze
-                       const double wx = x + 24 * pnoise(x, y, seed + 2, 2), wy = y + 24 * pnoise(x, y, seed + 3, 2);
+                       const double wx = x + 24 * pnoise(x, y, seed + 2, 2),
+                                    wy = y + 24 * pnoise(x, y, seed + 3, 2);
                        const int fx = (static_cast<int>(std::floor(wx / (P / 5.0))) % 5 + 5) % 5;
                        const int fy = (static_cast<int>(std::floor(wy / (P / 4.0))) % 4 + 4) % 4;
                        const Colour field = fields[static_cast<int>(hash01(fx, fy, seed) * 4) % 4];
@@ -371,54 +891,6 @@ Canvas ground(int world, double phase = 0.0)
                         g.ellipse(px, py, 1.4, 1.4, rgb(1, 1, 1));
                     });
         }
-        break;
-    }
-    case 12:  // space, the moons: dusky slate blue, lit by a planet out of sight, fine dust
-    case 13:  // space, the stars: a warm dark crowded with stars, a glowing band across it
-    case 14:  // space, the nebulae: deep indigo, veils of glowing gas in two colours
-    case 15:  // space, the galaxies: the deep field, black, far galaxies as smudges of light
-    {
-        const Colour bases[4] = {rgb(0.015, 0.07, 0.095), rgb(0.06, 0.03, 0.03), rgb(0.07, 0.04, 0.18),
-                                 rgb(0.025, 0.035, 0.10)};
-        const Colour glows[4] = {rgb(0.05, 0.16, 0.2), rgb(0.2, 0.11, 0.08), rgb(0.30, 0.08, 0.34),
-                                 rgb(0.05, 0.07, 0.17)};
-        const int set = world - 12;
-        g.paintBox(0, 0, P, P,
-                   [&](double x, double y)
-                   {
-                       const double n = pnoise(x, y, seed, 2), m = pnoise(x, y, seed + 6, 3);
-                       double t = 0.5 + 0.5 * n;
-                       if (set == 1)  // warm glowing dust, in knots
-                           t = 0.35 + 0.45 * n + 0.3 * std::max(0.0, m);
-                       if (set == 2)  // two veils of gas, violet and blue
-                           t = std::max(0.0, n) * 0.9 + 0.25 * std::max(0.0, m);
-                       Colour c = lerp(bases[set], glows[set], t);
-                       if (set == 2)
-                           c = lerp(c, rgb(0.08, 0.14, 0.36), 0.6 * std::max(0.0, -m));
-                       const double grain = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
-                       return shade(c, 1.0 + 0.08 * grain);
-                   });
-        Rng r(seed);
-        const int stars[4] = {60, 140, 60, 40};
-        for (int i = 0; i < stars[set]; ++i)
-        {
-            const double x = r.range(0, P), y = r.range(0, P), s = r.range(0.5, set == 1 ? 1.5 : 1.2);
-            const Colour tint = set == 1 ? rgb(1.0, 0.85, 0.6) : (set == 0 ? rgb(0.75, 0.85, 1.0) : rgb(0.9, 0.85, 1.0));
-            const Colour c = alpha(mix(rgb(1, 1, 1), tint, r.next()), r.range(0.5, 1.0));
-            wrapped(x, y, 6, [&](double px, double py) { g.ellipse(px, py, s, s, c); });
-        }
-        if (set == 3)  // the far galaxies: little tilted smudges with bright cores
-            for (int i = 0; i < 26; ++i)
-            {
-                const double x = r.range(0, P), y = r.range(0, P), s = r.range(2.5, 6), a = r.range(0, kPi);
-                const Colour c = r.next() < 0.5 ? rgb(0.85, 0.8, 1.0) : rgb(1.0, 0.85, 0.65);
-                wrapped(x, y, 12,
-                        [&](double px, double py)
-                        {
-                            g.ellipse(px, py, s, s * 0.4, alpha(c, 0.35), a);
-                            g.ellipse(px, py, s * 0.35, s * 0.2, alpha(c, 0.8), a);
-                        });
-            }
         break;
     }
     default: break;
@@ -479,19 +951,44 @@ Canvas detail(int world)
             }
         }
         break;
-    case 4:  // petal: dusted pollen and a dew drop
-        for (int i = 0; i < 14; ++i)
+    case 4:  // leaf: the pale winding tunnel of a leaf miner, dew drops, brown leaf spots
+    {
+        // the tunnel widens as its maker grew, a dark thread of frass along its middle
+        Canvas tunnel(P, P), frass(P, P);
+        double x = spot(r, 60), y = spot(r, 60), a = r.range(0, 2 * kPi), w = 1.2;
+        for (int k = 0; k < 40; ++k)
         {
-            const double x = spot(r, 5), y = spot(r, 5), s = r.range(1.2, 2.4);
-            t.ball(x, y, s, s, rgb(0.98, 0.80, 0.35, 0.8));
+            const double nx = x + std::cos(a) * 5, ny = y + std::sin(a) * 5;
+            if (nx < 14 || ny < 14 || nx > P - 14 || ny > P - 14)
+                break;
+            tunnel.line(x, y, nx, ny, w, rgb(0.90, 0.86, 0.58));
+            if (k % 2)
+                frass.ellipse(x + r.range(-0.15, 0.15) * w, y + r.range(-0.15, 0.15) * w, 0.7, 0.7,
+                              rgb(0.35, 0.28, 0.08));
+            x = nx;
+            y = ny;
+            a += r.range(-0.5, 0.5);
+            w = std::min(7.0, w + 0.16);
         }
-        for (int i = 0; i < 2; ++i)
+        lay(t, tunnel, 0.6);
+        lay(t, frass, 0.5);
+        for (int i = 0; i < 3; ++i)  // dew: clear lenses, lit at the upper left
         {
-            const double s = r.range(6, 10), x = spot(r, s + 2), y = spot(r, s + 2);
-            t.ellipse(x, y, s, s, rgb(1, 0.9, 0.95, 0.3));
-            t.ellipse(x - s * 0.35, y - s * 0.35, s * 0.3, s * 0.2, rgb(1, 1, 1, 0.6));
+            const double s = r.range(4, 8), cx = spot(r, s + 4), cy = spot(r, s + 4);
+            t.ellipse(cx + s * 0.25, cy + s * 0.3, s, s, rgb(0.25, 0.25, 0.0, 0.18));
+            t.ellipse(cx, cy, s, s, rgb(0.80, 0.85, 0.45, 0.35));
+            t.ring(cx, cy, s - 0.8, s, rgb(0.45, 0.45, 0.1, 0.35));
+            t.ellipse(cx - s * 0.35, cy - s * 0.4, s * 0.3, s * 0.2, rgb(1, 1, 0.95, 0.8), -0.6);
+        }
+        for (int i = 0; i < 4; ++i)  // leaf spots: a brown heart in a yellow halo
+        {
+            const double s = r.range(2.5, 5), cx = spot(r, s + 6), cy = spot(r, s + 6);
+            t.glow(cx, cy, s * 2.6, rgb(0.90, 0.76, 0.18, 0.6));
+            t.ellipse(cx, cy, s, s * 0.85, rgb(0.62, 0.46, 0.14, 0.45), r.range(0, 3));
+            t.ring(cx, cy, s * 0.75, s, rgb(0.42, 0.30, 0.08, 0.3));
         }
         break;
+    }
     case 5:  // table: a tea stain ring and a few specks on the cloth
     {
         const double x = spot(r, 40), y = spot(r, 40);
@@ -607,51 +1104,6 @@ Canvas detail(int world)
             t.glow(spot(r, 40), spot(r, 40), 38,
                    world == 10 ? rgb(0.35, 0.45, 0.9, 0.10) : rgb(0.8, 0.3, 0.8, 0.12));
         break;
-    case 12:  // moons: dim rocks of a ring drifting past, and dust
-        for (int i = 0; i < 7; ++i)
-        {
-            const double sz = r.range(3, 8), x = spot(r, sz + 4), y = spot(r, sz + 4), a = r.range(0, 3);
-            t.ellipse(x + 1, y + 1, sz, sz * 0.75, rgb(0.02, 0.03, 0.05, 0.6), a);
-            t.ball(x, y, sz, sz * 0.75, rgb(0.26, 0.31, 0.36, 0.6), a);
-        }
-        for (int i = 0; i < 20; ++i)
-            t.ellipse(spot(r, 3), spot(r, 3), 0.9, 0.9, rgb(0.8, 0.85, 0.95, 0.7));
-        break;
-    case 13:  // stars: a tight cluster of bright stars with their glow
-    {
-        const double cx = r.range(70, P - 70), cy = r.range(70, P - 70);
-        t.glow(cx, cy, 50, rgb(1.0, 0.75, 0.45, 0.22));
-        for (int i = 0; i < 40; ++i)
-        {
-            const double a = r.range(0, 2 * kPi), d = std::pow(r.next(), 1.6) * 48, sz = r.range(0.6, 1.6);
-            t.ellipse(cx + std::cos(a) * d, cy + std::sin(a) * d, sz, sz, rgb(1.0, r.range(0.8, 1.0), 0.75, 0.95));
-        }
-        break;
-    }
-    case 14:  // nebulae: a soft veil of glowing gas, pink over blue
-        for (int i = 0; i < 3; ++i)
-        {
-            const double x = r.range(70, P - 70), y = r.range(70, P - 70);
-            t.glow(x, y, 60, rgb(0.35, 0.45, 1.0, 0.16));
-            t.glow(x + r.range(-20, 20), y + r.range(-20, 20), 42, rgb(1.0, 0.4, 0.75, 0.16));
-        }
-        for (int i = 0; i < 14; ++i)
-            t.ellipse(spot(r, 3), spot(r, 3), 1.0, 1.0, rgb(1, 0.9, 1, 0.8));
-        break;
-    case 15:  // galaxies: a faint far spiral, face on
-    {
-        const double cx = r.range(60, P - 60), cy = r.range(60, P - 60);
-        t.glow(cx, cy, 12, rgb(1.0, 0.9, 0.75, 0.5));
-        for (int arm = 0; arm < 2; ++arm)
-            for (int i = 0; i < 30; ++i)
-            {
-                const double u = i / 30.0, a = arm * kPi + u * 3.2;
-                t.glow(cx + std::cos(a) * u * 40, cy + std::sin(a) * u * 28, 6, rgb(0.7, 0.75, 1.0, 0.16));
-            }
-        for (int i = 0; i < 12; ++i)
-            t.ellipse(spot(r, 3), spot(r, 3), 0.8, 0.8, rgb(1, 1, 1, 0.7));
-        break;
-    }
     default: break;
     }
     return t;
@@ -692,16 +1144,13 @@ Canvas props(int world)
             t.ellipse(x, y, s, s * 0.8, rgb(0.0, 0.15, 0.1, 0.35), r.range(0, 3));
         }
         break;
-    case 4:  // bugs: the tips of other petals overhanging the edge
     case 7:  // lawn: leaves of a bush overhanging
     case 6:  // tank: waterweed leaves
         for (int i = 0; i < 3; ++i)
         {
             edgePoint(r, &x, &y, 50);
             const double a = r.range(0, 2 * kPi);
-            const Colour c = world == 4
-                                 ? rgb(0.96, 0.74, 0.86, 0.85)
-                                 : (world == 7 ? rgb(0.15, 0.38, 0.12, 0.85) : rgb(0.20, 0.55, 0.30, 0.7));
+            const Colour c = world == 7 ? rgb(0.15, 0.38, 0.12, 0.85) : rgb(0.20, 0.55, 0.30, 0.7);
             t.ellipse(x + std::cos(a) * 24 + 3, y + std::sin(a) * 24 + 4, 24, 10, rgb(0, 0, 0, 0.18), a);
             leaf(t, x, y, a, 48, world == 6 ? 12 : 20, c);
         }
@@ -714,6 +1163,38 @@ Canvas props(int world)
                 t.ellipse(x - s * 0.3, y - s * 0.3, s * 0.25, s * 0.25, rgb(1, 1, 1, 0.8));
             }
         break;
+    case 4:  // bugs: the shade of a leaf near the eye, out of focus, and a thread of silk strung
+             // with dew across a corner
+    {
+        // a leaf out of focus, near the eye: a soft-edged shade
+        edgePoint(r, &x, &y, 40);
+        const double a =
+            std::atan2(y - P / 2.0, x - P / 2.0) + kPi / 2 + r.range(-0.4, 0.4);  // along the edge
+        const double rx = 62, ry = 22;
+        t.ellipsePaint(
+            x, y, rx, ry,
+            [=](double px, double py)
+            {
+                const double dx = px - x, dy = py - y;
+                const double u = (dx * std::cos(a) + dy * std::sin(a)) / rx,
+                             v = (-dx * std::sin(a) + dy * std::cos(a)) / ry;
+                const double d = std::sqrt(u * u + v * v), edge = std::min(1.0, (1.0 - d) / 0.45);
+                const double rib = std::exp(-v * v / 0.004);  // the midrib, a little paler
+                return rgb(0.12 + 0.08 * rib, 0.20 + 0.08 * rib, 0.02, 0.42 * edge * edge * (3 - 2 * edge));
+            },
+            a);
+        // silk across a corner, beaded with dew
+        const int corner = static_cast<int>(r.range(0, 4)) % 4;
+        const double cx = corner % 2 ? P - 8 : 8, cy = corner / 2 ? P - 8 : 8;
+        const double x1 = cx, y1 = cy + (corner / 2 ? -70 : 70), x2 = cx + (corner % 2 ? -80 : 80), y2 = cy;
+        t.line(x1, y1, x2, y2, 0.8, rgb(0.95, 0.95, 0.9, 0.55));
+        for (int k = 1; k < 9; ++k)
+        {
+            const double u = k / 9.0 + r.range(-0.03, 0.03), s = r.range(0.8, 1.6);
+            t.ellipse(x1 + (x2 - x1) * u, y1 + (y2 - y1) * u, s, s, rgb(1, 1, 0.95, 0.8));
+        }
+        break;
+    }
     case 5:  // table: the soft shadow of a plate's rim in a corner
         t.fill(
             8, 8, 110, 110, [](double px, double py) { return px < 110 && py < 110; },
@@ -763,57 +1244,15 @@ Canvas props(int world)
                 t.glow(x + r.range(-25, 25), y + r.range(-12, 12), r.range(16, 26), rgb(1, 1, 1, 0.6));
         }
         break;
-    case 10:  // space and the end: a bright star with rays, near an edge
-    case 11:
+    case 10:  // space and the end: a veil of faint gas drifting past, near an edge (no star with
+    case 11:  // rays: one would be taken for a star to eat)
     {
-        edgePoint(r, &x, &y, 24);
-        const Colour c = world == 10 ? rgb(0.75, 0.85, 1.0) : rgb(1.0, 0.75, 0.95);
-        t.glow(x, y, 14, alpha(c, 0.8));
-        t.line(x - 22, y, x + 22, y, 1.2, alpha(c, 0.6));
-        t.line(x, y - 22, x, y + 22, 1.2, alpha(c, 0.6));
-        t.ellipse(x, y, 2, 2, rgb(1, 1, 1));
+        edgePoint(r, &x, &y, 34);
+        const double along = std::atan2(y - P / 2.0, x - P / 2.0) + kPi / 2;
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 190, 14, 16,
+             world == 10 ? rgb(0.55, 0.65, 1.0, 0.18) : rgb(1.0, 0.6, 0.95, 0.2));
         break;
     }
-    case 12:  // moons: an arc of a far planet's ring catching the light, and its dust
-    {
-        const double cx = r.range(100, 154), cy = r.range(100, 154), a0 = r.range(0, 2 * kPi);
-        t.fill(
-            6, 6, P - 6, P - 6,
-            [=](double px, double py)
-            {
-                const double u = (px - cx) / 95.0, v = (py - cy) / 38.0, d = std::sqrt(u * u + v * v);
-                double a = std::atan2(v, u) - a0;
-                a -= 2 * kPi * std::floor(a / (2 * kPi));
-                return d > 0.9 && d < 1.0 && a < 2.2;
-            },
-            [=](double px, double py)
-            {
-                double a = std::atan2((py - cy) / 38.0, (px - cx) / 95.0) - a0;
-                a -= 2 * kPi * std::floor(a / (2 * kPi));
-                return rgb(0.7, 0.8, 0.9, 0.35 * std::sin(a / 2.2 * kPi));
-            });
-        for (int i = 0; i < 12; ++i)
-            t.ellipse(spot(r, 8), spot(r, 8), 0.9, 0.9, rgb(0.75, 0.85, 0.95, 0.6));
-        break;
-    }
-    case 13:  // stars: a bright star with long spikes
-    case 15:  // galaxies: a near star in front of the field
-    {
-        edgePoint(r, &x, &y, 30);
-        const Colour c = world == 13 ? rgb(1.0, 0.8, 0.55) : rgb(0.85, 0.9, 1.0);
-        t.glow(x, y, 18, alpha(c, 0.8));
-        t.line(x - 28, y, x + 28, y, 1.4, alpha(c, 0.55));
-        t.line(x, y - 28, x, y + 28, 1.4, alpha(c, 0.55));
-        t.ellipse(x, y, 2.4, 2.4, rgb(1, 1, 1));
-        break;
-    }
-    case 14:  // nebulae: a dark dust lane drifting over
-        for (int i = 0; i < 4; ++i)
-        {
-            edgePoint(r, &x, &y, 40);
-            t.glow(x, y, 36, rgb(0.02, 0.0, 0.05, 0.5));
-        }
-        break;
     default: break;
     }
     return t;
@@ -880,13 +1319,13 @@ void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
             putWrapped(sheet, 3, cloudWisp());
         save(sheet, std::string("tiles") + kTileWorlds[w]);
     }
-    for (int set = 0; set < 4; ++set)
+    for (int look = 0; look < 10; ++look)
     {
         Canvas sheet(512, 512);
-        putWrapped(sheet, 0, ground(12 + set));
-        putWrapped(sheet, 1, detail(12 + set));
-        putWrapped(sheet, 2, props(12 + set));
-        save(sheet, std::string("tiles") + kSpaceSets[set]);
+        putWrapped(sheet, 0, spaceGround(look));
+        putWrapped(sheet, 1, spaceDetail(look));
+        putWrapped(sheet, 2, spaceProps(look));
+        save(sheet, std::string("tiles") + kSpaceLooks[look]);
     }
 }
 

@@ -11,9 +11,10 @@ namespace art
 
 // The worlds in play order; each has a sheet "tiles<world>.png".
 extern const char* const kTileWorlds[12];
-// Space's groups of levels, each with a sheet of its own "tiles<set>" laid out as a world's:
-// the moons, the stars, the nebulae and the galaxies.
-extern const char* const kSpaceSets[4];
+// Space's looks, each with a sheet of its own "tiles<look>" laid out as a world's: two for each
+// of its groups of levels (the orbits, the moons, the stars, the nebulae, the galaxies), taking
+// turns level by level.
+extern const char* const kSpaceLooks[10];
 
 // Draws every world's sheet and hands each to save(canvas, name).
 void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& save);

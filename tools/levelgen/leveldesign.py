@@ -1265,7 +1265,7 @@ LEVELS += [
           + wave(c, "comet", [1, 2, 16, 17, 29, 30, 42, 43, 55, 56, 67], "t", 2.0, 4.5, speed=170, stay=6,
                  fl=0)),
       show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
-                                       "them while you eat the rocks.", "comet"), look="spaceorbits"),
+                                       "them while you eat the rocks.", "comet"), look="spaceorbitsaurora"),
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks; eat your way in to it",
       (2300, 1800), (0, -500, 3500), ("specials", 6), lambda c: (
           placed(c, "energy1", [(-700, -400), (650, -300), (0, 100), (-650, 450), (700, 500), (0, 650)],
@@ -1287,7 +1287,7 @@ LEVELS += [
           + swarm(c, "planet", *lad(c, 0.8), rate=0.4, live=4, speed=30, sides="lr", fl=0, spin=True,
                   avoid=["blackhole"])),
       show=["blackhole"], tip=("Black holes", "A black hole swallows anything smaller that comes close, goo "
-                               "included. Feed round its edge.", "blackhole"), look="spaceorbits"),
+                               "included. Feed round its edge.", "blackhole"), look="spaceorbitsaurora"),
     L("space5.xml", "Lean space (one kind: the moons are all there is to start on): the moons drift off and the "
       "planets start bigger than you; eat fast or starve",
       (2400, 1800), (-700, -500, 3600), ("size", 8.0), lambda c: (
@@ -1325,7 +1325,7 @@ LEVELS += [
                  stay=12)
           + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)),
       show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
-                             "the road and catch seven.", "energy2"), look="spacemoons"),
+                             "the road and catch seven.", "energy2"), look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets orbit two stars on a figure of eight, comets swing through; the stars are "
       "the prize",
       (2500, 1800), (-650, 0, 3700), "size", lambda c: (
@@ -1348,7 +1348,7 @@ LEVELS += [
           + swooper(c, "blackhole", 2.5, 6.5, [0, 22, 40], [(-420, 650), (-380, 600), (-330, 560)], 60, 300,
                     0.4)),
       show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
-                               "hunts. Be big before it comes.", "blackhole"), look="spacemoons"),
+                               "hunts. Be big before it comes.", "blackhole"), look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons and planets circle the sun in their rings; comets cut across",
       (2500, 1850), (650, 450, 3800), "size", lambda c: (
           orbit(c, "moon", 12, (0, 0), 420, 320, 70, *lad(c, 0.15), spin=True)
@@ -1385,7 +1385,7 @@ LEVELS += [
           + clumps(c, [("galaxy", 0.2, 0.5), ("moon", 0.2, 0.5), ("asteroid", 0.2, 0.5)], "hex", gap=340, per=4, radius=45,
                    rest="graze", speed=6, spin=True)
           + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)),
-      show=["nebula"], look="spacestars"),
+      show=["nebula"], look="spacestarsblue"),
     L("space13.xml", "The wall: black holes patrol a line across space; slip through the gaps between them",
       (2500, 1850), (650, -120, 4000), "size", lambda c: (
           lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 120, [], closed=True, spaced=[0.15, 0.4, 0.65])
@@ -1416,7 +1416,7 @@ LEVELS += [
           + drifter(c, "comet", 2.2, 6.0, 0.25, 4, 200, sides="tb", frac=0.15, dodgegoo=True)
           + swarm(c, "galaxy", *lad(c, 0.4), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)),
       show=["energy2"], tip=("Darting bolts", "Bolts of energy dart away from you. Corner them against the edge: "
-                             "eight win the level.", "energy2"), look="spacenebulae"),
+                             "eight win the level.", "energy2"), look="spacenebulaeteal"),
     L("space16.xml", "The great attractor: clusters and groups orbit a black hole at the centre; cut in and out",
       (2500, 1900), (420, 260, 4200), "size", lambda c: (
           lurker(c, "blackhole", [(0, 0)], 3.5, 4.5, 250, 40, period=0.4, spin=True)
@@ -1437,7 +1437,7 @@ LEVELS += [
           + wave(c, "galaxycluster", [9, 10, 11, 27, 28, 29, 45, 46, 63, 64], "r", *lad(c, 0.7), speed=55, stay=15)
           + drifter(c, "comet", 2.5, 7.0, 0.3, 4, 210, sides="lr", frac=0.15, dodgegoo=True)),
       show=["galaxygroup"], tip=("Flighty groups", "Galaxy groups flee from anything bigger. Herd them against "
-                                 "the edge to catch them.", "galaxygroup"), look="spacegalaxies"),
+                                 "the edge to catch them.", "galaxygroup"), look="spacegalaxiesweb"),
     L("space18.xml", "The cosmic web (one kind: the galaxies are the idea): galaxies stream along the filaments "
       "between clusters; follow a filament",
       (2600, 1900), (0, 600, 4300), "size", lambda c: (
@@ -1462,7 +1462,7 @@ LEVELS += [
           + swooper(c, "blackhole", 3.0, 8.0, [0, 20, 32], [(1280, -380), (1250, -420), (1200, -450)], 70, 330, 0.2)
           + hunter(c, "blackhole", 3.0, 9.0, 0.1, 2, 75, 380, 0.2, "tb", minperiod=8)
           + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15)),
-      show=["blackhole"], look="spacegalaxies"),
+      show=["blackhole"], look="spacegalaxiesweb"),
     # --- The end: a dark field with galaxies left; eat them all. ---------------------------------
     L("end.xml", "The end of everything: nothing is left but galaxies; eat every one",
       (2400, 1800), (0, 0, 4500), "all", lambda c: (

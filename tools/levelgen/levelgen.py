@@ -490,11 +490,16 @@ def entitydefs():
 
 # Looks of their own for groups of levels within a world (the design table's "look" column,
 # e.g. "spacenebulae"): each named here has a sheet "tiles<look>" laid out like a world's (ground,
-# detail, props), declared in graphics/imagemaps.xml and drawn by tools/entityart; a level whose
-# look is listed lies on it, the others on their world's tiles. Space: the orbits (space1-5) keep
-# the world's black sky; the moons' group a teal one with drifting rocks, the stars' a warm brown
-# with star clusters, the nebulae's violet clouds, the galaxies' deep blue with spirals.
-LOOKS = ["spacemoons", "spacestars", "spacenebulae", "spacegalaxies"]
+# detail, props), declared in graphics/imagemaps.xml (tile_maps) and drawn by tools/entityart
+# (tileart.cpp's kSpaceLooks, in the same order); a level whose look is listed lies on it, the
+# others on their world's tiles. Space: each group of levels has two looks that take turns level
+# by level, so that no two levels in a row look alike: the orbits (space1-5) a navy sky with the
+# planet's airglow and a green-black one hung with aurora; the moons a slate blue with ring dust
+# and a dark plum lit by slanting dust; the stars a warm brown crowded with stars and a blue star
+# cloud cut by dark lanes; the nebulae violet veils and teal filaments; the galaxies a deep
+# indigo field and a warm black cosmic web.
+LOOKS = ["spaceorbits", "spaceorbitsaurora", "spacemoons", "spacemoonsdust", "spacestars", "spacestarsblue",
+         "spacenebulae", "spacenebulaeteal", "spacegalaxies", "spacegalaxiesweb"]
 
 
 def tiledefs():
@@ -906,6 +911,33 @@ def tip_maps():
     return out
 
 
+def tile_maps():
+    """The image maps of the tile sheets: each world's "tiles<world>" and each look's
+    "tiles<look>", 512 x 512 with four padded cells of 254 px (tools/entityart/tileart.cpp)."""
+    out = []
+    for name in [t[0] for t in THEMES] + LOOKS:
+        out += ['<imagemap name="tiles%s" filename="tiles%s" width="512" height="512">' % (name, name),
+                '<cellgridpadded width="254" height="254"/>', '</imagemap>']
+    return out
+
+
+def write_tile_maps(root):
+    """Puts the tile sheets' image maps in graphics/imagemaps.xml in place of the ones there."""
+    path = os.path.join(root, "graphics/imagemaps.xml")
+    lines = open(path, encoding="utf-8").read().split("\n")
+    kept, skipping, at = [], False, None
+    for line in lines:
+        if line.startswith('<imagemap name="tiles'):
+            skipping = True
+            at = len(kept) if at is None else at
+        if not skipping:
+            kept.append(line)
+        elif line.startswith("</imagemap>"):
+            skipping = False
+    kept[at:at] = tile_maps()
+    write(root, "graphics/imagemaps.xml", "\n".join(kept))
+
+
 def write_tip_maps(root):
     """Puts the tips' image maps at the end of graphics/imagemaps.xml in place of the ones there."""
     path = os.path.join(root, "graphics/imagemaps.xml")
@@ -947,6 +979,7 @@ def main():
         ("mapcity", 0, 240, 160, 400, 183, (0.15, 0.15, 0.3)),
         ("mapsky", 0, 460, 100, 620, 123, (0.15, 0.15, 0.3)),
         ("mapspace", 0, 470, 250, 730, 273, (0.9, 0.9, 1.0))]))
+    write_tile_maps(root)
     write_tip_maps(root)
     runs = read_runs(root)
     newcomer = read_newcomer(root)
