@@ -65,7 +65,6 @@ void eyes(Canvas& c, double cx, double cy, double hl, double size, double spread
     }
 }
 
-
 using Draw = void (*)(Canvas&, double, double, double, double, Colour);
 
 // Each entity drawer gets the cell centre, half length (x), half width (y) and base colour.
@@ -350,7 +349,8 @@ void dGalaxy(Canvas& c, double x, double y, double l, double w, Colour k)
         for (int i = 0; i < 40; ++i)
         {
             const double t = i / 40.0, a = arm * M_PI + t * 3.5;
-            c.glow(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 6 + 7 * (1 - t), alpha(k, 0.95));
+            c.glow(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 6 + 7 * (1 - t),
+                   alpha(k, 0.95));
         }
     for (int arm = 0; arm < 2; ++arm)  // the arms' bright lanes of young stars
         for (int i = 4; i < 36; ++i)
@@ -631,9 +631,14 @@ struct EntitySheet
 };
 
 const EntitySheet kEntitySheets[] = {
-    {"micro", 0, 12, {}, {}},        {"bugs", 12, 6, {0}, {0, 1, 2}}, {"table", 18, 6, {}, {}},
-    {"fish", 24, 4, {1}, {}},        {"grass", 28, 5, {2}, {}},       {"city", 33, 7, {}, {3, 4, 5, 6}},
-    {"sky", 40, 6, {}, {7, 8, 9, 10, 11}}, {"space", 46, 15, {}, {}},
+    {"micro", 0, 12, {}, {}},
+    {"bugs", 12, 6, {0}, {0, 1, 2}},
+    {"table", 18, 6, {}, {}},
+    {"fish", 24, 4, {1}, {}},
+    {"grass", 28, 5, {2}, {}},
+    {"city", 33, 7, {}, {3, 4, 5, 6}},
+    {"sky", 40, 6, {}, {7, 8, 9, 10, 11}},
+    {"space", 46, 15, {}, {}},
 };
 
 void makeEntities()
@@ -755,7 +760,8 @@ void makeGooAndEyes()
         const double cx = (i % 2) * 64 + 32, top = (i / 2) * 64;
         lid.fillSolid(
             cx - 32, top, cx + 32, top + 64,
-            [=](double x, double y) { return std::hypot(x - cx, y - top - 32) <= 31 && y - top <= 1 + 62 * t; },
+            [=](double x, double y)
+            { return std::hypot(x - cx, y - top - 32) <= 31 && y - top <= 1 + 62 * t; },
             rgb(0.5, 0.53, 0.52));
         if (t < 1.0)  // the edge of a lid that is not yet shut
             lid.line(cx - 28 * std::sqrt(std::max(0.0, 1 - std::pow(2 * t - 1, 2))), top + 1 + 62 * t,

@@ -16,8 +16,8 @@ const double kOut = 1.6;  // outline width, px
 
 Colour clampC(Colour c)
 {
-    return {std::min(1.0, std::max(0.0, c.r)), std::min(1.0, std::max(0.0, c.g)), std::min(1.0, std::max(0.0, c.b)),
-            c.a};
+    return {std::min(1.0, std::max(0.0, c.r)), std::min(1.0, std::max(0.0, c.g)),
+            std::min(1.0, std::max(0.0, c.b)), c.a};
 }
 
 // The outline colour of a thing of colour k: its own hue, very dark.
@@ -71,7 +71,8 @@ Colour lit(Colour k, double x, double y, double cx, double cy, double r)
 }
 
 // An outlined, shaded ellipse.
-void blob(Canvas& c, double x, double y, double rx, double ry, Colour k, double angle = 0.0, double out = kOut)
+void blob(Canvas& c, double x, double y, double rx, double ry, Colour k, double angle = 0.0,
+          double out = kOut)
 {
     if (out > 0)
         c.ellipse(x, y, rx + out, ry + out, ink(k), angle);
@@ -154,8 +155,8 @@ void drawMite(Canvas& c, double x, double y, double l, double w, Colour k)
             const double bx = x + l * (0.25 - 0.2 * i), by = y + s * w * 0.35;
             const double a = s * (0.6 + 0.38 * i) + (i < 2 ? 0 : 0.2 * s);
             const double kx = bx + std::cos(a) * l * 0.38, ky = by + std::sin(a) * w * 0.55;
-            legLine(c, bx, by, kx, ky, kx + std::cos(a + s * 0.5) * l * 0.22, ky + std::sin(a + s * 0.5) * w * 0.3,
-                    3.2, ink(k));
+            legLine(c, bx, by, kx, ky, kx + std::cos(a + s * 0.5) * l * 0.22,
+                    ky + std::sin(a + s * 0.5) * w * 0.3, 3.2, ink(k));
         }
     // the round body with fine hairs
     Rng r(31);
@@ -190,13 +191,13 @@ void drawAnt(Canvas& c, double x, double y, double l, double w, Colour k)
         }
     // elbowed antennae
     for (int s : {-1, 1})
-        legLine(c, x + l * 0.72, y + s * w * 0.1, x + l * 0.88, y + s * w * 0.42, x + l * 1.0, y + s * w * 0.3, 2.0,
-                leg);
-    blob(c, x - l * 0.55, y, l * 0.42, w * 0.46, k);       // gaster
-    blob(c, x - l * 0.05, y, l * 0.12, w * 0.14, k);       // waist
-    blob(c, x + l * 0.2, y, l * 0.22, w * 0.24, k);        // thorax
-    blob(c, x + l * 0.62, y, l * 0.2, w * 0.3, k);         // head
-    for (int i = 1; i <= 2; ++i)                           // the gaster's bands
+        legLine(c, x + l * 0.72, y + s * w * 0.1, x + l * 0.88, y + s * w * 0.42, x + l * 1.0,
+                y + s * w * 0.3, 2.0, leg);
+    blob(c, x - l * 0.55, y, l * 0.42, w * 0.46, k);  // gaster
+    blob(c, x - l * 0.05, y, l * 0.12, w * 0.14, k);  // waist
+    blob(c, x + l * 0.2, y, l * 0.22, w * 0.24, k);   // thorax
+    blob(c, x + l * 0.62, y, l * 0.2, w * 0.3, k);    // head
+    for (int i = 1; i <= 2; ++i)                      // the gaster's bands
         c.fillSolid(
             x - l, y - w, x, y + w,
             [=](double px, double py)
@@ -217,8 +218,8 @@ void drawFly(Canvas& c, double x, double y, double l, double w, Colour k)
         for (int s : {-1, 1})
         {
             const double bx = x + l * (0.2 - 0.15 * i), by = y + s * w * 0.2;
-            legLine(c, bx, by, bx + l * (0.2 - 0.2 * i), by + s * w * 0.4, bx + l * (0.15 - 0.3 * i), by + s * w * 0.7,
-                    2.0, ink(k));
+            legLine(c, bx, by, bx + l * (0.2 - 0.2 * i), by + s * w * 0.4, bx + l * (0.15 - 0.3 * i),
+                    by + s * w * 0.7, 2.0, ink(k));
         }
     // translucent veined wings, swept back over the body
     for (int s : {-1, 1})
@@ -227,8 +228,8 @@ void drawFly(Canvas& c, double x, double y, double l, double w, Colour k)
         c.ellipse(cx, cy, l * 0.5 + 1.2, w * 0.3 + 1.2, rgb(0.2, 0.25, 0.35, 0.6), a);
         c.ellipse(cx, cy, l * 0.5, w * 0.3, rgb(0.85, 0.92, 1.0, 0.55), a);
         for (int v = -1; v <= 1; ++v)
-            c.line(x - l * 0.05, y + s * w * 0.1, cx + std::cos(a) * l * 0.4 + v * 4, cy + std::sin(a) * w * 0.2 + v * 5,
-                   1.0, rgb(0.3, 0.35, 0.45, 0.6));
+            c.line(x - l * 0.05, y + s * w * 0.1, cx + std::cos(a) * l * 0.4 + v * 4,
+                   cy + std::sin(a) * w * 0.2 + v * 5, 1.0, rgb(0.3, 0.35, 0.45, 0.6));
     }
     blob(c, x - l * 0.35, y, l * 0.42, w * 0.36, scale(k, 0.9));  // abdomen
     for (int i = 0; i < 3; ++i)
@@ -237,7 +238,7 @@ void drawFly(Canvas& c, double x, double y, double l, double w, Colour k)
     blob(c, x + l * 0.12, y, l * 0.3, w * 0.34, k);  // thorax
     c.line(x, y, x + l * 0.28, y, 1.5, alpha(ink(k), 0.5));
     blob(c, x + l * 0.55, y, l * 0.2, w * 0.3, scale(k, 0.85));  // head
-    for (int s : {-1, 1})                                          // the big red eyes
+    for (int s : {-1, 1})                                        // the big red eyes
     {
         blob(c, x + l * 0.58, y + s * w * 0.22, l * 0.15, w * 0.17, rgb(0.75, 0.12, 0.08), 0, 1.0);
         glint(c, x + l * 0.55, y + s * w * 0.22 - w * 0.06, l * 0.05, w * 0.04);
@@ -251,12 +252,12 @@ void drawBeetle(Canvas& c, double x, double y, double l, double w, Colour k)
         for (int s : {-1, 1})
         {
             const double bx = x + l * (0.25 - 0.25 * i), by = y + s * w * 0.4;
-            legLine(c, bx, by, bx + l * (0.2 - 0.2 * i), by + s * w * 0.42, bx + l * (0.3 - 0.45 * i), by + s * w * 0.62,
-                    3.0, kInk);
+            legLine(c, bx, by, bx + l * (0.2 - 0.2 * i), by + s * w * 0.42, bx + l * (0.3 - 0.45 * i),
+                    by + s * w * 0.62, 3.0, kInk);
         }
     for (int s : {-1, 1})
-        legLine(c, x + l * 0.78, y + s * w * 0.12, x + l * 0.92, y + s * w * 0.35, x + l * 0.98, y + s * w * 0.55,
-                2.0, kInk);
+        legLine(c, x + l * 0.78, y + s * w * 0.12, x + l * 0.92, y + s * w * 0.35, x + l * 0.98,
+                y + s * w * 0.55, 2.0, kInk);
     // elytra: two glossy shells meeting along the back
     for (int s : {-1, 1})
         c.fill(
@@ -309,7 +310,7 @@ void spiderBody(Canvas& c, double x, double y, double l, Colour k, double stepPh
         for (int i = 0; i < 3; ++i)
             c.ellipse(x - l * (0.55 - 0.15 * i), y + s * l * 0.2, 2.2, 2.2, rgb(0.3, 0.2, 0.15, 0.8));
     blob(c, x + l * 0.25, y, l * 0.24, l * 0.21, scale(k, 0.85));  // cephalothorax
-    for (int i = 0; i < 4; ++i)                                   // eyes
+    for (int i = 0; i < 4; ++i)                                    // eyes
         c.ellipse(x + l * 0.42, y - 5.4 + i * 3.6, 1.9, 1.9, rgb(0.55, 0.05, 0.05));
     for (int s : {-1, 1})
         c.line(x + l * 0.45, y + s * 3, x + l * 0.55, y + s * 4.5, 3, rgb(0.3, 0.2, 0.15));  // fangs
@@ -348,13 +349,13 @@ struct PigeonLook
 void pigeonAt(Canvas& c, double x, double y, double l, double w, Colour k, const PigeonLook& p)
 {
     // the tail, reaching past the wing tips, with its dark end band
-    const std::vector<double> tail = {x - l * 0.45, y - w * 0.13, x - l * 0.95, y - w * 0.17,
-                                      x - l * 0.99, y,            x - l * 0.95, y + w * 0.17,
-                                      x - l * 0.45, y + w * 0.13};
+    const std::vector<double> tail = {x - l * 0.45, y - w * 0.13, x - l * 0.95, y - w * 0.17, x - l * 0.99, y,
+                                      x - l * 0.95, y + w * 0.17, x - l * 0.45, y + w * 0.13};
     shape(c, tail, p.tail);
     c.fillSolid(
         x - l, y - w, x - l * 0.7, y + w,
-        [&](double px, double py) { return px < x - l * 0.84 && inPoly(tail, px, py); }, alpha(ink(p.tail), 0.8));
+        [&](double px, double py) { return px < x - l * 0.84 && inPoly(tail, px, py); },
+        alpha(ink(p.tail), 0.8));
     // the plump body
     blob(c, x - l * 0.08, y, l * 0.56, w * 0.62, k);
     // the folded wings: two long lobes over the back meeting along the middle, their bars
@@ -381,10 +382,13 @@ void pigeonAt(Canvas& c, double x, double y, double l, double w, Colour k, const
     }
     // the neck with its green and purple sheen, narrower than the body, then the head
     blob(c, x + l * 0.45, y, l * 0.2, w * 0.32, p.neck, 0, 1.2);
-    c.ellipse(x + l * 0.44, y - w * 0.14, l * 0.12, w * 0.11, alpha(mix(p.neck, rgb(0.6, 0.3, 0.7), 0.6), 0.8));
-    c.ellipse(x + l * 0.44, y + w * 0.14, l * 0.12, w * 0.11, alpha(mix(p.neck, rgb(0.2, 0.7, 0.4), 0.6), 0.8));
+    c.ellipse(x + l * 0.44, y - w * 0.14, l * 0.12, w * 0.11,
+              alpha(mix(p.neck, rgb(0.6, 0.3, 0.7), 0.6), 0.8));
+    c.ellipse(x + l * 0.44, y + w * 0.14, l * 0.12, w * 0.11,
+              alpha(mix(p.neck, rgb(0.2, 0.7, 0.4), 0.6), 0.8));
     blob(c, x + l * 0.7, y, l * 0.18, w * 0.22, p.head);
-    shape(c, {x + l * 0.99, y, x + l * 0.84, y - w * 0.07, x + l * 0.84, y + w * 0.07}, rgb(0.3, 0.27, 0.27), 0.8);
+    shape(c, {x + l * 0.99, y, x + l * 0.84, y - w * 0.07, x + l * 0.84, y + w * 0.07}, rgb(0.3, 0.27, 0.27),
+          0.8);
     c.ellipse(x + l * 0.85, y, l * 0.03, w * 0.06, rgb(0.95, 0.93, 0.9));  // the pale cere
     for (int s : {-1, 1})
         c.ellipse(x + l * 0.76, y + s * w * 0.17, 1.6, 1.6, rgb(0.9, 0.45, 0.1));
@@ -400,8 +404,8 @@ void drawPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
 void drawWoodPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     // pinkish grey, a white flash across each wing and a white patch on the neck
-    pigeonAt(c, x, y, l, w, k, {k, rgb(0.97, 0.97, 0.95), mix(k, rgb(0.6, 0.55, 0.65), 0.4), scale(k, 0.95),
-                                scale(k, 0.92)});
+    pigeonAt(c, x, y, l, w, k,
+             {k, rgb(0.97, 0.97, 0.95), mix(k, rgb(0.6, 0.55, 0.65), 0.4), scale(k, 0.95), scale(k, 0.92)});
     for (int s : {-1, 1})
         c.ellipse(x + l * 0.48, y + s * w * 0.28, l * 0.07, w * 0.06, rgb(0.98, 0.98, 0.96));
 }
@@ -409,7 +413,8 @@ void drawWoodPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
 void drawDove(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     // sandy, with the black half collar at the back of the neck
-    pigeonAt(c, x, y, l, w, k, {mix(k, rgb(0.6, 0.5, 0.4), 0.2), alpha(k, 0.0), k, scale(k, 0.95), scale(k, 0.9)});
+    pigeonAt(c, x, y, l, w, k,
+             {mix(k, rgb(0.6, 0.5, 0.4), 0.2), alpha(k, 0.0), k, scale(k, 0.95), scale(k, 0.9)});
     c.fill(
         x, y - w, x + l, y + w,
         [=](double px, double py)
@@ -430,10 +435,10 @@ void drawDog(Canvas& c, double x, double y, double l, double w, Colour k)
     c.line(x - l * 0.6, y, x - l * 0.92, y - w * 0.4, 6.5, ink(k));
     c.line(x - l * 0.6, y, x - l * 0.92, y - w * 0.4, 4, k);
     blob(c, x - l * 0.08, y, l * 0.58, w * 0.55, k);
-    c.line(x + l * 0.42, y - w * 0.36, x + l * 0.42, y + w * 0.36, 4.5, rgb(0.85, 0.12, 0.12));           // collar
+    c.line(x + l * 0.42, y - w * 0.36, x + l * 0.42, y + w * 0.36, 4.5, rgb(0.85, 0.12, 0.12));  // collar
     blob(c, x + l * 0.62, y, l * 0.24, w * 0.38, k);
     blob(c, x + l * 0.88, y, l * 0.12, w * 0.18, mix(k, rgb(0.95, 0.9, 0.8), 0.4), 0, 1.2);  // muzzle
-    c.ellipse(x + l * 0.98, y, 3.2, 3.6, kInk);                                             // nose
+    c.ellipse(x + l * 0.98, y, 3.2, 3.6, kInk);                                              // nose
     for (int s : {-1, 1})
         blob(c, x + l * 0.55, y + s * w * 0.38, l * 0.13, w * 0.17, scale(k, 0.6), s * 0.4, 1.2);  // ears
     glint(c, x - l * 0.25, y - w * 0.3, l * 0.2, w * 0.08, -0.2, 0.3);
@@ -445,7 +450,7 @@ void drawBicycle(Canvas& c, double x, double y, double l, double w, Colour k)
     const Colour tyre = rgb(0.12, 0.12, 0.14);
     c.line(x - l * 0.95, y, x - l * 0.35, y, 5.5, tyre);
     c.line(x + l * 0.35, y, x + l * 0.98, y, 5.5, tyre);
-    c.line(x - l * 0.6, y, x + l * 0.7, y, 4, k);                                        // frame
+    c.line(x - l * 0.6, y, x + l * 0.7, y, 4, k);                                                // frame
     c.line(x + l * 0.62, y - w * 0.78, x + l * 0.62, y + w * 0.78, 3.2, rgb(0.25, 0.25, 0.28));  // handlebar
     for (int s : {-1, 1})
         c.ellipse(x + l * 0.62, y + s * w * 0.78, 3, 3, kInk);
@@ -488,7 +493,8 @@ void carBody(Canvas& c, double x, double y, double l, double w, Colour k, Colour
     for (int s : {-1, 1})
     {
         c.ellipse(x + l * 0.94, y + s * w * 0.58, l * 0.05, w * 0.15, rgb(1.0, 0.97, 0.75));  // headlights
-        c.rect(x - l * 0.99, y + s * w * 0.7 - w * 0.16, x - l * 0.93, y + s * w * 0.7, rgb(0.85, 0.1, 0.08), 1.5);
+        c.rect(x - l * 0.99, y + s * w * 0.7 - w * 0.16, x - l * 0.93, y + s * w * 0.7, rgb(0.85, 0.1, 0.08),
+               1.5);
         c.ellipse(x + l * 0.2, y + s * w * 0.93, l * 0.05, w * 0.08, ink(k));  // mirrors
     }
 }
@@ -527,8 +533,8 @@ void drawBus(Canvas& c, double x, double y, double l, double w, Colour k)
         for (int i = 0; i < 6; ++i)
         {
             const double x1 = x - l * 0.88 + i * l * 0.27;
-            pane(c, {x1, y + s * w * 0.68, x1 + l * 0.23, y + s * w * 0.68, x1 + l * 0.23, y + s * w * 0.84, x1,
-                     y + s * w * 0.84});
+            pane(c, {x1, y + s * w * 0.68, x1 + l * 0.23, y + s * w * 0.68, x1 + l * 0.23, y + s * w * 0.84,
+                     x1, y + s * w * 0.84});
         }
     pane(c, {x + l * 0.88, y - w * 0.8, x + l * 0.98, y - w * 0.7, x + l * 0.98, y + w * 0.7, x + l * 0.88,
              y + w * 0.8});
@@ -565,9 +571,10 @@ void drawHouse(Canvas& c, double x, double y, double l, double, Colour k)
             {
                 const double t = std::fabs(py - y) / (y2 - y);  // 0 at the ridge, 1 at the eaves
                 const double row = std::fmod(std::fabs(py - y), 9.0) < 1.4 ? 0.8 : 1.0;
-                const double joint = std::fmod(px - x1 + (static_cast<int>(std::fabs(py - y) / 9.0) % 2) * 6, 12.0) < 1.2
-                                         ? 0.9
-                                         : 1.0;
+                const double joint =
+                    std::fmod(px - x1 + (static_cast<int>(std::fabs(py - y) / 9.0) % 2) * 6, 12.0) < 1.2
+                        ? 0.9
+                        : 1.0;
                 return clampC(scale(k, f * (1.05 - 0.12 * t) * row * joint));
             });
     }
@@ -592,8 +599,9 @@ void drawBalloon(Canvas& c, double x, double y, double l, double w, Colour k)
     for (int i = 0; i < 12; ++i)
     {
         const double t0 = i / 12.0, t1 = (i + 1) / 12.0;
-        c.line(x + std::sin(t0 * 9) * l * 0.12, cy + ry + w * 0.1 + t0 * w * 0.22, x + std::sin(t1 * 9) * l * 0.12,
-               cy + ry + w * 0.1 + t1 * w * 0.22, 1.6, rgb(0.35, 0.35, 0.38));
+        c.line(x + std::sin(t0 * 9) * l * 0.12, cy + ry + w * 0.1 + t0 * w * 0.22,
+               x + std::sin(t1 * 9) * l * 0.12, cy + ry + w * 0.1 + t1 * w * 0.22, 1.6,
+               rgb(0.35, 0.35, 0.38));
     }
     c.polygon({x, cy + ry - 3, x - l * 0.12, cy + ry + w * 0.1, x + l * 0.12, cy + ry + w * 0.1}, ink(k));
     blob(c, x, cy, rx, ry, k);
@@ -627,12 +635,14 @@ void drawBird(Canvas& c, double x, double y, double l, double w, Colour k)
                    y + s * w * (0.88 + 0.03 * f), 2.4, alpha(ink(k), 0.75));
         c.line(x + l * 0.12, y + s * w * 0.2, x - l * 0.08, y + s * w * 0.6, 1.2, alpha(ink(k), 0.4));
     }
-    shape(c, {x - l * 0.45, y - w * 0.08, x - l * 0.95, y - w * 0.22, x - l * 0.8, y, x - l * 0.95, y + w * 0.22,
-              x - l * 0.45, y + w * 0.08},
+    shape(c,
+          {x - l * 0.45, y - w * 0.08, x - l * 0.95, y - w * 0.22, x - l * 0.8, y, x - l * 0.95, y + w * 0.22,
+           x - l * 0.45, y + w * 0.08},
           scale(k, 0.8));
     blob(c, x - l * 0.05, y, l * 0.5, w * 0.2, k);
     blob(c, x + l * 0.52, y, l * 0.18, w * 0.16, scale(k, 0.9));
-    c.polygon({x + l * 0.92, y, x + l * 0.68, y - w * 0.06, x + l * 0.68, y + w * 0.06}, rgb(0.95, 0.55, 0.1));
+    c.polygon({x + l * 0.92, y, x + l * 0.68, y - w * 0.06, x + l * 0.68, y + w * 0.06},
+              rgb(0.95, 0.55, 0.1));
     for (int s : {-1, 1})
         c.ellipse(x + l * 0.58, y + s * w * 0.09, 1.8, 1.8, kInk);
 }
@@ -643,21 +653,23 @@ void drawGull(Canvas& c, double x, double y, double l, double w, Colour k)
     const Colour mantle = mix(k, rgb(0.55, 0.6, 0.68), 0.45);
     for (int s : {-1, 1})
     {
-        const std::vector<double> wing = {x + l * 0.2,  y + s * w * 0.1,  x + l * 0.12, y + s * w * 0.55,
-                                          x - l * 0.05, y + s * w * 1.0,  x - l * 0.2,  y + s * w * 0.98,
-                                          x - l * 0.12, y + s * w * 0.5,  x - l * 0.18, y + s * w * 0.1};
+        const std::vector<double> wing = {x + l * 0.2,  y + s * w * 0.1, x + l * 0.12, y + s * w * 0.55,
+                                          x - l * 0.05, y + s * w * 1.0, x - l * 0.2,  y + s * w * 0.98,
+                                          x - l * 0.12, y + s * w * 0.5, x - l * 0.18, y + s * w * 0.1};
         shape(c, wing, mantle);
         c.fillSolid(
             x - l, y - w, x + l, y + w,
             [&](double px, double py) { return s * (py - y) > w * 0.78 && inPoly(wing, px, py); }, kInk);
         c.line(x + l * 0.14, y + s * w * 0.15, x + l * 0.06, y + s * w * 0.75, 1.4, alpha(rgb(1, 1, 1), 0.6));
     }
-    shape(c, {x - l * 0.45, y - w * 0.09, x - l * 0.85, y - w * 0.14, x - l * 0.88, y + w * 0.14,
-              x - l * 0.45, y + w * 0.09},
+    shape(c,
+          {x - l * 0.45, y - w * 0.09, x - l * 0.85, y - w * 0.14, x - l * 0.88, y + w * 0.14, x - l * 0.45,
+           y + w * 0.09},
           k);
     blob(c, x - l * 0.05, y, l * 0.5, w * 0.17, k);
     blob(c, x + l * 0.5, y, l * 0.17, w * 0.14, k);
-    c.polygon({x + l * 0.92, y, x + l * 0.64, y - w * 0.05, x + l * 0.64, y + w * 0.05}, rgb(0.98, 0.8, 0.15));
+    c.polygon({x + l * 0.92, y, x + l * 0.64, y - w * 0.05, x + l * 0.64, y + w * 0.05},
+              rgb(0.98, 0.8, 0.15));
     c.ellipse(x + l * 0.8, y + w * 0.02, 1.6, 1.6, rgb(0.9, 0.2, 0.1));
 }
 
@@ -673,8 +685,9 @@ void drawSwallow(Canvas& c, double x, double y, double l, double w, Colour k)
         c.line(x + l * 0.12, y + s * w * 0.22, x - l * 0.28, y + s * w * 0.9, 1.2, alpha(rgb(1, 1, 1), 0.3));
     }
     for (int s : {-1, 1})
-        shape(c, {x - l * 0.4, y + s * w * 0.02, x - l * 0.98, y + s * w * 0.3, x - l * 0.92, y + s * w * 0.34,
-                  x - l * 0.6, y + s * w * 0.16, x - l * 0.4, y + s * w * 0.12},
+        shape(c,
+              {x - l * 0.4, y + s * w * 0.02, x - l * 0.98, y + s * w * 0.3, x - l * 0.92, y + s * w * 0.34,
+               x - l * 0.6, y + s * w * 0.16, x - l * 0.4, y + s * w * 0.12},
               k, 1.2);
     blob(c, x - l * 0.02, y, l * 0.45, w * 0.17, k);
     c.ellipse(x + l * 0.05, y, l * 0.25, w * 0.09, alpha(rgb(0.95, 0.9, 0.8), 0.8));
@@ -700,7 +713,8 @@ void drawCloud(Canvas& c, double x, double y, double l, double w, Colour k)
                        [=](double, double py)
                        {
                            const double t = (py - (cy - ry * 0.4)) / (ry * 1.6);
-                           const double e = std::max(0.0, std::min(1.0, t)) * (0.5 + 0.5 * (py > y ? 1.0 : 0.4));
+                           const double e =
+                               std::max(0.0, std::min(1.0, t)) * (0.5 + 0.5 * (py > y ? 1.0 : 0.4));
                            return mix(k, shadow, e * e);
                        });
     }
@@ -713,8 +727,9 @@ void drawHelicopter(Canvas& c, double x, double y, double l, double w, Colour k)
     for (int s : {-1, 1})
         c.line(x - l * 0.15, y + s * w * 0.48, x + l * 0.5, y + s * w * 0.48, 3, rgb(0.2, 0.2, 0.22));
     box(c, x - l * 0.95, y - w * 0.09, x - l * 0.05, y + w * 0.09, scale(k, 0.85), 3);
-    shape(c, {x - l * 0.98, y - w * 0.3, x - l * 0.82, y - w * 0.3, x - l * 0.78, y, x - l * 0.82, y + w * 0.3,
-              x - l * 0.98, y + w * 0.3},
+    shape(c,
+          {x - l * 0.98, y - w * 0.3, x - l * 0.82, y - w * 0.3, x - l * 0.78, y, x - l * 0.82, y + w * 0.3,
+           x - l * 0.98, y + w * 0.3},
           scale(k, 0.8), 1.2);
     c.line(x - l * 0.9, y - w * 0.42, x - l * 0.9, y + w * 0.42, 2.2, alpha(kInk, 0.7));
     blob(c, x + l * 0.2, y, l * 0.45, w * 0.38, k);
@@ -746,8 +761,9 @@ void drawAirship(Canvas& c, double x, double y, double l, double w, Colour k)
     // tail fins in a cross, the long envelope with its panel seams, a band and the gondola's
     // shadow on the envelope
     for (int s : {-1, 1})
-        shape(c, {x - l * 0.6, y + s * w * 0.25, x - l * 0.98, y + s * w * 0.85, x - l * 1.0, y + s * w * 0.3,
-                  x - l * 0.9, y + s * w * 0.05},
+        shape(c,
+              {x - l * 0.6, y + s * w * 0.25, x - l * 0.98, y + s * w * 0.85, x - l * 1.0, y + s * w * 0.3,
+               x - l * 0.9, y + s * w * 0.05},
               rgb(0.75, 0.2, 0.18), 1.3);
     blob(c, x, y, l * 0.92, w * 0.62, k);
     for (int i = -2; i <= 2; ++i)
@@ -779,13 +795,15 @@ void drawPlane(Canvas& c, double x, double y, double l, double w, Colour k)
     // swept wings with engines, the tailplane, the fuselage with its cockpit and a stripe
     for (int s : {-1, 1})
     {
-        shape(c, {x + l * 0.22, y + s * w * 0.12, x - l * 0.25, y + s * w * 1.0, x - l * 0.38, y + s * w * 1.0,
-                  x - l * 0.12, y + s * w * 0.12},
+        shape(c,
+              {x + l * 0.22, y + s * w * 0.12, x - l * 0.25, y + s * w * 1.0, x - l * 0.38, y + s * w * 1.0,
+               x - l * 0.12, y + s * w * 0.12},
               scale(k, 0.92));
-        box(c, x - l * 0.02, y + s * w * 0.45 - w * 0.07, x + l * 0.2, y + s * w * 0.45 + w * 0.07, scale(k, 0.7),
-            3, 1.2);
-        shape(c, {x - l * 0.72, y + s * w * 0.08, x - l * 0.92, y + s * w * 0.42, x - l * 0.99, y + s * w * 0.42,
-                  x - l * 0.9, y + s * w * 0.08},
+        box(c, x - l * 0.02, y + s * w * 0.45 - w * 0.07, x + l * 0.2, y + s * w * 0.45 + w * 0.07,
+            scale(k, 0.7), 3, 1.2);
+        shape(c,
+              {x - l * 0.72, y + s * w * 0.08, x - l * 0.92, y + s * w * 0.42, x - l * 0.99, y + s * w * 0.42,
+               x - l * 0.9, y + s * w * 0.08},
               scale(k, 0.9), 1.2);
     }
     box(c, x - l * 0.98, y - w * 0.12, x + l * 0.98, y + w * 0.12, k, w * 0.12);
