@@ -162,19 +162,6 @@ void dCookie(Canvas& c, double x, double y, double l, double, Colour k)
     for (int i = 0; i < 8; ++i)
         c.ellipse(x + r.range(-0.6, 0.6) * l, y + r.range(-0.6, 0.6) * l, 5, 4, rgb(0.3, 0.15, 0.08));
 }
-void dCup(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.ring(x + l * 0.7, y, w * 0.25, w * 0.45, scale(k, 0.8));
-    c.ball(x - l * 0.1, y, w, w, k);
-    c.ellipse(x - l * 0.1, y, w * 0.8, w * 0.8, rgb(0.55, 0.3, 0.15));
-}
-void dFork(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.rect(x - l, y - w * 0.25, x + l * 0.2, y + w * 0.25, scale(k, 0.9), w * 0.2);
-    c.rect(x + l * 0.1, y - w * 0.9, x + l * 0.35, y + w * 0.9, k, 3);
-    for (int i = 0; i < 4; ++i)
-        c.rect(x + l * 0.3, y - w * 0.9 + i * w * 0.5, x + l, y - w * 0.9 + i * w * 0.5 + w * 0.3, k, 2);
-}
 void dFish(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     c.polygon({x - l * 0.6, y, x - l, y - w * 0.9, x - l, y + w * 0.9}, scale(k, 0.8));
@@ -207,20 +194,6 @@ void dSnail(Canvas& c, double x, double y, double l, double w, Colour k)
         c.ring(x - l * 0.15, y, w * (0.2 + i * 0.25), w * (0.26 + i * 0.25), scale(k, 0.6));
     for (int s : {-1, 1})
         c.line(x + l * 0.8, y, x + l * 1.0, y + s * w * 0.5, 2, rgb(0.5, 0.45, 0.35));
-}
-void dFrog(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    for (int s : {-1, 1})
-    {
-        c.ellipse(x - l * 0.6, y + s * w * 0.8, l * 0.35, w * 0.25, scale(k, 0.8), s * 0.5);
-        c.ellipse(x + l * 0.4, y + s * w * 0.8, l * 0.2, w * 0.15, scale(k, 0.8));
-    }
-    c.ball(x, y, l * 0.8, w * 0.85, k);
-    for (int s : {-1, 1})
-    {
-        c.ellipse(x + l * 0.45, y + s * w * 0.45, 9, 9, kWhite);
-        c.ellipse(x + l * 0.5, y + s * w * 0.45, 4.5, 4.5, kBlack);
-    }
 }
 void dMouse(Canvas& c, double x, double y, double l, double w, Colour k)
 {
@@ -428,18 +401,18 @@ const KindArt kKinds[] = {
     {"pea", dFruit, 1.0, rgb(0.4, 0.8, 0.25)},
     {"grape", dFruit, 1.0, rgb(0.5, 0.2, 0.6)},
     {"cookie", dCookie, 1.0, rgb(0.96, 0.56, 0.72)},
-    {"teacup", dCup, 1.3, rgb(0.45, 0.82, 0.62)},
-    {"fork", dFork, 3.0, rgb(0.42, 0.44, 0.50)},
+    {"teacup", drawTeacup, 1.3, rgb(0.16, 0.34, 0.78)},
+    {"fork", drawFork, 3.0, rgb(0.38, 0.41, 0.48)},
     {"shrimp", dShrimp, 1.6, rgb(1.0, 0.55, 0.45)},
     {"minnow", dFish, 2.0, rgb(0.55, 0.65, 0.75)},
     {"jellyfish", dJelly, 1.0, rgb(0.85, 0.55, 0.95)},
     {"pike", dFish, 2.6, rgb(0.35, 0.55, 0.25)},
     {"seed", dSeed, 1.4, rgb(0.75, 0.62, 0.35)},
     {"snail", dSnail, 1.4, rgb(0.92, 0.78, 0.30)},
-    {"frog", dFrog, 1.2, rgb(0.20, 0.45, 0.90)},
+    {"frog", drawFrog, 1.2, rgb(0.20, 0.45, 0.90)},
     {"mouse", dMouse, 1.6, rgb(0.6, 0.58, 0.55)},
     {"owl", dOwl, 1.0, rgb(0.36, 0.25, 0.16)},
-    {"pigeon", drawPigeon, 1.3, rgb(0.72, 0.8, 1.0)},
+    {"pigeon", drawPigeon, 1.3, rgb(0.76, 0.82, 1.0)},
     {"dog", drawDog, 1.6, rgb(0.55, 0.35, 0.18)},
     {"bicycle", drawBicycle, 1.7, rgb(0.30, 0.70, 1.0)},
     {"car", drawCar, 2.0, rgb(0.85, 0.15, 0.15)},
@@ -447,7 +420,7 @@ const KindArt kKinds[] = {
     {"bus", drawBus, 2.8, rgb(0.95, 0.75, 0.15)},
     {"house", drawHouse, 1.0, rgb(0.84, 0.42, 0.28)},
     {"balloon", drawBalloon, 0.8, rgb(0.98, 0.5, 0.1)},
-    {"bird", drawBird, 1.5, rgb(0.98, 0.85, 0.20)},
+    {"bird", drawBird, 1.5, rgb(0.88, 0.56, 0.24)},
     {"cloud", drawCloud, 1.8, rgb(0.93, 0.94, 0.98)},
     {"helicopter", drawHelicopter, 1.8, rgb(0.3, 0.55, 0.3)},
     {"airship", drawAirship, 2.4, rgb(0.78, 0.78, 0.7)},

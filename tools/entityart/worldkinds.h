@@ -19,6 +19,13 @@ void drawSpider(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawSpiderStep(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawSpit(Canvas& c, double x, double y, double l, double w, Colour k);
 
+// table
+void drawTeacup(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawFork(Canvas& c, double x, double y, double l, double w, Colour k);
+
+// grass
+void drawFrog(Canvas& c, double x, double y, double l, double w, Colour k);
+
 // city
 void drawPigeon(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawWoodPigeon(Canvas& c, double x, double y, double l, double w, Colour k);
