@@ -351,9 +351,63 @@ void dGroup(Canvas& c, double x, double y, double l, double w, Colour k, int n, 
         c.ellipse(gx, gy, s * 0.25, s * 0.16, alpha(kWhite, 0.95), a);
     }
 }
+// A spiral galaxy seen face on, radius r, its arms wound `turn` radians from the core: drawn in
+// solid strokes over a glow, so it keeps its shape when small.
+void spiral(Canvas& c, double x, double y, double r, double turn, double tilt, Colour k)
+{
+    const double ct = std::cos(tilt), st = std::sin(tilt);
+    auto at = [&](double a, double d, double* px, double* py)
+    {
+        const double u = std::cos(a) * d, v = std::sin(a) * d * 0.8;
+        *px = x + u * ct - v * st;
+        *py = y + u * st + v * ct;
+    };
+    c.glow(x, y, r * 1.25, alpha(k, 0.7));
+    for (int arm = 0; arm < 2; ++arm)
+        for (int i = 0; i < 24; ++i)
+        {
+            const double t0 = i / 24.0, t1 = (i + 1) / 24.0;
+            double x0, y0, x1, y1;
+            at(arm * M_PI + t0 * turn, r * (0.15 + 0.85 * t0), &x0, &y0);
+            at(arm * M_PI + t1 * turn, r * (0.15 + 0.85 * t1), &x1, &y1);
+            c.line(x0, y0, x1, y1, std::max(1.6, r * 0.32 * (1.0 - 0.7 * t0)),
+                   alpha(mix(k, kWhite, 0.35), 0.95));
+        }
+    c.glow(x, y, r * 0.55, rgb(1, 0.96, 0.85));
+    c.ball(x, y, r * 0.2, r * 0.2, rgb(1, 0.97, 0.9));
+}
+
 void dGalaxyGroup(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    dGroup(c, x, y, l, w, k, 5, 21);
+    // a handful of galaxies bound together: a large spiral, a smaller one, a round elliptical
+    // galaxy and one seen edge on, each solid and bright enough to keep its own shape at the
+    // size a group shows in play, over a faint shared halo
+    c.glow(x, y, l * 0.95, alpha(k, 0.28));
+    spiral(c, x - l * 0.2, y - w * 0.12, l * 0.46, 4.2, 0.3, k);
+    spiral(c, x - l * 0.5, y + w * 0.58, l * 0.22, 3.8, -0.6, mix(k, rgb(0.85, 0.7, 1.0), 0.4));
+    // the elliptical: a smooth warm oval, brightest at its heart
+    c.glow(x + l * 0.5, y - w * 0.5, l * 0.36, alpha(rgb(1.0, 0.9, 0.75), 0.8));
+    c.ellipsePaint(
+        x + l * 0.5, y - w * 0.5, l * 0.22, w * 0.16,
+        [=](double px, double py)
+        {
+            const double d = std::hypot((px - (x + l * 0.5)) / (l * 0.22), (py - (y - w * 0.5)) / (w * 0.16));
+            return mix(rgb(1, 0.98, 0.92), rgb(0.95, 0.78, 0.6), std::min(1.0, d));
+        },
+        0.5);
+    // the edge-on spiral: a thin bright disc with its bulge and a dark lane of dust
+    const double ex = x + l * 0.42, ey = y + w * 0.45, ea = -0.5;
+    c.glow(ex, ey, l * 0.34, alpha(k, 0.6));
+    c.ellipsePaint(
+        ex, ey, l * 0.38, w * 0.1,
+        [=](double px, double py)
+        {
+            const double d = std::hypot(px - ex, py - ey) / (l * 0.38);
+            return mix(rgb(1, 0.96, 0.86), mix(k, kWhite, 0.2), std::min(1.0, d * 1.6));
+        },
+        ea);
+    c.line(ex - std::cos(ea) * l * 0.32, ey - std::sin(ea) * l * 0.32 + 0.8, ex + std::cos(ea) * l * 0.32,
+           ey + std::sin(ea) * l * 0.32 + 0.8, 1.2, rgb(0.15, 0.12, 0.2, 0.6));
 }
 void dCluster(Canvas& c, double x, double y, double l, double w, Colour k)
 {
