@@ -668,7 +668,7 @@ void drawWoodPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
     // larger-looking and mauve-grey, without bars: a white flash along each wing's bend and a
     // white patch on each side of the neck
     pigeonAt(c, x, y, l, w,
-             {k, mix(k, rgb(0.78, 0.78, 0.88), 0.3), k, scale(k, 0.66), mix(k, rgb(0.4, 0.7, 0.55), 0.5),
+             {k, mix(k, rgb(0.92, 0.86, 0.9), 0.3), k, scale(k, 0.66), mix(k, rgb(0.4, 0.7, 0.55), 0.5),
               mix(k, rgb(0.6, 0.4, 0.7), 0.4), mix(k, rgb(0.7, 0.72, 0.82), 0.35), scale(k, 0.9),
               rgb(0.22, 0.2, 0.26), false});
     for (int s : {-1, 1})
@@ -963,9 +963,9 @@ void drawBird(Canvas& c, double x, double y, double l, double w, Colour k)
             feather(c, bx, by, a, w * (0.44 - 0.02 * i), w * 0.08, i < 3 ? dark : mix(dark, k, 0.4));
         }
         // the arm: from the shoulder out to the wrist and back, its trailing edge scalloped
-        std::vector<double> arm = {x + l * 0.2,  y + s * w * 0.1,  x + l * 0.33, y + s * w * 0.3,
-                                   x + l * 0.34, y + s * w * 0.55, x + l * 0.26, y + s * w * 0.74};
-        scallops(arm, x + l * 0.02, y + s * w * 0.78, x - l * 0.3, y + s * w * 0.12, 6, l * 0.05);
+        std::vector<double> arm = {x + l * 0.22, y + s * w * 0.1,  x + l * 0.38, y + s * w * 0.3,
+                                   x + l * 0.4,  y + s * w * 0.55, x + l * 0.3,  y + s * w * 0.76};
+        scallops(arm, x + l * 0.0, y + s * w * 0.8, x - l * 0.34, y + s * w * 0.12, 6, l * 0.05);
         c.fill(
             x - l * 0.3, y - w, x + l * 0.35, y + w,
             [&](double px, double py) { return inPoly(arm, px, py); },
