@@ -467,7 +467,7 @@ const KindArt kKinds[] = {
     {"mouse", dMouse, 1.6, rgb(0.6, 0.58, 0.55)},
     {"owl", dOwl, 1.0, rgb(0.36, 0.25, 0.16)},
     {"pigeon", drawPigeon, 1.3, rgb(0.76, 0.82, 1.0)},
-    {"dog", drawDog, 1.6, rgb(0.55, 0.35, 0.18)},
+    {"dog", drawDog, 1.6, rgb(0.94, 0.92, 0.86)},
     {"bicycle", drawBicycle, 1.7, rgb(0.30, 0.70, 1.0)},
     {"car", drawCar, 2.0, rgb(0.85, 0.15, 0.15)},
     {"policecar", drawPoliceCar, 2.0, rgb(0.15, 0.2, 0.6)},

@@ -701,20 +701,63 @@ void drawDove(Canvas& c, double x, double y, double l, double w, Colour k)
 
 void drawDog(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    // legs and paws peeking out, a wagging tail, the body, the head with its ears and collar
-    for (int sx : {-1, 1})
-        for (int s : {-1, 1})
-            blob(c, x + sx * l * 0.35 - l * 0.05, y + s * w * 0.6, l * 0.1, w * 0.12, scale(k, 0.8), 0, 1.2);
-    c.line(x - l * 0.6, y, x - l * 0.92, y - w * 0.4, 6.5, ink(k));
-    c.line(x - l * 0.6, y, x - l * 0.92, y - w * 0.4, 4, k);
-    blob(c, x - l * 0.08, y, l * 0.58, w * 0.55, k);
-    c.line(x + l * 0.42, y - w * 0.36, x + l * 0.42, y + w * 0.36, 4.5, rgb(0.85, 0.12, 0.12));  // collar
-    blob(c, x + l * 0.62, y, l * 0.24, w * 0.38, k);
-    blob(c, x + l * 0.88, y, l * 0.12, w * 0.18, mix(k, rgb(0.95, 0.9, 0.8), 0.4), 0, 1.2);  // muzzle
-    c.ellipse(x + l * 0.98, y, 3.2, 3.6, kInk);                                              // nose
+    // a terrier trotting, from above: legs mid-stride, a tail curling up to one side, the long
+    // white body with a tan patch, the collar and its tag, the head with a pale muzzle, black
+    // nose and tan floppy ears
+    const Colour pale = mix(k, rgb(0.97, 0.92, 0.82), 0.55), saddle = rgb(0.8, 0.52, 0.26);
+    const double legs[4][4] = {// shoulder or hip x, side, paw x, paw side offset (in w)
+                               {0.3, -1, 0.5, 0.46},
+                               {0.3, 1, 0.36, 0.5},
+                               {-0.45, -1, -0.72, 0.42},
+                               {-0.45, 1, -0.6, 0.48}};
+    for (const auto& g : legs)
+    {
+        const double bx = x + l * g[0], by = y + g[1] * w * 0.3, px = x + l * g[2], py = y + g[1] * w * g[3];
+        c.line(bx, by, px, py, 9, ink(k));
+        c.line(bx, by, px, py, 6.5, scale(k, 0.95));
+        blob(c, px, py, l * 0.065, w * 0.1, pale, 0, 1.2);  // the paw
+    }
+    // the tail: a curve from the rump out to one side, thick at its root, its tip pale
+    for (int i = 0; i < 10; ++i)
+    {
+        const double t0 = i / 10.0, t1 = (i + 1) / 10.0;
+        auto px = [&](double t) { return x - l * (0.6 + 0.36 * t - 0.08 * t * t); };
+        auto py = [&](double t) { return y - w * (0.55 * t * t + 0.08 * t); };
+        const double width = 8.5 - 4 * t0;
+        c.line(px(t0), py(t0), px(t1), py(t1), width + 2.6, ink(k));
+    }
+    for (int i = 0; i < 10; ++i)
+    {
+        const double t0 = i / 10.0, t1 = (i + 1) / 10.0;
+        auto px = [&](double t) { return x - l * (0.6 + 0.36 * t - 0.08 * t * t); };
+        auto py = [&](double t) { return y - w * (0.55 * t * t + 0.08 * t); };
+        c.line(px(t0), py(t0), px(t1), py(t1), 8.5 - 4 * t0, t0 > 0.7 ? pale : k);
+    }
+    // the body, its saddle and the fur's sheen along the spine
+    shape(c, egg(x - l * 0.08, y, l * 0.52, l * 0.58, w * 0.5, 0.2), k);
+    c.fill(
+        x - l * 0.6, y - w * 0.5, x + l * 0.3, y + w * 0.5,
+        [=](double px, double py)
+        {
+            const double u = (px - (x - l * 0.3)) / (l * 0.2), v = (py - (y + w * 0.05)) / (w * 0.27);
+            return u * u + v * v <= 1.0;
+        },
+        [=](double px, double py) { return lit(saddle, px, py, x - l * 0.3, y, l * 0.22); });
+    c.line(x - l * 0.5, y - w * 0.06, x + l * 0.1, y - w * 0.08, 1.6, alpha(mix(k, rgb(1, 1, 1), 0.4), 0.5));
+    // the collar with its gold tag, the head, ears, muzzle, nose and eyes
+    c.line(x + l * 0.42, y - w * 0.34, x + l * 0.42, y + w * 0.34, 5.5, ink(rgb(0.85, 0.12, 0.12)));
+    c.line(x + l * 0.42, y - w * 0.32, x + l * 0.42, y + w * 0.32, 3.8, rgb(0.9, 0.15, 0.12));
+    blob(c, x + l * 0.62, y, l * 0.24, w * 0.38, k, 0, 1.5);
+    blob(c, x + l * 0.86, y, l * 0.14, w * 0.2, pale, 0, 1.3);
+    c.ellipse(x + l * 0.97, y, l * 0.045, w * 0.09, kInk);
+    glint(c, x + l * 0.96, y - w * 0.03, 1.2, 1.0, 0, 0.7);
     for (int s : {-1, 1})
-        blob(c, x + l * 0.55, y + s * w * 0.38, l * 0.13, w * 0.17, scale(k, 0.6), s * 0.4, 1.2);  // ears
-    glint(c, x - l * 0.25, y - w * 0.3, l * 0.2, w * 0.08, -0.2, 0.3);
+    {
+        blob(c, x + l * 0.56, y + s * w * 0.42, l * 0.18, w * 0.15, mix(saddle, k, 0.4), s * 0.3,
+             1.3);  // ears
+        c.ellipse(x + l * 0.74, y + s * w * 0.15, 1.9, 1.9, kInk);
+    }
+    c.ellipse(x + l * 0.45, y + w * 0.34, 2.2, 2.2, rgb(0.95, 0.8, 0.25));  // the tag
 }
 
 void drawBicycle(Canvas& c, double x, double y, double l, double w, Colour k)
