@@ -4,7 +4,9 @@
 // - every world's ground differs from every other world's at a glance;
 // - every kind of thing that appears in a world's levels, and the goo, stands out from that
 //   world's ground;
-// - each tip's picture shows a thing its text names.
+// - each tip's picture shows a thing its text names;
+// - things shaped alike are told apart at a glance (food birds and the aeroplane, one kind's
+//   several looks), and the fork shows its tines at play size.
 // Everything is read from the level files and the definitions, so the checks follow whatever
 // the levels place where.
 #include <gtest/gtest.h>
