@@ -5,7 +5,9 @@
 // - where a world has several looks (space), two levels in a row never lie on looks alike;
 // - every kind of thing that appears in a world's levels, and the goo, stands out from each of
 //   that world's grounds;
-// - each tip's picture shows a thing its text names.
+// - each tip's picture shows a thing its text names;
+// - things shaped alike are told apart at a glance (food birds and the aeroplane, one kind's
+//   several looks), and the fork shows its tines at play size.
 // Everything is read from the level files and the definitions, so the checks follow whatever
 // the levels place where.
 #include <gtest/gtest.h>
@@ -694,6 +696,181 @@ TEST_F(ArtTest, ThreatsLookUnlikeTheFoodBesideThem)
             }
         }
     EXPECT_GT(pairs, 20);
+}
+
+// ----- look-alikes ----------------------------------------------------------------------------
+
+// A sprite's outline as it shows small: its solid blocks (4 x 4 pixels at least three quarters
+// opaque, so a threat's faint warning halo is no part of it) sampled on a grid laid over the
+// outline's own bounding box, so that two outlines compare whatever their size on screen.
+const int kOutlineGrid = 16;
+
+std::vector<bool> OutlineOf(const Picture& pic, const Rect& cell)
+{
+    const int step = 4, bw = (cell.x2 - cell.x1) / step, bh = (cell.y2 - cell.y1) / step;
+    std::vector<bool> solid(static_cast<size_t>(bw * bh), false);
+    int x1 = bw, y1 = bh, x2 = -1, y2 = -1;
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx)
+        {
+            Rgb unused;
+            const int px = cell.x1 + bx * step, py = cell.y1 + by * step;
+            if (BlockMean(pic, px, py, px + step, py + step, &unused) < 0.75)
+                continue;
+            solid[static_cast<size_t>(by * bw + bx)] = true;
+            x1 = std::min(x1, bx);
+            y1 = std::min(y1, by);
+            x2 = std::max(x2, bx);
+            y2 = std::max(y2, by);
+        }
+    std::vector<bool> out(kOutlineGrid * kOutlineGrid, false);
+    if (x2 < 0)
+        return out;
+    for (int gy = 0; gy < kOutlineGrid; ++gy)
+        for (int gx = 0; gx < kOutlineGrid; ++gx)
+        {
+            const int bx = x1 + static_cast<int>((gx + 0.5) * (x2 - x1 + 1) / kOutlineGrid);
+            const int by = y1 + static_cast<int>((gy + 0.5) * (y2 - y1 + 1) / kOutlineGrid);
+            out[static_cast<size_t>(gy * kOutlineGrid + gx)] = solid[static_cast<size_t>(by * bw + bx)];
+        }
+    return out;
+}
+
+// How much two outlines cover the same places: shared cells over the cells of either (0 nothing
+// in common, 1 the same outline).
+double Overlap(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int both = 0, either = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    return either ? static_cast<double>(both) / either : 0.0;
+}
+
+// Outlines that share less than this are different shapes at a glance (a bird spreading
+// fingered wings over a fanned tail, an aeroplane's straight wings on a long fuselage); more
+// than kKinOutline, the same body drawn in another colour (a pigeon and a dove).
+const double kUnlikeOutline = 0.6;
+const double kKinOutline = 0.75;
+// Kin tell themselves apart by colour alone: four times the smallest difference an eye notices.
+const double kKinColour = 10.0;
+
+TEST_F(ArtTest, LookAlikesAreToldApartAtAGlance)
+{
+    // The other looks of the kinds that fill a screen are cells of their world's sheet after its
+    // kinds and second frames; they are found here by cell until they are kinds of their own.
+    const std::map<std::string, std::pair<std::string, int>> looks = {
+        {"orangemite", {"entitiesbugs", 7}},   {"blackmite", {"entitiesbugs", 8}},
+        {"blackant", {"entitiesbugs", 9}},     {"woodpigeon", {"entitiescity", 7}},
+        {"dove", {"entitiescity", 8}},         {"bluecar", {"entitiescity", 9}},
+        {"greencar", {"entitiescity", 10}},    {"blueballoon", {"entitiessky", 6}},
+        {"yellowballoon", {"entitiessky", 7}}, {"greenballoon", {"entitiessky", 8}},
+        {"gull", {"entitiessky", 9}},          {"swallow", {"entitiessky", 10}}};
+    auto find = [&](const std::string& name)
+    {
+        if (kinds.count(name))
+            return kinds[name].cell;
+        auto it = looks.find(name);
+        return it == looks.end() ? CellRef() : Cell(maps, it->second.first, it->second.second);
+    };
+    enum Relation
+    {
+        Unlike,    // different colours and different outlines: food beside a threat shaped alike
+        Distinct,  // different colours, whatever their outlines: a world's several birds
+        Kin,       // one outline, told apart by colour: one kind's other looks
+    };
+    const struct
+    {
+        const char *a, *b;
+        Relation relation;
+    } cases[] = {
+        // the sky's birds, food, fly beside the aeroplane, which eats the goo
+        {"bird", "plane", Unlike},
+        {"gull", "plane", Unlike},
+        {"swallow", "plane", Unlike},
+        // and are three birds, not one in three colours
+        {"bird", "gull", Distinct},
+        {"bird", "swallow", Distinct},
+        {"gull", "swallow", Distinct},
+        // the other looks of the kinds that fill a screen: kin of the kind, each its own
+        {"pigeon", "woodpigeon", Kin},
+        {"pigeon", "dove", Kin},
+        {"woodpigeon", "dove", Kin},
+        {"car", "bluecar", Kin},
+        {"car", "greencar", Kin},
+        {"bluecar", "greencar", Kin},
+        {"balloon", "blueballoon", Kin},
+        {"blueballoon", "yellowballoon", Kin},
+        {"yellowballoon", "greenballoon", Kin},
+        {"mite", "orangemite", Kin},
+        {"mite", "blackmite", Kin},
+        {"orangemite", "blackmite", Kin},
+        {"ant", "blackant", Kin},
+    };
+    for (const auto& c : cases)
+    {
+        const CellRef a = find(c.a), b = find(c.b);
+        ASSERT_FALSE(a.file.empty()) << c.a;
+        ASSERT_FALSE(b.file.empty()) << c.b;
+        const Picture* pa = pictures.get(a.file);
+        const Picture* pb = pictures.get(b.file);
+        ASSERT_NE(pa, nullptr) << a.file;
+        ASSERT_NE(pb, nullptr) << b.file;
+        const double colour = DeltaE(ToLab(SilhouetteColour(*pa, a.rect, {1, 1, 1})),
+                                     ToLab(SilhouetteColour(*pb, b.rect, {1, 1, 1})));
+        const double overlap = Overlap(OutlineOf(*pa, a.rect), OutlineOf(*pb, b.rect));
+        std::printf("  %-14s %-14s colour dE %5.1f  outlines overlap %4.2f\n", c.a, c.b, colour, overlap);
+        switch (c.relation)
+        {
+        case Unlike:
+            EXPECT_GE(colour, kStandOut) << "the " << c.a << " has the colour of the " << c.b;
+            EXPECT_LE(overlap, kUnlikeOutline) << "the " << c.a << " has the shape of the " << c.b;
+            break;
+        case Distinct:
+            EXPECT_GE(colour, kStandOut) << "the " << c.a << " has the colour of the " << c.b;
+            break;
+        case Kin:
+            EXPECT_GE(colour, kKinColour) << "the " << c.a << " and the " << c.b << " look the same";
+            EXPECT_GE(overlap, kKinOutline) << "the " << c.a << " is not shaped as its kin the " << c.b;
+            break;
+        }
+    }
+}
+
+TEST_F(ArtTest, TheForkShowsItsTinesAtPlaySize)
+{
+    // A fork reads as a fork, not a bar, by its tines: seen at half the sheet's size (about as
+    // large as it grows in play), a line across its front crosses four solid tines with clear
+    // gaps between them. Solid here is three quarters opaque, so its warning halo is not counted.
+    ASSERT_TRUE(kinds.count("fork"));
+    const CellRef& f = kinds["fork"].cell;
+    const Picture* pic = pictures.get(f.file);
+    ASSERT_NE(pic, nullptr) << f.file;
+    const int step = 2, bw = (f.rect.x2 - f.rect.x1) / step, bh = (f.rect.y2 - f.rect.y1) / step;
+    auto solid = [&](int bx, int by)
+    {
+        Rgb unused;
+        const int x = f.rect.x1 + bx * step, y = f.rect.y1 + by * step;
+        return BlockMean(*pic, x, y, x + step, y + step, &unused) >= 0.75;
+    };
+    int front = -1;  // the foremost column (the fork points to +x) holding anything solid
+    for (int bx = 0; bx < bw; ++bx)
+        for (int by = 0; by < bh; ++by)
+            if (solid(bx, by))
+                front = bx;
+    ASSERT_GE(front, 0) << "the fork's picture is empty";
+    // the most tines any column crosses, over the front sixth of the picture's width
+    int most = 0;
+    for (int bx = std::max(0, front - bw / 6); bx <= front; ++bx)
+    {
+        int runs = 0;
+        for (int by = 0; by < bh; ++by)
+            runs += solid(bx, by) && (by == 0 || !solid(bx, by - 1));
+        most = std::max(most, runs);
+    }
+    EXPECT_EQ(most, 4) << "a line across the fork's front crosses " << most << " solid parts, not four tines";
 }
 
 std::string Lower(std::string s)

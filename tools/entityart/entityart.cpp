@@ -65,7 +65,6 @@ void eyes(Canvas& c, double cx, double cy, double hl, double size, double spread
     }
 }
 
-
 using Draw = void (*)(Canvas&, double, double, double, double, Colour);
 
 // Each entity drawer gets the cell centre, half length (x), half width (y) and base colour.
@@ -163,19 +162,6 @@ void dCookie(Canvas& c, double x, double y, double l, double, Colour k)
     for (int i = 0; i < 8; ++i)
         c.ellipse(x + r.range(-0.6, 0.6) * l, y + r.range(-0.6, 0.6) * l, 5, 4, rgb(0.3, 0.15, 0.08));
 }
-void dCup(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.ring(x + l * 0.7, y, w * 0.25, w * 0.45, scale(k, 0.8));
-    c.ball(x - l * 0.1, y, w, w, k);
-    c.ellipse(x - l * 0.1, y, w * 0.8, w * 0.8, rgb(0.55, 0.3, 0.15));
-}
-void dFork(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.rect(x - l, y - w * 0.25, x + l * 0.2, y + w * 0.25, scale(k, 0.9), w * 0.2);
-    c.rect(x + l * 0.1, y - w * 0.9, x + l * 0.35, y + w * 0.9, k, 3);
-    for (int i = 0; i < 4; ++i)
-        c.rect(x + l * 0.3, y - w * 0.9 + i * w * 0.5, x + l, y - w * 0.9 + i * w * 0.5 + w * 0.3, k, 2);
-}
 void dFish(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     c.polygon({x - l * 0.6, y, x - l, y - w * 0.9, x - l, y + w * 0.9}, scale(k, 0.8));
@@ -208,20 +194,6 @@ void dSnail(Canvas& c, double x, double y, double l, double w, Colour k)
         c.ring(x - l * 0.15, y, w * (0.2 + i * 0.25), w * (0.26 + i * 0.25), scale(k, 0.6));
     for (int s : {-1, 1})
         c.line(x + l * 0.8, y, x + l * 1.0, y + s * w * 0.5, 2, rgb(0.5, 0.45, 0.35));
-}
-void dFrog(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    for (int s : {-1, 1})
-    {
-        c.ellipse(x - l * 0.6, y + s * w * 0.8, l * 0.35, w * 0.25, scale(k, 0.8), s * 0.5);
-        c.ellipse(x + l * 0.4, y + s * w * 0.8, l * 0.2, w * 0.15, scale(k, 0.8));
-    }
-    c.ball(x, y, l * 0.8, w * 0.85, k);
-    for (int s : {-1, 1})
-    {
-        c.ellipse(x + l * 0.45, y + s * w * 0.45, 9, 9, kWhite);
-        c.ellipse(x + l * 0.5, y + s * w * 0.45, 4.5, 4.5, kBlack);
-    }
 }
 void dMouse(Canvas& c, double x, double y, double l, double w, Colour k)
 {
@@ -350,7 +322,8 @@ void dGalaxy(Canvas& c, double x, double y, double l, double w, Colour k)
         for (int i = 0; i < 40; ++i)
         {
             const double t = i / 40.0, a = arm * M_PI + t * 3.5;
-            c.glow(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 6 + 7 * (1 - t), alpha(k, 0.95));
+            c.glow(x + std::cos(a) * l * t * 0.95, y + std::sin(a) * w * t * 0.95, 6 + 7 * (1 - t),
+                   alpha(k, 0.95));
         }
     for (int arm = 0; arm < 2; ++arm)  // the arms' bright lanes of young stars
         for (int i = 4; i < 36; ++i)
@@ -378,9 +351,63 @@ void dGroup(Canvas& c, double x, double y, double l, double w, Colour k, int n, 
         c.ellipse(gx, gy, s * 0.25, s * 0.16, alpha(kWhite, 0.95), a);
     }
 }
+// A spiral galaxy seen face on, radius r, its arms wound `turn` radians from the core: drawn in
+// solid strokes over a glow, so it keeps its shape when small.
+void spiral(Canvas& c, double x, double y, double r, double turn, double tilt, Colour k)
+{
+    const double ct = std::cos(tilt), st = std::sin(tilt);
+    auto at = [&](double a, double d, double* px, double* py)
+    {
+        const double u = std::cos(a) * d, v = std::sin(a) * d * 0.8;
+        *px = x + u * ct - v * st;
+        *py = y + u * st + v * ct;
+    };
+    c.glow(x, y, r * 1.25, alpha(k, 0.7));
+    for (int arm = 0; arm < 2; ++arm)
+        for (int i = 0; i < 24; ++i)
+        {
+            const double t0 = i / 24.0, t1 = (i + 1) / 24.0;
+            double x0, y0, x1, y1;
+            at(arm * M_PI + t0 * turn, r * (0.15 + 0.85 * t0), &x0, &y0);
+            at(arm * M_PI + t1 * turn, r * (0.15 + 0.85 * t1), &x1, &y1);
+            c.line(x0, y0, x1, y1, std::max(1.6, r * 0.32 * (1.0 - 0.7 * t0)),
+                   alpha(mix(k, kWhite, 0.35), 0.95));
+        }
+    c.glow(x, y, r * 0.55, rgb(1, 0.96, 0.85));
+    c.ball(x, y, r * 0.2, r * 0.2, rgb(1, 0.97, 0.9));
+}
+
 void dGalaxyGroup(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    dGroup(c, x, y, l, w, k, 5, 21);
+    // a handful of galaxies bound together: a large spiral, a smaller one, a round elliptical
+    // galaxy and one seen edge on, each solid and bright enough to keep its own shape at the
+    // size a group shows in play, over a faint shared halo
+    c.glow(x, y, l * 0.95, alpha(k, 0.28));
+    spiral(c, x - l * 0.2, y - w * 0.12, l * 0.46, 4.2, 0.3, k);
+    spiral(c, x - l * 0.5, y + w * 0.58, l * 0.22, 3.8, -0.6, mix(k, rgb(0.85, 0.7, 1.0), 0.4));
+    // the elliptical: a smooth warm oval, brightest at its heart
+    c.glow(x + l * 0.5, y - w * 0.5, l * 0.36, alpha(rgb(1.0, 0.9, 0.75), 0.8));
+    c.ellipsePaint(
+        x + l * 0.5, y - w * 0.5, l * 0.22, w * 0.16,
+        [=](double px, double py)
+        {
+            const double d = std::hypot((px - (x + l * 0.5)) / (l * 0.22), (py - (y - w * 0.5)) / (w * 0.16));
+            return mix(rgb(1, 0.98, 0.92), rgb(0.95, 0.78, 0.6), std::min(1.0, d));
+        },
+        0.5);
+    // the edge-on spiral: a thin bright disc with its bulge and a dark lane of dust
+    const double ex = x + l * 0.42, ey = y + w * 0.45, ea = -0.5;
+    c.glow(ex, ey, l * 0.34, alpha(k, 0.6));
+    c.ellipsePaint(
+        ex, ey, l * 0.38, w * 0.1,
+        [=](double px, double py)
+        {
+            const double d = std::hypot(px - ex, py - ey) / (l * 0.38);
+            return mix(rgb(1, 0.96, 0.86), mix(k, kWhite, 0.2), std::min(1.0, d * 1.6));
+        },
+        ea);
+    c.line(ex - std::cos(ea) * l * 0.32, ey - std::sin(ea) * l * 0.32 + 0.8, ex + std::cos(ea) * l * 0.32,
+           ey + std::sin(ea) * l * 0.32 + 0.8, 1.2, rgb(0.15, 0.12, 0.2, 0.6));
 }
 void dCluster(Canvas& c, double x, double y, double l, double w, Colour k)
 {
@@ -428,26 +455,26 @@ const KindArt kKinds[] = {
     {"pea", dFruit, 1.0, rgb(0.4, 0.8, 0.25)},
     {"grape", dFruit, 1.0, rgb(0.5, 0.2, 0.6)},
     {"cookie", dCookie, 1.0, rgb(0.96, 0.56, 0.72)},
-    {"teacup", dCup, 1.3, rgb(0.45, 0.82, 0.62)},
-    {"fork", dFork, 3.0, rgb(0.42, 0.44, 0.50)},
+    {"teacup", drawTeacup, 1.3, rgb(0.16, 0.34, 0.78)},
+    {"fork", drawFork, 3.0, rgb(0.38, 0.41, 0.48)},
     {"shrimp", dShrimp, 1.6, rgb(1.0, 0.55, 0.45)},
     {"minnow", dFish, 2.0, rgb(0.55, 0.65, 0.75)},
     {"jellyfish", dJelly, 1.0, rgb(0.85, 0.55, 0.95)},
     {"pike", dFish, 2.6, rgb(0.35, 0.55, 0.25)},
     {"seed", dSeed, 1.4, rgb(0.75, 0.62, 0.35)},
     {"snail", dSnail, 1.4, rgb(0.92, 0.78, 0.30)},
-    {"frog", dFrog, 1.2, rgb(0.20, 0.45, 0.90)},
+    {"frog", drawFrog, 1.2, rgb(0.20, 0.45, 0.90)},
     {"mouse", dMouse, 1.6, rgb(0.6, 0.58, 0.55)},
     {"owl", dOwl, 1.0, rgb(0.36, 0.25, 0.16)},
-    {"pigeon", drawPigeon, 1.3, rgb(0.72, 0.8, 1.0)},
-    {"dog", drawDog, 1.6, rgb(0.55, 0.35, 0.18)},
+    {"pigeon", drawPigeon, 1.3, rgb(0.76, 0.82, 1.0)},
+    {"dog", drawDog, 1.6, rgb(0.94, 0.92, 0.86)},
     {"bicycle", drawBicycle, 1.7, rgb(0.30, 0.70, 1.0)},
     {"car", drawCar, 2.0, rgb(0.85, 0.15, 0.15)},
     {"policecar", drawPoliceCar, 2.0, rgb(0.15, 0.2, 0.6)},
     {"bus", drawBus, 2.8, rgb(0.95, 0.75, 0.15)},
     {"house", drawHouse, 1.0, rgb(0.84, 0.42, 0.28)},
     {"balloon", drawBalloon, 0.8, rgb(0.98, 0.5, 0.1)},
-    {"bird", drawBird, 1.5, rgb(0.98, 0.85, 0.20)},
+    {"bird", drawBird, 1.5, rgb(0.92, 0.68, 0.3)},
     {"cloud", drawCloud, 1.8, rgb(0.93, 0.94, 0.98)},
     {"helicopter", drawHelicopter, 1.8, rgb(0.3, 0.55, 0.3)},
     {"airship", drawAirship, 2.4, rgb(0.78, 0.78, 0.7)},
@@ -608,7 +635,7 @@ const KindArt kVariants[] = {
     {"orangemite", drawMite, 1.3, rgb(0.96, 0.56, 0.1)},
     {"blackmite", drawMite, 1.3, rgb(0.2, 0.17, 0.2)},
     {"blackant", drawAnt, 1.6, rgb(0.16, 0.13, 0.13)},
-    {"woodpigeon", drawWoodPigeon, 1.3, rgb(0.88, 0.74, 0.88)},
+    {"woodpigeon", drawWoodPigeon, 1.3, rgb(0.94, 0.72, 0.82)},
     {"dove", drawDove, 1.3, rgb(0.93, 0.87, 0.78)},
     {"bluecar", drawCar, 2.0, rgb(0.18, 0.4, 0.86)},
     {"greencar", drawCar, 2.0, rgb(0.16, 0.56, 0.3)},
@@ -631,9 +658,14 @@ struct EntitySheet
 };
 
 const EntitySheet kEntitySheets[] = {
-    {"micro", 0, 12, {}, {}},        {"bugs", 12, 6, {0}, {0, 1, 2}}, {"table", 18, 6, {}, {}},
-    {"fish", 24, 4, {1}, {}},        {"grass", 28, 5, {2}, {}},       {"city", 33, 7, {}, {3, 4, 5, 6}},
-    {"sky", 40, 6, {}, {7, 8, 9, 10, 11}}, {"space", 46, 15, {}, {}},
+    {"micro", 0, 12, {}, {}},
+    {"bugs", 12, 6, {0}, {0, 1, 2}},
+    {"table", 18, 6, {}, {}},
+    {"fish", 24, 4, {1}, {}},
+    {"grass", 28, 5, {2}, {}},
+    {"city", 33, 7, {}, {3, 4, 5, 6}},
+    {"sky", 40, 6, {}, {7, 8, 9, 10, 11}},
+    {"space", 46, 15, {}, {}},
 };
 
 void makeEntities()
@@ -755,7 +787,8 @@ void makeGooAndEyes()
         const double cx = (i % 2) * 64 + 32, top = (i / 2) * 64;
         lid.fillSolid(
             cx - 32, top, cx + 32, top + 64,
-            [=](double x, double y) { return std::hypot(x - cx, y - top - 32) <= 31 && y - top <= 1 + 62 * t; },
+            [=](double x, double y)
+            { return std::hypot(x - cx, y - top - 32) <= 31 && y - top <= 1 + 62 * t; },
             rgb(0.5, 0.53, 0.52));
         if (t < 1.0)  // the edge of a lid that is not yet shut
             lid.line(cx - 28 * std::sqrt(std::max(0.0, 1 - std::pow(2 * t - 1, 2))), top + 1 + 62 * t,

@@ -16,8 +16,8 @@ const double kOut = 1.6;  // outline width, px
 
 Colour clampC(Colour c)
 {
-    return {std::min(1.0, std::max(0.0, c.r)), std::min(1.0, std::max(0.0, c.g)), std::min(1.0, std::max(0.0, c.b)),
-            c.a};
+    return {std::min(1.0, std::max(0.0, c.r)), std::min(1.0, std::max(0.0, c.g)),
+            std::min(1.0, std::max(0.0, c.b)), c.a};
 }
 
 // The outline colour of a thing of colour k: its own hue, very dark.
@@ -71,7 +71,8 @@ Colour lit(Colour k, double x, double y, double cx, double cy, double r)
 }
 
 // An outlined, shaded ellipse.
-void blob(Canvas& c, double x, double y, double rx, double ry, Colour k, double angle = 0.0, double out = kOut)
+void blob(Canvas& c, double x, double y, double rx, double ry, Colour k, double angle = 0.0,
+          double out = kOut)
 {
     if (out > 0)
         c.ellipse(x, y, rx + out, ry + out, ink(k), angle);
@@ -141,6 +142,46 @@ void glint(Canvas& c, double x, double y, double rx, double ry, double angle = -
     c.ellipse(x, y, rx, ry, rgb(1, 1, 1, a), angle);
 }
 
+// A leaf-shaped outline (a folded wing, a feather, a fin) from (x0, y0) to (x1, y1): it swells
+// to `outer` on the side `side` (+1: to the left of the direction of travel in screen space,
+// that is towards +y for a shape pointing -x) and to `inner` on the other, and tapers to a
+// point at (x1, y1). The rounder end is at (x0, y0).
+std::vector<double> leaf(double x0, double y0, double x1, double y1, double outer, double inner, int side)
+{
+    const int n = 16;
+    const double len = std::hypot(x1 - x0, y1 - y0), nx = -(y1 - y0) / len * side,
+                 ny = (x1 - x0) / len * side;
+    std::vector<double> xy;
+    for (int i = 0; i <= n; ++i)
+    {
+        const double t = static_cast<double>(i) / n,
+                     off = outer * std::pow(std::sin(M_PI * (0.06 + 0.94 * std::pow(t, 0.75))), 0.45);
+        xy.push_back(x0 + (x1 - x0) * t - nx * off);
+        xy.push_back(y0 + (y1 - y0) * t - ny * off);
+    }
+    for (int i = n; i >= 0; --i)
+    {
+        const double t = static_cast<double>(i) / n, off = inner * std::sin(M_PI * (0.08 + 0.92 * t));
+        xy.push_back(x0 + (x1 - x0) * t + nx * off);
+        xy.push_back(y0 + (y1 - y0) * t + ny * off);
+    }
+    return xy;
+}
+
+// An egg-shaped outline centred at (x, y), pointing +x: `front` and `back` are its reach along
+// x, `half` its half width at the middle; `taper` (0..1) narrows the back end.
+std::vector<double> egg(double x, double y, double front, double back, double half, double taper)
+{
+    std::vector<double> xy;
+    for (int i = 0; i < 40; ++i)
+    {
+        const double a = 2 * M_PI * i / 40, u = std::cos(a);
+        xy.push_back(x + u * (u > 0 ? front : back));
+        xy.push_back(y + std::sin(a) * half * (u > 0 ? 1.0 : 1.0 + taper * u));
+    }
+    return xy;
+}
+
 }  // namespace
 
 // ----- bugs ---------------------------------------------------------------------------------
@@ -154,8 +195,8 @@ void drawMite(Canvas& c, double x, double y, double l, double w, Colour k)
             const double bx = x + l * (0.25 - 0.2 * i), by = y + s * w * 0.35;
             const double a = s * (0.6 + 0.38 * i) + (i < 2 ? 0 : 0.2 * s);
             const double kx = bx + std::cos(a) * l * 0.38, ky = by + std::sin(a) * w * 0.55;
-            legLine(c, bx, by, kx, ky, kx + std::cos(a + s * 0.5) * l * 0.22, ky + std::sin(a + s * 0.5) * w * 0.3,
-                    3.2, ink(k));
+            legLine(c, bx, by, kx, ky, kx + std::cos(a + s * 0.5) * l * 0.22,
+                    ky + std::sin(a + s * 0.5) * w * 0.3, 3.2, ink(k));
         }
     // the round body with fine hairs
     Rng r(31);
@@ -190,13 +231,13 @@ void drawAnt(Canvas& c, double x, double y, double l, double w, Colour k)
         }
     // elbowed antennae
     for (int s : {-1, 1})
-        legLine(c, x + l * 0.72, y + s * w * 0.1, x + l * 0.88, y + s * w * 0.42, x + l * 1.0, y + s * w * 0.3, 2.0,
-                leg);
-    blob(c, x - l * 0.55, y, l * 0.42, w * 0.46, k);       // gaster
-    blob(c, x - l * 0.05, y, l * 0.12, w * 0.14, k);       // waist
-    blob(c, x + l * 0.2, y, l * 0.22, w * 0.24, k);        // thorax
-    blob(c, x + l * 0.62, y, l * 0.2, w * 0.3, k);         // head
-    for (int i = 1; i <= 2; ++i)                           // the gaster's bands
+        legLine(c, x + l * 0.72, y + s * w * 0.1, x + l * 0.88, y + s * w * 0.42, x + l * 1.0,
+                y + s * w * 0.3, 2.0, leg);
+    blob(c, x - l * 0.55, y, l * 0.42, w * 0.46, k);  // gaster
+    blob(c, x - l * 0.05, y, l * 0.12, w * 0.14, k);  // waist
+    blob(c, x + l * 0.2, y, l * 0.22, w * 0.24, k);   // thorax
+    blob(c, x + l * 0.62, y, l * 0.2, w * 0.3, k);    // head
+    for (int i = 1; i <= 2; ++i)                      // the gaster's bands
         c.fillSolid(
             x - l, y - w, x, y + w,
             [=](double px, double py)
@@ -217,8 +258,8 @@ void drawFly(Canvas& c, double x, double y, double l, double w, Colour k)
         for (int s : {-1, 1})
         {
             const double bx = x + l * (0.2 - 0.15 * i), by = y + s * w * 0.2;
-            legLine(c, bx, by, bx + l * (0.2 - 0.2 * i), by + s * w * 0.4, bx + l * (0.15 - 0.3 * i), by + s * w * 0.7,
-                    2.0, ink(k));
+            legLine(c, bx, by, bx + l * (0.2 - 0.2 * i), by + s * w * 0.4, bx + l * (0.15 - 0.3 * i),
+                    by + s * w * 0.7, 2.0, ink(k));
         }
     // translucent veined wings, swept back over the body
     for (int s : {-1, 1})
@@ -227,8 +268,8 @@ void drawFly(Canvas& c, double x, double y, double l, double w, Colour k)
         c.ellipse(cx, cy, l * 0.5 + 1.2, w * 0.3 + 1.2, rgb(0.2, 0.25, 0.35, 0.6), a);
         c.ellipse(cx, cy, l * 0.5, w * 0.3, rgb(0.85, 0.92, 1.0, 0.55), a);
         for (int v = -1; v <= 1; ++v)
-            c.line(x - l * 0.05, y + s * w * 0.1, cx + std::cos(a) * l * 0.4 + v * 4, cy + std::sin(a) * w * 0.2 + v * 5,
-                   1.0, rgb(0.3, 0.35, 0.45, 0.6));
+            c.line(x - l * 0.05, y + s * w * 0.1, cx + std::cos(a) * l * 0.4 + v * 4,
+                   cy + std::sin(a) * w * 0.2 + v * 5, 1.0, rgb(0.3, 0.35, 0.45, 0.6));
     }
     blob(c, x - l * 0.35, y, l * 0.42, w * 0.36, scale(k, 0.9));  // abdomen
     for (int i = 0; i < 3; ++i)
@@ -237,7 +278,7 @@ void drawFly(Canvas& c, double x, double y, double l, double w, Colour k)
     blob(c, x + l * 0.12, y, l * 0.3, w * 0.34, k);  // thorax
     c.line(x, y, x + l * 0.28, y, 1.5, alpha(ink(k), 0.5));
     blob(c, x + l * 0.55, y, l * 0.2, w * 0.3, scale(k, 0.85));  // head
-    for (int s : {-1, 1})                                          // the big red eyes
+    for (int s : {-1, 1})                                        // the big red eyes
     {
         blob(c, x + l * 0.58, y + s * w * 0.22, l * 0.15, w * 0.17, rgb(0.75, 0.12, 0.08), 0, 1.0);
         glint(c, x + l * 0.55, y + s * w * 0.22 - w * 0.06, l * 0.05, w * 0.04);
@@ -251,12 +292,12 @@ void drawBeetle(Canvas& c, double x, double y, double l, double w, Colour k)
         for (int s : {-1, 1})
         {
             const double bx = x + l * (0.25 - 0.25 * i), by = y + s * w * 0.4;
-            legLine(c, bx, by, bx + l * (0.2 - 0.2 * i), by + s * w * 0.42, bx + l * (0.3 - 0.45 * i), by + s * w * 0.62,
-                    3.0, kInk);
+            legLine(c, bx, by, bx + l * (0.2 - 0.2 * i), by + s * w * 0.42, bx + l * (0.3 - 0.45 * i),
+                    by + s * w * 0.62, 3.0, kInk);
         }
     for (int s : {-1, 1})
-        legLine(c, x + l * 0.78, y + s * w * 0.12, x + l * 0.92, y + s * w * 0.35, x + l * 0.98, y + s * w * 0.55,
-                2.0, kInk);
+        legLine(c, x + l * 0.78, y + s * w * 0.12, x + l * 0.92, y + s * w * 0.35, x + l * 0.98,
+                y + s * w * 0.55, 2.0, kInk);
     // elytra: two glossy shells meeting along the back
     for (int s : {-1, 1})
         c.fill(
@@ -309,7 +350,7 @@ void spiderBody(Canvas& c, double x, double y, double l, Colour k, double stepPh
         for (int i = 0; i < 3; ++i)
             c.ellipse(x - l * (0.55 - 0.15 * i), y + s * l * 0.2, 2.2, 2.2, rgb(0.3, 0.2, 0.15, 0.8));
     blob(c, x + l * 0.25, y, l * 0.24, l * 0.21, scale(k, 0.85));  // cephalothorax
-    for (int i = 0; i < 4; ++i)                                   // eyes
+    for (int i = 0; i < 4; ++i)                                    // eyes
         c.ellipse(x + l * 0.42, y - 5.4 + i * 3.6, 1.9, 1.9, rgb(0.55, 0.05, 0.05));
     for (int s : {-1, 1})
         c.line(x + l * 0.45, y + s * 3, x + l * 0.55, y + s * 4.5, 3, rgb(0.3, 0.2, 0.15));  // fangs
@@ -335,108 +376,388 @@ void drawSpit(Canvas& c, double x, double y, double l, double, Colour k)
     glint(c, x - l * 0.12, y - l * 0.14, l * 0.14, l * 0.08);
 }
 
+// ----- table --------------------------------------------------------------------------------
+
+void drawTeacup(Canvas& c, double x, double y, double l, double w, Colour k)
+{
+    // a cup of tea on its saucer, from above: the white saucer with its coloured band and gold
+    // line, the cup's shadow on it, the cup's coloured wall, its white lip and the inner wall
+    // falling away to the tea, the window's light on the tea, and the handle reaching out past
+    // the saucer's rim to the right
+    const double cx = x - l * 0.24, r = w * 0.97, cr = w * 0.64;
+    const Colour china = rgb(0.98, 0.97, 0.95), gold = rgb(0.85, 0.66, 0.2);
+    c.ellipse(cx + 3, y + 4, r, r, rgb(0, 0, 0, 0.22));  // the saucer's shadow on the cloth
+    blob(c, cx, y, r, r, china);
+    c.ring(cx, y, r * 0.8, r * 0.93, k);
+    c.ring(cx, y, r * 0.75, r * 0.78, gold);
+    c.ellipse(cx + 5, y + 6, cr, cr, rgb(0.2, 0.2, 0.3, 0.3));  // the cup's shadow on the saucer
+    // the handle: a loop in the cup's colour, the saucer and cloth showing through it
+    const double hx = x + l * 0.5, hrx = l * 0.3, hry = w * 0.3;
+    auto loop = [=](double px, double py, double grow)
+    {
+        const double u = (px - hx) / (hrx + grow), v = (py - y) / (hry + grow);
+        const double iu = (px - (hx + hrx * 0.1)) / (hrx * 0.58 - grow), iv = (py - y) / (hry * 0.5 - grow);
+        return u * u + v * v <= 1.0 && iu * iu + iv * iv > 1.0 && px > cx;
+    };
+    c.fillSolid(
+        hx - hrx - 3, y - hry - 3, hx + hrx + 3, y + hry + 3,
+        [=](double px, double py) { return loop(px, py, 1.6); }, ink(k));
+    c.fill(
+        hx - hrx, y - hry, hx + hrx, y + hry, [=](double px, double py) { return loop(px, py, 0.0); },
+        [=](double px, double py) { return lit(k, px, py, hx, y, hry); });
+    c.line(hx - hrx * 0.3, y - hry * 0.75, hx + hrx * 0.5, y - hry * 0.65, 1.4, alpha(rgb(1, 1, 1), 0.55));
+    // the cup: its coloured wall, white lip and the inner wall down to the tea
+    blob(c, cx, y, cr, cr, k);
+    c.ring(cx, y, cr * 0.8, cr * 0.9, china);
+    c.ring(cx, y, cr * 0.88, cr * 0.91, gold);
+    c.ellipsePaint(cx, y, cr * 0.8, cr * 0.8,
+                   [=](double px, double py)
+                   {
+                       // the inner wall: in shade on the side towards the light, lit across from it
+                       const double t = ((px - cx) + (py - y)) / (cr * 1.6);
+                       return mix(rgb(0.72, 0.72, 0.78), china, 0.5 + 0.5 * t);
+                   });
+    c.ellipsePaint(cx, y, cr * 0.6, cr * 0.6,
+                   [=](double px, double py)
+                   {
+                       const double t = std::hypot(px - (cx + cr * 0.15), py - (y + cr * 0.15)) / (cr * 0.7);
+                       return mix(rgb(0.62, 0.32, 0.1), rgb(0.36, 0.16, 0.05), std::min(1.0, t));
+                   });
+    glint(c, cx - cr * 0.15, y - cr * 0.22, cr * 0.2, cr * 0.07, -0.7, 0.65);
+    glint(c, cx + cr * 0.52, y - cr * 0.52, cr * 0.07, cr * 0.06, 0, 0.85);
+}
+
+void drawFork(Canvas& c, double x, double y, double l, double w, Colour k)
+{
+    // a table fork, tines forward: the broad rounded end of the handle with an engraved line,
+    // the slim neck, the shoulders spreading to four pointed tines with clear gaps between
+    // them; polished steel, a bright streak along its lit side and a dark one along the other
+    std::vector<double> outline;
+    // along the upper edge from the handle's end to the first tine, then back along the lower
+    const double half[][2] = {{-0.98, 0.0}, {-0.97, 0.3}, {-0.92, 0.42}, {-0.8, 0.44}, {-0.5, 0.34},
+                              {-0.2, 0.2},  {0.08, 0.18}, {0.2, 0.3},    {0.3, 0.62},  {0.36, 0.88}};
+    for (const auto& p : half)
+    {
+        outline.push_back(x + l * p[0]);
+        outline.push_back(y - w * p[1]);
+    }
+    // the four tines, each out to its point and back, the gaps between them reaching in to the head
+    const double tw = 0.3, gap = (1.76 - 4 * tw) / 3;  // tine width and gap, in w, across 1.76 w
+    for (int i = 0; i < 4; ++i)
+    {
+        const double top = -0.88 + i * (tw + gap), bottom = top + tw;
+        if (i > 0)
+        {
+            outline.push_back(x + l * 0.44);
+            outline.push_back(y + w * top);
+        }
+        outline.push_back(x + l * 0.93);
+        outline.push_back(y + w * top);
+        outline.push_back(x + l * 0.99);
+        outline.push_back(y + w * (top + bottom) / 2);
+        outline.push_back(x + l * 0.93);
+        outline.push_back(y + w * bottom);
+        if (i < 3)
+        {
+            outline.push_back(x + l * 0.44);
+            outline.push_back(y + w * bottom);
+        }
+    }
+    for (int i = static_cast<int>(sizeof(half) / sizeof(half[0])) - 1; i >= 0; --i)
+    {
+        outline.push_back(x + l * half[i][0]);
+        outline.push_back(y + w * half[i][1]);
+    }
+    const Colour edge = ink(k);
+    for (size_t i = 0; i < outline.size(); i += 2)
+    {
+        const size_t j = (i + 2) % outline.size();
+        c.line(outline[i], outline[i + 1], outline[j], outline[j + 1], 2.4, edge);
+    }
+    double x1, y1, x2, y2;
+    bounds(outline, &x1, &y1, &x2, &y2);
+    c.fill(
+        x1, y1, x2, y2, [&](double px, double py) { return inPoly(outline, px, py); },
+        [=](double, double py)
+        {
+            // steel: bright along the upper side, dark along the lower, banded as polished
+            // metal reflects the room
+            const double v = (py - y) / w;
+            const double band = 0.5 + 0.5 * std::cos(v * 5.2 + 0.9);
+            return clampC(scale(mix(k, rgb(1, 1, 1), 0.25 * band), 1.25 - 0.45 * (v + 0.5)));
+        });
+    c.line(x - l * 0.9, y - w * 0.2, x - l * 0.25, y - w * 0.08, 1.6,
+           rgb(1, 1, 1, 0.8));  // the handle's shine
+    c.line(x + l * 0.5, y - w * 0.72, x + l * 0.9, y - w * 0.72, 1.2, rgb(1, 1, 1, 0.75));  // a tine's shine
+    // the engraved line along the handle
+    c.line(x - l * 0.88, y + w * 0.12, x - l * 0.4, y + w * 0.1, 1.2, alpha(edge, 0.5));
+}
+
+// ----- grass --------------------------------------------------------------------------------
+
+void drawFrog(Canvas& c, double x, double y, double l, double w, Colour k)
+{
+    // a poison frog from above, sitting: the long hind legs folded at its sides with their
+    // webbed feet, the front legs with round toe pads, the broad head with its bulging eyes,
+    // black spots on the back and legs
+    const Colour leg = scale(k, 0.85), spot = rgb(0.05, 0.05, 0.1);
+    for (int s : {-1, 1})
+    {
+        // hind leg: thigh forward from the hip, shin back along it, the foot's long toes
+        const double hx = x - l * 0.35, hy = y + s * w * 0.32, kx = x + l * 0.05, ky = y + s * w * 0.78,
+                     ax = x - l * 0.5, ay = y + s * w * 0.86;
+        for (int t = 0; t < 4; ++t)
+        {
+            const double a = M_PI + s * (0.1 + 0.28 * t);
+            const double tx = ax + std::cos(a) * l * 0.4, ty = ay + std::sin(a) * w * 0.3;
+            c.line(ax, ay, tx, ty, 4.2, ink(k));
+            c.line(ax, ay, tx, ty, 2.4, leg);
+            blob(c, tx, ty, 2.6, 2.6, leg, 0, 1.0);
+        }
+        c.line(kx, ky, ax, ay, 12, ink(k));
+        c.line(kx, ky, ax, ay, 9, leg);
+        c.line(hx, hy, kx, ky, 15, ink(k));
+        c.line(hx, hy, kx, ky, 12, k);
+        c.ellipse(x - l * 0.15, y + s * w * 0.6, 2.6, 2.6, spot);
+        c.ellipse(x - l * 0.3, y + s * w * 0.83, 2.2, 2.2, spot);
+        // front leg to the hand and its four padded fingers
+        const double fx = x + l * 0.55, fy = y + s * w * 0.72;
+        c.line(x + l * 0.3, y + s * w * 0.35, fx, fy, 8, ink(k));
+        c.line(x + l * 0.3, y + s * w * 0.35, fx, fy, 5.5, leg);
+        for (int t = 0; t < 4; ++t)
+        {
+            const double a = s * (0.2 + 0.45 * t) - (s > 0 ? 0 : 0);
+            const double tx = fx + std::cos(a) * l * 0.16, ty = fy + std::sin(a) * w * 0.16;
+            c.line(fx, fy, tx, ty, 2.2, ink(k));
+            blob(c, tx, ty, 2.4, 2.4, leg, 0, 1.0);
+        }
+    }
+    // the body: broad at the head, round at the rump
+    shape(c, egg(x - l * 0.02, y, l * 0.62, l * 0.5, w * 0.56, 0.25), k, 1.8);
+    Rng r(61);
+    for (int i = 0; i < 9; ++i)
+    {
+        const double sx = x + r.range(-0.45, 0.25) * l, sy = y + r.range(-0.36, 0.36) * w,
+                     sr = r.range(2.2, 4.2);
+        c.ellipse(sx, sy, sr * 1.2, sr, spot, r.range(0, 3));
+    }
+    glint(c, x - l * 0.2, y - w * 0.25, l * 0.2, w * 0.07, -0.3, 0.45);
+    // the eyes, bulging on top of the head, black with a shine, and the nostrils
+    for (int s : {-1, 1})
+    {
+        blob(c, x + l * 0.33, y + s * w * 0.3, l * 0.15, w * 0.17, k, 0, 1.5);
+        c.ellipse(x + l * 0.35, y + s * w * 0.31, l * 0.1, w * 0.12, spot);
+        c.ellipse(x + l * 0.32, y + s * w * 0.27, 1.8, 1.8, rgb(1, 1, 1, 0.9));
+        c.ellipse(x + l * 0.56, y + s * w * 0.07, 1.2, 1.2, alpha(spot, 0.8));
+    }
+}
+
 // ----- city ---------------------------------------------------------------------------------
 
 namespace
 {
-// A pigeon from above: tail fan, folded wings with their bars, the neck's sheen and the head.
+// A pigeon from above, walking: the fanned tail with its dark end band, the plump body, the
+// folded wings with their bars and dark primaries crossing over the tail, the neck's sheen, the
+// small head with its beak and pale cere, and the coral toes peeking out in front. The parts
+// are drawn bold so the silhouette (fan, teardrop, small head) still reads at 20 px.
 struct PigeonLook
 {
-    Colour wing, bar, neck, head, tail;
+    Colour body, wing, bar, primaries, neckA, neckB, head, tail, band;
+    bool bars;  // two dark bars across each wing (the rock pigeon's mark)
 };
 
-void pigeonAt(Canvas& c, double x, double y, double l, double w, Colour k, const PigeonLook& p)
+void pigeonAt(Canvas& c, double x, double y, double l, double w, const PigeonLook& p)
 {
-    // the tail, reaching past the wing tips, with its dark end band
-    const std::vector<double> tail = {x - l * 0.45, y - w * 0.13, x - l * 0.95, y - w * 0.17,
-                                      x - l * 0.99, y,            x - l * 0.95, y + w * 0.17,
-                                      x - l * 0.45, y + w * 0.13};
+    // toes: three short coral toes each side, in front of the body
+    const Colour toe = rgb(0.9, 0.45, 0.45);
+    for (int s : {-1, 1})
+        for (int t = -1; t <= 1; ++t)
+        {
+            const double bx = x + l * 0.26, by = y + s * w * 0.34;
+            c.line(bx, by, bx + l * (0.16 - 0.03 * std::abs(t)), by + s * w * 0.1 + t * w * 0.09, 3.4,
+                   ink(toe));
+            c.line(bx, by, bx + l * (0.16 - 0.03 * std::abs(t)), by + s * w * 0.1 + t * w * 0.09, 1.8, toe);
+        }
+    // the tail: a fan of feathers from under the body, its end rounded
+    std::vector<double> tail = {x - l * 0.38, y - w * 0.16};
+    for (int i = 0; i <= 8; ++i)
+    {
+        const double a = -0.42 + 0.84 * i / 8.0;
+        tail.push_back(x - l * 0.38 - std::cos(a) * l * 0.6);
+        tail.push_back(y + std::sin(a) * w * 0.98);
+    }
+    tail.push_back(x - l * 0.38);
+    tail.push_back(y + w * 0.16);
     shape(c, tail, p.tail);
     c.fillSolid(
-        x - l, y - w, x - l * 0.7, y + w,
-        [&](double px, double py) { return px < x - l * 0.84 && inPoly(tail, px, py); }, alpha(ink(p.tail), 0.8));
-    // the plump body
-    blob(c, x - l * 0.08, y, l * 0.56, w * 0.62, k);
-    // the folded wings: two long lobes over the back meeting along the middle, their bars
-    // across and the dark primaries at the tips
+        x - l, y - w, x - l * 0.6, y + w,
+        [&](double px, double py)
+        { return std::hypot((px - (x - l * 0.38)) / l, (py - y) / w * 0.62) > 0.52 && inPoly(tail, px, py); },
+        p.band);
+    for (int i = 1; i < 6; ++i)  // the feathers' shafts
+    {
+        const double a = -0.36 + 0.72 * i / 6.0;
+        c.line(x - l * 0.5, y + std::sin(a) * w * 0.3, x - l * 0.38 - std::cos(a) * l * 0.55,
+               y + std::sin(a) * w * 0.88, 1.0, alpha(ink(p.tail), 0.45));
+    }
+    // the body: a teardrop, broad at the shoulders
+    const std::vector<double> body = egg(x + l * 0.04, y, l * 0.44, l * 0.6, w * 0.6, 0.35);
+    shape(c, body, p.body);
+    // the folded wings, meeting along the back, their tips crossed over the tail
     for (int s : {-1, 1})
     {
-        const double cx = x - l * 0.2, cy = y + s * w * 0.3, rx = l * 0.55, ry = w * 0.3, a = s * 0.12;
-        c.ellipse(cx, cy, rx + 1.2, ry + 1.2, ink(p.wing), a);
-        c.ball(cx, cy, rx, ry, p.wing, a);
-        c.fillSolid(
-            cx - rx, cy - ry, cx + rx, cy + ry,
-            [=](double px, double py)
+        const std::vector<double> wing =
+            leaf(x + l * 0.3, y + s * w * 0.16, x - l * 0.82, y - s * w * 0.03, w * 0.5, w * 0.06, s);
+        shape(c, wing, p.wing, 0.9);
+        // the primaries darken towards the tip, past a line slanting back from the wing's edge
+        c.fill(
+            x - l, y - w, x - l * 0.2, y + w, [&](double px, double py) { return inPoly(wing, px, py); },
+            [&](double px, double py)
             {
-                const double u = ((px - cx) * std::cos(a) + (py - cy) * std::sin(a)) / rx;
-                const double v = (-(px - cx) * std::sin(a) + (py - cy) * std::cos(a)) / ry;
-                return u * u + v * v <= 1.0 && u < -0.55;
-            },
-            alpha(ink(p.wing), 0.7));
-        for (int b = 0; b < 2; ++b)  // the bars, on the outer half of each wing
-        {
-            const double bx = cx - rx * (0.1 + 0.28 * b);
-            c.line(bx, cy + s * ry * 0.2, bx - 2, cy + s * ry * 0.8, 2.4, alpha(p.bar, 0.75));
-        }
+                const double d = (x - l * 0.4 - s * (py - y) * 0.45 * l / w) - px;  // px past the line
+                return alpha(p.primaries, std::max(0.0, std::min(1.0, d / (l * 0.12))));
+            });
+        if (p.bars)
+            for (int b = 0; b < 2; ++b)
+            {
+                const double bx = x - l * (0.05 + 0.17 * b);
+                c.fillSolid(
+                    bx - l * 0.2, y - w, bx + l * 0.2, y + w,
+                    [&](double px, double py)
+                    {
+                        const double along = px - (bx - (py - y) * s * 0.25);
+                        return std::fabs(along) < l * 0.038 && s * (py - y) > w * 0.14 &&
+                               inPoly(wing, px, py);
+                    },
+                    p.bar);
+            }
+        // the light catching the wing's upper edge
+        c.line(x + l * 0.18, y + s * w * 0.4, x - l * 0.1, y + s * w * 0.52, 1.4, alpha(rgb(1, 1, 1), 0.35));
     }
-    // the neck with its green and purple sheen, narrower than the body, then the head
-    blob(c, x + l * 0.45, y, l * 0.2, w * 0.32, p.neck, 0, 1.2);
-    c.ellipse(x + l * 0.44, y - w * 0.14, l * 0.12, w * 0.11, alpha(mix(p.neck, rgb(0.6, 0.3, 0.7), 0.6), 0.8));
-    c.ellipse(x + l * 0.44, y + w * 0.14, l * 0.12, w * 0.11, alpha(mix(p.neck, rgb(0.2, 0.7, 0.4), 0.6), 0.8));
-    blob(c, x + l * 0.7, y, l * 0.18, w * 0.22, p.head);
-    shape(c, {x + l * 0.99, y, x + l * 0.84, y - w * 0.07, x + l * 0.84, y + w * 0.07}, rgb(0.3, 0.27, 0.27), 0.8);
-    c.ellipse(x + l * 0.85, y, l * 0.03, w * 0.06, rgb(0.95, 0.93, 0.9));  // the pale cere
+    // the neck, the head's colour, with its green and purple sheen on either side
+    blob(c, x + l * 0.38, y, l * 0.2, w * 0.32, p.head, 0, 1.3);
     for (int s : {-1, 1})
-        c.ellipse(x + l * 0.76, y + s * w * 0.17, 1.6, 1.6, rgb(0.9, 0.45, 0.1));
+    {
+        c.ellipse(x + l * 0.34, y + s * w * 0.16, l * 0.14, w * 0.12, alpha(p.neckB, 0.85), s * 0.7);
+        c.ellipse(x + l * 0.39, y + s * w * 0.15, l * 0.11, w * 0.11, alpha(p.neckA, 0.9), s * 0.7);
+    }
+    // the small round head, the beak with its pale cere, the orange eyes
+    blob(c, x + l * 0.6, y, l * 0.19, w * 0.25, p.head, 0, 1.4);
+    glint(c, x + l * 0.56, y - w * 0.08, l * 0.06, w * 0.05, -0.3, 0.45);
+    shape(c, {x + l * 0.98, y, x + l * 0.74, y - w * 0.08, x + l * 0.74, y + w * 0.08}, rgb(0.28, 0.25, 0.26),
+          0.9);
+    c.ellipse(x + l * 0.77, y, l * 0.035, w * 0.065, rgb(0.96, 0.95, 0.92));
+    for (int s : {-1, 1})
+    {
+        c.ellipse(x + l * 0.63, y + s * w * 0.15, 2.4, 2.4, rgb(0.95, 0.5, 0.1));
+        c.ellipse(x + l * 0.64, y + s * w * 0.15, 1.1, 1.1, kInk);
+    }
 }
 }  // namespace
 
 void drawPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    pigeonAt(c, x, y, l, w, k,
-             {scale(k, 0.92), rgb(0.16, 0.18, 0.3), rgb(0.5, 0.66, 0.7), scale(k, 0.86), scale(k, 0.9)});
+    // the city's rock pigeon: blue-grey, two black bars on each wing, a green and purple neck
+    pigeonAt(c, x, y, l, w,
+             {mix(k, rgb(1, 1, 1), 0.1), mix(k, rgb(1, 1, 1), 0.35), rgb(0.08, 0.08, 0.12), scale(k, 0.8),
+              rgb(0.3, 0.78, 0.5), rgb(0.68, 0.4, 0.82), scale(k, 0.9), k, rgb(0.16, 0.16, 0.24), true});
 }
 
 void drawWoodPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    // pinkish grey, a white flash across each wing and a white patch on the neck
-    pigeonAt(c, x, y, l, w, k, {k, rgb(0.97, 0.97, 0.95), mix(k, rgb(0.6, 0.55, 0.65), 0.4), scale(k, 0.95),
-                                scale(k, 0.92)});
+    // larger-looking and mauve-grey, without bars: a white flash along each wing's bend and a
+    // white patch on each side of the neck
+    pigeonAt(c, x, y, l, w,
+             {k, mix(k, rgb(0.92, 0.86, 0.9), 0.3), k, scale(k, 0.66), mix(k, rgb(0.4, 0.7, 0.55), 0.5),
+              mix(k, rgb(0.6, 0.4, 0.7), 0.4), mix(k, rgb(0.7, 0.72, 0.82), 0.35), scale(k, 0.9),
+              rgb(0.22, 0.2, 0.26), false});
     for (int s : {-1, 1})
-        c.ellipse(x + l * 0.48, y + s * w * 0.28, l * 0.07, w * 0.06, rgb(0.98, 0.98, 0.96));
+    {
+        c.line(x + l * 0.2, y + s * w * 0.44, x - l * 0.22, y + s * w * 0.54, 3.8, alpha(ink(k), 0.7));
+        c.line(x + l * 0.2, y + s * w * 0.44, x - l * 0.22, y + s * w * 0.54, 3.0, rgb(0.98, 0.98, 0.97));
+        c.ellipse(x + l * 0.38, y + s * w * 0.24, l * 0.07, w * 0.07, rgb(0.98, 0.98, 0.96));
+    }
 }
 
 void drawDove(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    // sandy, with the black half collar at the back of the neck
-    pigeonAt(c, x, y, l, w, k, {mix(k, rgb(0.6, 0.5, 0.4), 0.2), alpha(k, 0.0), k, scale(k, 0.95), scale(k, 0.9)});
+    // sandy buff and slimmer-looking, no bars, dark primaries, the tail tipped white, and the
+    // black half collar at the back of the neck
+    pigeonAt(c, x, y, l, w,
+             {k, mix(k, rgb(0.7, 0.6, 0.5), 0.25), k, mix(k, rgb(0.3, 0.26, 0.24), 0.6),
+              mix(k, rgb(0.85, 0.75, 0.75), 0.4), mix(k, rgb(0.85, 0.75, 0.75), 0.4),
+              mix(k, rgb(0.72, 0.68, 0.66), 0.3), mix(k, rgb(0.6, 0.55, 0.5), 0.3), rgb(0.98, 0.97, 0.94),
+              false});
     c.fill(
         x, y - w, x + l, y + w,
         [=](double px, double py)
         {
-            const double u = (px - (x + l * 0.42)) / (l * 0.25), v = (py - y) / (w * 0.36);
+            const double u = (px - (x + l * 0.36)) / (l * 0.2), v = (py - y) / (w * 0.33);
             const double d = u * u + v * v;
-            return d <= 1.0 && d >= 0.55 && px < x + l * 0.42;
+            return d <= 1.15 && d >= 0.55 && px < x + l * 0.4;
         },
         [](double, double) { return rgb(0.1, 0.08, 0.08); });
 }
 
 void drawDog(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    // legs and paws peeking out, a wagging tail, the body, the head with its ears and collar
-    for (int sx : {-1, 1})
-        for (int s : {-1, 1})
-            blob(c, x + sx * l * 0.35 - l * 0.05, y + s * w * 0.6, l * 0.1, w * 0.12, scale(k, 0.8), 0, 1.2);
-    c.line(x - l * 0.6, y, x - l * 0.92, y - w * 0.4, 6.5, ink(k));
-    c.line(x - l * 0.6, y, x - l * 0.92, y - w * 0.4, 4, k);
-    blob(c, x - l * 0.08, y, l * 0.58, w * 0.55, k);
-    c.line(x + l * 0.42, y - w * 0.36, x + l * 0.42, y + w * 0.36, 4.5, rgb(0.85, 0.12, 0.12));           // collar
-    blob(c, x + l * 0.62, y, l * 0.24, w * 0.38, k);
-    blob(c, x + l * 0.88, y, l * 0.12, w * 0.18, mix(k, rgb(0.95, 0.9, 0.8), 0.4), 0, 1.2);  // muzzle
-    c.ellipse(x + l * 0.98, y, 3.2, 3.6, kInk);                                             // nose
+    // a terrier trotting, from above: legs mid-stride, a tail curling up to one side, the long
+    // white body with a tan patch, the collar and its tag, the head with a pale muzzle, black
+    // nose and tan floppy ears
+    const Colour pale = mix(k, rgb(0.97, 0.92, 0.82), 0.55), saddle = rgb(0.8, 0.52, 0.26);
+    const double legs[4][4] = {// shoulder or hip x, side, paw x, paw side offset (in w)
+                               {0.3, -1, 0.5, 0.46},
+                               {0.3, 1, 0.36, 0.5},
+                               {-0.45, -1, -0.72, 0.42},
+                               {-0.45, 1, -0.6, 0.48}};
+    for (const auto& g : legs)
+    {
+        const double bx = x + l * g[0], by = y + g[1] * w * 0.3, px = x + l * g[2], py = y + g[1] * w * g[3];
+        c.line(bx, by, px, py, 9, ink(k));
+        c.line(bx, by, px, py, 6.5, scale(k, 0.95));
+        blob(c, px, py, l * 0.065, w * 0.1, pale, 0, 1.2);  // the paw
+    }
+    // the tail: a curve from the rump out to one side, thick at its root, its tip pale
+    for (int i = 0; i < 10; ++i)
+    {
+        const double t0 = i / 10.0, t1 = (i + 1) / 10.0;
+        auto px = [&](double t) { return x - l * (0.6 + 0.36 * t - 0.08 * t * t); };
+        auto py = [&](double t) { return y - w * (0.55 * t * t + 0.08 * t); };
+        const double width = 8.5 - 4 * t0;
+        c.line(px(t0), py(t0), px(t1), py(t1), width + 2.6, ink(k));
+    }
+    for (int i = 0; i < 10; ++i)
+    {
+        const double t0 = i / 10.0, t1 = (i + 1) / 10.0;
+        auto px = [&](double t) { return x - l * (0.6 + 0.36 * t - 0.08 * t * t); };
+        auto py = [&](double t) { return y - w * (0.55 * t * t + 0.08 * t); };
+        c.line(px(t0), py(t0), px(t1), py(t1), 8.5 - 4 * t0, t0 > 0.7 ? pale : k);
+    }
+    // the body, its saddle and the fur's sheen along the spine
+    shape(c, egg(x - l * 0.08, y, l * 0.52, l * 0.58, w * 0.5, 0.2), k);
+    c.fill(
+        x - l * 0.6, y - w * 0.5, x + l * 0.3, y + w * 0.5,
+        [=](double px, double py)
+        {
+            const double u = (px - (x - l * 0.3)) / (l * 0.2), v = (py - (y + w * 0.05)) / (w * 0.27);
+            return u * u + v * v <= 1.0;
+        },
+        [=](double px, double py) { return lit(saddle, px, py, x - l * 0.3, y, l * 0.22); });
+    c.line(x - l * 0.5, y - w * 0.06, x + l * 0.1, y - w * 0.08, 1.6, alpha(mix(k, rgb(1, 1, 1), 0.4), 0.5));
+    // the collar with its gold tag, the head, ears, muzzle, nose and eyes
+    c.line(x + l * 0.42, y - w * 0.34, x + l * 0.42, y + w * 0.34, 5.5, ink(rgb(0.85, 0.12, 0.12)));
+    c.line(x + l * 0.42, y - w * 0.32, x + l * 0.42, y + w * 0.32, 3.8, rgb(0.9, 0.15, 0.12));
+    blob(c, x + l * 0.62, y, l * 0.24, w * 0.38, k, 0, 1.5);
+    blob(c, x + l * 0.86, y, l * 0.14, w * 0.2, pale, 0, 1.3);
+    c.ellipse(x + l * 0.97, y, l * 0.045, w * 0.09, kInk);
+    glint(c, x + l * 0.96, y - w * 0.03, 1.2, 1.0, 0, 0.7);
     for (int s : {-1, 1})
-        blob(c, x + l * 0.55, y + s * w * 0.38, l * 0.13, w * 0.17, scale(k, 0.6), s * 0.4, 1.2);  // ears
-    glint(c, x - l * 0.25, y - w * 0.3, l * 0.2, w * 0.08, -0.2, 0.3);
+    {
+        blob(c, x + l * 0.56, y + s * w * 0.42, l * 0.18, w * 0.15, mix(saddle, k, 0.4), s * 0.3,
+             1.3);  // ears
+        c.ellipse(x + l * 0.74, y + s * w * 0.15, 1.9, 1.9, kInk);
+    }
+    c.ellipse(x + l * 0.45, y + w * 0.34, 2.2, 2.2, rgb(0.95, 0.8, 0.25));  // the tag
 }
 
 void drawBicycle(Canvas& c, double x, double y, double l, double w, Colour k)
@@ -445,7 +766,7 @@ void drawBicycle(Canvas& c, double x, double y, double l, double w, Colour k)
     const Colour tyre = rgb(0.12, 0.12, 0.14);
     c.line(x - l * 0.95, y, x - l * 0.35, y, 5.5, tyre);
     c.line(x + l * 0.35, y, x + l * 0.98, y, 5.5, tyre);
-    c.line(x - l * 0.6, y, x + l * 0.7, y, 4, k);                                        // frame
+    c.line(x - l * 0.6, y, x + l * 0.7, y, 4, k);                                                // frame
     c.line(x + l * 0.62, y - w * 0.78, x + l * 0.62, y + w * 0.78, 3.2, rgb(0.25, 0.25, 0.28));  // handlebar
     for (int s : {-1, 1})
         c.ellipse(x + l * 0.62, y + s * w * 0.78, 3, 3, kInk);
@@ -488,7 +809,8 @@ void carBody(Canvas& c, double x, double y, double l, double w, Colour k, Colour
     for (int s : {-1, 1})
     {
         c.ellipse(x + l * 0.94, y + s * w * 0.58, l * 0.05, w * 0.15, rgb(1.0, 0.97, 0.75));  // headlights
-        c.rect(x - l * 0.99, y + s * w * 0.7 - w * 0.16, x - l * 0.93, y + s * w * 0.7, rgb(0.85, 0.1, 0.08), 1.5);
+        c.rect(x - l * 0.99, y + s * w * 0.7 - w * 0.16, x - l * 0.93, y + s * w * 0.7, rgb(0.85, 0.1, 0.08),
+               1.5);
         c.ellipse(x + l * 0.2, y + s * w * 0.93, l * 0.05, w * 0.08, ink(k));  // mirrors
     }
 }
@@ -527,8 +849,8 @@ void drawBus(Canvas& c, double x, double y, double l, double w, Colour k)
         for (int i = 0; i < 6; ++i)
         {
             const double x1 = x - l * 0.88 + i * l * 0.27;
-            pane(c, {x1, y + s * w * 0.68, x1 + l * 0.23, y + s * w * 0.68, x1 + l * 0.23, y + s * w * 0.84, x1,
-                     y + s * w * 0.84});
+            pane(c, {x1, y + s * w * 0.68, x1 + l * 0.23, y + s * w * 0.68, x1 + l * 0.23, y + s * w * 0.84,
+                     x1, y + s * w * 0.84});
         }
     pane(c, {x + l * 0.88, y - w * 0.8, x + l * 0.98, y - w * 0.7, x + l * 0.98, y + w * 0.7, x + l * 0.88,
              y + w * 0.8});
@@ -565,9 +887,10 @@ void drawHouse(Canvas& c, double x, double y, double l, double, Colour k)
             {
                 const double t = std::fabs(py - y) / (y2 - y);  // 0 at the ridge, 1 at the eaves
                 const double row = std::fmod(std::fabs(py - y), 9.0) < 1.4 ? 0.8 : 1.0;
-                const double joint = std::fmod(px - x1 + (static_cast<int>(std::fabs(py - y) / 9.0) % 2) * 6, 12.0) < 1.2
-                                         ? 0.9
-                                         : 1.0;
+                const double joint =
+                    std::fmod(px - x1 + (static_cast<int>(std::fabs(py - y) / 9.0) % 2) * 6, 12.0) < 1.2
+                        ? 0.9
+                        : 1.0;
                 return clampC(scale(k, f * (1.05 - 0.12 * t) * row * joint));
             });
     }
@@ -592,8 +915,9 @@ void drawBalloon(Canvas& c, double x, double y, double l, double w, Colour k)
     for (int i = 0; i < 12; ++i)
     {
         const double t0 = i / 12.0, t1 = (i + 1) / 12.0;
-        c.line(x + std::sin(t0 * 9) * l * 0.12, cy + ry + w * 0.1 + t0 * w * 0.22, x + std::sin(t1 * 9) * l * 0.12,
-               cy + ry + w * 0.1 + t1 * w * 0.22, 1.6, rgb(0.35, 0.35, 0.38));
+        c.line(x + std::sin(t0 * 9) * l * 0.12, cy + ry + w * 0.1 + t0 * w * 0.22,
+               x + std::sin(t1 * 9) * l * 0.12, cy + ry + w * 0.1 + t1 * w * 0.22, 1.6,
+               rgb(0.35, 0.35, 0.38));
     }
     c.polygon({x, cy + ry - 3, x - l * 0.12, cy + ry + w * 0.1, x + l * 0.12, cy + ry + w * 0.1}, ink(k));
     blob(c, x, cy, rx, ry, k);
@@ -613,74 +937,203 @@ void drawBalloon(Canvas& c, double x, double y, double l, double w, Colour k)
     glint(c, x - rx * 0.55, cy - ry * 0.12, rx * 0.06, ry * 0.05, 0, 0.6);
 }
 
+namespace
+{
+// A row of rounded feather tips along the trailing edge of a wing, from (x0, y0) to (x1, y1):
+// the outline's points, each tip bulging `depth` towards -x.
+void scallops(std::vector<double>& xy, double x0, double y0, double x1, double y1, int n, double depth)
+{
+    for (int i = 0; i <= n * 4; ++i)
+    {
+        const double t = static_cast<double>(i) / (n * 4), bump = std::fabs(std::sin(M_PI * t * n));
+        xy.push_back(x0 + (x1 - x0) * t - depth * bump);
+        xy.push_back(y0 + (y1 - y0) * t);
+    }
+}
+
+// One long feather from its base at (bx, by), pointing along angle a: outlined, shaded, with a
+// paler shaft.
+void feather(Canvas& c, double bx, double by, double a, double len, double half, Colour k, double out = 1.1)
+{
+    const double cx = bx + std::cos(a) * len * 0.5, cy = by + std::sin(a) * len * 0.5;
+    blob(c, cx, cy, len * 0.5, half, k, a, out);
+    c.line(bx + std::cos(a) * len * 0.1, by + std::sin(a) * len * 0.1, bx + std::cos(a) * len * 0.8,
+           by + std::sin(a) * len * 0.8, 0.9, alpha(mix(k, rgb(1, 1, 1), 0.45), 0.6));
+}
+}  // namespace
+
 void drawBird(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    // spread wings with fingered tips, the body, forked tail, head and beak
+    // a kestrel-like bird gliding, seen from above: broad rounded wings with the flight
+    // feathers spread like fingers at their tips and a scalloped trailing edge, rufous coverts
+    // with dark spots, a long fanned tail with its black band and pale tip, a blue-grey head
+    // with a short hooked yellow beak. Nothing about it is straight or metal: a bird, not a plane.
+    const Colour dark = mix(scale(k, 0.35), rgb(0.1, 0.08, 0.08), 0.4),
+                 head = mix(k, rgb(0.5, 0.56, 0.66), 0.7);
+    // the tail: a fan of feathers under the body
+    std::vector<double> tail = {x - l * 0.3, y - w * 0.12};
+    for (int i = 0; i <= 10; ++i)
+    {
+        const double a = -0.5 + i / 10.0;
+        const double r = l * 0.55 * (1.0 - 0.04 * std::fabs(std::sin(M_PI * i / 2.0)));
+        tail.push_back(x - l * 0.32 - std::cos(a) * r);
+        tail.push_back(y + std::sin(a) * w * 0.85);
+    }
+    tail.push_back(x - l * 0.3);
+    tail.push_back(y + w * 0.12);
+    shape(c, tail, mix(k, head, 0.35));
+    c.fillSolid(
+        x - l, y - w, x - l * 0.6, y + w,
+        [&](double px, double py)
+        {
+            const double d = std::hypot((px - (x - l * 0.32)) / l, (py - y) / w * 0.6);
+            return d > 0.43 && d < 0.5 && inPoly(tail, px, py);
+        },
+        dark);
+    for (int i = 1; i < 6; ++i)
+    {
+        const double a = -0.42 + 0.84 * i / 6.0;
+        c.line(x - l * 0.42, y + std::sin(a) * w * 0.2, x - l * 0.32 - std::cos(a) * l * 0.51,
+               y + std::sin(a) * w * 0.8, 0.9, alpha(ink(k), 0.4));
+    }
     for (int s : {-1, 1})
     {
-        const std::vector<double> wing = {x + l * 0.25, y + s * w * 0.12, x + l * 0.05, y + s * w * 0.6,
-                                          x - l * 0.18, y + s * w * 1.0,  x - l * 0.32, y + s * w * 0.98,
-                                          x - l * 0.3,  y + s * w * 0.55, x - l * 0.22, y + s * w * 0.12};
-        shape(c, wing, scale(k, 0.95));
-        for (int f = 0; f < 4; ++f)  // the dark flight feathers at the tip
-            c.line(x - l * (0.12 + 0.05 * f), y + s * w * (0.62 + 0.08 * f), x - l * (0.2 + 0.04 * f),
-                   y + s * w * (0.88 + 0.03 * f), 2.4, alpha(ink(k), 0.75));
-        c.line(x + l * 0.12, y + s * w * 0.2, x - l * 0.08, y + s * w * 0.6, 1.2, alpha(ink(k), 0.4));
+        // the fingers: five primaries fanned from the hand, reaching the wing tip
+        for (int i = 0; i < 5; ++i)
+        {
+            const double bx = x + l * (0.2 - 0.07 * i), by = y + s * w * (0.6 + 0.01 * i);
+            const double a = s * (1.36 + 0.2 * i);
+            feather(c, bx, by, a, w * (0.44 - 0.02 * i), w * 0.08, i < 3 ? dark : mix(dark, k, 0.4));
+        }
+        // the arm: from the shoulder out to the wrist and back, its trailing edge scalloped
+        std::vector<double> arm = {x + l * 0.22, y + s * w * 0.1,  x + l * 0.38, y + s * w * 0.3,
+                                   x + l * 0.4,  y + s * w * 0.55, x + l * 0.3,  y + s * w * 0.76};
+        scallops(arm, x + l * 0.0, y + s * w * 0.8, x - l * 0.34, y + s * w * 0.12, 6, l * 0.05);
+        c.fill(
+            x - l * 0.3, y - w, x + l * 0.35, y + w,
+            [&](double px, double py) { return inPoly(arm, px, py); },
+            [&](double px, double py)
+            {
+                // darker secondaries along the trailing edge, rufous coverts in front
+                const double edge = (x - l * 0.1 - px) + s * (py - y) * 0.3 * l / w;
+                return edge > 0 ? mix(k, dark, 0.7) : lit(k, px, py, x, y, w);
+            });
+        for (size_t i = 0; i + 3 < arm.size(); i += 2)
+            c.line(arm[i], arm[i + 1], arm[i + 2], arm[i + 3], 1.5, ink(k));
+        c.line(arm[arm.size() - 2], arm[arm.size() - 1], arm[0], arm[1], 1.5, ink(k));
+        Rng r(s > 0 ? 41 : 43);
+        for (int i = 0; i < 7; ++i)  // the coverts' dark spots
+        {
+            const double t = r.range(0.2, 0.85), u = r.range(0.25, 0.8);
+            c.ellipse(x + l * (0.24 - 0.24 * u), y + s * w * (0.14 + 0.5 * t), 1.8, 1.8, alpha(dark, 0.8));
+        }
+        c.line(x + l * 0.26, y + s * w * 0.22, x + l * 0.27, y + s * w * 0.58, 1.4,
+               alpha(rgb(1, 1, 1), 0.45));
     }
-    shape(c, {x - l * 0.45, y - w * 0.08, x - l * 0.95, y - w * 0.22, x - l * 0.8, y, x - l * 0.95, y + w * 0.22,
-              x - l * 0.45, y + w * 0.08},
-          scale(k, 0.8));
-    blob(c, x - l * 0.05, y, l * 0.5, w * 0.2, k);
-    blob(c, x + l * 0.52, y, l * 0.18, w * 0.16, scale(k, 0.9));
-    c.polygon({x + l * 0.92, y, x + l * 0.68, y - w * 0.06, x + l * 0.68, y + w * 0.06}, rgb(0.95, 0.55, 0.1));
+    // the body, the head, the hooked beak and the dark eye stripes
+    shape(c, egg(x + l * 0.05, y, l * 0.36, l * 0.48, w * 0.24, 0.5), mix(k, rgb(0.85, 0.7, 0.55), 0.15));
+    for (int i = 0; i < 4; ++i)  // the back's streaks
+        c.line(x - l * (0.3 - 0.14 * i), y - w * 0.04, x - l * (0.22 - 0.14 * i), y + w * 0.04, 1.6,
+               alpha(dark, 0.6));
+    blob(c, x + l * 0.5, y, l * 0.16, w * 0.2, head, 0, 1.4);
+    shape(c,
+          {x + l * 0.62, y - w * 0.08, x + l * 0.8, y - w * 0.02, x + l * 0.76, y + w * 0.04, x + l * 0.62,
+           y + w * 0.08},
+          rgb(0.98, 0.78, 0.2), 1.0);
     for (int s : {-1, 1})
-        c.ellipse(x + l * 0.58, y + s * w * 0.09, 1.8, 1.8, kInk);
+    {
+        c.ellipse(x + l * 0.56, y + s * w * 0.12, 2.2, 2.2, kInk);
+        c.line(x + l * 0.52, y + s * w * 0.16, x + l * 0.48, y + s * w * 0.22, 1.4, alpha(kInk, 0.7));
+    }
+    glint(c, x + l * 0.45, y - w * 0.08, l * 0.05, w * 0.04, -0.3, 0.5);
 }
 
 void drawGull(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    // long straight wings, grey above with black tips, a white body and a yellow bill
+    // a gull gliding: long narrow wings bent at the wrist, pale grey above with black tips and
+    // white spots in them, a white trailing edge; a white body, head and short square tail,
+    // a yellow bill with its red spot
     const Colour mantle = mix(k, rgb(0.55, 0.6, 0.68), 0.45);
+    shape(c,
+          {x - l * 0.3, y - w * 0.12, x - l * 0.74, y - w * 0.19, x - l * 0.8, y - w * 0.1, x - l * 0.82, y,
+           x - l * 0.8, y + w * 0.1, x - l * 0.74, y + w * 0.19, x - l * 0.3, y + w * 0.12},
+          k);
     for (int s : {-1, 1})
     {
-        const std::vector<double> wing = {x + l * 0.2,  y + s * w * 0.1,  x + l * 0.12, y + s * w * 0.55,
-                                          x - l * 0.05, y + s * w * 1.0,  x - l * 0.2,  y + s * w * 0.98,
-                                          x - l * 0.12, y + s * w * 0.5,  x - l * 0.18, y + s * w * 0.1};
+        // arm forward to the wrist, hand swept back to a point
+        const std::vector<double> wing = {x + l * 0.15, y + s * w * 0.08, x + l * 0.3,  y + s * w * 0.5,
+                                          x + l * 0.2,  y + s * w * 0.72, x - l * 0.1,  y + s * w * 0.92,
+                                          x - l * 0.45, y + s * w * 0.99, x - l * 0.2,  y + s * w * 0.78,
+                                          x - l * 0.05, y + s * w * 0.5,  x - l * 0.15, y + s * w * 0.1};
         shape(c, wing, mantle);
+        // the black hand, with two white mirrors
         c.fillSolid(
             x - l, y - w, x + l, y + w,
-            [&](double px, double py) { return s * (py - y) > w * 0.78 && inPoly(wing, px, py); }, kInk);
-        c.line(x + l * 0.14, y + s * w * 0.15, x + l * 0.06, y + s * w * 0.75, 1.4, alpha(rgb(1, 1, 1), 0.6));
+            [&](double px, double py)
+            { return s * (py - y) > w * 0.74 + (px - x) * 0.3 * w / l && inPoly(wing, px, py); },
+            rgb(0.1, 0.1, 0.12));
+        for (int m = 0; m < 2; ++m)
+            c.ellipse(x - l * (0.18 + 0.12 * m), y + s * w * (0.9 - 0.02 * m), l * 0.035, w * 0.035,
+                      rgb(0.98, 0.98, 0.98));
+        // the white trailing edge of the arm
+        c.line(x - l * 0.13, y + s * w * 0.14, x - l * 0.07, y + s * w * 0.52, 2.2, rgb(0.98, 0.98, 0.99));
+        c.line(x + l * 0.22, y + s * w * 0.18, x + l * 0.26, y + s * w * 0.52, 1.4, alpha(rgb(1, 1, 1), 0.6));
     }
-    shape(c, {x - l * 0.45, y - w * 0.09, x - l * 0.85, y - w * 0.14, x - l * 0.88, y + w * 0.14,
-              x - l * 0.45, y + w * 0.09},
-          k);
-    blob(c, x - l * 0.05, y, l * 0.5, w * 0.17, k);
-    blob(c, x + l * 0.5, y, l * 0.17, w * 0.14, k);
-    c.polygon({x + l * 0.92, y, x + l * 0.64, y - w * 0.05, x + l * 0.64, y + w * 0.05}, rgb(0.98, 0.8, 0.15));
-    c.ellipse(x + l * 0.8, y + w * 0.02, 1.6, 1.6, rgb(0.9, 0.2, 0.1));
+    blob(c, x - l * 0.02, y, l * 0.4, w * 0.17, k);
+    blob(c, x + l * 0.45, y, l * 0.15, w * 0.15, k, 0, 1.4);
+    shape(c,
+          {x + l * 0.56, y - w * 0.05, x + l * 0.82, y - w * 0.03, x + l * 0.84, y + w * 0.02, x + l * 0.56,
+           y + w * 0.05},
+          rgb(0.98, 0.8, 0.15), 1.0);
+    c.ellipse(x + l * 0.76, y + w * 0.03, 1.6, 1.6, rgb(0.9, 0.2, 0.1));
+    for (int s : {-1, 1})
+        c.ellipse(x + l * 0.5, y + s * w * 0.1, 1.7, 1.7, kInk);
 }
 
 void drawSwallow(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    // sickle wings swept back, a deep forked tail, a rust face and a pale breast showing
+    // a swallow: slim sickle wings swept far back, a deep forked tail with long streamers,
+    // glossy dark blue above, a rust-red face and a pale band showing at the tail
     for (int s : {-1, 1})
     {
-        const std::vector<double> wing = {x + l * 0.25, y + s * w * 0.1,  x + l * 0.1,  y + s * w * 0.55,
-                                          x - l * 0.3,  y + s * w * 1.0,  x - l * 0.42, y + s * w * 0.95,
-                                          x - l * 0.08, y + s * w * 0.45, x - l * 0.12, y + s * w * 0.1};
-        shape(c, wing, k);
-        c.line(x + l * 0.12, y + s * w * 0.22, x - l * 0.28, y + s * w * 0.9, 1.2, alpha(rgb(1, 1, 1), 0.3));
+        // the streamers, the fork between them
+        shape(c,
+              {x - l * 0.3, y + s * w * 0.02, x - l * 0.62, y + s * w * 0.16, x - l * 0.98, y + s * w * 0.34,
+               x - l * 0.96, y + s * w * 0.38, x - l * 0.6, y + s * w * 0.24, x - l * 0.32, y + s * w * 0.16},
+              k, 1.2);
+        for (int i = 0; i < 3; ++i)  // the white spots across the tail
+            c.ellipse(x - l * (0.42 + 0.06 * i), y + s * w * (0.1 + 0.025 * i), l * 0.02, w * 0.025,
+                      rgb(0.96, 0.96, 0.94));
     }
     for (int s : {-1, 1})
-        shape(c, {x - l * 0.4, y + s * w * 0.02, x - l * 0.98, y + s * w * 0.3, x - l * 0.92, y + s * w * 0.34,
-                  x - l * 0.6, y + s * w * 0.16, x - l * 0.4, y + s * w * 0.12},
-              k, 1.2);
-    blob(c, x - l * 0.02, y, l * 0.45, w * 0.17, k);
-    c.ellipse(x + l * 0.05, y, l * 0.25, w * 0.09, alpha(rgb(0.95, 0.9, 0.8), 0.8));
-    blob(c, x + l * 0.48, y, l * 0.15, w * 0.14, k);
-    c.ellipse(x + l * 0.6, y, l * 0.07, w * 0.08, rgb(0.75, 0.3, 0.15));
-    c.polygon({x + l * 0.78, y, x + l * 0.64, y - w * 0.04, x + l * 0.64, y + w * 0.04}, kInk);
+    {
+        // a sickle: the leading edge bowed forward, the trailing edge hollowed, both meeting
+        // in a fine point far out and back
+        std::vector<double> wing;
+        const double tx = x - l * 0.4, ty = y + s * w * 1.0;
+        for (int i = 0; i <= 12; ++i)
+        {
+            const double t = i / 12.0, u = 1 - t;  // quadratic curves through a control point
+            wing.push_back(u * u * (x + l * 0.16) + 2 * u * t * (x + l * 0.22) + t * t * tx);
+            wing.push_back(u * u * (y + s * w * 0.08) + 2 * u * t * (y + s * w * 0.75) + t * t * ty);
+        }
+        for (int i = 12; i >= 0; --i)
+        {
+            const double t = i / 12.0, u = 1 - t;
+            wing.push_back(u * u * (x - l * 0.12) + 2 * u * t * (x - l * 0.06) + t * t * tx);
+            wing.push_back(u * u * (y + s * w * 0.08) + 2 * u * t * (y + s * w * 0.55) + t * t * ty);
+        }
+        shape(c, wing, k);
+        c.line(x + l * 0.12, y + s * w * 0.3, x - l * 0.1, y + s * w * 0.78, 1.4, alpha(rgb(1, 1, 1), 0.35));
+        c.line(x + l * 0.0, y + s * w * 0.2, x - l * 0.2, y + s * w * 0.8, 1.0, alpha(ink(k), 0.6));
+    }
+    blob(c, x, y, l * 0.36, w * 0.15, k);
+    glint(c, x - l * 0.05, y - w * 0.06, l * 0.15, w * 0.03, 0, 0.4);
+    blob(c, x + l * 0.38, y, l * 0.13, w * 0.13, k, 0, 1.3);
+    c.ellipse(x + l * 0.48, y, l * 0.06, w * 0.08, rgb(0.78, 0.3, 0.15));  // the rust forehead
+    c.polygon({x + l * 0.62, y, x + l * 0.5, y - w * 0.035, x + l * 0.5, y + w * 0.035}, kInk);
+    for (int s : {-1, 1})
+        c.ellipse(x + l * 0.42, y + s * w * 0.08, 1.4, 1.4, rgb(0.9, 0.9, 0.9));
 }
 
 void drawCloud(Canvas& c, double x, double y, double l, double w, Colour k)
@@ -700,7 +1153,8 @@ void drawCloud(Canvas& c, double x, double y, double l, double w, Colour k)
                        [=](double, double py)
                        {
                            const double t = (py - (cy - ry * 0.4)) / (ry * 1.6);
-                           const double e = std::max(0.0, std::min(1.0, t)) * (0.5 + 0.5 * (py > y ? 1.0 : 0.4));
+                           const double e =
+                               std::max(0.0, std::min(1.0, t)) * (0.5 + 0.5 * (py > y ? 1.0 : 0.4));
                            return mix(k, shadow, e * e);
                        });
     }
@@ -713,8 +1167,9 @@ void drawHelicopter(Canvas& c, double x, double y, double l, double w, Colour k)
     for (int s : {-1, 1})
         c.line(x - l * 0.15, y + s * w * 0.48, x + l * 0.5, y + s * w * 0.48, 3, rgb(0.2, 0.2, 0.22));
     box(c, x - l * 0.95, y - w * 0.09, x - l * 0.05, y + w * 0.09, scale(k, 0.85), 3);
-    shape(c, {x - l * 0.98, y - w * 0.3, x - l * 0.82, y - w * 0.3, x - l * 0.78, y, x - l * 0.82, y + w * 0.3,
-              x - l * 0.98, y + w * 0.3},
+    shape(c,
+          {x - l * 0.98, y - w * 0.3, x - l * 0.82, y - w * 0.3, x - l * 0.78, y, x - l * 0.82, y + w * 0.3,
+           x - l * 0.98, y + w * 0.3},
           scale(k, 0.8), 1.2);
     c.line(x - l * 0.9, y - w * 0.42, x - l * 0.9, y + w * 0.42, 2.2, alpha(kInk, 0.7));
     blob(c, x + l * 0.2, y, l * 0.45, w * 0.38, k);
@@ -746,8 +1201,9 @@ void drawAirship(Canvas& c, double x, double y, double l, double w, Colour k)
     // tail fins in a cross, the long envelope with its panel seams, a band and the gondola's
     // shadow on the envelope
     for (int s : {-1, 1})
-        shape(c, {x - l * 0.6, y + s * w * 0.25, x - l * 0.98, y + s * w * 0.85, x - l * 1.0, y + s * w * 0.3,
-                  x - l * 0.9, y + s * w * 0.05},
+        shape(c,
+              {x - l * 0.6, y + s * w * 0.25, x - l * 0.98, y + s * w * 0.85, x - l * 1.0, y + s * w * 0.3,
+               x - l * 0.9, y + s * w * 0.05},
               rgb(0.75, 0.2, 0.18), 1.3);
     blob(c, x, y, l * 0.92, w * 0.62, k);
     for (int i = -2; i <= 2; ++i)
@@ -779,13 +1235,15 @@ void drawPlane(Canvas& c, double x, double y, double l, double w, Colour k)
     // swept wings with engines, the tailplane, the fuselage with its cockpit and a stripe
     for (int s : {-1, 1})
     {
-        shape(c, {x + l * 0.22, y + s * w * 0.12, x - l * 0.25, y + s * w * 1.0, x - l * 0.38, y + s * w * 1.0,
-                  x - l * 0.12, y + s * w * 0.12},
+        shape(c,
+              {x + l * 0.22, y + s * w * 0.12, x - l * 0.25, y + s * w * 1.0, x - l * 0.38, y + s * w * 1.0,
+               x - l * 0.12, y + s * w * 0.12},
               scale(k, 0.92));
-        box(c, x - l * 0.02, y + s * w * 0.45 - w * 0.07, x + l * 0.2, y + s * w * 0.45 + w * 0.07, scale(k, 0.7),
-            3, 1.2);
-        shape(c, {x - l * 0.72, y + s * w * 0.08, x - l * 0.92, y + s * w * 0.42, x - l * 0.99, y + s * w * 0.42,
-                  x - l * 0.9, y + s * w * 0.08},
+        box(c, x - l * 0.02, y + s * w * 0.45 - w * 0.07, x + l * 0.2, y + s * w * 0.45 + w * 0.07,
+            scale(k, 0.7), 3, 1.2);
+        shape(c,
+              {x - l * 0.72, y + s * w * 0.08, x - l * 0.92, y + s * w * 0.42, x - l * 0.99, y + s * w * 0.42,
+               x - l * 0.9, y + s * w * 0.08},
               scale(k, 0.9), 1.2);
     }
     box(c, x - l * 0.98, y - w * 0.12, x + l * 0.98, y + w * 0.12, k, w * 0.12);

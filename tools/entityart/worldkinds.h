@@ -1,6 +1,6 @@
-// The things of the bugs, city and sky worlds, drawn as the table's cutlery and cups are: an
-// outline in a dark shade of the thing's own colour, shading from the upper left, and the
-// detail that says what the thing is (a car's windscreen and lights, a pigeon's wing bars).
+// The things of the bugs, table, grass, city and sky worlds, drawn alike: an outline in a dark
+// shade of the thing's own colour, shading from the upper left, and the detail that says what
+// the thing is (a car's windscreen and lights, a pigeon's wing bars, a fork's tines).
 // Every drawer gets the cell centre, half length (x), half width (y) and base colour; every
 // kind faces right (+x) and is seen from above, as the play screen shows it.
 #pragma once
@@ -18,6 +18,13 @@ void drawBeetle(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawSpider(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawSpiderStep(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawSpit(Canvas& c, double x, double y, double l, double w, Colour k);
+
+// table
+void drawTeacup(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawFork(Canvas& c, double x, double y, double l, double w, Colour k);
+
+// grass
+void drawFrog(Canvas& c, double x, double y, double l, double w, Colour k);
 
 // city
 void drawPigeon(Canvas& c, double x, double y, double l, double w, Colour k);
