@@ -61,6 +61,8 @@ struct PlanRow
     std::vector<std::string> idea;
     // The level's idea is one kind of food (it may make most of what is on screen).
     bool oneKind = false;
+    // The level's idea lays still food out over the field (a laid table, a patch to clear).
+    bool laid = false;
 };
 
 inline std::map<std::string, PlanRow> ReadPlan()
@@ -96,6 +98,8 @@ inline std::map<std::string, PlanRow> ReadPlan()
             }
             else if (name == "onekind")
                 row.oneKind = value == "1";
+            else if (name == "laid")
+                row.laid = value == "1";
         }
         plan[file] = row;
     }

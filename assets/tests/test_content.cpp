@@ -863,6 +863,81 @@ TEST_F(LevelTest, NoTwoLevelsShareALayout)
         }
 }
 
+// How much of a level's field is covered by food lying still from the start: the share of the
+// field's 300-unit cells that hold a piece laid there at the start by a spot emitter whose
+// pieces go to their places and stay (a path followed at speed 0), food only. A few heaps at the
+// spots an idea names cover a few cells; heaps dealt out over the whole field cover most of it.
+double StillFoodCover(TXmlNode* root, const std::map<std::string, std::string>& roles, int* pieces)
+{
+    const double kCell = 300.0;
+    const double w = Num(root, "width"), h = Num(root, "height");
+    const int cols = std::max(1, static_cast<int>(std::ceil(w / kCell)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(h / kCell)));
+    std::set<int> covered;
+    *pieces = 0;
+    for (TXmlNode* e : Children(root, "emitter"))
+    {
+        const auto role = roles.find(Attr(e, "entitydef"));
+        TXmlNode* sched = e->GetChild("scheduledemit");
+        if (Attr(e, "type") != "spot" || role == roles.end() || role->second != "food" || !sched)
+            continue;
+        bool laidAtStart = false;
+        for (TXmlNode* emit : Children(sched, "emit"))
+            laidAtStart = laidAtStart || Num(emit, "time") == 0.0;
+        TXmlNode* path = nullptr;
+        for (TXmlNode* c : Children(e, "controller"))
+            if (!path && Attr(c, "type") == "pathfollow")
+                path = c;
+        if (!laidAtStart || !path || Num(path, "speed") != 0.0)
+            continue;
+        // the places are the path's way points
+        std::vector<std::pair<double, double>> places;
+        const std::vector<TXmlNode*> pairs = Children(path, "pair");
+        for (TXmlNode* p : pairs)
+            places.push_back({Num(p, "x1"), Num(p, "y1")});
+        if (!pairs.empty())
+            places.push_back({Num(pairs.back(), "x2"), Num(pairs.back(), "y2")});
+        for (const auto& at : places)
+        {
+            const int col = std::clamp(static_cast<int>((at.first + w / 2) / kCell), 0, cols - 1);
+            const int row = std::clamp(static_cast<int>((at.second + h / 2) / kCell), 0, rows - 1);
+            covered.insert(row * cols + col);
+            ++*pieces;
+        }
+    }
+    return static_cast<double>(covered.size()) / (cols * rows);
+}
+
+// No level is carpeted with still food: food lying still from the start covers at most a third
+// of the field, unless laying food out is the level's idea (a laid table, a patch to clear), as
+// its row in the plan says.
+TEST_F(LevelTest, StillFoodCoversTheFieldOnlyWhereThatIsTheIdea)
+{
+    Doc defsDoc = Load("graphics/entitydefs.xml");
+    ASSERT_NE(defsDoc.root, nullptr);
+    const auto roles = KindRoles(defsDoc.root);
+    const auto plan = contenttest::ReadPlan();
+    std::vector<std::string> files(std::begin(kLevelList), std::end(kLevelList));
+    files.insert(files.end(), std::begin(kEnduranceList), std::end(kEnduranceList));
+    int laid = 0;
+    for (const std::string& file : files)
+    {
+        Doc d = Load("levels/" + file);
+        ASSERT_NE(d.root, nullptr) << file;
+        const auto row = plan.find(file);
+        ASSERT_NE(row, plan.end()) << file << " is not in the campaign plan";
+        int pieces = 0;
+        const double cover = StillFoodCover(d.root, roles, &pieces);
+        std::printf("%-22s still food from the start: %3d pieces over %.2f of the field%s\n", file.c_str(), pieces,
+                    cover, row->second.laid ? " (laid out by design)" : "");
+        if (row->second.laid)
+            ++laid;
+        else
+            EXPECT_LE(cover, 1.0 / 3.0) << file << ": still food covers " << cover << " of the field";
+    }
+    EXPECT_LE(laid * 5, static_cast<int>(files.size())) << "levels laid out with still food";
+}
+
 // Every feature of the level format is used where it fits: each controller kind, reaction
 // effect and tile feature in at least three levels.
 TEST_F(LevelTest, LevelsAreVariedAndUseEveryFeature)

@@ -774,12 +774,14 @@ def world_curve(file):
 # show: the kinds that carry the idea; they are on screen within the level's first 10 s (the
 # content play test watches for them). onekind: the idea is one kind of food, which may then be
 # most of what is on screen. tip: (title, one line on what to do, the kind its picture shows)
-# for a level that brings something new. look: the ground and prop set the level lies on, where
-# its world has more than one ("ground<look>", "detail<look>", "props<look>" in the tile
-# definitions); until those tiles exist the world's own are used.
+# for a level that brings something new. laid: the idea lays still food out over the field (a
+# laid table, a patch to clear); only such a level may cover more than a third of its field with
+# food lying still from the start (the content tests measure it). look: the ground and prop set
+# the level lies on, where its world has more than one ("ground<look>", "detail<look>",
+# "props<look>" in the tile definitions); until those tiles exist the world's own are used.
 
 def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp", food=6, anim=False,
-      show=(), onekind=False, tip=None, look=None):
+      show=(), onekind=False, tip=None, look=None, laid=False):
     k, g = world_curve(file)
     if goal == "size":
         goal = ("size", k)
@@ -787,7 +789,7 @@ def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp",
         goal = ("all",)
     return dict(file=file, idea=idea, field=field, goo=goo, growth=growth or g, goal=goal, cast=cast,
                 check=check, layers=layers, food=food, anim=anim, world=WORLD_OF.get(file, "endurance"),
-                show=list(show), onekind=onekind, tip=tip, look=look)
+                show=list(show), onekind=onekind, tip=tip, look=look, laid=laid)
 
 
 LEVELS = [

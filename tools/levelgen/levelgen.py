@@ -1022,6 +1022,7 @@ def campaign(facts):
            "# fewest edible things that may be on screen in its first 30 s."]
     out += ["# idea: the kinds that carry the level's idea, to be on screen within its first 10 s;",
             "# onekind=1: the idea is one kind of food, which may be most of what is on screen.",
+            "# laid=1: the idea lays still food out over the field (more than a third of it).",
             "# family: the other looks of a kind, counted as that kind when the food on screen and the",
             "# victory tally are measured."]
     out.append("family " + " ".join("%s=%s" % (v, f) for v, f in sorted(FAMILY.items())))
@@ -1031,6 +1032,8 @@ def campaign(facts):
             line += " idea=%s" % ",".join(row["show"])
         if row.get("onekind"):
             line += " onekind=1"
+        if row.get("laid"):
+            line += " laid=1"
         out.append(line)
     return "\n".join(out) + "\n"
 
