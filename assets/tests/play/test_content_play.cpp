@@ -272,9 +272,10 @@ protected:
 
     // Where the autopilot has looked: the field in cells of kCellSize, each with the last time
     // (seconds into the run) it was on screen; never seen cells hold -1. A player remembers where
-    // they have looked, not what is there now.
+    // they have looked, not what is there now. Before the level's first frame the camera still
+    // shows where the last level ended: nothing is seen then (look = false).
     static constexpr double kCellSize = 200.0;
-    void SeeField(double now)
+    void SeeField(double now, bool look)
     {
         const double w = game->getLevelWidth(), h = game->getLevelHeight();
         const int cols = std::max(1, static_cast<int>(std::ceil(w / kCellSize)));
@@ -282,7 +283,7 @@ protected:
         if (seenAt.size() != static_cast<size_t>(cols * rows))
             seenAt.assign(static_cast<size_t>(cols * rows), -1.0);
         fieldCols = cols;
-        for (int row = 0; row < rows; ++row)
+        for (int row = 0; row < rows && look; ++row)
             for (int col = 0; col < cols; ++col)
             {
                 const double x = -w / 2 + (col + 0.5) * w / cols, y = -h / 2 + (row + 0.5) * h / rows;
@@ -504,7 +505,7 @@ protected:
             // (a goo being eaten has nothing left to eat: those frames are the loss, not the level)
             if (frame > 0 && frame < leanFrames && game->getGreyGoo() && !game->getGreyGoo()->getBeingEaten())
                 r.leanestFood = std::min(r.leanestFood, FoodOnScreen());
-            SeeField(frame * kStepMs / 1000.0);
+            SeeField(frame * kStepMs / 1000.0, frame > 0);
             Steer(skill);
             if (std::getenv("QF_AUTOPILOT_TRACE") && frame % 125 == 0 && game->getGreyGooEntity())
                 std::printf("t %.0f goo %.0f,%.0f vel %.0f,%.0f drive %.0f,%.0f food %d\n", frame * 0.04,
