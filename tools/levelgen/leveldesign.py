@@ -767,11 +767,12 @@ def column(c, looks, points, n, every, lo, hi, speed, closed=False, prefill=0, f
     return out
 
 
-def current(c, kind, side, at, every, lo, hi, speed, wobble=0.0, fl=0, spin=False, until=120.0, phase=0.0):
+def current(c, kind, side, at, every, lo, hi, speed, wobble=0.0, fl=0, spin=False, until=120.0, phase=0.0,
+            full=True):
     """A band of a current: things carried in single file across the field from `side`, `at`
     across it (weaving `wobble` either side), one every `every` seconds, the band already
-    spread over the whole of its line at the start; off the far side they go. phase (0..1)
-    shifts the band along its line."""
+    spread over the whole of its line at the start (full=False: the first only coming in at
+    the start); off the far side they go. phase (0..1) shifts the band along its line."""
     m = 40
     hw, hh = c.w / 2 + m, c.h / 2 + m
     course = []
@@ -786,24 +787,65 @@ def current(c, kind, side, at, every, lo, hi, speed, wobble=0.0, fl=0, spin=Fals
         cl.append(flee(speed * 1.2, fl, 0.2))
     cl += [wander(speed * 0.9, 20, 20, firstpriority=0), leave(speed, time=total / speed + 2)]
     gap = speed * every
-    sched = [(0, round((k + phase) * gap / total, 4)) for k in range(1, int(total / gap - phase) + 1)]
+    sched = [(0, round((k + phase) * gap / total, 4)) for k in range(1, int(total / gap - phase) + 1)] if full else []
     sched += [(round(every * (k + 1 - phase), 3), 1e-4) for k in range(int(until / every))]
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=course[0], spin=spin)
 
 
-def colony(c, kind, spots, per, rate, lo, hi, speed=6, fl=0, spin=False):
+def rows(c, kind, side, at, every, n, spacing, lo, hi, speed, wobble=0.0, fl=0, spin=False, until=120.0,
+         phase=0.0, avoid=None):
+    """Lines of n things rolling across the field together from `side` (`at` across it), a new
+    line every `every` seconds and the field already crossed by lines at the start; off the far
+    side they go (peas rolling off the table, a shoal crossing the tank). fl: they shy from a
+    bigger goo; avoid: kinds they steer round."""
+    m = 40
+    hw, hh = c.w / 2 + m, c.h / 2 + m
+    course = []
+    for k in range(9):
+        u = -1 + 2.0 * k / 8
+        off = at + wobble * math.sin(k * 1.3 + at / 97.0)
+        course.append({"l": (u * hw, off), "r": (-u * hw, off), "t": (off, u * hh), "b": (off, -u * hh)}[side])
+    pairs = smooth(course, closed=False) if wobble else straight([course[0], course[-1]], closed=False)
+    total = path_length(pairs)
+    cl = [follow(pairs, speed, loop=False)]
+    if fl:
+        cl.append(flee(speed * 1.2, fl, 0.2))
+    if avoid:
+        cl.append(dodge(speed * 1.5, avoid))
+    cl.append(leave(speed, time=total / speed + 2))
+    sched = []
+    start = -phase * every
+    t = start
+    while t > -total / speed:  # lines already on their way
+        sched += [(0, round((n - k) * spacing / total - t * speed / total, 4)) for k in range(n)
+                  if (n - k) * spacing / total - t * speed / total < 1]
+        t -= every
+    t = start + every
+    while t <= until:
+        sched += [(round(t, 3), max(1e-4, round((n - k) * spacing / total, 4))) for k in range(n)]
+        t += every
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=course[0], spin=spin)
+
+
+def colony(c, kind, spots, per, rate, lo, hi, speed=6, fl=0, spin=False, avoid=None, out=None):
     """Colonies that keep hatching: at each spot `per` of the kind from the start, grazing round
     it, and a new one hatched there (at `rate` a second) whenever the colony has fewer; eaten
-    ones come back, a colony never grows past `per`."""
-    out = []
+    ones come back, a colony never grows past `per`. fl: shy of a bigger goo; avoid: kinds they
+    steer round; out: each wanders off after that many seconds (a crumb swept away) and a new
+    one comes in its place."""
+    res = []
     for at in spots:
         cl = [wander(speed, 180, 60)]
         if fl:
             cl.append(flee(speed * 2 + 40, fl))
+        if avoid:
+            cl.append(dodge(speed * 2 + 30, avoid))
         cl.append(keepin(max(speed, 30), dist=25))
-        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", per)], rate=rate,
+        if out:
+            cl.append(leave(speed + 40, time=out))
+        res += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", per)], rate=rate,
                        sched=[(0, 0)] * per, pos=at, spin=spin)
-    return out
+    return res
 
 
 def spitter(c, kind, shotkind, lo, hi, rate, live, speed, reach, shotperiod, period=None, sides="lrtb", spots=None,
@@ -857,7 +899,7 @@ def beside(points, n, off, start=0.5):
 
 
 # Spots and ways that more than one piece of a level uses (a clod and the crumbs round it, an ant
-# trail and the mite colonies beside it).
+# trail and the mite colonies beside it, a cup and its saucer's crumbs).
 SOIL_CLODS = [(-450, -250), (420, -300), (-150, 330), (330, 280), (-560, 220), (80, -380)]
 BUGS1_TRAIL = [(-960, -420), (-300, -480), (400, -420), (720, -160), (300, 30), (-400, 40), (-720, 280),
                (-200, 470), (500, 420), (960, 330)]
@@ -866,6 +908,11 @@ BUGS4_BLACK = [(60, -810), (-80, -400), (30, 0), (-60, 400), (80, 810)]
 BUGS5_TRAILS = [[(-150, -120), (-560, -320), (-1060, -450)], [(-150, -120), (380, 100), (1060, 480)],
                 [(-150, -120), (-450, 320), (-700, 810)], [(-150, -120), (240, -450), (480, -810)],
                 [(-150, -120), (280, 400), (820, 810)]]
+TABLE1_CUPS = [(-320, -150), (350, 170), (0, 350)]
+TABLE1_PLATES = [(-580, -390), (0, -460), (580, -390), (-620, 0), (620, -130), (-580, 390), (540, 410)]
+TABLE2_COOKIES = [(450, -350), (-300, -360), (500, 340), (-380, 380)]
+TABLE3_FORKS = [(-300, -220), (340, -180), (-270, 320), (320, 340)]
+TABLE5_CUPS = [(-580, -360), (-130, -240), (380, -360), (-500, 290), (0, 130), (580, 240)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -961,7 +1008,8 @@ LEVELS = [
           + current(c, "rodbacterium", "r", 90, 1.4, *lad(c, 0.1, 4.0), speed=60, wobble=60, phase=0.1)
           + current(c, "pollen", "l", 280, 1.5, 0.15, 0.5, 55, wobble=60, spin=True, phase=0.8)
           + current(c, "coccus", "r", 470, 1.5, 0.15, 0.5, 55, wobble=50, phase=0.4)
-          + heaps(c, "coccus", [(200, -180), (480, 300), (620, -440), (-560, -330)], 4, 45, 0.15, 0.4, again=[10, 20, 30],
+          + heaps(c, "coccus", [(200, -180), (480, 300), (620, -440), (-560, -330)], 4, 45, 0.15, 0.4,
+                  again=[10, 20, 30],
                   rest="graze", speed=6)
           + stream(c, "rodbacterium", *lad(c, 0.35), rate=2.0, live=20, speed=45, side="l", ratetimed=2.6)
           + drifter(c, "virion", 1.6, 3.2, 0.45, 4, 35, sides="l", frac=0.12)
@@ -1106,9 +1154,12 @@ LEVELS = [
           + nest(c, "blackant", (-150, -120), [3, 9, 15, 21, 27, 33, 39, 45, 51], 3, *lad(c, 0.25), speed=45)
           + sum((column(c, ["ant", "blackant"], t, 50, 1.9, *lad(c, 0.05, 4.0), speed=80, prefill=6)
                  for t in BUGS5_TRAILS), [])
-          + colony(c, "mite", [(650, -420), (-720, 460), (-100, 600), (-860, -600), (900, 240)], 5, 1.0, 0.15, 0.45, fl=90)
-          + colony(c, "orangemite", [(780, 560), (-820, -140), (-460, -560), (860, -600), (100, -600)], 5, 1.0, 0.15, 0.45, fl=90)
-          + colony(c, "blackmite", [(200, 560), (740, 0), (-300, 520), (-860, 600), (560, -150)], 5, 1.0, 0.15, 0.45, fl=90)
+          + colony(c, "mite", [(650, -420), (-720, 460), (-100, 600), (-860, -600), (900, 240)], 5, 1.0, 0.15, 0.45,
+                   fl=90)
+          + colony(c, "orangemite", [(780, 560), (-820, -140), (-460, -560), (860, -600), (100, -600)], 5, 1.0, 0.15,
+                   0.45, fl=90)
+          + colony(c, "blackmite", [(200, 560), (740, 0), (-300, 520), (-860, 600), (560, -150)], 5, 1.0, 0.15, 0.45,
+                   fl=90)
           + patrol(c, "spider", 3, 3.0, 5.0, "oval", (-150, -120), 400, 300, 90, scatter=False, every=1.2)
           + spitter(c, "beetle", "spit", 2.2, 6.5, 0.12, 3, 15, 420, 2.0, 0.25, "tb")
           + current(c, "fly", "l", -600, 1.2, 0.25, 0.7, 110, wobble=90)
@@ -1120,116 +1171,179 @@ LEVELS = [
       show=["ant", "spider"], tip=("The nest", "Ants pour out of the nest in waves. Spiders guard it: grow on the "
                                    "ants before you go near.", "spider")),
     # --- Tabletop: a laid table ------------------------------------------------------------------
-    L("table1.xml", "A laid table: crumbs and peas lie still in little heaps where they fell; sweep them up and "
-      "slide round the cups",
-      (1800, 1300), (0, 0, 2400), "size", lambda c: (
-          clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "hex", gap=280, per=5, radius=45,
-                 again=[15], spin=True)
-          + placed(c, "pea", [(x, y) for y in (-380, 0, 380) for x in (-600, -200, 200, 600)], *lad(c, 0.35),
-                   spin=True)
-          + lurker(c, "teacup", [(-380, -180), (420, 200), (0, 420)], 2.6, 3.4, 0, 0)
-          + swarm(c, "grape", *lad(c, 0.7), rate=0.6, live=7, speed=35, fl=0, spin=True)),
+    L("table1.xml", "A laid table: crumbs keep falling round the cups and the plates, peas and grapes lie in little "
+      "heaps where they fell; sweep them up, slide round the cups, and finish on the cookies",
+      (1500, 1100), (0, 0, 2400), "size", lambda c: (
+          lurker(c, "teacup", TABLE1_CUPS, 2.6, 3.4, 0, 0)
+          + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE1_CUPS for dx, dy in ((-120, 40), (120, -40))],
+                   3, 0.6, 0.15, 0.45, speed=5, spin=True)
+          + colony(c, "crumb", TABLE1_PLATES, 3, 0.6, 0.15, 0.45, speed=5, spin=True)
+          + heaps(c, "pea", [(210, -160), (-220, 160), (-520, 280), (520, -320), (-540, -350), (540, 400),
+                             (-250, -400), (250, 460)], 4, 40, 0.25, 1.0, again=[8, 16, 24, 32], spin=True)
+          + heaps(c, "grape", [(-470, 10), (470, -50), (0, -280), (-100, 460)], 4, 45, 0.3, 0.9,
+                  again=[10, 20, 30], spin=True)
+          + placed(c, "cookie", [(-480, 380), (480, 40), (-250, -350)], *lad(c, 0.85), spin=True)
+          + swarm(c, "grape", *lad(c, 0.6), rate=0.8, live=10, speed=35, fl=0, spin=True)),
       show=["teacup"]),
-    L("table2.xml", "Peas roll: they roll across the table in lines and off the far edge; catch them on the way",
-      (2000, 1400), (-600, 300, 2350), "size", lambda c: (
-          formation(c, "pea", [0.5, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "l", 7, *lad(c, 0.15, 2.5),
-                    speed=90, spacing=55, at=200, fl=0, spin=True)
-          + formation(c, "pea", [2.5, 6.5, 10.5, 14.5, 18.5, 22.5, 26.5, 30.5, 34.5], "r", 6,
-                      *lad(c, 0.25, 2.5), speed=80, spacing=60, at=-250, fl=0, spin=True)
-          + clumps(c, [("crumb", 0.15, 0.45), ("grape", 0.3, 0.7)], "rows", gap=260, per=4, radius=40,
-                   again=[16], spin=True)
+    L("table2.xml", "Peas roll: they roll across the table in lines and off the far edge, and a line of grapes "
+      "with them; catch them on the way, between the crumbs falling round the cookies",
+      (1800, 1250), (-550, 250, 2350), "size", lambda c: (
+          rows(c, "pea", "r", 200, 4.0, 4, 60, *lad(c, 0.15, 2.5), speed=90, spin=True)
+          + rows(c, "pea", "r", -230, 4.0, 4, 60, *lad(c, 0.25, 2.5), speed=80, spin=True, phase=0.4)
+          + rows(c, "pea", "l", 470, 6.0, 3, 60, *lad(c, 0.15, 2.5), speed=85, spin=True, phase=0.7)
+          + rows(c, "grape", "l", -480, 4.0, 3, 70, 0.3, 0.9, speed=75, spin=True, phase=0.2)
+          + rows(c, "grape", "l", -10, 6.0, 3, 70, 0.3, 0.9, speed=70, spin=True, phase=0.6)
+          + heaps(c, "crumb", TABLE2_COOKIES + [(0, 0), (-750, -80), (750, 80)], 6, 120, 0.15, 0.45,
+                  again=[8, 16, 24, 32], inner=0.8, spin=True)
+          + heaps(c, "grape", [(-720, 30), (-220, -40), (280, 20), (720, -20)], 4, 40, 0.3, 0.8,
+                  again=[10, 20, 30], spin=True)
           + wave(c, "grape", [3, 3.5, 4, 14, 14.5, 15, 25, 25.5, 26, 36, 36.5, 37, 47, 47.5, 48], "t", *lad(c, 0.6),
                  speed=70, stay=20, spin=True, fl=150)
-          + placed(c, "cookie", [(500, -350), (-300, -400), (650, 380)], *lad(c, 0.85), spin=True)),
+          + placed(c, "cookie", TABLE2_COOKIES, *lad(c, 0.85), spin=True)
+          + swarm(c, "grape", *lad(c, 0.5), rate=0.7, live=10, speed=40, sides="lr", fl=0, spin=True)),
       show=["pea"], tip=("Rolling peas", "Peas roll across the table in lines. Wait in their way and eat the whole "
                          "line.", "pea")),
-    L("table3.xml", "Forks lie still and sting: eat the crumbs scattered round them without touching a tine",
-      (2000, 1500), (0, -450, 2300), "size", lambda c: (
-          lurker(c, "fork", [(-330, -250), (380, -200), (-300, 350), (350, 380)], 2.8, 3.6, 0, 0, frac=0.15,
-                 spin=True)
-          + placed(c, "pea", [(-330 + 200 * math.cos(a), -250 + 150 * math.sin(a)) for a in range(0, 6)]
-                   + [(380 + 200 * math.cos(a), -200 + 150 * math.sin(a)) for a in range(0, 6)], *lad(c, 0.2),
-                   spin=True)
-          + clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "rings", gap=330, per=5, radius=45,
-                   centre=(0, 0), spin=True)
-          + swarm(c, "grape", *lad(c, 0.6), rate=0.8, live=8, speed=55, sides="lrb", fl=170, spin=True,
-                  fromall=True, dont=[("grape", "all"), ("pea", "all"), ("crumb", "all")])),
+    L("table3.xml", "Forks lie still and sting: eat the crumbs scattered round them and the grapes and peas "
+      "rolling past them without touching a tine",
+      (1800, 1350), (0, -420, 2300), "size", lambda c: (
+          lurker(c, "fork", TABLE3_FORKS, 2.8, 3.6, 0, 0, frac=0.15, spin=True)
+          + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE3_FORKS for dx, dy in ((-300, -80), (300, 80))],
+                   4, 0.7, 0.15, 0.45, speed=5, spin=True)
+          + colony(c, "crumb", [(-720, -540), (720, -540), (-720, 560), (720, 560), (-500, -300), (500, -300)], 5,
+                   1.0, 0.15, 0.45, speed=5, spin=True)
+          + rows(c, "grape", "l", -560, 3.0, 3, 70, 0.3, 0.9, speed=90, spin=True)
+          + rows(c, "pea", "r", -340, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=95, spin=True, phase=0.5)
+          + rows(c, "grape", "l", -120, 3.0, 3, 70, 0.3, 0.9, speed=90, spin=True, phase=0.3)
+          + rows(c, "pea", "r", 100, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=95, spin=True, phase=0.8)
+          + rows(c, "grape", "l", 320, 3.0, 3, 70, 0.3, 0.9, speed=90, spin=True, phase=0.6)
+          + rows(c, "pea", "r", 540, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=95, spin=True, phase=0.1)
+          + swarm(c, "grape", *lad(c, 0.55), rate=0.5, live=4, speed=55, sides="lr", fl=170, spin=True,
+                  fromall=True, dont=[("grape", "all"), ("pea", "all"), ("crumb", "all")])
+          + placed(c, "cookie", [(-560, 0), (560, -20)], *lad(c, 0.85), spin=True)),
       show=["fork"], tip=("Forks", "Forks sting a goo smaller than they are. Eat round them, not through them.",
                           "fork")),
-    L("table4.xml", "Clear the table: everything is laid out at the start and nothing more comes; eat it all",
+    L("table4.xml", "Clear the table: everything is laid out on the plates at the start and nothing more comes; "
+      "eat it all",
       (1800, 1300), (-500, -300, 2150), "all", lambda c: (
-          placed(c, "crumb", [(-300, -250), (-250, -420), (-650, -150), (-700, -450), (-420, -100),
-                              (-150, -380), (-100, 100), (-550, 250)], 0.35, 0.7, spin=True)
-          + placed(c, "pea", [(0, 0), (200, -300), (-250, 200), (400, 100), (150, 350)], 0.8, 1.3, spin=True)
-          + placed(c, "grape", [(500, 400), (-500, 450), (650, -400)], 1.5, 2.2, spin=True)
-          + placed(c, "cookie", [(100, 450), (700, 150)], 2.4, 3.0, spin=True)),
+          placed(c, "crumb", [(-300, -250), (-650, -150), (-420, -100), (-150, -380), (-100, 100), (-550, 250),
+                              (250, -250)], 0.3, 0.6, spin=True)
+          + placed(c, "pea", [(-250, -420), (-700, -450), (-350, 50), (0, 0), (200, -300), (-250, 200), (400, 100)],
+                   0.4, 0.9, spin=True)
+          + placed(c, "grape", [(-480, -480), (-620, 20), (150, 350), (500, 400), (-500, 450), (650, -400)], 0.8,
+                   1.6, spin=True)
+          + placed(c, "cookie", [(100, 450), (700, 150)], 2.2, 2.8, spin=True)),
       growth=0.4, food=0, show=["crumb", "pea"],
       tip=("Clear the table", "Nothing more comes: eat every last thing on the table, cookies too.", "cookie")),
-    L("table5.xml", "Grapes hide behind the teacups: chase them round the cups, and slide along the cups yourself",
-      (2200, 1600), (300, 300, 2600), "size", lambda c: (
-          lurker(c, "teacup", [(-700, -450), (-150, -300), (450, -450), (-600, 350), (0, 150), (700, 300)],
-                 2.8, 3.6, 0, 0)
-          + swarm(c, "grape", *lad(c, 0.4), rate=1.0, live=10, speed=60, fl=200, spin=True, avoid=["teacup"])
-          + placed(c, "grape", [(-80, 60), (80, 250), (620, 200), (780, 420)], *lad(c, 0.15), spin=True)
-          + clumps(c, [("pea", 0.2, 0.55), ("crumb", 0.15, 0.45), ("cookie", 0.3, 0.6)], "hex", gap=320, per=4, radius=40,
-                   rest="graze", speed=10, fl=110, spin=True)),
+    L("table5.xml", "Grapes hide behind the teacups: chase them round the cups, and slide along the cups yourself; "
+      "crumbs fall round the saucers, peas roll between",
+      (1800, 1300), (270, 250, 2600), "size", lambda c: (
+          lurker(c, "teacup", TABLE5_CUPS, 2.8, 3.6, 0, 0)
+          + swarm(c, "grape", *lad(c, 0.4), rate=1.0, live=10, speed=60, fl=150, spin=True, avoid=["teacup"])
+          + colony(c, "crumb", [(x + dx, y + 100) for x, y in TABLE5_CUPS for dx in (-100, 100)], 3, 0.7, 0.15, 0.45,
+                   speed=5, spin=True, avoid=["teacup"])
+          + colony(c, "crumb", [(-790, -560), (790, -560), (-790, 560), (790, 560)], 5, 1.0, 0.15, 0.45, speed=5,
+                   spin=True, avoid=["teacup"])
+          + rows(c, "pea", "l", -560, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True)
+          + rows(c, "grape", "r", -320, 4.0, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.5)
+          + rows(c, "pea", "l", -80, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.3)
+          + rows(c, "grape", "r", 170, 4.0, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.8)
+          + rows(c, "pea", "l", 420, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.6)
+          + placed(c, "cookie", [(-760, -40), (760, -220), (220, 540), (-300, 560), (300, -580), (-760, 560)],
+                   *lad(c, 0.75), spin=True)
+          + swarm(c, "grape", *lad(c, 0.65), rate=0.6, live=6, speed=40, sides="tb", fl=0, spin=True,
+                  avoid=["teacup"])),
       show=["grape", "teacup"], tip=("Teacups", "Grapes hide behind the cups. You slide along a cup that is "
                                      "bigger than you: use it to corner them.", "grape")),
-    L("table6.xml", "The cutlery drawer: rows of forks sweep across the table at set times; wait for the gaps",
-      (2200, 1500), (-850, 0, 2500), "size", lambda c: (
-          lane(c, "fork", 3.0, 4.0, [(-1150, -230), (1150, -230)], 160, [0.5, 12, 24, 36, 48, 60], frac=0.15)
-          + lane(c, "fork", 3.0, 4.0, [(-1150, 230), (1150, 230)], 160, [3, 17, 29, 41, 53, 65], frac=0.15)
-          + clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "rows", gap=280, per=5, radius=45,
-                   again=[15, 30], spin=True)
+    L("table6.xml", "The cutlery drawer: rows of forks sweep across the table at set times; crumbs lie in heaps in "
+      "the bands between and peas and grapes roll along them; wait for the gaps",
+      (1800, 1300), (-700, 0, 2500), "size", lambda c: (
+          lane(c, "fork", 3.0, 4.0, [(-950, -200), (950, -200)], 160, [0.5, 12, 24, 36, 48, 60], frac=0.15)
+          + lane(c, "fork", 3.0, 4.0, [(-950, 200), (950, 200)], 160, [3, 17, 29, 41, 53, 65], frac=0.15)
+          + rows(c, "pea", "l", -560, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True)
+          + rows(c, "grape", "r", -400, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.5)
+          + rows(c, "grape", "l", -300, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.2)
+          + rows(c, "pea", "r", -70, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.3)
+          + rows(c, "grape", "l", 70, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.8)
+          + rows(c, "pea", "r", 300, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.1)
+          + rows(c, "grape", "l", 400, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.7)
+          + rows(c, "pea", "r", 560, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.6)
+          + heaps(c, "crumb", [(-600, -460), (0, -470), (600, -460), (-380, 0), (280, 0), (700, 0), (-600, 460),
+                               (0, 470), (600, 460)], 5, 55, 0.15, 0.45, again=[6, 12, 18, 24, 30], rest="graze",
+                  speed=5, spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
           + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
       show=["fork"], tip=("The cutlery drawer", "Forks sweep across in rows at set times. Eat between the rows "
                           "and step aside when they come.", "fork")),
-    L("table7.xml", "The banquet: forks circle the cookie plate, teacups to finish on; everything at once",
-      (2400, 1700), (0, 320, 2600), "size", lambda c: (
+    L("table7.xml", "The banquet: forks circle the cookie plate, crumbs fall round it, grapes roll off the bunches "
+      "and peas across the table, teacups to finish on; everything at once",
+      (1800, 1300), (0, 380, 2600), "size", lambda c: (
           placed(c, "cookie", [(-120, -150), (120, -150), (0, -20), (-140, 80), (140, 80)], *lad(c, 0.6), spin=True)
-          + patrol(c, "fork", 3, 3.0, 5.0, "box", (0, -40), 340, 240, 120, scatter=False, every=1.5)
-          + formation(c, "pea", [1, 5, 9, 13, 17, 21, 25, 29, 33], "r", 6, *lad(c, 0.15, 2.5), speed=85,
-                      spacing=55, at=420, fl=0, spin=True)
-          + clumps(c, [("crumb", 0.15, 0.45), ("grape", 0.3, 0.7), ("pea", 0.25, 0.6)], "rings", gap=380, per=4, radius=45,
-                   centre=(0, -40), spin=True)
+          + patrol(c, "fork", 3, 3.0, 5.0, "box", (0, -40), 300, 220, 120, scatter=False, every=1.5)
+          + colony(c, "crumb", [(430 * math.cos(a * math.pi / 3), -40 + 330 * math.sin(a * math.pi / 3))
+                                for a in range(6)] + [(-780, -560), (780, -560), (-780, 560), (780, 560)], 5, 1.0,
+                   0.15, 0.45, speed=5, spin=True, out=15)
+          + colony(c, "grape", [(-780, 0), (780, 0), (-400, 540), (400, -580), (620, 380), (-620, -380)], 4, 0.8, 0.3,
+                   0.9, speed=15, fl=110, spin=True)
+          + rows(c, "pea", "r", -570, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True)
+          + rows(c, "grape", "l", -400, 2.0, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.5)
+          + rows(c, "pea", "r", 300, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.3)
+          + rows(c, "grape", "l", 470, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.8)
+          + rows(c, "pea", "t", -680, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.1)
+          + rows(c, "grape", "b", 680, 2.0, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.6)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.8, live=8, speed=65, sides="lr", fl=180, spin=True)
           + swarm(c, "teacup", *lad(c, 0.9), rate=0.3, live=3, speed=40, sides="lr", fl=0)),
       show=["fork", "cookie"]),
     # --- Fish tank: schools -----------------------------------------------------------------------
-    L("fish1.xml", "Schools swim past: strings of shrimps and shoals of minnows cross the tank at set times; "
-      "catch them as they go",
-      (2000, 1500), (-300, -200, 2500), "size", lambda c: (
-          formation(c, "shrimp", [0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50], "l", 4, *lad(c, 0.1, 2.8), speed=75,
-                    spacing=50, at=-120, wobble=160)
-          + school(c, "minnow", [2, 9, 16, 23, 30, 37, 44, 51, 58], 6, "r", 0.25, 0.7, speed=70)
-          + herd(c, "shrimp", 8, 0.2, 0.6, at=(-250, -150), radius=260, shape="oval", speed=30, rest="graze")
-          + clumps(c, [("shrimp", 0.2, 0.55), ("minnow", 0.2, 0.5), ("jellyfish", 0.2, 0.45)], "spiral", gap=340, per=4, radius=50,
-                   rest="graze", speed=12, fl=120, centre=(-300, -200))
-          + swarm(c, "minnow", *lad(c, 0.7), rate=0.6, live=6, speed=75, sides="lr", fl=180, variance=15)
+    L("fish1.xml", "Schools swim past: strings of shrimps and shoals of minnows take turns crossing the tank at set "
+      "times, both ways, and shrimps and minnow fry hatch in the weed in the corners; catch them as they go; "
+      "young jellyfish drifting down are food, grown ones sting",
+      (1800, 1350), (-300, -200, 2500), "size", lambda c: (
+          sum((rows(c, "shrimp", side, at, 8.5, 3, 50, *lad(c, 0.1, 2.8), speed=85, wobble=60, phase=ph)
+               + rows(c, "minnow", side, at, 8.5, 3, 45, 0.25, 0.7, speed=90, wobble=50, phase=ph + 0.5)
+               for side, at, ph in (("l", -600, 0.0), ("r", -430, 0.3), ("l", -260, 0.6), ("r", -90, 0.1),
+                                    ("l", 80, 0.4), ("r", 250, 0.8), ("l", 420, 0.2), ("r", 600, 0.7))), [])
+          + colony(c, "shrimp", [(-780, -560), (780, 560)], 5, 1.0, 0.2, 0.6, speed=20, fl=120)
+          + colony(c, "minnow", [(780, -560), (-780, 560)], 5, 1.0, 0.2, 0.6, speed=20, fl=120)
+          + current(c, "jellyfish", "t", -600, 3.0, 0.2, 0.5, 35, wobble=40)
+          + current(c, "jellyfish", "t", 0, 3.0, 0.2, 0.5, 35, wobble=40, phase=0.5)
+          + current(c, "jellyfish", "t", 600, 3.0, 0.2, 0.5, 35, wobble=40, phase=0.25)
+          + current(c, "jellyfish", "t", -300, 3.5, 0.2, 0.5, 35, wobble=40, phase=0.75)
+          + current(c, "jellyfish", "t", 300, 3.5, 0.2, 0.5, 35, wobble=40, phase=0.1)
+          + swarm(c, "minnow", *lad(c, 0.6), rate=0.8, live=10, speed=75, sides="lr", fl=180, variance=15)
           + drifter(c, "jellyfish", 1.8, 4.0, 0.2, 3, 25, sides="t", frac=0.12)), anim=True,
       show=["shrimp", "minnow"]),
-    L("fish2.xml", "The pike lurks in the weed and strikes: minnows steer clear of it, and so should you",
-      (2200, 1600), (300, 200, 2500), "size", lambda c: (
-          lurker(c, "pike", [(-80, 420), (-700, -450)], 3.0, 5.0, 250, 140, period=0.3)
-          + swarm(c, "minnow", *lad(c, 0.4), rate=1.0, live=10, speed=80, sides="lr", fl=170, avoid=["pike"])
-          + school(c, "minnow", [1, 11, 21, 31, 41, 51], 4, "l", 0.25, 0.7, speed=80)
-          + herd(c, "minnow", 10, 0.2, 0.6, at=(500, 100), radius=280, shape="oval", speed=30, rest="graze")
-          + clumps(c, [("shrimp", 0.2, 0.55), ("minnow", 0.2, 0.5), ("jellyfish", 0.2, 0.45)], "hex", gap=340, per=4, radius=50,
-                   rest="graze", speed=12, fl=120)
-          + formation(c, "shrimp", [3, 9, 15, 21, 27, 33, 39, 45, 51], "r", 7, *lad(c, 0.1, 2.8), speed=80,
-                      spacing=50, at=-60, wobble=200)), anim=True,
+    L("fish2.xml", "The pike lurks in the weed and strikes: shoals of minnows and strings of shrimps cross the tank "
+      "and steer round it, and so should you; young jellyfish drift down",
+      (2000, 1450), (300, 200, 2500), "size", lambda c: (
+          guard(c, "pike", (-80, 380), 60, 3.0, 5.0, 30, 200, 100)
+          + guard(c, "pike", (-640, -420), 60, 3.0, 5.0, 30, 200, 100)
+          + sum((rows(c, "minnow", side, at, 6.0, 3, 45, 0.25, 0.7, speed=95, wobble=50, phase=ph, avoid=["pike"])
+                 + rows(c, "shrimp", side, at, 6.0, 3, 50, *lad(c, 0.1, 2.8), speed=85, wobble=60,
+                        phase=ph + 0.5, avoid=["pike"])
+                 for side, at, ph in (("r", -640, 0.0), ("l", -450, 0.3), ("r", -260, 0.6), ("l", -80, 0.1),
+                                      ("r", 100, 0.4), ("l", 280, 0.8), ("r", 460, 0.2), ("l", 640, 0.7))), [])
+          + sum((current(c, "jellyfish", "t", x, 3.0, 0.2, 0.5, 35, wobble=40, phase=ph)
+                 for x, ph in ((-750, 0.0), (-250, 0.5), (250, 0.25), (750, 0.75))), [])
+          + swarm(c, "minnow", *lad(c, 0.5), rate=1.0, live=14, speed=80, sides="lr", fl=170, avoid=["pike"])
+          + drifter(c, "jellyfish", 1.8, 4.0, 0.15, 2, 25, sides="t", frac=0.12)), anim=True,
       show=["pike"], tip=("The pike", "A pike lies in wait in the weed and snaps at anything smaller that "
                           "swims close. Give it room.", "pike")),
-    L("fish3.xml", "Feeding frenzy: schools from both sides, jellyfish drifting down, pikes hunting in the open",
-      (2400, 1700), (0, 0, 2600), "size", lambda c: (
-          formation(c, "shrimp", [0, 6, 12, 18, 24, 30, 36, 42, 48, 54], "l", 6, *lad(c, 0.1, 2.8), speed=100,
-                    spacing=50, at=-100, wobble=180)
-          + school(c, "minnow", [1, 7, 13, 19, 25, 31, 37, 43, 49, 55, 61], 5, "r", *lad(c, 0.2, 2.6), speed=100)
-          + clumps(c, [("minnow", 0.2, 0.55), ("shrimp", 0.2, 0.5), ("jellyfish", 0.2, 0.45)], "rings", gap=400, per=4, radius=50,
-                   rest="graze", speed=12, fl=120)
+    L("fish3.xml", "Feeding frenzy: shoals pour in from both sides while shrimps and minnows stream across in turns, "
+      "fry hatch in the weed in the corners, jellyfish drift down (the young ones are food) and pikes "
+      "hunt in the open",
+      (2000, 1450), (0, 0, 2600), "size", lambda c: (
+          sum((current(c, "shrimp", side, at, 3.3, *lad(c, 0.1, 2.8), speed=90, wobble=70, phase=ph)
+               + current(c, "minnow", side, at, 3.3, *lad(c, 0.1, 2.8), speed=95, wobble=60, phase=ph + 0.5)
+               for side, at, ph in (("l", -620, 0.0), ("r", -440, 0.25), ("l", -260, 0.1), ("r", -85, 0.35),
+                                    ("l", 95, 0.2), ("r", 270, 0.45), ("l", 450, 0.05), ("r", 620, 0.3))), [])
+          + school(c, "minnow", [1 + 3.5 * k for k in range(24)], 4, "r", *lad(c, 0.2, 2.6), speed=100)
+          + school(c, "shrimp", [3 + 3.5 * k for k in range(24)], 4, "l", *lad(c, 0.2, 2.6), speed=95)
+          + sum((current(c, "jellyfish", "t", x, 2.2, 0.2, 0.5, 35, wobble=40, phase=ph)
+                 for x, ph in ((-730, 0.0), (-245, 0.5), (245, 0.25), (730, 0.75))), [])
+          + colony(c, "shrimp", [(-880, 620), (880, -620)], 4, 0.8, 0.2, 0.6, speed=20, fl=120)
+          + colony(c, "minnow", [(880, 620), (-880, -620)], 4, 0.8, 0.2, 0.6, speed=20, fl=120)
           + drifter(c, "jellyfish", 2.0, 5.0, 0.25, 3, 35, sides="t", frac=0.15, dodgegoo=True)
-          + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 80, 360, 0.25, "lr")), anim=True,
+          + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 70, 300, 0.25, "lr", out=20)), anim=True,
       show=["shrimp", "minnow"]),
     # --- The lawn: things leave ---------------------------------------------------------------------
     L("grass1.xml", "Seeds blow away (one kind: the seeds are the idea): seed heads lie along the rows only a "
