@@ -723,6 +723,199 @@ def chase(c, kind, times, entries, lo, hi, speed, fl=200, special=True):
 
 
 # ---------------------------------------------------------------------------------------------
+# --- Set pieces of the micro, bugs, table and fish worlds
+
+def heaps(c, kind, spots, per, radius, lo, hi, again=(), rest="sit", speed=8, fl=0, spin=False, inner=0.4):
+    """Little heaps of one kind at the few spots the idea names (crumbs round a cup, a mite
+    colony beside the trail, a colony of round bacteria): `per` pieces round each spot, lying
+    still or grazing on the spot (fl: shy of a bigger goo), laid again where they lay at the
+    `again` times (the colony grows back, the crumbs fall again). The pieces lie between inner
+    and 1 times the radius from the spot (inner=1: a ring round it). Sizes relative to the start
+    area, as the row gives them."""
+    pts = []
+    for j, (x, y) in enumerate(spots):
+        for q in range(per):
+            a = 2 * math.pi * q / per + 0.9 * j
+            rr = radius * (inner + (1 - inner) * ((q * 3 + j) % 4) / 3.0) if per > 1 else 0
+            pts.append((x + rr * math.cos(a), y + rr * 0.8 * math.sin(a)))
+    pairs, marks = spot_path(pts)
+    cl = [follow(pairs, 0, loop=False)]
+    cl.append(sit(firstpriority=0.6) if rest == "sit" else wander(speed, 180, 60, firstpriority=0.6))
+    if fl:
+        cl.append(flee(speed * 2 + 40, fl))
+    if rest != "sit" or fl:
+        cl.append(keepin(max(speed, 30), dist=25))
+    sched = [(t, m) for t in (0,) + tuple(again) for m in marks]
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pts[0], spin=spin)
+
+
+def column(c, looks, points, n, every, lo, hi, speed, closed=False, prefill=0, fl=140, spin=False):
+    """A column on the march in more than one look (red and black ants in one file): walkers
+    leave the trail's start one after another, the looks taking turns, and follow it (prefill
+    of them already on the way); near the goo they break ranks. An open trail leads off the
+    field at its end; a closed one goes round for ever."""
+    pairs = smooth(points, closed=closed)
+    cl = [follow(pairs, speed, loop=closed), flee(speed * 1.4, fl), wander(speed * 0.8, 180, 60)]
+    # a closed trail keeps its walkers on the field; an open one leads off it (into the nest)
+    cl.append(keepin(speed) if closed else leave(speed, time=path_length(pairs) / speed + 4))
+    pre = spread(prefill, 0.0) if prefill else []
+    out = []
+    for j, kind in enumerate(looks):
+        sched = [(0, p) for p in pre[j::len(looks)]]
+        sched += [(every * (k + 1), 1e-4) for k in range(n) if k % len(looks) == j]
+        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=points[0], spin=spin)
+    return out
+
+
+def current(c, kind, side, at, every, lo, hi, speed, wobble=0.0, fl=0, spin=False, until=120.0, phase=0.0,
+            full=True):
+    """A band of a current: things carried in single file across the field from `side`, `at`
+    across it (weaving `wobble` either side), one every `every` seconds, the band already
+    spread over the whole of its line at the start (full=False: the first only coming in at
+    the start); off the far side they go. phase (0..1) shifts the band along its line."""
+    m = 40
+    hw, hh = c.w / 2 + m, c.h / 2 + m
+    course = []
+    for k in range(9):
+        u = -1 + 2.0 * k / 8
+        off = at + wobble * math.sin(k * 1.3 + at / 97.0)
+        course.append({"l": (u * hw, off), "r": (-u * hw, off), "t": (off, u * hh), "b": (off, -u * hh)}[side])
+    pairs = smooth(course, closed=False) if wobble else straight([course[0], course[-1]], closed=False)
+    total = path_length(pairs)
+    cl = [follow(pairs, speed, loop=False)]
+    if fl:
+        cl.append(flee(speed * 1.2, fl, 0.2))
+    cl += [wander(speed * 0.9, 20, 20, firstpriority=0), leave(speed, time=total / speed + 2)]
+    gap = speed * every
+    sched = [(0, round((k + phase) * gap / total, 4)) for k in range(1, int(total / gap - phase) + 1)] if full else []
+    sched += [(round(every * (k + 1 - phase), 3), 1e-4) for k in range(int(until / every))]
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=course[0], spin=spin)
+
+
+def rows(c, kind, side, at, every, n, spacing, lo, hi, speed, wobble=0.0, fl=0, spin=False, until=120.0,
+         phase=0.0, avoid=None):
+    """Lines of n things rolling across the field together from `side` (`at` across it), a new
+    line every `every` seconds and the field already crossed by lines at the start; off the far
+    side they go (peas rolling off the table, a shoal crossing the tank). fl: they shy from a
+    bigger goo; avoid: kinds they steer round."""
+    m = 40
+    hw, hh = c.w / 2 + m, c.h / 2 + m
+    course = []
+    for k in range(9):
+        u = -1 + 2.0 * k / 8
+        off = at + wobble * math.sin(k * 1.3 + at / 97.0)
+        course.append({"l": (u * hw, off), "r": (-u * hw, off), "t": (off, u * hh), "b": (off, -u * hh)}[side])
+    pairs = smooth(course, closed=False) if wobble else straight([course[0], course[-1]], closed=False)
+    total = path_length(pairs)
+    cl = [follow(pairs, speed, loop=False)]
+    if fl:
+        cl.append(flee(speed * 1.2, fl, 0.2))
+    if avoid:
+        cl.append(dodge(speed * 1.5, avoid))
+    cl.append(leave(speed, time=total / speed + 2))
+    sched = []
+    start = -phase * every
+    t = start
+    while t > -total / speed:  # lines already on their way
+        sched += [(0, round((n - k) * spacing / total - t * speed / total, 4)) for k in range(n)
+                  if (n - k) * spacing / total - t * speed / total < 1]
+        t -= every
+    t = start + every
+    while t <= until:
+        sched += [(round(t, 3), max(1e-4, round((n - k) * spacing / total, 4))) for k in range(n)]
+        t += every
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=course[0], spin=spin)
+
+
+def colony(c, kind, spots, per, rate, lo, hi, speed=6, fl=0, spin=False, avoid=None, out=None):
+    """Colonies that keep hatching: at each spot `per` of the kind from the start, grazing round
+    it, and a new one hatched there (at `rate` a second) whenever the colony has fewer; eaten
+    ones come back, a colony never grows past `per`. fl: shy of a bigger goo; avoid: kinds they
+    steer round; out: each wanders off after that many seconds (a crumb swept away) and a new
+    one comes in its place."""
+    res = []
+    for at in spots:
+        cl = [wander(speed, 180, 60)]
+        if fl:
+            cl.append(flee(speed * 2 + 40, fl))
+        if avoid:
+            cl.append(dodge(speed * 2 + 30, avoid))
+        cl.append(keepin(max(speed, 30), dist=25))
+        if out:
+            cl.append(leave(speed + 40, time=out))
+        res += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", per)], rate=rate,
+                       sched=[(0, 0)] * per, pos=at, spin=spin)
+    return res
+
+
+def spitter(c, kind, shotkind, lo, hi, rate, live, speed, reach, shotperiod, period=None, sides="lrtb", spots=None,
+            out=None):
+    """Shooters as shooter() makes them, that wander off again after `out` seconds (a beetle
+    does not dog the goo for ever)."""
+    num = c.shots
+    c.shots += 1
+    cl = [wander(speed * 0.8, 40), hunt(speed, reach, period, shot=num, shotperiod=shotperiod), keepin(speed)]
+    if out:
+        cl.append(leave(speed, time=out))
+    if spots:
+        pairs, marks = spot_path(spots)
+        cl = [follow(pairs, 0, loop=False), wander(speed * 0.8, 40, firstpriority=0.6)] + cl[1:]
+        res = emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, m) for m in marks], pos=spots[0])
+    else:
+        res = emitter("side", kind, lo * c.S, hi * c.S, cl, [("maxlive", live)], rate=rate, sides=c.sides(sides))
+    area = 0.1 * c.S
+    res += emitter("shot", shotkind, area, area, [ctrl("movedirection", speed=260 + 60 * c.d, accel=3000)],
+                   [("absdamage", r1(0.12 * c.S))], shotnum=num)
+    return res
+
+
+def guard(c, kind, at, radius, lo, hi, speed, reach, pounce, period=0.3):
+    """A hunter that keeps to its post (a spider at the crossing): it paces a small ring round
+    the spot, pounces on a smaller goo that comes within reach, and goes back to its post when
+    the goo has got away."""
+    pairs = path_of("oval", at[0], at[1], radius, radius * 0.8)
+    cl = [follow(pairs, speed, first=False, priority=0.55), hunt(pounce, reach, period)]
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, 1e-4)], pos=pairs[0][:2])
+
+
+def beside(points, n, off, start=0.5):
+    """n spots spread along a line of way points, off to its left and right by turns (mite
+    colonies beside the trail)."""
+    segs = [(points[i], points[i + 1]) for i in range(len(points) - 1)]
+    lens = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in segs]
+    total = sum(lens)
+    out = []
+    for k in range(n):
+        d = (k + start) * total / n
+        for (a, b), ln in zip(segs, lens):
+            if d <= ln or (a, b) == segs[-1]:
+                u = min(1.0, d / ln)
+                nx, ny = -(b[1] - a[1]) / ln, (b[0] - a[0]) / ln
+                side = off if k % 2 == 0 else -off
+                out.append((a[0] + (b[0] - a[0]) * u + nx * side, a[1] + (b[1] - a[1]) * u + ny * side))
+                break
+            d -= ln
+    return out
+
+
+# Spots and ways that more than one piece of a level uses (a clod and the crumbs round it, an ant
+# trail and the mite colonies beside it, a cup and its saucer's crumbs).
+SOIL_CLODS = [(-450, -250), (420, -300), (-150, 330), (330, 280), (-560, 220), (80, -380)]
+BUGS1_TRAIL = [(-960, -420), (-300, -480), (400, -420), (720, -160), (300, 30), (-400, 40), (-720, 280),
+               (-200, 470), (500, 420), (960, 330)]
+BUGS4_RED = [(-1060, -120), (-500, 80), (0, -30), (500, 100), (1060, -60)]
+BUGS4_BLACK = [(60, -810), (-80, -400), (30, 0), (-60, 400), (80, 810)]
+BUGS5_TRAILS = [[(-150, -120), (-560, -320), (-1060, -450)], [(-150, -120), (380, 100), (1060, 480)],
+                [(-150, -120), (-450, 320), (-700, 810)], [(-150, -120), (240, -450), (480, -810)],
+                [(-150, -120), (280, 400), (820, 810)]]
+TABLE1_CUPS = [(-320, -150), (350, 170), (0, 350)]
+TABLE1_PLATES = [(-580, -390), (0, -460), (580, -390), (-620, 0), (620, -130), (-580, 390), (540, 410)]
+TABLE2_COOKIES = [(450, -350), (-300, -360), (500, 340), (-380, 380)]
+TABLE3_FORKS = [(-300, -220), (340, -180), (-270, 320), (320, 340)]
+TABLE5_CUPS = [(-580, -360), (-130, -240), (380, -360), (-500, 290), (0, 130), (580, 240)]
+
+
+# ---------------------------------------------------------------------------------------------
 # The worlds in play order: their levels, and the goal (times the start area) and growth rate
 # of their first and last level. Each world's first level asks more than the previous world's
 # first level; levels in between are interpolated unless their row says otherwise.
@@ -794,217 +987,365 @@ def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp",
 
 LEVELS = [
     # --- Microscopic: the rules of the game, one a level, on a current ---------------------------
-    L("soil.xml", "Eat anything smaller than you and grow: dust seeps down through the soil in streaks; pollen and "
-      "clay lie in little heaps; nothing here hurts",
+    L("soil.xml", "Eat anything smaller than you and grow: dust seeps down through the soil in streaks; pollen "
+      "lies in little heaps and clay crumbs round the clods; nothing here hurts",
       (1400, 1000), (0, 100, 1500), "size", lambda c: (
-          formation(c, "dustmote", [0, 9, 18, 27], "t", 14, 0.15, 0.5, 40, spacing=75, at=-300, wobble=60,
-                    fl=0, spin=True)
-          + formation(c, "dustmote", [4, 13, 22, 31], "t", 14, 0.2, 0.6, 45, spacing=75, at=320, wobble=50,
-                      fl=0, spin=True)
-          + stream(c, "dustmote", *lad(c, 0.1, 8.0), rate=1.0, live=12, speed=35, side="t", spin=True,
-                   ratetimed=1.4)
-          + clumps(c, [("pollen", 0.2, 0.55), ("clay", 0.25, 0.7)], "hex", gap=300, per=4, radius=40,
-                   again=[14], spin=True)
-          + placed(c, "clay", [(-450, -250), (420, -300), (-150, 330), (500, 250), (-560, 200), (80, -380)],
-                   *lad(c, 0.8), spin=True)),
+          current(c, "dustmote", "t", -500, 2.5, 0.15, 0.5, 40, wobble=40, spin=True)
+          + current(c, "dustmote", "t", -170, 2.5, 0.15, 0.5, 40, wobble=50, spin=True, phase=0.5)
+          + current(c, "dustmote", "t", 170, 2.5, 0.2, 0.6, 45, wobble=40, spin=True, phase=0.3)
+          + current(c, "dustmote", "t", 500, 2.5, 0.2, 0.6, 45, wobble=50, spin=True, phase=0.8)
+          + stream(c, "dustmote", *lad(c, 0.1, 8.0), rate=1.2, live=14, speed=35, side="t", spin=True,
+                   ratetimed=1.6)
+          + heaps(c, "pollen", [(280, -60), (-300, 40), (620, 60), (-100, -330), (-620, -60), (600, 380),
+                                (-600, 400), (150, -380)], 5, 45, 0.12, 0.3, again=[10, 20, 30], spin=True)
+          + heaps(c, "clay", SOIL_CLODS, 4, 95, 0.15, 0.4, again=[15, 30], inner=1.0, spin=True)
+          + placed(c, "clay", SOIL_CLODS, *lad(c, 0.8), spin=True)),
       show=["dustmote"]),
-    L("bacteria.xml", "Bigger things hurt: viruses ride the current with the rod bacteria; round bacteria grow in "
-      "colonies; grow before you touch a virus",
+    L("bacteria.xml", "Bigger things hurt: viruses ride the current with chains of rod and round bacteria and "
+      "pollen; round bacteria grow in colonies too; grow before you touch a virus",
       (1600, 1200), (-350, 0, 1750), "size", lambda c: (
-          clumps(c, [("coccus", 0.2, 0.55), ("pollen", 0.25, 0.6), ("rodbacterium", 0.3, 0.6)], "hex", gap=330, per=5, radius=45,
-                 rest="graze", speed=8)
-          + stream(c, "rodbacterium", *lad(c, 0.35), rate=1.6, live=16, speed=45, side="l", ratetimed=2.1)
+          current(c, "rodbacterium", "l", -480, 1.4, *lad(c, 0.1, 4.0), speed=60, wobble=50)
+          + current(c, "pollen", "r", -290, 1.5, 0.15, 0.5, 55, wobble=60, spin=True, phase=0.3)
+          + current(c, "coccus", "l", -100, 1.5, 0.15, 0.5, 55, wobble=60, phase=0.6)
+          + current(c, "rodbacterium", "r", 90, 1.4, *lad(c, 0.1, 4.0), speed=60, wobble=60, phase=0.1)
+          + current(c, "pollen", "l", 280, 1.5, 0.15, 0.5, 55, wobble=60, spin=True, phase=0.8)
+          + current(c, "coccus", "r", 470, 1.5, 0.15, 0.5, 55, wobble=50, phase=0.4)
+          + heaps(c, "coccus", [(200, -180), (480, 300), (620, -440), (-560, -330)], 4, 45, 0.15, 0.4,
+                  again=[10, 20, 30],
+                  rest="graze", speed=6)
+          + stream(c, "rodbacterium", *lad(c, 0.35), rate=2.0, live=20, speed=45, side="l", ratetimed=2.6)
           + drifter(c, "virion", 1.6, 3.2, 0.45, 4, 35, sides="l", frac=0.12)
           + placed(c, "virion", [(-150, -330), (120, 260)], 1.6, 2.4, spin=True)
-          + swarm(c, "pollen", *lad(c, 0.75), rate=0.5, live=6, speed=35, sides="tb", fl=0, spin=True)),
+          + swarm(c, "pollen", *lad(c, 0.5), rate=0.8, live=8, speed=35, sides="tb", fl=0, spin=True)
+          + swarm(c, "pollen", *lad(c, 0.8), rate=0.5, live=6, speed=30, sides="lr", fl=0, spin=True)),
       show=["virion"]),
-    L("blood.xml", "Bigger things eat you: the bloodstream carries red cells past in strings, white cells swim "
-      "up it to hunt",
+    L("blood.xml", "Bigger things eat you: the bloodstream carries red cells, platelets and bacteria past in "
+      "strings, platelets cling to the walls; white cells come in through the wall to hunt; grow and they are yours",
       (2000, 1100), (-500, 0, 2000), "size", lambda c: (
-          formation(c, "redcell", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36], "l", 6, *lad(c, 0.15, 2.6),
-                    speed=80, spacing=60, at=-150, wobble=90, fl=0, spin=True)
-          + formation(c, "platelet", [1.5, 5, 8.5, 12, 15.5, 19, 22.5, 26, 29.5, 33], "l", 7, 0.18, 0.5,
-                      speed=70, spacing=45, at=180, wobble=70, fl=120)
-          + stream(c, "redcell", *lad(c, 0.3), rate=1.4, live=14, speed=75, side="l", spin=True, ratetimed=1.9)
-          + stream(c, "coccus", *lad(c, 0.8), rate=0.6, live=6, speed=55, side="l")
-          + clumps(c, [("platelet", 0.2, 0.5), ("coccus", 0.2, 0.55)], "rows", gap=380, per=4, radius=40,
-                   rest="graze", speed=20)
-          + swooper(c, "whitecell", 2.5, 5.0, [0.5, 24], [(-800, -280), (-450, -290), (-150, -250)], 40, 240,
-                    0.8)
-          + hunter(c, "whitecell", 2.5, 5.5, 0.1, 2, 45, 260, period=0.8, sides="r")),
+          current(c, "redcell", "r", -440, 1.1, *lad(c, 0.15, 2.6), speed=120, wobble=40, spin=True)
+          + current(c, "platelet", "r", -265, 1.1, 0.18, 0.5, 110, wobble=50, phase=0.4)
+          + current(c, "coccus", "r", -90, 1.2, *lad(c, 0.05, 3.0), speed=100, wobble=50, phase=0.7)
+          + current(c, "redcell", "r", 90, 1.1, *lad(c, 0.15, 2.6), speed=120, wobble=50, spin=True, phase=0.2)
+          + current(c, "platelet", "r", 265, 1.1, 0.18, 0.5, 110, wobble=50, phase=0.9)
+          + current(c, "coccus", "r", 440, 1.2, *lad(c, 0.05, 3.0), speed=100, wobble=40, phase=0.5)
+          + heaps(c, "platelet", [(-300, -480), (-700, -470), (-500, 470), (-880, 450), (100, 480)], 4, 45, 0.2, 0.6,
+                  again=[10, 20, 30])
+          + stream(c, "redcell", *lad(c, 0.3), rate=1.2, live=12, speed=75, side="r", spin=True, ratetimed=1.6)
+          + swarm(c, "coccus", *lad(c, 0.6), rate=0.6, live=8, speed=40, sides="tb", fl=0)
+          + swooper(c, "whitecell", 1.8, 3.2, [0.3], [(-300, -640), (-310, -420), (-330, -190)], 50, 200, 0.8)
+          + swooper(c, "whitecell", 1.8, 3.5, [22], [(300, 640), (280, 470), (260, 320)], 30, 200, 0.8)
+          + hunter(c, "whitecell", 2.0, 4.0, 0.1, 2, 35, 220, period=0.8, sides="r")),
       show=["whitecell"]),
-    L("amoeba.xml", "Smaller things flee: diatoms dart from anything bigger; corner them against the pond's edge",
+    L("amoeba.xml", "Smaller things flee: diatoms dart from anything bigger; corner them against the pond's edge "
+      "while the pond's currents bring chains of rods, round bacteria and diatoms both ways",
       (1700, 1300), (300, -200, 1900), "size", lambda c: (
-          clumps(c, [("diatom", 0.2, 0.55), ("coccus", 0.2, 0.5), ("rodbacterium", 0.3, 0.7)], "rings",
-                 gap=320, per=4, radius=45, rest="graze", speed=10, fl=120, centre=(300, -200))
-          + swarm(c, "diatom", *lad(c, 0.25), rate=1.0, live=12, speed=45, fl=140, fromall=True,
+          herd(c, "diatom", 5, 0.2, 0.5, at=(620, -470), radius=170, shape="oval", speed=25, rest="graze")
+          + herd(c, "diatom", 5, 0.2, 0.5, at=(-560, 440), radius=190, shape="oval", speed=25, rest="graze")
+          + swarm(c, "diatom", *lad(c, 0.25), rate=1.0, live=10, speed=45, fl=140, fromall=True,
                   dont=[("diatom", "all")])
-          + swarm(c, "amoeba", *lad(c, 0.55), rate=0.8, live=8, speed=40, sides="lb", fl=150, avoid=["paramecium"])
-          + hunter(c, "paramecium", 2.2, 6.0, 0.15, 2, 55, 300, period=0.5, sides="rt")),
+          + current(c, "rodbacterium", "l", -560, 1.4, 0.2, 0.6, speed=85, wobble=40)
+          + current(c, "coccus", "r", -400, 1.5, 0.15, 0.45, 80, wobble=50, phase=0.5)
+          + current(c, "diatom", "l", -240, 1.6, 0.2, 0.5, 75, wobble=50, phase=0.2, fl=100)
+          + current(c, "rodbacterium", "r", -80, 1.4, *lad(c, 0.05, 4.0), speed=85, wobble=50, phase=0.8)
+          + current(c, "coccus", "l", 80, 1.5, 0.15, 0.45, 80, wobble=50, phase=0.6)
+          + current(c, "rodbacterium", "r", 240, 1.4, *lad(c, 0.05, 4.0), speed=85, wobble=50, phase=0.3)
+          + current(c, "diatom", "l", 400, 1.6, 0.2, 0.5, 75, wobble=50, phase=0.9, fl=100)
+          + current(c, "coccus", "r", 560, 1.5, 0.15, 0.45, 80, wobble=40, phase=0.1)
+          + heaps(c, "coccus", [(-700, -500), (700, -500), (-700, 500), (700, 500)], 4, 45, 0.2, 0.6,
+                  again=[10, 20, 30], rest="graze", speed=6)
+          + swarm(c, "amoeba", *lad(c, 0.5), rate=1.0, live=12, speed=40, sides="lrb", fl=150, avoid=["paramecium"])
+          + hunter(c, "paramecium", 2.2, 5.5, 0.15, 2, 40, 200, period=0.5, sides="b")),
       show=["diatom"]),
     # --- Bugs: trails ---------------------------------------------------------------------------
-    L("bugs1.xml", "Follow the ant trail: a column of ants winds across the ground past mite colonies; walk "
-      "along it and eat",
+    L("bugs1.xml", "Follow the ant trail: red and black ants march both ways along a trail that winds across the "
+      "ground past mite colonies, while flies zigzag across it; walk along it and eat",
       (1800, 1350), (0, 350, 2100), "size", lambda c: (
-          trail(c, "ant", [(-960, 100), (-500, -50), (-100, 250), (300, 60), (700, 300), (960, 150)],
-                50, 0.8, 0.25, 0.7, 55, prefill=18)
-          + clumps(c, [("mite", 0.18, 0.5), ("fly", 0.3, 0.6)], "hex", gap=280, per=5, radius=50, rest="graze", speed=6,
-                   again=[18])
-          + swarm(c, "fly", *lad(c, 0.55), rate=0.7, live=7, speed=80, sides="tb", fl=180, out=14)),
+          column(c, ["ant", "blackant"], BUGS1_TRAIL, 100, 1.3, *lad(c, 0.05, 4.0), speed=80, prefill=24)
+          + column(c, ["blackant", "ant"], BUGS1_TRAIL[::-1], 100, 1.3, *lad(c, 0.05, 4.0), speed=80, prefill=24)
+          + colony(c, "mite", beside(BUGS1_TRAIL, 18, 90, 0.2)[0::3] + [(-780, 580), (780, -580)], 3, 0.5, 0.15, 0.45)
+          + colony(c, "orangemite", beside(BUGS1_TRAIL, 18, 90, 0.2)[1::3] + [(-780, -580)], 3, 0.5, 0.15, 0.45)
+          + colony(c, "blackmite", beside(BUGS1_TRAIL, 18, 90, 0.2)[2::3] + [(780, 580)], 3, 0.5, 0.15, 0.45)
+          + current(c, "fly", "l", -560, 1.4, 0.25, 0.7, 110, wobble=110, fl=140)
+          + current(c, "fly", "r", -340, 1.4, 0.25, 0.7, 110, wobble=110, fl=140, phase=0.5)
+          + current(c, "fly", "l", -120, 1.4, 0.25, 0.7, 110, wobble=110, fl=140, phase=0.3)
+          + current(c, "fly", "r", 120, 1.4, 0.25, 0.7, 110, wobble=110, fl=140, phase=0.8)
+          + current(c, "fly", "l", 340, 1.4, 0.25, 0.7, 110, wobble=110, fl=140, phase=0.1)
+          + current(c, "fly", "r", 560, 1.4, 0.25, 0.7, 110, wobble=110, fl=140, phase=0.6)
+          + swarm(c, "fly", *lad(c, 0.5), rate=1.0, live=14, speed=80, sides="lr", fl=180)
+          + swarm(c, "fly", *lad(c, 0.75), rate=0.5, live=6, speed=70, sides="tb", fl=180)),
       show=["ant"]),
-    L("bugs2.xml", "Spiders drop in from the corners on their threads, then hunt: watch the corners",
-      (2000, 1500), (-400, 0, 2100), "size", lambda c: (
-          trail(c, "ant", oval(-100, 0, 650, 420, 8), 24, 1.2, *lad(c, 0.2), speed=45, closed=True, prefill=18)
-          + clumps(c, [("mite", 0.2, 0.55), ("fly", 0.3, 0.7)], "rings", gap=360, per=4, radius=45,
-                   rest="graze", speed=8, centre=(-100, 0))
-          + swarm(c, "fly", *lad(c, 0.7), rate=0.6, live=6, speed=85, sides="lr", fl=170)
-          + swooper(c, "spider", 2.0, 4.5, [0, 24], [(-790, -295), (-700, -260), (-620, -240)], 60, 260, 0.4)
-          + swooper(c, "spider", 2.5, 5.5, [14, 32], [(1050, 800), (650, 450), (200, 300)], 60, 280, 0.4)),
+    L("bugs2.xml", "Spiders drop in from the corners on their threads, then hunt: watch the corners while you eat "
+      "the files of ants and flies crossing the ground and the mite nests",
+      (2000, 1500), (-560, -330, 2100), "size", lambda c: (
+          current(c, "fly", "l", -640, 1.3, 0.25, 0.7, 110, wobble=90, fl=140)
+          + current(c, "ant", "r", -460, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=60, phase=0.5)
+          + current(c, "fly", "l", -280, 1.3, 0.25, 0.7, 110, wobble=90, fl=140, phase=0.2)
+          + current(c, "blackant", "r", -100, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=60, phase=0.7)
+          + current(c, "fly", "l", 100, 1.3, 0.25, 0.7, 110, wobble=90, fl=140, phase=0.4)
+          + current(c, "ant", "r", 280, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=60, phase=0.1)
+          + current(c, "fly", "l", 460, 1.3, 0.25, 0.7, 110, wobble=90, fl=140, phase=0.9)
+          + current(c, "blackant", "r", 640, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=60, phase=0.3)
+          + heaps(c, "mite", [(-820, -580), (820, 580), (0, -640), (650, -300)], 5, 55, 0.15, 0.45,
+                  again=[8, 16, 24, 32], rest="graze", speed=6)
+          + heaps(c, "orangemite", [(820, -580), (-820, 580), (0, 640), (-650, 300)], 5, 55, 0.15, 0.45,
+                  again=[8, 16, 24, 32], rest="graze", speed=6)
+          + heaps(c, "blackmite", [(-900, 0), (880, 0), (-100, 0)], 5, 55, 0.15, 0.45, again=[8, 16, 24, 32],
+                  rest="graze", speed=6)
+          + swarm(c, "fly", *lad(c, 0.5), rate=1.0, live=12, speed=85, sides="lr", fl=170)
+          + swarm(c, "fly", *lad(c, 0.75), rate=0.5, live=5, speed=70, sides="tb", fl=170)
+          + swooper(c, "spider", 2.0, 4.5, [0.1, 26], [(-860, -665), (-855, -600), (-850, -520)], 45, 180, 0.4, out=14)
+          + swooper(c, "spider", 2.2, 4.5, [3, 30], [(960, -790), (930, -680), (880, -540)], 45, 180, 0.4, out=14)
+          + swooper(c, "spider", 2.5, 5.0, [6, 34], [(960, 790), (930, 680), (880, 540)], 45, 190, 0.4, out=14)
+          + swooper(c, "spider", 2.5, 5.0, [9, 22], [(-960, 790), (-930, 680), (-880, 540)], 45, 190, 0.4, out=14)),
       show=["spider"], tip=("Spiders", "Spiders drop from the corners and bite a smaller goo: keep an eye on "
                             "the corners.", "spider")),
-    L("bugs3.xml", "Beetles spit from a distance: keep moving while you eat your way through the mite colonies",
+    L("bugs3.xml", "Beetles spit from a distance: keep moving while you eat your way through the mite colonies "
+      "round them; files of ants and flies cross the ground",
       (2000, 1500), (0, 0, 2250), "size", lambda c: (
-          clumps(c, [("mite", 0.2, 0.55), ("ant", 0.25, 0.6), ("fly", 0.3, 0.6)], "hex", gap=360, per=5, radius=55, rest="graze",
-                 speed=6)
-          + patrol(c, "mite", 14, *lad(c, 0.3), shape="clover", at=(0, 0), rx=650, ry=500, speed=50)
-          + swarm(c, "fly", *lad(c, 0.6), rate=0.6, live=6, speed=90, sides="tb", fl=190)
-          + shooter(c, "beetle", "spit", 2.0, 4.0, 0, 0, 40, 330, 2.8, 0.4, spots=[(-380, -180), (420, 200)])
-          + shooter(c, "beetle", "spit", 2.0, 5.5, 0.1, 2, 50, 380, 2.6, 0.4, "lr")),
+          colony(c, "mite", oval(-380, -180, 330, 260, 6)[0::3] + oval(420, 200, 330, 260, 6)[1::3], 4, 0.5, 0.15,
+                 0.45, fl=90)
+          + colony(c, "orangemite", oval(-380, -180, 330, 260, 6)[1::3] + oval(420, 200, 330, 260, 6)[2::3], 4, 0.5,
+                   0.15, 0.45, fl=90)
+          + colony(c, "blackmite", oval(-380, -180, 330, 260, 6)[2::3] + oval(420, 200, 330, 260, 6)[0::3], 4, 0.5,
+                   0.15, 0.45, fl=90)
+          + colony(c, "mite", [(-820, -600), (820, 600), (620, -430), (-620, 430)], 6, 1.0, 0.15, 0.45)
+          + colony(c, "blackmite", [(820, -600), (-820, 600)], 6, 1.0, 0.15, 0.45)
+          + current(c, "ant", "t", -900, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=50)
+          + current(c, "fly", "b", -700, 1.3, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.5)
+          + current(c, "blackant", "t", -500, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=50, phase=0.2)
+          + current(c, "fly", "b", -300, 1.3, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.7)
+          + current(c, "ant", "t", -100, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=50, phase=0.4)
+          + current(c, "fly", "b", 100, 1.3, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.1)
+          + current(c, "blackant", "t", 300, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=50, phase=0.9)
+          + current(c, "fly", "b", 500, 1.3, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.3)
+          + current(c, "ant", "t", 700, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=50, phase=0.6)
+          + current(c, "fly", "b", 900, 1.3, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.8)
+          + swarm(c, "fly", *lad(c, 0.55), rate=1.0, live=14, speed=90, sides="lr", fl=190)
+          + swarm(c, "fly", *lad(c, 0.8), rate=0.5, live=6, speed=70, sides="tb", fl=180)
+          + spitter(c, "beetle", "spit", 2.0, 4.0, 0, 0, 12, 330, 2.8, 0.4, spots=[(-380, -180), (420, 200)])
+          + spitter(c, "beetle", "spit", 2.0, 5.5, 0.1, 2, 15, 380, 2.6, 0.4, "lr", out=25)),
       show=["beetle"], tip=("Beetles", "Beetles shoot at you from afar. Keep moving and they miss.", "beetle")),
-    L("bugs4.xml", "The crossing: two ant trails cross in the middle, where a spider lies in ambush",
-      (2000, 1500), (-380, 250, 2200), "size", lambda c: (
-          trail(c, "ant", [(-1060, -120), (-500, 80), (0, -30), (500, 100), (1060, -60)], 40, 0.9,
-                *lad(c, 0.2), speed=60, prefill=16)
-          + trail(c, "ant", [(60, -810), (-80, -400), (30, 0), (-60, 400), (80, 810)], 40, 1.1,
-                  *lad(c, 0.3), speed=50, prefill=12)
-          + clumps(c, [("mite", 0.2, 0.55), ("ant", 0.25, 0.6), ("fly", 0.3, 0.7)], "hex", gap=300, per=4, radius=40,
-                   rest="graze", speed=6)
-          + lurker(c, "spider", [(0, 0)], 3.0, 4.0, 230, 80, period=0.3)
-          + swarm(c, "fly", *lad(c, 0.75), rate=0.7, live=7, speed=95, sides="rt", fl=190, avoid=["spider"])
-          + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 50, 400, 3.0, 0.4, "b")),
+    L("bugs4.xml", "The crossing: a trail of red ants crosses a trail of black ants in the middle, where a spider "
+      "lies in ambush; mite nests in the corners between, flies zigzagging over",
+      (2000, 1500), (-450, 200, 2200), "size", lambda c: (
+          column(c, ["ant"], BUGS4_RED, 60, 1.6, *lad(c, 0.05, 4.0), speed=80, prefill=16)
+          + column(c, ["ant"], BUGS4_RED[::-1], 60, 1.6, *lad(c, 0.05, 4.0), speed=80, prefill=16)
+          + column(c, ["blackant"], BUGS4_BLACK, 60, 1.6, *lad(c, 0.1, 4.0), speed=70, prefill=12)
+          + column(c, ["blackant"], BUGS4_BLACK[::-1], 60, 1.6, *lad(c, 0.1, 4.0), speed=70, prefill=12)
+          + heaps(c, "mite", [(-560, -420), (520, -430), (560, 440), (-620, 470)], 5, 55, 0.15, 0.45,
+                  again=[8, 16, 24, 32], rest="graze", speed=6)
+          + guard(c, "spider", (0, 0), 50, 3.0, 4.0, 40, 220, 70)
+          + current(c, "fly", "l", -600, 1.4, 0.25, 0.7, 110, wobble=100, fl=140)
+          + current(c, "fly", "r", -390, 1.4, 0.25, 0.7, 110, wobble=90, fl=140, phase=0.5)
+          + current(c, "fly", "l", -200, 1.4, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.3)
+          + current(c, "fly", "r", 200, 1.4, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.8)
+          + current(c, "fly", "l", 390, 1.4, 0.25, 0.7, 110, wobble=90, fl=140, phase=0.1)
+          + current(c, "fly", "r", 600, 1.4, 0.25, 0.7, 110, wobble=100, fl=140, phase=0.6)
+          + colony(c, "orangemite", [(-820, -600), (820, 600)], 6, 1.0, 0.15, 0.45, fl=90)
+          + colony(c, "orangemite", [(-450, -250), (450, 250)], 5, 1.0, 0.15, 0.45, fl=90)
+          + colony(c, "blackmite", [(820, -600), (-820, 600)], 6, 1.0, 0.15, 0.45, fl=90)
+          + colony(c, "blackmite", [(450, -250), (-450, 250)], 5, 1.0, 0.15, 0.45, fl=90)
+          + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=95, sides="rt", fl=190, avoid=["spider"])
+          + spitter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
       show=["ant", "spider"], tip=("The crossing", "A spider waits where the two ant trails cross. Eat along the "
                                    "trails and keep off the middle.", "spider")),
-    L("bugs5.xml", "The nest: ants pour out of the nest in waves while spiders circle it and beetles spit",
-      (2200, 1600), (-550, 200, 2300), "size", lambda c: (
-          nest(c, "ant", (-150, -120), [0, 6, 12, 18, 24, 30, 36, 42, 48], 10, *lad(c, 0.25), speed=45)
-          + clumps(c, [("mite", 0.2, 0.55), ("fly", 0.3, 0.7), ("ant", 0.25, 0.6)], "rings", gap=380, per=4, radius=45,
-                   rest="graze", speed=8, centre=(-150, -120))
+    L("bugs5.xml", "The nest: red and black ants pour out of the nest in waves and file off along its trails while "
+      "spiders circle it and beetles spit; mite colonies round about, flies zigzagging over",
+      (2000, 1500), (520, 320, 2300), "size", lambda c: (
+          nest(c, "ant", (-150, -120), [0, 6, 12, 18, 24, 30, 36, 42, 48], 3, *lad(c, 0.25), speed=45)
+          + nest(c, "blackant", (-150, -120), [3, 9, 15, 21, 27, 33, 39, 45, 51], 3, *lad(c, 0.25), speed=45)
+          + sum((column(c, ["ant", "blackant"], t, 50, 1.9, *lad(c, 0.05, 4.0), speed=80, prefill=6)
+                 for t in BUGS5_TRAILS), [])
+          + colony(c, "mite", [(650, -420), (-720, 460), (-100, 600), (-860, -600), (900, 240)], 5, 1.0, 0.15, 0.45,
+                   fl=90)
+          + colony(c, "orangemite", [(780, 560), (-820, -140), (-460, -560), (860, -600), (100, -600)], 5, 1.0, 0.15,
+                   0.45, fl=90)
+          + colony(c, "blackmite", [(200, 560), (740, 0), (-300, 520), (-860, 600), (560, -150)], 5, 1.0, 0.15, 0.45,
+                   fl=90)
           + patrol(c, "spider", 3, 3.0, 5.0, "oval", (-150, -120), 400, 300, 90, scatter=False, every=1.2)
-          + shooter(c, "beetle", "spit", 2.2, 6.5, 0.12, 3, 60, 420, 2.0, 0.25, "tb")
-          + swarm(c, "fly", *lad(c, 0.7), rate=0.7, live=7, speed=100, sides="lr", fl=190, out=14)),
+          + spitter(c, "beetle", "spit", 2.2, 6.5, 0.12, 3, 15, 420, 2.0, 0.25, "tb")
+          + current(c, "fly", "l", -600, 1.2, 0.25, 0.7, 110, wobble=90)
+          + current(c, "fly", "r", -300, 1.2, 0.25, 0.7, 110, wobble=80, phase=0.5)
+          + current(c, "fly", "l", 0, 1.2, 0.25, 0.7, 110, wobble=80, phase=0.3)
+          + current(c, "fly", "r", 300, 1.2, 0.25, 0.7, 110, wobble=80, phase=0.8)
+          + current(c, "fly", "l", 600, 1.2, 0.25, 0.7, 110, wobble=90, phase=0.1)
+          + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=100, sides="lr", fl=190)),
       show=["ant", "spider"], tip=("The nest", "Ants pour out of the nest in waves. Spiders guard it: grow on the "
                                    "ants before you go near.", "spider")),
     # --- Tabletop: a laid table ------------------------------------------------------------------
-    L("table1.xml", "A laid table: crumbs and peas lie still in little heaps where they fell; sweep them up and "
-      "slide round the cups",
-      (1800, 1300), (0, 0, 2400), "size", lambda c: (
-          clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "hex", gap=280, per=5, radius=45,
-                 again=[15], spin=True)
-          + placed(c, "pea", [(x, y) for y in (-380, 0, 380) for x in (-600, -200, 200, 600)], *lad(c, 0.35),
-                   spin=True)
-          + lurker(c, "teacup", [(-380, -180), (420, 200), (0, 420)], 2.6, 3.4, 0, 0)
-          + swarm(c, "grape", *lad(c, 0.7), rate=0.6, live=7, speed=35, fl=0, spin=True)),
+    L("table1.xml", "A laid table: crumbs keep falling round the cups and the plates, peas and grapes lie in little "
+      "heaps where they fell; sweep them up, slide round the cups, and finish on the cookies",
+      (1500, 1100), (0, 0, 2400), "size", lambda c: (
+          lurker(c, "teacup", TABLE1_CUPS, 2.6, 3.4, 0, 0)
+          + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE1_CUPS for dx, dy in ((-120, 40), (120, -40))],
+                   3, 0.6, 0.15, 0.45, speed=5, spin=True)
+          + colony(c, "crumb", TABLE1_PLATES, 3, 0.6, 0.15, 0.45, speed=5, spin=True)
+          + heaps(c, "pea", [(210, -160), (-220, 160), (-520, 280), (520, -320), (-540, -350), (540, 400),
+                             (-250, -400), (250, 460)], 4, 40, 0.25, 1.0, again=[8, 16, 24, 32], spin=True)
+          + heaps(c, "grape", [(-470, 10), (470, -50), (0, -280), (-100, 460)], 4, 45, 0.3, 0.9,
+                  again=[10, 20, 30], spin=True)
+          + placed(c, "cookie", [(-480, 380), (480, 40), (-250, -350)], *lad(c, 0.85), spin=True)
+          + swarm(c, "grape", *lad(c, 0.6), rate=0.8, live=10, speed=35, fl=0, spin=True)),
       show=["teacup"]),
-    L("table2.xml", "Peas roll: they roll across the table in lines and off the far edge; catch them on the way",
-      (2000, 1400), (-600, 300, 2350), "size", lambda c: (
-          formation(c, "pea", [0.5, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "l", 7, *lad(c, 0.15, 2.5),
-                    speed=90, spacing=55, at=200, fl=0, spin=True)
-          + formation(c, "pea", [2.5, 6.5, 10.5, 14.5, 18.5, 22.5, 26.5, 30.5, 34.5], "r", 6,
-                      *lad(c, 0.25, 2.5), speed=80, spacing=60, at=-250, fl=0, spin=True)
-          + clumps(c, [("crumb", 0.15, 0.45), ("grape", 0.3, 0.7)], "rows", gap=260, per=4, radius=40,
-                   again=[16], spin=True)
+    L("table2.xml", "Peas roll: they roll across the table in lines and off the far edge, and a line of grapes "
+      "with them; catch them on the way, between the crumbs falling round the cookies",
+      (1800, 1250), (-550, 250, 2350), "size", lambda c: (
+          rows(c, "pea", "r", 200, 4.0, 4, 60, *lad(c, 0.15, 2.5), speed=90, spin=True)
+          + rows(c, "pea", "r", -230, 4.0, 4, 60, *lad(c, 0.25, 2.5), speed=80, spin=True, phase=0.4)
+          + rows(c, "pea", "l", 470, 6.0, 3, 60, *lad(c, 0.15, 2.5), speed=85, spin=True, phase=0.7)
+          + rows(c, "grape", "l", -480, 4.0, 3, 70, 0.3, 0.9, speed=75, spin=True, phase=0.2)
+          + rows(c, "grape", "l", -10, 6.0, 3, 70, 0.3, 0.9, speed=70, spin=True, phase=0.6)
+          + heaps(c, "crumb", TABLE2_COOKIES + [(0, 0), (-750, -80), (750, 80)], 6, 120, 0.15, 0.45,
+                  again=[8, 16, 24, 32], inner=0.8, spin=True)
+          + heaps(c, "grape", [(-720, 30), (-220, -40), (280, 20), (720, -20)], 4, 40, 0.3, 0.8,
+                  again=[10, 20, 30], spin=True)
           + wave(c, "grape", [3, 3.5, 4, 14, 14.5, 15, 25, 25.5, 26, 36, 36.5, 37, 47, 47.5, 48], "t", *lad(c, 0.6),
                  speed=70, stay=20, spin=True, fl=150)
-          + placed(c, "cookie", [(500, -350), (-300, -400), (650, 380)], *lad(c, 0.85), spin=True)),
+          + placed(c, "cookie", TABLE2_COOKIES, *lad(c, 0.85), spin=True)
+          + swarm(c, "grape", *lad(c, 0.5), rate=0.7, live=10, speed=40, sides="lr", fl=0, spin=True)),
       show=["pea"], tip=("Rolling peas", "Peas roll across the table in lines. Wait in their way and eat the whole "
                          "line.", "pea")),
-    L("table3.xml", "Forks lie still and sting: eat the crumbs scattered round them without touching a tine",
-      (2000, 1500), (0, -450, 2300), "size", lambda c: (
-          lurker(c, "fork", [(-330, -250), (380, -200), (-300, 350), (350, 380)], 2.8, 3.6, 0, 0, frac=0.15,
-                 spin=True)
-          + placed(c, "pea", [(-330 + 200 * math.cos(a), -250 + 150 * math.sin(a)) for a in range(0, 6)]
-                   + [(380 + 200 * math.cos(a), -200 + 150 * math.sin(a)) for a in range(0, 6)], *lad(c, 0.2),
-                   spin=True)
-          + clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "rings", gap=330, per=5, radius=45,
-                   centre=(0, 0), spin=True)
-          + swarm(c, "grape", *lad(c, 0.6), rate=0.8, live=8, speed=55, sides="lrb", fl=170, spin=True,
-                  fromall=True, dont=[("grape", "all"), ("pea", "all"), ("crumb", "all")])),
+    L("table3.xml", "Forks lie still and sting: eat the crumbs scattered round them and the grapes and peas "
+      "rolling past them without touching a tine",
+      (1800, 1350), (0, -420, 2300), "size", lambda c: (
+          lurker(c, "fork", TABLE3_FORKS, 2.8, 3.6, 0, 0, frac=0.15, spin=True)
+          + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE3_FORKS for dx, dy in ((-300, -80), (300, 80))],
+                   4, 0.7, 0.15, 0.45, speed=5, spin=True)
+          + colony(c, "crumb", [(-720, -540), (720, -540), (-720, 560), (720, 560), (-500, -300), (500, -300)], 5,
+                   1.0, 0.15, 0.45, speed=5, spin=True)
+          + rows(c, "grape", "l", -560, 3.0, 3, 70, 0.3, 0.9, speed=90, spin=True)
+          + rows(c, "pea", "r", -340, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=95, spin=True, phase=0.5)
+          + rows(c, "grape", "l", -120, 3.0, 3, 70, 0.3, 0.9, speed=90, spin=True, phase=0.3)
+          + rows(c, "pea", "r", 100, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=95, spin=True, phase=0.8)
+          + rows(c, "grape", "l", 320, 3.0, 3, 70, 0.3, 0.9, speed=90, spin=True, phase=0.6)
+          + rows(c, "pea", "r", 540, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=95, spin=True, phase=0.1)
+          + swarm(c, "grape", *lad(c, 0.55), rate=0.5, live=4, speed=55, sides="lr", fl=170, spin=True,
+                  fromall=True, dont=[("grape", "all"), ("pea", "all"), ("crumb", "all")])
+          + placed(c, "cookie", [(-560, 0), (560, -20)], *lad(c, 0.85), spin=True)),
       show=["fork"], tip=("Forks", "Forks sting a goo smaller than they are. Eat round them, not through them.",
                           "fork")),
-    L("table4.xml", "Clear the table: everything is laid out at the start and nothing more comes; eat it all",
+    L("table4.xml", "Clear the table: everything is laid out on the plates at the start and nothing more comes; "
+      "eat it all",
       (1800, 1300), (-500, -300, 2150), "all", lambda c: (
-          placed(c, "crumb", [(-300, -250), (-250, -420), (-650, -150), (-700, -450), (-420, -100),
-                              (-150, -380), (-100, 100), (-550, 250)], 0.35, 0.7, spin=True)
-          + placed(c, "pea", [(0, 0), (200, -300), (-250, 200), (400, 100), (150, 350)], 0.8, 1.3, spin=True)
-          + placed(c, "grape", [(500, 400), (-500, 450), (650, -400)], 1.5, 2.2, spin=True)
-          + placed(c, "cookie", [(100, 450), (700, 150)], 2.4, 3.0, spin=True)),
+          placed(c, "crumb", [(-300, -250), (-650, -150), (-420, -100), (-150, -380), (-100, 100), (-550, 250),
+                              (250, -250)], 0.3, 0.6, spin=True)
+          + placed(c, "pea", [(-250, -420), (-700, -450), (-350, 50), (0, 0), (200, -300), (-250, 200), (400, 100)],
+                   0.4, 0.9, spin=True)
+          + placed(c, "grape", [(-480, -480), (-620, 20), (150, 350), (500, 400), (-500, 450), (650, -400)], 0.8,
+                   1.6, spin=True)
+          + placed(c, "cookie", [(100, 450), (700, 150)], 2.2, 2.8, spin=True)),
       growth=0.4, food=0, show=["crumb", "pea"],
       tip=("Clear the table", "Nothing more comes: eat every last thing on the table, cookies too.", "cookie")),
-    L("table5.xml", "Grapes hide behind the teacups: chase them round the cups, and slide along the cups yourself",
-      (2200, 1600), (300, 300, 2600), "size", lambda c: (
-          lurker(c, "teacup", [(-700, -450), (-150, -300), (450, -450), (-600, 350), (0, 150), (700, 300)],
-                 2.8, 3.6, 0, 0)
-          + swarm(c, "grape", *lad(c, 0.4), rate=1.0, live=10, speed=60, fl=200, spin=True, avoid=["teacup"])
-          + placed(c, "grape", [(-80, 60), (80, 250), (620, 200), (780, 420)], *lad(c, 0.15), spin=True)
-          + clumps(c, [("pea", 0.2, 0.55), ("crumb", 0.15, 0.45), ("cookie", 0.3, 0.6)], "hex", gap=320, per=4, radius=40,
-                   rest="graze", speed=10, fl=110, spin=True)),
+    L("table5.xml", "Grapes hide behind the teacups: chase them round the cups, and slide along the cups yourself; "
+      "crumbs fall round the saucers, peas roll between",
+      (1800, 1300), (270, 250, 2600), "size", lambda c: (
+          lurker(c, "teacup", TABLE5_CUPS, 2.8, 3.6, 0, 0)
+          + swarm(c, "grape", *lad(c, 0.4), rate=1.0, live=10, speed=60, fl=150, spin=True, avoid=["teacup"])
+          + colony(c, "crumb", [(x + dx, y + 100) for x, y in TABLE5_CUPS for dx in (-100, 100)], 3, 0.7, 0.15, 0.45,
+                   speed=5, spin=True, avoid=["teacup"])
+          + colony(c, "crumb", [(-790, -560), (790, -560), (-790, 560), (790, 560)], 5, 1.0, 0.15, 0.45, speed=5,
+                   spin=True, avoid=["teacup"])
+          + rows(c, "pea", "l", -560, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True)
+          + rows(c, "grape", "r", -320, 4.0, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.5)
+          + rows(c, "pea", "l", -80, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.3)
+          + rows(c, "grape", "r", 170, 4.0, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.8)
+          + rows(c, "pea", "l", 420, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.6)
+          + placed(c, "cookie", [(-760, -40), (760, -220), (220, 540), (-300, 560), (300, -580), (-760, 560)],
+                   *lad(c, 0.75), spin=True)
+          + swarm(c, "grape", *lad(c, 0.65), rate=0.6, live=6, speed=40, sides="tb", fl=0, spin=True,
+                  avoid=["teacup"])),
       show=["grape", "teacup"], tip=("Teacups", "Grapes hide behind the cups. You slide along a cup that is "
                                      "bigger than you: use it to corner them.", "grape")),
-    L("table6.xml", "The cutlery drawer: rows of forks sweep across the table at set times; wait for the gaps",
-      (2200, 1500), (-850, 0, 2500), "size", lambda c: (
-          lane(c, "fork", 3.0, 4.0, [(-1150, -230), (1150, -230)], 160, [0.5, 12, 24, 36, 48, 60], frac=0.15)
-          + lane(c, "fork", 3.0, 4.0, [(-1150, 230), (1150, 230)], 160, [3, 17, 29, 41, 53, 65], frac=0.15)
-          + clumps(c, [("crumb", 0.15, 0.45), ("pea", 0.25, 0.6), ("grape", 0.3, 0.6)], "rows", gap=280, per=5, radius=45,
-                   again=[15, 30], spin=True)
+    L("table6.xml", "The cutlery drawer: rows of forks sweep across the table at set times; crumbs lie in heaps in "
+      "the bands between and peas and grapes roll along them; wait for the gaps",
+      (1800, 1300), (-700, 0, 2500), "size", lambda c: (
+          lane(c, "fork", 3.0, 4.0, [(-950, -200), (950, -200)], 160, [0.5, 12, 24, 36, 48, 60], frac=0.15)
+          + lane(c, "fork", 3.0, 4.0, [(-950, 200), (950, 200)], 160, [3, 17, 29, 41, 53, 65], frac=0.15)
+          + rows(c, "pea", "l", -560, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True)
+          + rows(c, "grape", "r", -400, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.5)
+          + rows(c, "grape", "l", -300, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.2)
+          + rows(c, "pea", "r", -70, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.3)
+          + rows(c, "grape", "l", 70, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.8)
+          + rows(c, "pea", "r", 300, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.1)
+          + rows(c, "grape", "l", 400, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.7)
+          + rows(c, "pea", "r", 560, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.6)
+          + heaps(c, "crumb", [(-600, -460), (0, -470), (600, -460), (-380, 0), (280, 0), (700, 0), (-600, 460),
+                               (0, 470), (600, 460)], 5, 55, 0.15, 0.45, again=[6, 12, 18, 24, 30], rest="graze",
+                  speed=5, spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
           + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
       show=["fork"], tip=("The cutlery drawer", "Forks sweep across in rows at set times. Eat between the rows "
                           "and step aside when they come.", "fork")),
-    L("table7.xml", "The banquet: forks circle the cookie plate, teacups to finish on; everything at once",
-      (2400, 1700), (0, 320, 2600), "size", lambda c: (
+    L("table7.xml", "The banquet: forks circle the cookie plate, crumbs fall round it, grapes roll off the bunches "
+      "and peas across the table, teacups to finish on; everything at once",
+      (1800, 1300), (0, 380, 2600), "size", lambda c: (
           placed(c, "cookie", [(-120, -150), (120, -150), (0, -20), (-140, 80), (140, 80)], *lad(c, 0.6), spin=True)
-          + patrol(c, "fork", 3, 3.0, 5.0, "box", (0, -40), 340, 240, 120, scatter=False, every=1.5)
-          + formation(c, "pea", [1, 5, 9, 13, 17, 21, 25, 29, 33], "r", 6, *lad(c, 0.15, 2.5), speed=85,
-                      spacing=55, at=420, fl=0, spin=True)
-          + clumps(c, [("crumb", 0.15, 0.45), ("grape", 0.3, 0.7), ("pea", 0.25, 0.6)], "rings", gap=380, per=4, radius=45,
-                   centre=(0, -40), spin=True)
+          + patrol(c, "fork", 3, 3.0, 5.0, "box", (0, -40), 300, 220, 120, scatter=False, every=1.5)
+          + colony(c, "crumb", [(430 * math.cos(a * math.pi / 3), -40 + 330 * math.sin(a * math.pi / 3))
+                                for a in range(6)] + [(-780, -560), (780, -560), (-780, 560), (780, 560)], 5, 1.0,
+                   0.15, 0.45, speed=5, spin=True, out=15)
+          + colony(c, "grape", [(-780, 0), (780, 0), (-400, 540), (400, -580), (620, 380), (-620, -380)], 4, 0.8, 0.3,
+                   0.9, speed=15, fl=110, spin=True)
+          + rows(c, "pea", "r", -570, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True)
+          + rows(c, "grape", "l", -400, 2.0, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.5)
+          + rows(c, "pea", "r", 300, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.3)
+          + rows(c, "grape", "l", 470, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.8)
+          + rows(c, "pea", "t", -680, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.1)
+          + rows(c, "grape", "b", 680, 2.0, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.6)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.8, live=8, speed=65, sides="lr", fl=180, spin=True)
           + swarm(c, "teacup", *lad(c, 0.9), rate=0.3, live=3, speed=40, sides="lr", fl=0)),
       show=["fork", "cookie"]),
     # --- Fish tank: schools -----------------------------------------------------------------------
-    L("fish1.xml", "Schools swim past: strings of shrimps and shoals of minnows cross the tank at set times; "
-      "catch them as they go",
-      (2000, 1500), (-300, -200, 2500), "size", lambda c: (
-          formation(c, "shrimp", [0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50], "l", 4, *lad(c, 0.1, 2.8), speed=75,
-                    spacing=50, at=-120, wobble=160)
-          + school(c, "minnow", [2, 9, 16, 23, 30, 37, 44, 51, 58], 6, "r", 0.25, 0.7, speed=70)
-          + herd(c, "shrimp", 8, 0.2, 0.6, at=(-250, -150), radius=260, shape="oval", speed=30, rest="graze")
-          + clumps(c, [("shrimp", 0.2, 0.55), ("minnow", 0.2, 0.5), ("jellyfish", 0.2, 0.45)], "spiral", gap=340, per=4, radius=50,
-                   rest="graze", speed=12, fl=120, centre=(-300, -200))
-          + swarm(c, "minnow", *lad(c, 0.7), rate=0.6, live=6, speed=75, sides="lr", fl=180, variance=15)
+    L("fish1.xml", "Schools swim past: strings of shrimps and shoals of minnows take turns crossing the tank at set "
+      "times, both ways, and shrimps and minnow fry hatch in the weed in the corners; catch them as they go; "
+      "young jellyfish drifting down are food, grown ones sting",
+      (1800, 1350), (-300, -200, 2500), "size", lambda c: (
+          sum((rows(c, "shrimp", side, at, 8.5, 3, 50, *lad(c, 0.1, 2.8), speed=85, wobble=60, phase=ph)
+               + rows(c, "minnow", side, at, 8.5, 3, 45, 0.25, 0.7, speed=90, wobble=50, phase=ph + 0.5)
+               for side, at, ph in (("l", -600, 0.0), ("r", -430, 0.3), ("l", -260, 0.6), ("r", -90, 0.1),
+                                    ("l", 80, 0.4), ("r", 250, 0.8), ("l", 420, 0.2), ("r", 600, 0.7))), [])
+          + colony(c, "shrimp", [(-780, -560), (780, 560)], 5, 1.0, 0.2, 0.6, speed=20, fl=120)
+          + colony(c, "minnow", [(780, -560), (-780, 560)], 5, 1.0, 0.2, 0.6, speed=20, fl=120)
+          + current(c, "jellyfish", "t", -600, 3.0, 0.2, 0.5, 35, wobble=40)
+          + current(c, "jellyfish", "t", 0, 3.0, 0.2, 0.5, 35, wobble=40, phase=0.5)
+          + current(c, "jellyfish", "t", 600, 3.0, 0.2, 0.5, 35, wobble=40, phase=0.25)
+          + current(c, "jellyfish", "t", -300, 3.5, 0.2, 0.5, 35, wobble=40, phase=0.75)
+          + current(c, "jellyfish", "t", 300, 3.5, 0.2, 0.5, 35, wobble=40, phase=0.1)
+          + swarm(c, "minnow", *lad(c, 0.6), rate=0.8, live=10, speed=75, sides="lr", fl=180, variance=15)
           + drifter(c, "jellyfish", 1.8, 4.0, 0.2, 3, 25, sides="t", frac=0.12)), anim=True,
       show=["shrimp", "minnow"]),
-    L("fish2.xml", "The pike lurks in the weed and strikes: minnows steer clear of it, and so should you",
-      (2200, 1600), (300, 200, 2500), "size", lambda c: (
-          lurker(c, "pike", [(-80, 420), (-700, -450)], 3.0, 5.0, 250, 140, period=0.3)
-          + swarm(c, "minnow", *lad(c, 0.4), rate=1.0, live=10, speed=80, sides="lr", fl=170, avoid=["pike"])
-          + school(c, "minnow", [1, 11, 21, 31, 41, 51], 4, "l", 0.25, 0.7, speed=80)
-          + herd(c, "minnow", 10, 0.2, 0.6, at=(500, 100), radius=280, shape="oval", speed=30, rest="graze")
-          + clumps(c, [("shrimp", 0.2, 0.55), ("minnow", 0.2, 0.5), ("jellyfish", 0.2, 0.45)], "hex", gap=340, per=4, radius=50,
-                   rest="graze", speed=12, fl=120)
-          + formation(c, "shrimp", [3, 9, 15, 21, 27, 33, 39, 45, 51], "r", 7, *lad(c, 0.1, 2.8), speed=80,
-                      spacing=50, at=-60, wobble=200)), anim=True,
+    L("fish2.xml", "The pike lurks in the weed and strikes: shoals of minnows and strings of shrimps cross the tank "
+      "and steer round it, and so should you; young jellyfish drift down",
+      (2000, 1450), (300, 200, 2500), "size", lambda c: (
+          guard(c, "pike", (-80, 380), 60, 3.0, 5.0, 30, 200, 100)
+          + guard(c, "pike", (-640, -420), 60, 3.0, 5.0, 30, 200, 100)
+          + sum((rows(c, "minnow", side, at, 6.0, 3, 45, 0.25, 0.7, speed=95, wobble=50, phase=ph, avoid=["pike"])
+                 + rows(c, "shrimp", side, at, 6.0, 3, 50, *lad(c, 0.1, 2.8), speed=85, wobble=60,
+                        phase=ph + 0.5, avoid=["pike"])
+                 for side, at, ph in (("r", -640, 0.0), ("l", -450, 0.3), ("r", -260, 0.6), ("l", -80, 0.1),
+                                      ("r", 100, 0.4), ("l", 280, 0.8), ("r", 460, 0.2), ("l", 640, 0.7))), [])
+          + sum((current(c, "jellyfish", "t", x, 3.0, 0.2, 0.5, 35, wobble=40, phase=ph)
+                 for x, ph in ((-750, 0.0), (-250, 0.5), (250, 0.25), (750, 0.75))), [])
+          + swarm(c, "minnow", *lad(c, 0.5), rate=1.0, live=14, speed=80, sides="lr", fl=170, avoid=["pike"])
+          + drifter(c, "jellyfish", 1.8, 4.0, 0.15, 2, 25, sides="t", frac=0.12)), anim=True,
       show=["pike"], tip=("The pike", "A pike lies in wait in the weed and snaps at anything smaller that "
                           "swims close. Give it room.", "pike")),
-    L("fish3.xml", "Feeding frenzy: schools from both sides, jellyfish drifting down, pikes hunting in the open",
-      (2400, 1700), (0, 0, 2600), "size", lambda c: (
-          formation(c, "shrimp", [0, 6, 12, 18, 24, 30, 36, 42, 48, 54], "l", 6, *lad(c, 0.1, 2.8), speed=100,
-                    spacing=50, at=-100, wobble=180)
-          + school(c, "minnow", [1, 7, 13, 19, 25, 31, 37, 43, 49, 55, 61], 5, "r", *lad(c, 0.2, 2.6), speed=100)
-          + clumps(c, [("minnow", 0.2, 0.55), ("shrimp", 0.2, 0.5), ("jellyfish", 0.2, 0.45)], "rings", gap=400, per=4, radius=50,
-                   rest="graze", speed=12, fl=120)
+    L("fish3.xml", "Feeding frenzy: shoals pour in from both sides while shrimps and minnows stream across in turns, "
+      "fry hatch in the weed in the corners, jellyfish drift down (the young ones are food) and pikes "
+      "hunt in the open",
+      (2000, 1450), (0, 0, 2600), "size", lambda c: (
+          sum((current(c, "shrimp", side, at, 3.3, *lad(c, 0.1, 2.8), speed=90, wobble=70, phase=ph)
+               + current(c, "minnow", side, at, 3.3, *lad(c, 0.1, 2.8), speed=95, wobble=60, phase=ph + 0.5)
+               for side, at, ph in (("l", -620, 0.0), ("r", -440, 0.25), ("l", -260, 0.1), ("r", -85, 0.35),
+                                    ("l", 95, 0.2), ("r", 270, 0.45), ("l", 450, 0.05), ("r", 620, 0.3))), [])
+          + school(c, "minnow", [1 + 3.5 * k for k in range(24)], 4, "r", *lad(c, 0.2, 2.6), speed=100)
+          + school(c, "shrimp", [3 + 3.5 * k for k in range(24)], 4, "l", *lad(c, 0.2, 2.6), speed=95)
+          + sum((current(c, "jellyfish", "t", x, 2.2, 0.2, 0.5, 35, wobble=40, phase=ph)
+                 for x, ph in ((-730, 0.0), (-245, 0.5), (245, 0.25), (730, 0.75))), [])
+          + colony(c, "shrimp", [(-880, 620), (880, -620)], 4, 0.8, 0.2, 0.6, speed=20, fl=120)
+          + colony(c, "minnow", [(880, 620), (-880, -620)], 4, 0.8, 0.2, 0.6, speed=20, fl=120)
           + drifter(c, "jellyfish", 2.0, 5.0, 0.25, 3, 35, sides="t", frac=0.15, dodgegoo=True)
-          + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 80, 360, 0.25, "lr")), anim=True,
+          + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 70, 300, 0.25, "lr", out=20)), anim=True,
       show=["shrimp", "minnow"]),
     # --- The lawn: things leave ---------------------------------------------------------------------
     L("grass1.xml", "Seeds blow away (one kind: the seeds are the idea): seed heads lie along the rows only a "
