@@ -100,7 +100,10 @@ struct RunResult
     double time = 0;
     int failure = -1;
     int firstSecondFood = 0;  // edible things on screen one second in
-    int leanestFood = 1000;   // the fewest edible things on screen in the first 30 s
+    // The fewest edible things on screen in the first 30 s, on average over a second: the last
+    // crumb of a heap swallowed as the goo turns away is no lean screen to a player; a second of
+    // it is.
+    double leanestFood = 1000;
     // What the player is offered: the edible things on screen, counted by kind (a family of
     // looks as one kind) on every frame of the first 20 s: the share of the most common kind over
     // the whole 20 s, the largest such share in any of its four 5 s quarters, and the share on
@@ -483,6 +486,8 @@ protected:
         aim.seed(seed);
         const int frames = static_cast<int>(cap * 1000 / kStepMs) + 25;
         const int leanFrames = static_cast<int>(30000 / kStepMs);
+        lastSecond.clear();
+        lastSecondSum = 0;
         const int mixFrames = static_cast<int>(20000 / kStepMs), ideaFrames = static_cast<int>(10000 / kStepMs);
         std::map<std::string, long> offered, offeredAt20;
         std::map<std::string, long> quarters[4];  // the first 20 s in four 5 s quarters
@@ -504,7 +509,24 @@ protected:
                 SeeIdea(unseen);
             // (a goo being eaten has nothing left to eat: those frames are the loss, not the level)
             if (frame > 0 && frame < leanFrames && game->getGreyGoo() && !game->getGreyGoo()->getBeingEaten())
-                r.leanestFood = std::min(r.leanestFood, FoodOnScreen());
+            {
+                lastSecond.push_back(FoodOnScreen());
+                lastSecondSum += lastSecond.back();
+                if (lastSecond.size() > kSecondFrames)
+                {
+                    lastSecondSum -= lastSecond.front();
+                    lastSecond.pop_front();
+                }
+                if (lastSecond.size() == kSecondFrames)
+                {
+                    const double food = static_cast<double>(lastSecondSum) / kSecondFrames;
+                    if (std::getenv("QF_AUTOPILOT_TRACE") && food < 6)
+                        std::printf("lean %.2f s: %.1f edible on screen over the last second, goo at %.0f,%.0f\n",
+                                    frame * kStepMs / 1000.0, food, game->getGreyGooEntity()->getPos().getX(),
+                                    game->getGreyGooEntity()->getPos().getY());
+                    r.leanestFood = std::min(r.leanestFood, food);
+                }
+            }
             SeeField(frame * kStepMs / 1000.0, frame > 0);
             Steer(skill);
             if (std::getenv("QF_AUTOPILOT_TRACE") && frame % 125 == 0 && game->getGreyGooEntity())
@@ -568,6 +590,10 @@ protected:
     std::vector<std::string> ideaKinds;
     // The plan's families of looks (a wood pigeon counts as a pigeon).
     const std::map<std::string, std::string> families = contenttest::ReadFamilies();
+    // The edible things on screen in each frame of the last second (the lean measure).
+    static constexpr size_t kSecondFrames = 1000 / kStepMs;
+    std::deque<int> lastSecond;
+    long lastSecondSum = 0;
     // Where the autopilot has looked (SeeField): the last time each cell was on screen.
     std::vector<double> seenAt;
     int fieldCols = 0;
@@ -590,14 +616,15 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
     std::vector<double> times;
     std::vector<RunResult> results;
     std::string runs;    // each run's time in order, "-" for a lost run
-    std::string lean;    // each run's fewest edible things on screen in the first 30 s
+    std::string lean;    // each run's fewest edible things on screen in the first 30 s (over a second)
     std::string tally;   // each run's kinds in the victory tally
     std::string mix;     // each run's share of the most common edible kind through the first 20 s
     std::string peak;    // ... and its largest share in one 5 s quarter of them
     std::string at20;    // ... and its share on the frame at 20 s
     std::string first;   // each run's edible things on screen one second in
     std::string idea;    // each run: 1 when the idea's kinds were all on screen by 10 s
-    int lost = 0, overLimit = 0, leanest = 1000, shown = 0;
+    int lost = 0, overLimit = 0, shown = 0;
+    double leanest = 1000;
     for (int i = 0; i < n; ++i)
     {
         const RunResult r = run(i);
@@ -616,7 +643,8 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
         idea += r.ideaShown ? " 1" : " 0";
         shown += r.ideaShown ? 1 : 0;
         leanest = std::min(leanest, r.leanestFood);
-        lean += " " + std::to_string(r.leanestFood);
+        std::snprintf(text, sizeof text, " %.1f", r.leanestFood);
+        lean += text;
         if (r.won)
             times.push_back(r.time);
         else
@@ -664,7 +692,7 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
     std::printf("at20 %s%s\n", file, at20.c_str());
     std::printf("first %s%s\n", file, first.c_str());
     std::printf("idea %s%s\n", file, idea.c_str());
-    std::printf("food %s min %d, each run:%s\n", file, leanest, lean.c_str());
+    std::printf("food %s min %.1f, each run:%s\n", file, leanest, lean.c_str());
     if (medianRun >= 0)
     {
         const RunResult& m = results[static_cast<size_t>(medianRun)];
@@ -762,7 +790,7 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
         ASSERT_GE(i, 0) << c.file << ": no recorded run was won";
         const RunResult r = RecordedRun(c.file, i);
         std::printf("%s: recorded median run %d took %.1f s, now %s after %.1f s (bronze %d, limit %d), "
-                    "food on screen: %d at 1 s, at least %d in the first 30 s; most %s %.2f through 20 s, "
+                    "food on screen: %d at 1 s, at least %.1f in the first 30 s; most %s %.2f through 20 s, "
                     "%.2f at most in a 5 s quarter, %.2f at 20 s; tally %d kinds; idea %s by 10 s\n",
                     c.file, i, runs->second[i], r.won ? "won" : "NOT WON", r.time, t.bronze, t.limit,
                     r.firstSecondFood, r.leanestFood, r.topKind.c_str(), r.topShare, r.peakShare, r.topShareAt20,
@@ -810,7 +838,7 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
         if (attempt == 0)
             first = r;
         std::printf("%s mode %d try %d: %s after %.1f s of %.0f (failure %d), food on screen: %d at 1 s, "
-                    "at least %d in the first 30 s\n",
+                    "at least %.1f in the first 30 s\n",
                     c.file, c.mode, attempt + 1, r.won ? "won" : "NOT WON", r.time, limit, r.failure,
                     r.firstSecondFood, r.leanestFood);
         if (r.won)
