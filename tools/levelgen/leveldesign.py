@@ -916,6 +916,129 @@ TABLE5_CUPS = [(-580, -360), (-130, -240), (380, -360), (-500, 290), (0, 130), (
 
 
 # ---------------------------------------------------------------------------------------------
+# --- Set pieces of space and the end
+# Space's food comes from what gravity does: rings of bodies going round (mixed, as a belt of rocks
+# and moonlets is), sparks thrown off a disc one at a time, heaps of rocks round a spark, streams
+# spiralling in to a black hole, filaments carrying galaxies and groups in turn.
+
+def ring(c, kinds, n, centre, rx, ry, speed, spin=False, shape="oval", turn=0.0):
+    """A ring of mixed bodies going round for ever (rocks and moonlets in one belt, the groups
+    round an attractor): n bodies evenly spaced, the kinds ((kind, lo, hi) relative to the start
+    area) taking turns along it; turn shifts where the first one starts (0..1)."""
+    pairs = path_of(shape, centre[0], centre[1], rx, ry)
+    out = []
+    for ki, (kind, lo, hi) in enumerate(kinds):
+        marks = [max(1e-4, round(((j + turn * n) / float(n)) % 1.0, 4)) for j in range(ki, n, len(kinds))]
+        cl = [follow(pairs, speed, first=False, priority=0.55)]
+        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, m) for m in marks], pos=pairs[0][:2],
+                       spin=spin)
+    return out
+
+
+def spun(c, kind, times, centre, rx, ry, speed, lo, hi, at=0.0, special=False, spin=False):
+    """Bodies set going round a loop one at a time, at the set times (sparks thrown off the disc
+    round a black hole): each starts at its own place on the loop (spaced by the golden ratio
+    from `at`) and circles for ever."""
+    pairs = path_of("oval", centre[0], centre[1], rx, ry)
+    cl = [follow(pairs, speed, first=False, priority=0.55)]
+    sched = [(t, max(1e-4, round((at + 0.618 * k) % 1.0, 4))) for k, t in enumerate(times)]
+    if special:
+        c.specials = True
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, [("special", True)] if special else (), sched=sched,
+                   pos=pairs[0][:2], spin=spin)
+
+
+def spark_heaps(c, spots, rings, spin=True):
+    """Heaps of rocks round chosen spots (the nest round a spark of energy): rings are
+    (kind, count, radius, lo, hi) from the outside in; every piece lies still where it was put,
+    so that the goo eats its way in."""
+    out = []
+    for ri, (kind, n, r, lo, hi) in enumerate(rings):
+        pts = []
+        for j, (x, y) in enumerate(spots):
+            for q in range(n):
+                a = 2 * math.pi * q / n + 0.6 * ri + 0.9 * j
+                pts.append((x + r * math.cos(a), y + r * 0.85 * math.sin(a)))
+        out += placed(c, kind, pts, lo, hi, spin=spin)
+    return out
+
+
+def infall(c, kind, times, n, centre, r0, r1, a0, turns, lo, hi, speed, spacing=60, spin=False):
+    """A stream falling in: at each of the times a file of n comes in from radius r0 at angle a0
+    (radians) and spirals down `turns` turns towards the centre, to leave off at radius r1 (the
+    edge of a black hole's pull), where it breaks up and drifts away."""
+    cx, cy = centre
+    steps = max(8, int(16 * turns))
+    pts = []
+    for k in range(steps + 1):
+        u = k / float(steps)
+        r = r0 + (r1 - r0) * u
+        a = a0 + turns * 2 * math.pi * u
+        pts.append((cx + r * math.cos(a), cy + r * 0.8 * math.sin(a)))
+    return formation(c, kind, times, None, n, lo, hi, speed, spacing=spacing, fl=0, spin=spin, course=pts)
+
+
+def filament(c, kinds, points, n, every, speed, prefill=0, fl=140, spin=False):
+    """A trail whose walkers take turns by kind (a filament of the cosmic web carrying galaxies
+    and groups in turn): n leave the start one after another every `every` seconds, prefill of
+    them already on the way; near the goo they break ranks."""
+    pairs = smooth(points, closed=False)
+    m = len(kinds)
+    out = []
+    pre = spread(prefill, 0.0) if prefill else []
+    for ki, (kind, lo, hi) in enumerate(kinds):
+        cl = [follow(pairs, speed, loop=False), flee(speed * 1.4, fl), wander(speed * 0.8, 180, 60), keepin(speed)]
+        sched = [(0, p) for p in pre[ki::m]] + [(every * (k + 1), 1e-4) for k in range(ki, n, m)]
+        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=points[0], spin=spin)
+    return out
+
+
+def stocked(c, kinds, n, centre, rx, ry, speed, rate, spin=False, shape="oval", turn=0.0):
+    """A ring kept full: n bodies evenly spaced going round for ever, the kinds ((kind, lo, hi))
+    taking turns along it; each one eaten is replaced by a newcomer falling into the ring, at
+    `rate` a second for each kind (captured rocks, moons pulled in)."""
+    pairs = path_of(shape, centre[0], centre[1], rx, ry)
+    out = []
+    for ki, (kind, lo, hi) in enumerate(kinds):
+        marks = [max(1e-4, round(((j + turn * n) / float(n)) % 1.0, 4)) for j in range(ki, n, len(kinds))]
+        cl = [follow(pairs, speed, first=False, priority=0.55)]
+        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", len(marks))], rate=rate,
+                       sched=[(0, m) for m in marks], pos=pairs[0][:2], spin=spin)
+    return out
+
+
+def space_flock(c, kinds, n, at, radius, rate, shape="oval", speed=25, rest="graze", fl=60, shy=False, spin=False):
+    """A mixed herd that keeps its numbers (a cloud where new stars keep condensing, a flock of
+    moons and rocks round a planet): n graze round a point from the first second, the kinds
+    ((kind, lo, hi)) taking turns along their path, and scatter from the goo; one eaten is
+    replaced at `rate` a second for each kind. fl: how near the goo comes before they scatter (0:
+    they never do); shy: they scatter from anything bigger; rest "sit": they lie still between."""
+    cx, cy = at
+    pairs = path_of(shape, cx, cy, radius, radius * 0.75)
+    marks = spread(n, 0.0)
+    out = []
+    for ki, (kind, lo, hi) in enumerate(kinds):
+        mine = marks[ki::len(kinds)]
+        cl = [follow(pairs, speed)] + ([flee(55 + 35 * c.d, fl, fromall=shy)] if fl else [])
+        cl.append(sit() if rest == "sit" else wander(30 + 20 * c.d, 180, 60))
+        cl.append(keepin(60))
+        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", len(mine))], rate=rate,
+                       sched=[(0, p) for p in mine], pos=pairs[0][:2], spin=spin)
+    return out
+
+
+def drift(c, kind, n, band, lo, hi, speed, direction=0, variance=10, spin=False):
+    """A drift of loose pieces lying along a band of the field from the first second (the rocks
+    of a belt, the dust of a lane), all moving slowly the same way. band: (x0, y0, x1, y1); the
+    pieces are spread over it by the golden ratio, so that they look strewn, not set in rows."""
+    x0, y0, x1, y1 = band
+    pts = [(x0 + (x1 - x0) * ((k * 0.618034 + 0.31) % 1.0), y0 + (y1 - y0) * ((k + 0.5) / n)) for k in range(n)]
+    pairs, marks = spot_path(pts)
+    cl = [follow(pairs, 0, loop=False), wander(speed, variance, 10, direction=direction, firstpriority=0.6)]
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, m) for m in marks], pos=pts[0], spin=spin)
+
+
+# ---------------------------------------------------------------------------------------------
 # The worlds in play order: their levels, and the goal (times the start area) and growth rate
 # of their first and last level. Each world's first level asks more than the previous world's
 # first level; levels in between are interpolated unless their row says otherwise.
@@ -1588,234 +1711,345 @@ LEVELS = [
 
 LEVELS += [
     # --- Outer space: gravity and energy --------------------------------------------------------
-    L("space1.xml", "Orbits: satellites and rocks circle the planet in rings; cut across the rings to eat them",
+    L("space1.xml", "Orbits: satellites, rocks and moons circle the planet in rings, small inside, big outside; "
+      "cut across the rings to eat them",
       (2200, 1700), (0, 0, 3400), "size", lambda c: (
-          orbit(c, "satellite", 14, (0, 0), 330, 250, 70, 0.2, 0.6)
-          + orbit(c, "asteroid", 18, (0, 0), 620, 470, 55, 0.3, 0.8, spin=True)
-          + orbit(c, "satellite", 22, (0, 0), 900, 700, 45, *lad(c, 0.3), spin=True)
-          + clumps(c, [("star", 0.2, 0.5), ("moon", 0.25, 0.6), ("asteroid", 0.2, 0.5)], "spiral", gap=280, per=3, radius=45, rest="graze", speed=6,
-                   keep_clear=200, spin=True)
-          + swarm(c, "moon", *lad(c, 0.75), rate=0.5, live=5, speed=35, fl=0, spin=True)),
+          stocked(c, [("satellite", 0.2, 0.6), ("asteroid", 0.25, 0.6)], 16, (0, 0), 250, 190, 60, 1, spin=True)
+          + stocked(c, [("asteroid", 0.25, 0.7), ("moon", 0.2, 0.6), ("satellite", *lad(c, 0.15))], 48, (0, 0),
+                    480, 370, 50, 0.6, spin=True)
+          + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.2))], 60, (0, 0),
+                    720, 550, 42, 0.6, spin=True)
+          + stocked(c, [("moon", *lad(c, 0.4)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 90, (0, 0),
+                    990, 760, 36, 0.7, spin=True, shape="box")
+          + swarm(c, "planet", *lad(c, 0.7), rate=0.5, live=5, speed=35, fl=0, spin=True)),
       show=["satellite", "asteroid"], look="spaceorbits"),
-    L("space2.xml", "The asteroid belt: a band of tumbling rocks streams across the field; comets cut through it",
+    L("space2.xml", "The asteroid belt: a wide band of tumbling rocks and moonlets streams slowly across the "
+      "field, satellites cross it in files; comets cut through it",
       (2300, 1750), (-600, 300, 3400), "size", lambda c: (
-          formation(c, "asteroid", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36], "l", 7, *lad(c, 0.1, 2.8),
-                    speed=50, spacing=70, at=150, wobble=220, fl=0, spin=True)
-          + stream(c, "asteroid", *lad(c, 0.25, 9.0), rate=1.5, live=20, speed=45, side="l", span=0.45, spin=True)
-          + clumps(c, [("satellite", 0.2, 0.5), ("moon", 0.25, 0.6)], "rows", gap=420, per=4, radius=45,
-                   rest="graze", speed=6, spin=True)
+          drift(c, "asteroid", 40, (-1100, -780, 1100, 780), 0.2, 0.6, 12, variance=30, spin=True)
+          + drift(c, "moon", 40, (-1100, -760, 1100, 760), 0.2, 0.6, 12, variance=30, spin=True)
+          + drift(c, "satellite", 30, (-1100, -760, 1100, 760), 0.2, 0.6, 10, variance=30)
+          + formation(c, "asteroid", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "l", 3, *lad(c, 0.1, 2.8),
+                      speed=50, spacing=70, at=150, wobble=300, fl=0, spin=True)
+          + stream(c, "asteroid", *lad(c, 0.3, 5.0), rate=1.2, live=16, speed=40, side="l", span=0.8, spin=True)
+          + stream(c, "satellite", 0.2, 0.6, rate=1.5, live=20, speed=20, side="l", span=0.9)
+          + formation(c, "satellite", [1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40], "t", 6, 0.25, 0.7, speed=60,
+                      spacing=70, course=[(-900, -930), (-650, -300), (-350, 300), (-100, 930)], fl=140)
           + lane(c, "comet", 2.0, 4.0, [(-1150, 100), (1150, 500)], 200, [0.5, 20, 40], frac=0.12)
           + wave(c, "comet", [1, 2, 16, 17, 29, 30, 42, 43, 55, 56, 67], "t", 2.0, 4.5, speed=170, stay=6,
                  fl=0)),
       show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
                                        "them while you eat the rocks.", "comet"), look="spaceorbitsaurora"),
-    L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks; eat your way in to it",
+    L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
+      "circle between the heaps; eat your way in to each spark",
       (2300, 1800), (0, -500, 3500), ("specials", 6), lambda c: (
-          placed(c, "energy1", [(-700, -400), (650, -300), (0, 100), (-650, 450), (700, 500), (0, 650)],
+          placed(c, "energy1", [(-380, -480), (650, -300), (0, 100), (-650, 450), (700, 500), (0, 650)],
                  0.6, 1.0, special=True)
-          + clumps(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.5), ("moon", 0.25, 0.6)], "hex", gap=300, per=6, radius=60, spin=True)
-          + orbit(c, "asteroid", 30, (0, 100), 260, 200, 30, *lad(c, 0.3), spin=True)
-          + swarm(c, "moon", *lad(c, 0.4), rate=0.8, live=8, speed=40, fl=0, spin=True)
+          + spark_heaps(c, [(-380, -480), (650, -300), (0, 100), (-650, 450), (700, 500), (0, 650)],
+                  [("asteroid", 12, 200, 0.2, 0.55), ("satellite", 8, 130, 0.25, 0.6), ("moon", 5, 75, 0.3, 0.7)])
+          + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.7), ("moon", 0.2, 0.55)], 42, (0, 100),
+                    400, 300, 30, 0.5, spin=True)
+          + stocked(c, [("asteroid", 0.2, 0.55), ("moon", 0.25, 0.6), ("satellite", *lad(c, 0.15))], 84, (0, 0),
+                    1000, 780, 30, 0.7, spin=True, shape="box")
+          + stream(c, "moon", 0.2, 0.55, rate=1.0, live=14, speed=30, side="l", span=1.0, spin=True)
+          + swarm(c, "planet", *lad(c, 0.45), rate=0.6, live=6, speed=40, fl=0, spin=True)
           + drifter(c, "comet", 2.0, 5.0, 0.15, 2, 130, sides="lr", frac=0.12)),
       show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
                              "six sparks win the level.", "energy1"), look="spaceorbits"),
-    L("space4.xml", "A black hole sits still and swallows what comes near: feed round its edge",
+    L("space4.xml", "A black hole sits still and swallows what comes near: rocks and moons circle it and spiral in; "
+      "feed round its edge",
       (2400, 1800), (250, 200, 3500), "size", lambda c: (
           lurker(c, "blackhole", [(-150, -100)], 3.0, 4.0, 280, 40, period=0.6, spin=True)
-          + orbit(c, "satellite", 16, (-150, -100), 430, 340, 55, 0.2, 0.6)
-          + orbit(c, "asteroid", 20, (-150, -100), 750, 580, 45, 0.25, 0.7, spin=True)
-          + clumps(c, [("moon", 0.2, 0.5), ("satellite", 0.2, 0.5), ("asteroid", 0.2, 0.5)], "hex", gap=340,
-                   per=4, radius=45, rest="graze", speed=6, spin=True)
-          + stream(c, "moon", *lad(c, 0.4), rate=1.0, live=10, speed=40, side="t", spin=True)
-          + swarm(c, "planet", *lad(c, 0.8), rate=0.4, live=4, speed=30, sides="lr", fl=0, spin=True,
+          + stocked(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 48, (-150, -100), 480, 370, 50, 1.4,
+                    spin=True)
+          + stocked(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 60, (-150, -100),
+                    760, 580, 40, 0.6, spin=True)
+          + stocked(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.25, 0.7), ("satellite", 0.25, 0.7)], 66,
+                    (0, 0), 1060, 800, 34, 0.7, spin=True, shape="box")
+          + infall(c, "asteroid", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], 3, (-150, -100),
+                   1300, 360, 0.6, 1.0, 0.25, 0.7, 70, spacing=70, spin=True)
+          + infall(c, "moon", [1.5, 4.5, 7.5, 10.5, 13.5, 16.5, 19.5, 22.5, 25.5, 28.5, 31.5, 34.5, 37.5, 40.5],
+                   4, (-150, -100), 1300, 360, 3.7, 1.0, *lad(c, 0.25, 2.8), 65, spacing=80, spin=True)
+          + swarm(c, "planet", *lad(c, 0.45), rate=1.0, live=10, speed=30, sides="lr", fl=0, spin=True,
+                  avoid=["blackhole"])
+          + swarm(c, "ringedplanet", *lad(c, 0.75), rate=0.4, live=4, speed=30, sides="tb", fl=0,
                   avoid=["blackhole"])),
       show=["blackhole"], tip=("Black holes", "A black hole swallows anything smaller that comes close, goo "
                                "included. Feed round its edge.", "blackhole"), look="spaceorbitsaurora"),
     L("space5.xml", "Lean space (one kind: the moons are all there is to start on): the moons drift off and the "
       "planets start bigger than you; eat fast or starve",
-      (2400, 1800), (-700, -500, 3600), ("size", 8.0), lambda c: (
-          herd(c, "moon", 26, 0.3, 0.9, (-700, -500), 360, "diamond", 20, out=28, spin=True)
-          + swarm(c, "planet", 1.05, 2.4, 1.0, 10, 40, fl=0, spin=True)
-          + swarm(c, "ringedplanet", *lad(c, 0.75), rate=0.4, live=4, speed=35, sides="rb", fl=0, keep=False)
+      (2400, 1800), (-700, -500, 3600), ("size", 7.0), lambda c: (
+          herd(c, "moon", 28, 0.3, 0.9, (-700, -500), 360, "diamond", 20, out=28, spin=True)
+          + swarm(c, "planet", 1.05, 2.2, 1.2, 12, 40, fl=0, spin=True)
+          + swarm(c, "ringedplanet", *lad(c, 0.7), rate=0.6, live=6, speed=35, sides="rb", fl=0, keep=False)
           + drifter(c, "comet", 2.0, 5.0, 0.18, 2, 140, sides="lrt", frac=0.12, dodgegoo=True)),
       check=True, food=0, show=["moon"], onekind=True,
       tip=("Lean space", "The moons drift away and every new planet is bigger than you. Eat fast, or you starve.",
            "moon"), look="spaceorbits"),
-    L("space6.xml", "Comets fall into black holes: the hole hunts you, and any comet it meets is gone",
+    L("space6.xml", "Comets fall into black holes: the hole hunts you, and any comet it meets is gone; the comets "
+      "shed rocks along their road, moons, rocks and satellites lie in flocks",
       (2500, 1900), (0, 0, 3600), "size", lambda c: (
-          clumps(c, [("moon", 0.2, 0.55), ("asteroid", 0.25, 0.6), ("satellite", 0.25, 0.6)], "spiral", gap=320, per=4, radius=45,
-                 rest="graze", speed=6, spin=True)
-          + drifter(c, "comet", 2.0, 4.5, 0.5, 6, 110, frac=0.12)
-          + lane(c, "comet", 2.0, 4.0, [(700, -140), (-1250, 250)], 180, [0, 15, 30], frac=0.12)
-          + swarm(c, "planet", *lad(c, 0.35), rate=0.9, live=9, speed=45, sides="lr", fl=160, spin=True)
+          space_flock(c, [("moon", 0.2, 0.55), ("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 42, (0, 0), 380, 1.3, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("asteroid", 0.2, 0.55), ("moon", *lad(c, 0.15))], 36, (-750, -550), 340, 1,
+                   shape="clover", spin=True, rest="sit", fl=0)
+          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 36, (750, 550), 340, 1,
+                   shape="clover", spin=True, rest="sit", fl=0)
+          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 36, (-750, 550), 340, 1, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", *lad(c, 0.2))], 36, (750, -550), 340, 1, spin=True, rest="sit", fl=0)
+          + formation(c, "asteroid", [2.5, 6, 9, 12, 17.5, 21, 24, 27, 32.5, 36, 39, 42, 47.5], "r", 4, 0.25, 0.7,
+                      speed=150, spacing=80, course=[(900, -420), (700, -340), (-1250, 50), (-1350, 70)],
+                      fl=120, spin=True)
+          + drifter(c, "comet", 2.0, 4.5, 0.35, 4, 110, frac=0.12)
+          + lane(c, "comet", 2.0, 4.0, [(700, -340), (-1250, 50)], 180, [1, 16, 31], frac=0.12)
+          + swarm(c, "planet", *lad(c, 0.35), rate=1.0, live=10, speed=45, sides="lr", fl=160, spin=True)
           + wave(c, "ringedplanet", [8, 9, 10, 24, 25, 26, 40, 41, 42], "t", *lad(c, 0.7), speed=60, stay=14)
-          + swooper(c, "blackhole", 2.5, 5.0, [0], [(-390, -290), (-330, -280), (-250, -260)], 45, 300, 0.6)
-          + hunter(c, "blackhole", 2.5, 6.0, 0.08, 1, 45, 300, 0.6, "b")),
+          + swooper(c, "blackhole", 2.5, 5.0, [0], [(-560, -280), (-460, -260), (-380, -240)], 36, 280, 0.8)
+          + swooper(c, "blackhole", 2.5, 6.0, [30], [(200, 1100), (150, 800), (100, 600)], 36, 280, 0.8)),
       show=["blackhole", "comet"], tip=("Falling comets", "A comet that meets a black hole is gone. Let "
                                         "the black hole chase you through the comets.", "comet"),
       look="spacemoons"),
-    L("space7.xml", "Passing bolts: bolts of energy stream along the comet road at set times; be on the road when "
-      "they pass",
-      (2500, 1900), (-600, 100, 3700), ("specials", 7), lambda c: (
+    L("space7.xml", "Passing bolts: bolts of energy stream along the comet road at set times, with moons one way "
+      "and rocks the other, satellites waiting by the roadside; be on the road when they pass",
+      (2500, 1900), (-750, 0, 3700), ("specials", 7), lambda c: (
           formation(c, "energy2", [0.5, 9, 18, 27, 36, 45, 54, 63, 72, 81], "l", 2, 0.5, 0.9, speed=90, spacing=200,
                     course=[(-1290, -300), (-600, 120), (0, -150), (600, 200), (1290, -100)], fl=0, special=True)
-          + formation(c, "moon", [0, 6, 12, 18, 24, 30, 36, 42, 48], "l", 6, *lad(c, 0.1, 2.8), speed=70,
-                      spacing=60, course=[(-1290, -250), (-600, 170), (0, -100), (600, 250), (1290, -50)], fl=0,
-                      spin=True)
-          + clumps(c, [("satellite", 0.2, 0.5), ("asteroid", 0.25, 0.6), ("star", 0.2, 0.5)], "rows", gap=420, per=4, radius=45,
-                   rest="graze", speed=6, spin=True)
+          + trail(c, "moon", [(-1290, -250), (-600, 170), (0, -100), (600, 250), (1290, -50)], 60, 0.8,
+                  *lad(c, 0.1, 2.8), speed=70, prefill=16, spin=True)
+          + trail(c, "asteroid", [(1290, -170), (600, 290), (0, -60), (-600, 210), (-1290, -210)], 60, 0.8,
+                  0.2, 0.55, speed=75, prefill=16, spin=True)
+          + formation(c, "satellite", [0, 2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5, 42.5], "r", 6, 0.25, 0.7,
+                      speed=75, spacing=60, course=[(1290, -370), (600, 90), (0, -260), (-600, 10), (-1290, -410)],
+                      fl=0, spin=True)
+          + space_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 50), 300, 1, shape="wave")
+          + space_flock(c, [("satellite", *lad(c, 0.2)), ("asteroid", 0.25, 0.6)], 34, (450, 150), 320, 0.8,
+                   shape="wave")
+          + space_flock(c, [("moon", 0.2, 0.6), ("satellite", 0.2, 0.55)], 36, (-350, -600), 380, 1, spin=True)
+          + space_flock(c, [("moon", *lad(c, 0.15)), ("asteroid", 0.25, 0.6)], 36, (250, 620), 380, 1, spin=True)
+          + space_flock(c, [("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 30, (-900, 600), 320, 0.8, spin=True)
+          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 30, (900, -600), 320, 0.8, spin=True)
           + wave(c, "ringedplanet", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "r", *lad(c, 0.4), speed=55,
                  stay=12)
           + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)),
       show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
                              "the road and catch seven.", "energy2"), look="spacemoonsdust"),
-    L("space8.xml", "Twin suns: planets orbit two stars on a figure of eight, comets swing through; the stars are "
-      "the prize",
+    L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
+      "rocks, comets swing through; the stars are the prize",
       (2500, 1800), (-650, 0, 3700), "size", lambda c: (
-          orbit(c, "planet", 14, (0, 0), 850, 520, 80, *lad(c, 0.35), spin=True, shape="eight")
-          + orbit(c, "moon", 20, (0, 0), 850, 520, 95, 0.2, 0.6, spin=True, shape="eight")
+          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (0, 0), 850, 520, 80, 1.4, spin=True,
+                  shape="eight")
+          + ring(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 36, (0, 0), 1050, 700, 95, spin=True, shape="eight")
           + placed(c, "star", [(-430, 0), (430, 0)], *lad(c, 0.9), spin=True)
-          + clumps(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6), ("moon", 0.2, 0.5)], "hex", gap=420, per=4, radius=45,
-                   rest="graze", speed=6, spin=True)
-          + swarm(c, "ringedplanet", *lad(c, 0.55), rate=0.6, live=6, speed=50, sides="tb", fl=170)
+          + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, (-430, 0), 270, 1.3, speed=45,
+                   spin=True)
+          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 40, (430, 0), 270, 1.3, speed=45,
+                   spin=True)
+          + space_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, 620), 420, 1, shape="clover",
+                   spin=True)
+          + space_flock(c, [("satellite", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, -620), 420, 1, shape="clover",
+                   spin=True)
+          + swarm(c, "ringedplanet", *lad(c, 0.55), rate=0.7, live=7, speed=50, sides="tb", fl=170)
+          + swarm(c, "planet", *lad(c, 0.2), rate=1.2, live=12, speed=45, sides="lr", fl=170, spin=True)
           + wave(c, "comet", [10, 11, 30, 31, 50, 51, 70], "l", 2.5, 6.0, speed=180, stay=8, fl=0)),
       show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
                                     "them and the stars are yours.", "star"), look="spacemoons"),
-    L("space9.xml", "The black hole comes along its path at set times, then hunts: be big before it arrives",
+    L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
+      "before it arrives",
       (2500, 1800), (0, 400, 3800), "size", lambda c: (
-          orbit(c, "planet", 16, (0, 0), 800, 560, 60, *lad(c, 0.3), spin=True)
-          + patrol(c, "moon", 16, 0.2, 0.6, "oval", (0, 0), 500, 360, 70, spin=True)
-          + stream(c, "star", *lad(c, 0.5), rate=0.8, live=8, speed=40, side="t", spin=True)
-          + clumps(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.5)], "hex", gap=260, per=4, radius=45, rest="graze", speed=6,
-                   again=[18], spin=True)
-          + swooper(c, "blackhole", 2.5, 6.5, [0, 22, 40], [(-420, 650), (-380, 600), (-330, 560)], 60, 300,
-                    0.4)),
+          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820,
+                  600, 60, 0.6, spin=True)
+          + patrol(c, "moon", 36, 0.2, 0.6, "oval", (0, 0), 500, 360, 70, spin=True)
+          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 84, (0, 0),
+                    1100, 800, 35, 0.6, spin=True, shape="box")
+          + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.55)], 28, (200, 450), 260, 1.3, spin=True)
+          + nest(c, "satellite", (-300, 450), [0, 6, 12, 18, 24, 30, 36, 42], 7, 0.25, 0.6, 35)
+          + stream(c, "star", *lad(c, 0.45), rate=0.8, live=8, speed=40, side="t", spin=True)
+          + swarm(c, "moon", *lad(c, 0.2), rate=1.2, live=12, speed=40, sides="lr", fl=150, spin=True)
+          + swooper(c, "blackhole", 2.5, 6.5, [0], [(-480, 680), (-250, 660), (0, 660), (400, 620), (800, 520)], 60,
+                    300, 0.4)
+          + swooper(c, "blackhole", 2.5, 6.5, [24, 42], [(-1350, 680), (-900, 640), (-500, 600)], 60, 300, 0.4)),
       show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
                                "hunts. Be big before it comes.", "blackhole"), look="spacemoonsdust"),
-    L("space10.xml", "The solar system: moons and planets circle the sun in their rings; comets cut across",
+    L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
+      "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
       (2500, 1850), (650, 450, 3800), "size", lambda c: (
-          orbit(c, "moon", 12, (0, 0), 420, 320, 70, *lad(c, 0.15), spin=True)
-          + orbit(c, "asteroid", 26, (0, 0), 660, 500, 60, 0.2, 0.6, spin=True)
-          + orbit(c, "planet", 20, (0, 0), 880, 660, 55, *lad(c, 0.35), spin=True)
+          spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 250, 190, 80, 0.2, 0.55)
+          + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=430, ry=330, speed=70, spin=True)
+          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 66, (0, 0), 660,
+                    500, 55, 0.7, spin=True)
+          + orbit(c, "planet", 24, (0, 0), 900, 690, 45, *lad(c, 0.3), spin=True)
+          + ring(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 102, (0, 0),
+                 1120, 830, 30, spin=True, shape="box")
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
-          + clumps(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.5)], "rings", gap=250, per=4, radius=45, rest="graze", speed=6,
-                   again=[18], keep_clear=150)
+          + swarm(c, "ringedplanet", *lad(c, 0.6), rate=0.5, live=5, speed=35, sides="lr", fl=0)
           + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)),
       show=["planet", "moon"], look="spacemoons"),
-    L("space11.xml", "Sparks round the black hole: eight sparks of energy orbit a black hole; dive in for each, "
-      "then out again",
+    L("space11.xml", "Sparks round the black hole: sparks of energy are thrown off its disc one by one and orbit "
+      "it among the stars; dive in for each, then out again",
       (2500, 1900), (-700, -450, 3900), ("specials", 8), lambda c: (
-          lurker(c, "blackhole", [(0, 0)], 3.0, 4.5, 180, 40, period=0.4, spin=True)
-          + orbit(c, "energy1", 5, (0, 0), 330, 260, 60, 0.5, 0.9, special=True)
-          + orbit(c, "energy1", 7, (0, 0), 560, 430, 45, 0.5, 0.9, special=True)
-          + orbit(c, "star", 18, (0, 0), 800, 620, 40, 0.2, 0.6, spin=True)
-          + clumps(c, [("nebula", 0.2, 0.55), ("galaxy", 0.2, 0.5)], "hex", gap=280, per=4, radius=45, rest="graze", speed=6,
-                   again=[18])
-          + stream(c, "nebula", *lad(c, 0.4), rate=0.7, live=7, speed=40, side="r")),
-      show=["energy1", "blackhole"], tip=("Sparks in orbit", "Eight sparks of energy circle the centre. Dart in "
-                                          "for one, then out again before you are pulled in.", "energy1"),
+          lurker(c, "blackhole", [(0, 0)], 3.0, 4.5, 200, 40, period=0.4, spin=True)
+          + spun(c, "energy1", [0, 0, 7, 14, 21, 28], (0, 0), 300, 235, 65, 0.5, 0.9, at=0.1, special=True)
+          + spun(c, "energy1", [0, 4, 11, 18, 25, 32], (0, 0), 480, 370, 50, 0.5, 0.9, at=0.55, special=True)
+          + stocked(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820, 630,
+                    40, 0.6, spin=True)
+          + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 36, (0, 0), 640, 490, 45, spin=True)
+          + stocked(c, [("star", 0.25, 0.6), ("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 90, (0, 0), 1100,
+                    830, 35, 0.6, spin=True, shape="box")
+          + wave(c, "nebula", [3, 4, 5, 15, 16, 17, 27, 28, 29, 39, 40, 41], "r", *lad(c, 0.4), speed=40, stay=16)),
+      show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy fly off the black hole one "
+                                          "by one and circle it. Dart in for each, then out again before you "
+                                          "are pulled in.", "energy1"),
       look="spacestars"),
-    L("space12.xml", "Nebula drift: a slow current of nebulae carries stars along; galaxies pass in waves",
+    L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along; bigger galaxies "
+      "pass in waves",
       (2500, 1850), (0, 0, 3900), "size", lambda c: (
-          formation(c, "nebula", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39], "l", 6, *lad(c, 0.1, 2.8),
-                    speed=40, spacing=80, at=-120, wobble=200, fl=0)
-          + formation(c, "star", [1.5, 6.5, 11.5, 16.5, 21.5, 26.5, 31.5, 36.5], "l", 5, 0.2, 0.6, speed=40,
-                      spacing=90, at=260, wobble=160, fl=0, spin=True)
-          + stream(c, "star", *lad(c, 0.3), rate=1.0, live=12, speed=35, side="l")
-          + herd(c, "nebula", 12, 0.2, 0.55, at=(0, 0), radius=330, shape="clover", speed=25, rest="graze", spin=True)
-          + wave(c, "galaxy", [7, 7.7, 8.4, 22, 22.7, 23.4, 37, 37.7, 38.4, 52, 52.7], "b", *lad(c, 0.65),
+          drift(c, "star", 56, (-1200, -850, 1200, 850), 0.2, 0.55, 12, variance=30, spin=True)
+          + drift(c, "nebula", 50, (-1200, -820, 1200, 820), 0.2, 0.6, 12, variance=30)
+          + drift(c, "galaxy", 40, (-1200, -800, 1200, 800), 0.2, 0.55, 12, variance=30, spin=True)
+          + drift(c, "nebula", 20, (-1200, -800, 1200, 800), *lad(c, 0.2), 12, variance=30)
+          + formation(c, "nebula", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39], "l", 3, *lad(c, 0.1, 2.8),
+                      speed=40, spacing=80, at=-120, wobble=300, fl=0)
+          + stream(c, "star", *lad(c, 0.3), rate=1.2, live=16, speed=25, side="l", span=1.0)
+          + stream(c, "nebula", *lad(c, 0.3), rate=0.8, live=10, speed=25, side="l", span=1.0)
+          + wave(c, "galaxy", [4, 4.7, 5.4, 19, 19.7, 20.4, 34, 34.7, 35.4, 49, 49.7], "b", *lad(c, 0.6),
                  speed=60, stay=14, spin=True)
-          + clumps(c, [("galaxy", 0.2, 0.5), ("moon", 0.2, 0.5), ("asteroid", 0.2, 0.5)], "hex", gap=340, per=4, radius=45,
-                   rest="graze", speed=6, spin=True)
+          + school(c, "galaxy", [2, 8, 14, 20, 26, 32, 38, 44], 4, "b", 0.25, 0.6, speed=45)
           + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)),
       show=["nebula"], look="spacestarsblue"),
-    L("space13.xml", "The wall: black holes patrol a line across space; slip through the gaps between them",
-      (2500, 1850), (650, -120, 4000), "size", lambda c: (
-          lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 120, [], closed=True, spaced=[0.15, 0.4, 0.65])
-          + clumps(c, [("star", 0.2, 0.55), ("galaxy", 0.25, 0.6), ("satellite", 0.2, 0.5)], "hex", gap=380, per=4, radius=45,
-                   rest="graze", speed=6, spin=True)
+    L("space13.xml", "The wall: black holes patrol a line across space; satellites and moons on your side, stars "
+      "on the far side; slip through the gaps between them",
+      (2500, 1850), (650, -220, 4000), "size", lambda c: (
+          lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 100, [], closed=True, spaced=[0.15, 0.4, 0.65])
+          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 48, (550, -520), 380, 1.4, spin=True)
+          + space_flock(c, [("moon", *lad(c, 0.15)), ("satellite", 0.25, 0.6)], 42, (-450, -620), 380, 1.3,
+                   shape="clover", spin=True)
+          + space_flock(c, [("satellite", 0.25, 0.6), ("moon", 0.2, 0.55)], 34, (-1000, -500), 300, 1, spin=True)
+          + space_flock(c, [("star", *lad(c, 0.3)), ("nebula", 0.25, 0.6)], 44, (-350, 550), 420, 1.3, shape="clover",
+                   spin=True)
+          + space_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 42, (500, 620), 380, 1.3, spin=True)
+          + space_flock(c, [("star", 0.25, 0.6), ("satellite", 0.25, 0.6)], 34, (1000, 400), 300, 1, spin=True)
+          + placed(c, "star", [(-700, 300), (-350, 450), (0, 700), (600, 700), (-800, 650)], *lad(c, 0.5), spin=True)
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="t", fl=170, spin=True)
-          + tame(c, "nebula", *lad(c, 0.3), rate=1.0, live=10, speed=45, reach=300, sides="lrb")),
+          + tame(c, "nebula", *lad(c, 0.25), rate=1.0, live=12, speed=45, reach=300, sides="lrb")),
       show=["blackhole"], tip=("The wall", "Black holes patrol a line across space. Wait for a gap, then slip "
                                "through.", "blackhole"), look="spacestars"),
-    L("space14.xml", "The nursery: new stars are born at the centre and drift out; a ring of comets circles the "
-      "nursery",
-      (2500, 1850), (-330, 60, 4000), "size", lambda c: (
-          nursery(c, "star", (0, 0), 2.5, 30, 0.2, 0.6, speed=45, spin=True)
-          + nursery(c, "star", (0, 0), 0.8, 10, *lad(c, 0.4), speed=40, spin=True)
+    L("space14.xml", "The nursery: new stars are born at the centre out of a cloud of nebulae and drift out; a ring "
+      "of comets circles the nursery",
+      (2500, 1850), (-520, 80, 4000), "size", lambda c: (
+          nursery(c, "star", (0, 0), 1.5, 16, 0.2, 0.6, speed=45, spin=True)
+          + nursery(c, "star", (0, 0), 0.8, 10, *lad(c, 0.35), speed=40, spin=True)
           + herd(c, "star", 8, 0.2, 0.5, at=(0, 0), radius=150, shape="oval", speed=20, rest="graze", spin=True)
           + lane(c, "comet", 2.0, 3.0, oval(0, 0, 300, 230, 8), 90, [], closed=True, frac=0.12, spaced=[0.06, 0.31, 0.56, 0.81])
-          + clumps(c, [("nebula", 0.2, 0.55), ("galaxy", 0.2, 0.5), ("moon", 0.2, 0.5)], "hex", gap=260, per=4, radius=45, rest="graze", speed=6,
-                   again=[18])
-          + swarm(c, "galaxy", *lad(c, 0.7), rate=0.5, live=5, speed=40, sides="lr", fl=180, spin=True)),
+          + stocked(c, [("nebula", 0.2, 0.55), ("moon", 0.2, 0.5), ("star", 0.25, 0.6)], 66, (0, 0), 640, 480, 20,
+                    0.7, shape="clover")
+          + space_flock(c, [("moon", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 40, (-800, 400), 360, 1, spin=True, fl=0)
+          + space_flock(c, [("nebula", *lad(c, 0.2)), ("moon", 0.25, 0.6)], 40, (800, -400), 360, 1, spin=True, fl=0)
+          + space_flock(c, [("nebula", 0.25, 0.6), ("star", *lad(c, 0.15))], 40, (-800, -450), 360, 1,
+                   shape="clover", spin=True, fl=0)
+          + space_flock(c, [("moon", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 40, (800, 450), 360, 1, shape="clover",
+                   spin=True, fl=0)
+          + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="lr", fl=180, spin=True)),
       show=["star", "comet"], tip=("The nursery", "New stars are born at the centre. A ring of comets guards "
                                    "them: slip through it.", "comet"), look="spacenebulae"),
-    L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you while comets swerve round you",
+    L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you between dark clouds of nebulae "
+      "and stars, while comets swerve round you",
       (2500, 1900), (0, -600, 4100), ("specials", 8), lambda c: (
           specials(c, "energy2", 0.4, 1.3, 0.45, 3, 100, "lrtb")
           + placed(c, "energy2", [(250, -380)], 0.5, 0.8, special=True)
-          + clumps(c, [("nebula", 0.2, 0.55), ("star", 0.25, 0.6), ("galaxy", 0.25, 0.6)], "spiral", gap=320, per=4, radius=45,
-                   rest="graze", speed=6, spin=True)
+          + space_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55)], 32, (0, -550), 380, 1.3, shape="clover", rest="sit",
+                   spin=True)
+          + space_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 36, (850, -400), 360, 1, spin=True, rest="sit")
+          + space_flock(c, [("star", 0.25, 0.6), ("moon", *lad(c, 0.15))], 36, (-850, -350), 360, 1,
+                   shape="clover", spin=True, rest="sit")
+          + space_flock(c, [("moon", 0.25, 0.6), ("star", 0.2, 0.55)], 36, (-650, 520), 360, 1, spin=True, rest="sit")
+          + space_flock(c, [("star", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 36, (650, 550), 360, 1, shape="clover",
+                   spin=True, rest="sit")
+          + space_flock(c, [("moon", 0.25, 0.6), ("nebula", 0.2, 0.55)], 30, (0, 150), 360, 1, rest="sit", spin=True)
+          + stream(c, "nebula", *lad(c, 0.3), rate=0.6, live=7, speed=30, side="l")
           + drifter(c, "comet", 2.2, 6.0, 0.25, 4, 200, sides="tb", frac=0.15, dodgegoo=True)
-          + swarm(c, "galaxy", *lad(c, 0.4), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)),
+          + swarm(c, "galaxy", *lad(c, 0.45), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)),
       show=["energy2"], tip=("Darting bolts", "Bolts of energy dart away from you. Corner them against the edge: "
                              "eight win the level.", "energy2"), look="spacenebulaeteal"),
-    L("space16.xml", "The great attractor: clusters and groups orbit a black hole at the centre; cut in and out",
+    L("space16.xml", "The great attractor: galaxies and groups fall into orbit round a black hole at the centre "
+      "while nebulae spiral in; cut in and out",
       (2500, 1900), (420, 260, 4200), "size", lambda c: (
           lurker(c, "blackhole", [(0, 0)], 3.5, 4.5, 250, 40, period=0.4, spin=True)
-          + orbit(c, "galaxy", 16, (0, 0), 560, 440, 60, 0.2, 0.6, spin=True)
-          + orbit(c, "galaxygroup", 10, (0, 0), 480, 380, 70, *lad(c, 0.4))
-          + orbit(c, "galaxycluster", 12, (0, 0), 900, 720, 55, *lad(c, 0.65))
-          + clumps(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.5)], "rings", gap=340, per=4, radius=45, rest="graze", speed=6,
-                   again=[18], keep_clear=100)
-          + stream(c, "galaxy", *lad(c, 0.25), rate=1.6, live=16, speed=45, side="b", spin=True)),
+          + ring(c, [("galaxy", 0.2, 0.6), ("nebula", 0.2, 0.55), ("galaxygroup", 0.2, 0.55)], 60, (0, 0), 540,
+                 420, 55, spin=True)
+          + spun(c, "galaxygroup", [0] * 16 + [2 * k for k in range(1, 20)], (0, 0), 820, 640, 45, *lad(c, 0.3))
+          + spun(c, "galaxy", [0] * 16 + [2 * k + 1 for k in range(20)], (0, 0), 820, 640, 45, 0.25, 0.7,
+                 at=0.05, spin=True)
+          + stocked(c, [("nebula", 0.25, 0.7), ("galaxycluster", *lad(c, 0.5)), ("galaxy", *lad(c, 0.2))], 66,
+                    (0, 0), 1100, 840, 36, 0.6, spin=True, shape="box")
+          + infall(c, "nebula", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48], 5, (0, 0), 1400, 330, 2.4, 1.2,
+                   *lad(c, 0.2, 2.8), 70, spacing=80)
+          + wave(c, "galaxygroup", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "b", *lad(c, 0.45), speed=45,
+                 stay=16)),
       show=["blackhole", "galaxygroup"], look="spacegalaxies"),
-    L("space17.xml", "Galaxy groups flee from anything bigger: herd them against the edge while comets streak "
-      "through",
+    L("space17.xml", "Galaxy groups flee from anything bigger: herd them against the edge while galaxies and "
+      "nebulae graze and comets streak through",
       (2500, 1900), (-700, -550, 4200), "size", lambda c: (
-          swarm(c, "galaxygroup", *lad(c, 0.3), rate=0.9, live=9, speed=50, fl=180, fromall=True,
+          swarm(c, "galaxygroup", *lad(c, 0.3), rate=1.0, live=10, speed=50, fl=180, fromall=True,
                 dont=[("galaxygroup", "all")])
-          + clumps(c, [("galaxygroup", 0.2, 0.55), ("galaxy", 0.2, 0.55), ("nebula", 0.2, 0.55)], "hex", gap=310, per=4, radius=45,
-                   rest="graze", speed=10, fl=130, spin=True)
-          + wave(c, "galaxycluster", [9, 10, 11, 27, 28, 29, 45, 46, 63, 64], "r", *lad(c, 0.7), speed=55, stay=15)
+          + space_flock(c, [("galaxygroup", 0.2, 0.55), ("galaxy", 0.2, 0.55), ("nebula", 0.2, 0.55)], 50, (-600, -450),
+                   380, 0.5, speed=30, fl=150, shy=True, spin=True)
+          + space_flock(c, [("galaxy", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 42, (450, 400), 400, 1, shape="clover",
+                   shy=True, spin=True)
+          + space_flock(c, [("galaxygroup", 0.25, 0.6), ("nebula", *lad(c, 0.2))], 42, (650, -500), 380, 1, fl=150, shy=True)
+          + space_flock(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)], 42, (-550, 550), 380, 1, shape="clover",
+                   shy=True, spin=True)
+          + space_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", *lad(c, 0.15))], 34, (0, 0), 320, 1, fl=150,
+                   shy=True, spin=True)
+          + stream(c, "nebula", *lad(c, 0.35), rate=0.7, live=8, speed=35, side="t")
+          + wave(c, "galaxycluster", [9, 10, 11, 27, 28, 29, 45, 46, 63, 64], "r", *lad(c, 0.6), speed=55, stay=15)
           + drifter(c, "comet", 2.5, 7.0, 0.3, 4, 210, sides="lr", frac=0.15, dodgegoo=True)),
       show=["galaxygroup"], tip=("Flighty groups", "Galaxy groups flee from anything bigger. Herd them against "
                                  "the edge to catch them.", "galaxygroup"), look="spacegalaxiesweb"),
-    L("space18.xml", "The cosmic web (one kind: the galaxies are the idea): galaxies stream along the filaments "
-      "between clusters; follow a filament",
+    L("space18.xml", "The cosmic web: galaxies and galaxy groups stream in turn along the filaments between the "
+      "clusters; follow a filament",
       (2600, 1900), (0, 600, 4300), "size", lambda c: (
-          trail(c, "galaxy", [(-1300, -800), (-700, -300), (0, 0), (700, -400), (1300, -850)], 50, 0.8,
-                0.2, 0.6, speed=70, prefill=20, spin=True)
-          + trail(c, "galaxy", [(-1300, 850), (-600, 400), (0, 560), (600, 450), (1300, 800)], 50, 0.8,
-                  *lad(c, 0.15, 2.5), speed=60, prefill=20, spin=True)
-          + trail(c, "galaxygroup", [(-1300, 100), (-600, 300), (0, 0), (600, 450), (1300, 200)], 40, 1.4,
-                  *lad(c, 0.4), speed=60, prefill=10)
+          filament(c, [("galaxy", 0.2, 0.6), ("galaxygroup", 0.25, 0.6)],
+                   [(-1300, -800), (-700, -300), (0, 0), (700, -400), (1300, -850)], 100, 0.4, 70, prefill=60,
+                   spin=True)
+          + filament(c, [("galaxygroup", 0.2, 0.6), ("galaxy", *lad(c, 0.15, 2.5)), ("nebula", 0.2, 0.6)],
+                     [(-1300, 850), (-600, 400), (0, 560), (600, 450), (1300, 800)], 100, 0.4, 60, prefill=60,
+                     spin=True)
+          + filament(c, [("nebula", *lad(c, 0.3)), ("galaxy", 0.25, 0.6)],
+                     [(-1300, 100), (-600, 300), (0, 0), (600, 450), (1300, 200)], 80, 0.6, 60, prefill=40)
+          + filament(c, [("galaxygroup", 0.25, 0.6), ("nebula", 0.25, 0.6)],
+                     [(-1300, 500), (-700, -100), (-100, -600), (500, -200), (1300, -300)], 80, 0.6, 55, prefill=40)
+          + filament(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)],
+                     [(1300, 600), (700, 100), (100, -500), (-600, -700), (-1300, -400)], 80, 0.6, 55, prefill=40)
           + placed(c, "galaxycluster", [(-700, -300), (700, -400), (-600, 300), (600, 450)], *lad(c, 0.8))
-          + clumps(c, [("galaxy", 0.2, 0.5), ("galaxygroup", 0.2, 0.5)], "rows", gap=360, per=4, radius=45,
-                   rest="graze", speed=6, spin=True)
+          + stream(c, "nebula", *lad(c, 0.5), rate=0.5, live=6, speed=40, side="l")
           + drifter(c, "comet", 2.5, 7.0, 0.2, 3, 200, sides="lr", frac=0.15)),
-      show=["galaxy"], onekind=True, tip=("The cosmic web", "Galaxies stream along the bright filaments. Follow one and eat as "
-                            "you go.", "galaxy"), look="spacegalaxies"),
-    L("space19.xml", "The last stand: superclusters to grow on, black holes arriving and hunting, comets everywhere",
-      (2600, 1950), (800, -650, 4400), "size", lambda c: (
-          clumps(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.5)], "spiral", gap=320, per=4, radius=45,
-                 rest="graze", speed=8, fl=110, spin=True)
-          + swarm(c, "galaxycluster", *lad(c, 0.45), rate=0.7, live=7, speed=50, sides="rt", fl=190, period=0.2)
-          + swarm(c, "supercluster", *lad(c, 0.8), rate=0.35, live=4, speed=40, sides="lr", fl=200)
-          + swooper(c, "blackhole", 3.0, 8.0, [0, 20, 32], [(1280, -380), (1250, -420), (1200, -450)], 70, 330, 0.2)
-          + hunter(c, "blackhole", 3.0, 9.0, 0.1, 2, 75, 380, 0.2, "tb", minperiod=8)
+      show=["galaxy", "galaxygroup"], tip=("The cosmic web", "Galaxies stream along the bright filaments. Follow "
+                                           "one and eat as you go.", "galaxy"), look="spacegalaxies"),
+    L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
+      "black holes arriving and hunting, comets everywhere",
+      (2600, 1950), (500, -500, 4400), "size", lambda c: (
+          stocked(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, (0, 0), 950,
+                  650, 70, 0.7, spin=True, shape="eight")
+          + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 102, (0, 0),
+                 1180, 860, 35, spin=True, shape="box")
+          + space_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", 0.25, 0.6)], 34, (500, -450), 300, 1.3, spin=True)
+          + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.0, live=10, speed=45, sides="lb", fl=170)
+          + swarm(c, "galaxycluster", *lad(c, 0.4), rate=0.7, live=7, speed=50, sides="rt", fl=190, period=0.2)
+          + swarm(c, "supercluster", *lad(c, 0.7), rate=0.4, live=4, speed=40, sides="lr", fl=200)
+          + swooper(c, "blackhole", 3.0, 7.0, [0], [(1400, -250), (1200, -300), (1000, -350)], 45, 280, 0.3)
+          + swooper(c, "blackhole", 3.0, 8.0, [24, 46], [(-1400, -1100), (-900, -600), (-400, -300)], 50, 300,
+                    0.3)
           + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15)),
       show=["blackhole"], look="spacegalaxiesweb"),
     # --- The end: a dark field with galaxies left; eat them all. ---------------------------------
-    L("end.xml", "The end of everything: nothing is left but galaxies; eat every one",
+    L("end.xml", "The end of everything: nothing is left but a few stars and the galaxies round them; eat every one",
       (2400, 1800), (0, 0, 4500), "all", lambda c: (
-          scatter_food(c, "star", [(250, 0), (-250, 50), (400, 300), (-420, -280)], 0.3, 0.6,
+          scatter_food(c, "star", [(250, 0), (-250, 50), (150, 250), (-200, -220), (380, -180)], 0.3, 0.6,
                        spin=True)
-          + orbit(c, "galaxy", 5, (0, 0), 650, 480, 40, 0.8, 1.3, spin=True)
-          + orbit(c, "galaxygroup", 3, (0, 0), 950, 700, 30, 1.5, 2.2)
+          + orbit(c, "galaxy", 5, (0, 0), 420, 310, 40, 0.8, 1.3, spin=True)
+          + orbit(c, "galaxygroup", 3, (0, 0), 850, 640, 30, 1.5, 2.2)
           + placed(c, "galaxycluster", [(-900, 650), (0, -700)], 2.6, 3.2)
           + placed(c, "supercluster", [(1000, 0)], 3.8, 4.2)),
-      growth=0.4, food=0, show=["star"]),
+      growth=0.4, food=0, show=["star", "galaxy"]),
 ]
 
 # Endurance: big fields, no goal but growing; everything at once, ramping with waves.
