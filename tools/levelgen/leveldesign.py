@@ -2,9 +2,10 @@
 
 Every level is one idea, written down in its row of LEVELS below (the "idea" column: what the
 player learns or must do there), and its cast is built from that idea: the pieces under "Set
-pieces" are the vocabulary (clumps laid in a pattern, files crossing the field, currents, trails,
-schools, orbits, tame food, hunters, shooters, lurkers, timed waves, ...), and each level combines the
-few that say its idea. No two levels share more than half of their pieces (the content tests
+pieces" and each world's own pieces after them are the vocabulary (heaps at the spots an idea
+names, colonies that refill, files, bands and currents crossing the field, trails, schools and
+flocks, orbits kept full, tame food, hunters, shooters, lurkers, timed waves, ...), and each level
+combines the few that say its idea. No two levels share more than half of their pieces (the content tests
 compare the kinds of piece each level is made of, whatever their names, sizes and numbers).
 
 Each world has a mechanic of its own, taught by its first level and tested by its last:
@@ -26,16 +27,19 @@ Timed twins: in the first world the current brings food a third faster in the ti
 (rateta), so that a new player racing the clock is never left waiting.
 
 Food: every level's food comes from its idea: what a school, a trail, a flock, an orbit, a
-stream or a nest brings, and clumps laid out in a pattern the idea gives (crumbs in heaps round
-the plates, seed heads along the furrows, pigeons in flocks on the squares, rocks in heaps round
-a spark). There is no shared filler: no piece lies evenly over every field, and nothing is laid
-along a sweep of the field. Through the first 20 s no one kind is more than half of what the goo
-can eat on screen, unless the idea is that one kind ("onekind" in its row); the content play test
-measures it along the autopilot's runs, with the kinds in each run's victory tally.
+stream or a nest brings, and heaps at the few spots the idea names (crumbs round a cup, a mite
+colony beside the trail, rocks round a spark). There is no shared filler: food lying still from
+the start covers at most a third of the field, unless laying food out is the idea ("laid" in its
+row: a laid table, a patch to clear), and nothing is laid along a sweep of the field. Through the
+first 20 s no one kind is more than half of what the goo can eat on screen in any 5 s quarter,
+unless the idea is that one kind ("onekind" in its row); the content play test measures it along
+the autopilot's runs, kinds counted by family (a kind's other looks, VARIANTS in levelgen.py, are
+that kind), with the kinds in each run's victory tally. The clumps() piece, which lays heaps of
+several kinds over the whole field, is kept for what it is: a laid table.
 
 Food density: through its first 30 s every level keeps at least six things the goo can eat on
-screen (the content play test measures it along the autopilot's runs), unless its row sets a
-lower "food" floor because scarcity is its idea.
+screen, on average over any second (the content play test measures it along the autopilot's
+runs), unless its row sets a lower "food" floor because scarcity is its idea.
 
 The idea shows and is told: the kinds that carry a level's idea ("show") come on screen within
 its first 10 s (the content play test watches for them), and every level that brings something
