@@ -752,33 +752,72 @@ def heaps(c, kind, spots, per, radius, lo, hi, again=(), rest="sit", speed=10, f
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pts[0], spin=spin)
 
 
+def heap_mix(c, kinds, spots, per, radius, again=(), rest="graze", speed=6, fl=0, out=None):
+    """Heaps of several kinds at the idea's spots, the spots dealt out to the kinds in turn (a seed
+    head, a snail, a frog along each furrow; pigeons, a dog, a parked bicycle along each street).
+    kinds: (kind, lo, hi), sizes relative to the start area."""
+    lines = []
+    for k, (kind, lo, hi) in enumerate(kinds):
+        mine = spots[k::len(kinds)]
+        if mine:
+            lines += heaps(c, kind, mine, per, radius, lo, hi, again=again, rest=rest, speed=speed, fl=fl, out=out,
+                           turn=k)
+    return lines
+
+
 # Laid again every so often (the heads ripen again, the flock comes back down).
 EVERY6 = (6, 12, 18, 24, 30, 36)
 EVERY10 = (10, 20, 30)
+EVERY5 = (5, 10, 15, 20, 25, 30, 35)
+
+
+def along(lines, step, skip=()):
+    """Spots every `step` along each polyline (a furrow, a street, a column of rising air), leaving
+    out those within 120 of a point in skip (a lane, the start)."""
+    out = []
+    for pts in lines:
+        for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+            n = max(1, int(round(math.hypot(bx - ax, by - ay) / step)))
+            for j in range(n):
+                out.append((round(ax + (bx - ax) * j / n), round(ay + (by - ay) * j / n)))
+        out.append(pts[-1])
+    return [p for p in out if all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 120 for q in skip)]
+
+
+def rows(x0, x1, ys, tilt=0.0):
+    """Straight furrows or streets across the field at the heights ys (tilted by `tilt` per unit)."""
+    return [[(x0, y + tilt * x0), (x1, y + tilt * x1)] for y in ys]
+
+
+def cols(y0, y1, xs):
+    """Columns up the field (rising air, avenues) at the places xs."""
+    return [[(x, y1), (x, y0)] for x in xs]
 
 
 # Where the lawn's, the city's and the sky's levels lay their heaps: the spots each idea names.
-FURROWS1 = [(x, y) for y in (-420, -140, 140, 420) for x in (-700, -350, 0, 350, 700)]  # seed rows
-MEADOW2 = [(-780, -520), (-330, -560), (-720, -120), (-250, -180), (150, -420), (560, -520), (200, 60),
-           (-350, 260), (-800, 420), (620, 120), (900, -180), (300, 480), (780, 560), (-100, 620)]
-HEDGE4 = [(-850, 100), (-420, 120), (-820, 460), (-380, 470), (-100, 300), (60, -250), (380, -80), (300, 420),
-          (700, 250), (820, -420), (-300, -400), (-700, -300), (560, -600), (-100, -620)]  # under the hedge
-LAWN5 = [(-300, -200), (250, -220), (-280, 230), (300, 200), (-700, -450), (700, -500), (-750, 450), (650, 480),
-         (0, -600), (0, 600), (-950, 0), (950, 0)]  # the snails' patches
-DUSK6 = [(600, -650), (1000, -300), (550, -250), (1000, -700), (200, -500), (250, -100), (-300, -600),
-         (-250, 100), (-700, -300), (-800, 400), (300, 400), (800, 300), (-100, 650)]
-SQUARES2 = [(-650, -450), (-350, -150), (-700, 150), (-150, -350), (300, 250), (500, -250), (-300, 350),
-            (900, 650), (-950, -650), (950, -650), (0, 620), (-1000, 600)]  # squares round the block
-SQUARES3 = [(350, 300), (700, 600), (250, 650), (750, 250), (-200, 400), (-600, -100), (100, -300), (600, -350),
-            (-800, 500), (-500, -550), (1000, -100), (-1000, -500)]
-ISLAND4 = [(x, 20) for x in (-1150, -850, -550, -250, 50, 350, 650, 950)] \
-    + [(x, y) for x in (-1000, -200, 600) for y in (-460, 460)]  # the traffic island, the pavements
-STOPS5 = [(-200, -650), (250, -650), (-300, -350), (300, -350), (-700, -600), (700, -550), (0, -100), (-600, 100),
-          (600, 50), (-250, 500), (350, 600), (-900, 550), (950, 450)]  # the bus stops
-BENCHES6 = [(300, 150), (700, 450), (250, 520), (750, 100), (-200, -300), (-600, -500), (-900, 200), (-400, 400),
-            (200, -550), (800, -400), (-100, 150), (1000, 700)]  # the park benches
-OLDTOWN7 = [(-1000, -400), (-700, -700), (-350, -500), (-850, -150), (-300, -200), (300, -300), (350, 300),
-            (-300, 300), (-950, 250), (300, 650), (950, -150), (-100, 650)]  # the squares between the houses
+PARK1 = along([oval(0, 0, 650, 450, 12) + [(650, 0)], [(-900, -600), (900, 600)], [(-900, 600), (900, -600)]], 300,
+              skip=[(0, 0)])  # the park's ring path and the paths across it
+FURROWS1 = along(rows(-900, 900, (-560, -280, 0, 280, 560)), 300)  # the seed rows
+MEADOW2 = along(rows(-1000, 1000, (-600, -300, 0, 300, 600), tilt=0.25), 320)  # furrows across the slope
+HEDGE4 = along([[(-950 + 1700 * k / 12, 520 * math.sin(k * math.pi / 6) * 0.9 - 40) for k in range(13)],
+                [(-950 + 1700 * k / 12, -520 * math.sin(k * math.pi / 6) * 0.9 + 80) for k in range(13)]], 280)
+LAWN5 = along(rows(-950, 950, (-600, -200, 200, 600), tilt=-0.3), 340)  # the snails' stripes
+DUSK6 = along(rows(-1050, 1050, (-650, -320, 10, 340, 670), tilt=0.15), 320)
+STREETS2 = along(rows(-1050, 1050, (-660, 660)) + cols(-300, 300, (-1050, 1050)) + [[(-500, -250), (500, -250)],
+                 [(-500, 250), (500, 250)]], 300)  # round the block and across its square
+STREETS3 = along(rows(-1100, 1100, (-550, -100, 350, 750)), 330)
+ISLAND4 = along(rows(-1200, 1200, (20, -470, 470)), 300)  # the traffic island, the pavements
+STREETS5 = along(rows(-1100, 1100, (-700, -350, 0, 350, 700)), 330, skip=[(0, -500)])  # the bus stops
+PATHS6 = along(cols(-750, 750, (-1050, -650, -250, 150, 550, 950)), 330)  # the park's paths
+OLDTOWN7 = along(rows(-1150, 1150, (-750, -400, -50, 300, 650)), 330)  # the lanes between the houses
+STREETS8 = along(rows(-1200, 1200, (-750, -350, 20, 320, 780)) + cols(-500, 400, (-1200, 1200)), 320)
+BUNCHES1 = along(cols(-950, 950, (-560, -180, 200, 580)), 320)  # columns of rising air
+BUNCHES2 = along(cols(-1050, 1050, (-650, -250, 150, 550)), 330, skip=[(-400, 600)])
+BUNCHES3 = along(cols(-1050, 1050, (-700, -300, 100, 500)), 330)
+BUNCHES4 = along(cols(-1100, 1100, (-700, -300, 100, 500)), 340)
+BUNCHES5 = along(cols(-1150, 1150, (-700, -300, 100, 500)), 330)
+BUNCHES6 = along(cols(-1000, 1000, (-750, -350, 50, 450, 850)), 340)
+BUNCHES7 = along(cols(-1050, 1050, (-750, -350, 50, 450, 850)), 340, skip=[(0, 0)])
 SKY_FLOCK = [("bird", "all"), ("gull", "all"), ("swallow", "all"), ("balloon", "all"), ("blueballoon", "all"),
              ("yellowballoon", "all"), ("greenballoon", "all")]
 
@@ -1131,23 +1170,28 @@ LEVELS = [
     L("grass1.xml", "Seeds blow away: seed heads ripen on the furrows and the wind takes them after a while, so "
       "eat them while they lie; snails graze between the heads, frogs hop through",
       (2000, 1500), (0, 300, 2600), "size", lambda c: (
-          heaps(c, "seed", FURROWS1[0::2], 4, 45, 0.15, 0.45, again=EVERY6, out=7)
-          + heaps(c, "snail", FURROWS1[1::2], 3, 40, 0.25, 0.6, again=EVERY10, rest="graze", speed=6)
-          + stream(c, "seed", *lad(c, 0.3), rate=0.5, live=5, speed=70, side="l")
+          heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], FURROWS1, 4, 40, again=EVERY5,
+                   out=6, speed=5, rest="sit")
+          + stream(c, "seed", 0.2, 0.6, rate=1.0, live=10, speed=70, side="l")
+          + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=700, speed=12, rest="graze", fl=0)
           + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
-          + wave(c, "frog", [1 + 4 * k + 0.5 * j for k in range(10) for j in range(2)], "b", 0.3, 0.9, speed=70,
+          + wave(c, "frog", [1 + 3 * k + 0.4 * j for k in range(13) for j in range(3)], "b", 0.3, 0.9, speed=70,
                  stay=10, fl=180)
+          + swarm(c, "frog", 0.3, 0.8, rate=1.0, live=12, speed=60, sides="lr", fl=180, out=14)
           + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
       show=["seed"]),
-    L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads and "
-      "snails to grow on, mice out of their hole",
+    L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads, "
+      "snails and frogs to grow on, mice out of their hole",
       (2200, 1600), (-500, -300, 2600), "size", lambda c: (
-          heaps(c, "seed", MEADOW2[0::2], 4, 45, 0.15, 0.45, again=EVERY6, out=7)
-          + heaps(c, "snail", MEADOW2[1::2], 3, 40, 0.25, 0.6, again=EVERY10, rest="graze", speed=6)
-          + nest(c, "mouse", (250, -250), [0, 8, 16, 24, 32], 4, 0.3, 0.8, speed=60, fl=180)
+          heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], MEADOW2, 4, 40, again=EVERY5,
+                   out=6, speed=5, rest="graze")
+          + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
+          + nest(c, "mouse", (250, -250), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
+          + swarm(c, "frog", 0.3, 0.8, rate=1.2, live=14, speed=70, sides="lb", fl=180, out=14)
           + swarm(c, "snail", *lad(c, 0.35), rate=0.5, live=6, speed=30, sides="lrb", fl=0)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=90, sides="rt", fl=210, out=15)
-          + swooper(c, "owl", 2.5, 5.5, [4, 26, 46], [(-100, -900), (-250, -650), (-220, -430)], 80, 300, 0.3,
+          + lane(c, "owl", 2.5, 4.0, [(-1140, -560), (1140, -560)], 200, [0.5])
+          + swooper(c, "owl", 2.5, 5.5, [20, 40], [(-1150, -700), (-700, -560), (-250, -520)], 80, 300, 0.3,
                     out=12)),
       show=["owl"], tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, "
                          "get away.", "owl")),
@@ -1158,28 +1202,32 @@ LEVELS = [
           + scatter_food(c, "frog", [(-400, -400), (500, -400), (-100, 0)], 1.4, 2.3)),
       growth=0.42, food=0, show=["seed", "snail"],
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
-    L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; seed heads and snails "
-      "under the hedge to grow on first",
+    L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; seed heads, snails and "
+      "frogs under the hedge to grow on first",
       (2200, 1500), (-600, 250, 2700), "size", lambda c: (
           patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-100, 0), rx=850, ry=520, speed=150)
-          + heaps(c, "seed", HEDGE4[0::2], 4, 45, 0.15, 0.45, again=EVERY6, out=7)
-          + heaps(c, "snail", HEDGE4[1::2], 3, 40, 0.25, 0.6, again=EVERY10, rest="graze", speed=6)
+          + heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], HEDGE4, 4, 40, again=EVERY5,
+                   out=6, speed=5, rest="graze", fl=110)
+          + herd(c, "snail", 12, 0.25, 0.6, at=(-100, 0), radius=750, speed=12, rest="graze", fl=0)
           + herd(c, "snail", 6, *lad(c, 0.3), at=(500, -380), radius=200, speed=8, rest="graze", fl=0)
-          + swarm(c, "frog", 0.3, 0.8, rate=0.6, live=6, speed=75, sides="lr", fl=190, out=14)
+          + swarm(c, "frog", 0.3, 0.8, rate=1.2, live=14, speed=75, sides="lr", fl=190, out=14)
           + swarm(c, "frog", *lad(c, 0.45), rate=0.6, live=6, speed=75, sides="lr", fl=190, avoid=["owl"])
           + hunter(c, "owl", 2.5, 6.5, 0.1, 1, 70, 320, 0.35, "t", out=25)),
       show=["mouse"], tip=("Mice", "A mouse runs round the hedge faster than you. Wait on its path and meet "
                            "it there.", "mouse")),
     L("grass5.xml", "Windy day: gusts blow lines of seeds across the lawn; meet each gust, while the snails "
-      "graze too slowly to get away",
+      "graze too slowly to get away and the frogs hop off",
       (2200, 1600), (0, 0, 2800), "size", lambda c: (
           formation(c, "seed", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "l", 7, *lad(c, 0.1, 2.6),
                     speed=130, spacing=60, at=-150, wobble=220, fl=0)
           + formation(c, "seed", [2, 10, 18, 26, 34, 42], "l", 6, *lad(c, 0.3, 2.5), speed=120, spacing=60,
                       at=350, wobble=150, fl=0)
-          + heaps(c, "snail", LAWN5, 3, 40, 0.25, 0.6, again=EVERY10, rest="graze", speed=5)
+          + stream(c, "seed", 0.2, 0.6, rate=1.2, live=12, speed=110, side="l", variance=15)
+          + heap_mix(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.7), ("seed", 0.15, 0.45)], LAWN5, 4, 40,
+                     again=EVERY5, out=6, speed=5, rest="graze")
           + herd(c, "snail", 7, *lad(c, 0.3), at=(420, -260), radius=200, speed=8, rest="graze", fl=0)
-          + wave(c, "frog", [3 + 4 * k + 0.5 * j for k in range(10) for j in range(2)], "b", 0.3, 0.9, speed=70,
+          + herd(c, "frog", 14, 0.3, 0.8, at=(0, 0), radius=780, speed=20, rest="graze", fl=160, out=20)
+          + wave(c, "frog", [3 + 3 * k + 0.4 * j for k in range(13) for j in range(3)], "b", 0.3, 0.9, speed=70,
                  stay=10, fl=180)
           + swarm(c, "frog", *lad(c, 0.55), rate=0.6, live=6, speed=80, sides="lr", fl=190)
           + swooper(c, "owl", 2.5, 6.0, [14, 34], [(-1200, -900), (-700, -400), (-200, -250)], 90, 360, 0.25)),
@@ -1188,29 +1236,33 @@ LEVELS = [
     L("grass6.xml", "Dusk: owls hunt the lawn while the frogs hop off from them and from you; the first owl "
       "glides over before the hunt begins",
       (2400, 1700), (800, -450, 2800), "size", lambda c: (
-          lane(c, "owl", 2.5, 4.0, [(1300, -790), (-1300, -790)], 170, [1])
-          + heaps(c, "seed", DUSK6[0::2], 4, 45, 0.15, 0.45, again=EVERY6, out=7)
-          + heaps(c, "frog", DUSK6[1::2], 3, 45, 0.3, 0.7, again=EVERY6, rest="graze", speed=10, fl=150, out=9)
+          lane(c, "owl", 2.5, 4.0, [(1300, -640), (-1300, -640)], 170, [0.3])
+          + heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], DUSK6, 4, 40, again=EVERY5,
+                   out=6, speed=5, rest="sit", fl=110)
+          + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=850, speed=12, rest="graze", fl=0)
           + swarm(c, "frog", *lad(c, 0.35), rate=0.8, live=8, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="rt", fl=230, period=0.2)
-          + stream(c, "snail", 0.3, 0.9, rate=0.8, live=10, speed=25, side="t")
+          + stream(c, "snail", 0.3, 0.8, rate=1.2, live=14, speed=25, side="t")
           + swooper(c, "owl", 2.5, 6.0, [18], [(-1300, -700), (-700, -400), (-100, -300)], 85, 330, 0.3, out=20)
           + hunter(c, "owl", 2.5, 7.5, 0.1, 2, 85, 380, 0.2, "lb", minperiod=10)),
       show=["owl"]),
     # --- The city: traffic --------------------------------------------------------------------------
     L("city1.xml", "Pigeons come to be fed: they walk right up to a goo bigger than they are; puppies play in "
-      "the park and bicycles ride the park paths",
+      "the park and bicycles ride round it",
       (2000, 1500), (0, 0, 2800), "size", lambda c: (
-          tame(c, "pigeon", *lad(c, 0.05, 3.0), rate=1.0, live=8, speed=50, reach=420)
-          + tame(c, "woodpigeon", *lad(c, 0.05, 3.0), rate=0.8, live=7, speed=50, reach=420)
-          + tame(c, "dove", *lad(c, 0.05, 3.0), rate=0.8, live=7, speed=50, reach=420)
+          tame(c, "pigeon", *lad(c, 0.05, 3.0), rate=0.8, live=7, speed=50, reach=420)
+          + tame(c, "woodpigeon", *lad(c, 0.05, 3.0), rate=0.7, live=6, speed=50, reach=420)
+          + tame(c, "dove", *lad(c, 0.05, 3.0), rate=0.7, live=6, speed=50, reach=420)
           + placed(c, "pigeon", [(-260, -150), (240, 160)], 0.2, 0.5)
           + placed(c, "woodpigeon", [(250, -180), (0, -250)], 0.2, 0.5)
           + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
+          + heap_mix(c, [("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], PARK1, 4, 40, again=EVERY5,
+                     out=6, speed=10, rest="graze", fl=110)
           + herd(c, "dog", 8, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
           + herd(c, "dog", 8, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
+          + patrol(c, "bicycle", 14, 0.3, 0.8, shape="oval", at=(0, 0), rx=700, ry=480, speed=70)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39], "l", 4, *lad(c, 0.3, 2.5), speed=110, spacing=80,
                       at=150, fl=0)
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
@@ -1219,14 +1271,15 @@ LEVELS = [
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big",
       (2400, 1600), (-600, -200, 2800), "size", lambda c: (
           ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 820, 480, 140, *lad(c, 0.7))
-          + heaps(c, "pigeon", SQUARES2[0::2], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
-          + heaps(c, "dove", SQUARES2[1::2], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
+          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], STREETS2, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + landing(c, ["woodpigeon", "pigeon"], [5, 20, 35], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 8, 0.3, 0.7, at=(250, 20), radius=260, speed=35, rest="graze", fl=110)
+          + herd(c, "dog", 16, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
+          + patrol(c, "bicycle", 14, 0.3, 0.8, shape="box", at=(0, 0), rx=1000, ry=650, speed=80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
-          + swarm(c, "dog", 0.3, 0.9, rate=0.8, live=8, speed=65, sides="lt", fl=170)
+          + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=12, speed=65, sides="lt", fl=170)
           + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20)),
       show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
                          "eat it.", "car")),
@@ -1235,13 +1288,13 @@ LEVELS = [
           chase(c, "policecar", [0, 0.5, 8, 15, 22, 29, 36, 43, 50, 57, 64],
                 [[(1250, 700), (950, 560), (650, 280)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
-          + heaps(c, "pigeon", SQUARES3[0::2], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
-          + heaps(c, "woodpigeon", SQUARES3[1::2], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110,
-                  out=9)
+          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], STREETS3, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
           + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
-          + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
+          + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=800, speed=35, rest="graze", fl=110)
+          + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=12, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46, 52], "r", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=300, fl=0)
           + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "t")),
@@ -1250,17 +1303,18 @@ LEVELS = [
     L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; pigeons on the "
       "traffic island, houses to finish on",
       (2600, 1500), (-900, 0, 2900), "size", lambda c: (
-          convoy(c, ["car", "bluecar", "greencar"], [2, 12, 22, 32, 42, 52], "l", 5, *lad(c, 0.55), speed=150,
+          convoy(c, ["car", "bluecar", "greencar"], [1, 12, 22, 32, 42, 52], "l", 5, *lad(c, 0.55), speed=150,
                  spacing=150, at=-160, fl=0)
           + convoy(c, ["greencar", "car", "bluecar"], [6, 16, 26, 36, 46, 56], "l", 5, *lad(c, 0.6), speed=140,
                    spacing=150, at=200, fl=0)
-          + heaps(c, "pigeon", ISLAND4[0::2], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
-          + heaps(c, "dove", ISLAND4[1::2], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
-          + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46], "r", 4, 0.3, 0.8, speed=100, spacing=80,
-                      at=470, fl=0)
-          + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37, 43], "l", 4, 0.3, 0.8, speed=100, spacing=80,
-                      at=-470, fl=0)
-          + tame(c, "dog", 0.3, 0.9, rate=0.9, live=9, speed=60, reach=300, sides="tb")
+          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], ISLAND4, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + formation(c, "bicycle", [4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "r", 4, 0.3, 0.8, speed=100,
+                      spacing=80, at=470, fl=0)
+          + formation(c, "bicycle", [1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41], "l", 4, 0.3, 0.8, speed=100,
+                      spacing=80, at=-470, fl=0)
+          + tame(c, "dog", 0.3, 0.9, rate=1.2, live=14, speed=60, reach=300, sides="tb")
+          + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=900, speed=35, rest="graze", fl=110)
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
           + hunter(c, "bus", 2.5, 6.5, 0.1, 1, 80, 300, 0.4, "r")),
       show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
@@ -1269,24 +1323,25 @@ LEVELS = [
       (2400, 1700), (0, -500, 3000), "size", lambda c: (
           lane(c, "bus", 3.0, 6.0, [(-300, -450), (-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500)],
                130, [0, 6], closed=True)
-          + heaps(c, "pigeon", STOPS5[0::2], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
-          + heaps(c, "woodpigeon", STOPS5[1::2], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110,
-                  out=9)
+          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], STREETS5, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="sit", fl=110)
           + landing(c, ["dove", "pigeon"], [4, 19, 34], 6, [(250, -880), (180, -650), (260, -470)],
                     0.2, 0.5, speed=120, stay=12)
-          + swarm(c, "bicycle", 0.3, 0.9, rate=0.9, live=9, speed=100, sides="lr", fl=190, avoid=["bus"])
+          + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=850, speed=50, rest="graze", fl=150)
+          + swarm(c, "bicycle", 0.3, 0.9, rate=1.0, live=10, speed=100, sides="lr", fl=190, avoid=["bus"])
           + swarm(c, "bicycle", *lad(c, 0.4), rate=0.5, live=5, speed=100, sides="lr", fl=190, avoid=["bus"])
-          + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=10, speed=70, sides="tb", fl=170)),
+          + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
+          + swarm(c, "dog", 0.3, 0.9, rate=1.2, live=12, speed=70, sides="tb", fl=170)),
       show=["bus"], tip=("Buses", "Buses drive their beat and eat anything smaller in their way. Cross behind "
                          "them.", "bus")),
     L("city6.xml", "Walkies: dogs are walked round the park on their paths and slip the lead when you come near",
       (2400, 1700), (500, 300, 3000), "size", lambda c: (
-          patrol(c, "dog", 12, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
+          patrol(c, "dog", 14, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
+          + patrol(c, "dog", 10, 0.3, 0.7, shape="oval", at=(-100, 0), rx=1000, ry=700, speed=50)
           + herd(c, "dog", 6, 0.3, 0.7, at=(500, 380), radius=200, speed=35, rest="graze", fl=110)
-          + heaps(c, "pigeon", BENCHES6[0::3], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
-          + heaps(c, "dove", BENCHES6[1::3], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
-          + heaps(c, "woodpigeon", BENCHES6[2::3], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110,
-                  out=9)
+          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], PATHS6, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + swarm(c, "bicycle", 0.3, 0.8, rate=1.2, live=14, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=180, fl=0)
           + stream(c, "bicycle", *lad(c, 0.55), rate=0.5, live=5, speed=110, side="r")
@@ -1300,14 +1355,13 @@ LEVELS = [
       (2500, 1700), (-900, -600, 3100), "size", lambda c: (
           placed(c, "house", [(-620, -330), (0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)],
                  *lad(c, 0.85))
-          + heaps(c, "pigeon", OLDTOWN7[0::3], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
-          + heaps(c, "dove", OLDTOWN7[1::3], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110, out=9)
-          + heaps(c, "woodpigeon", OLDTOWN7[2::3], 4, 45, 0.2, 0.5, again=EVERY10, rest="graze", speed=8, fl=110,
-                  out=9)
-          + tame(c, "dog", 0.3, 0.9, rate=1.0, live=10, speed=70, reach=300)
+          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], OLDTOWN7, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="sit", fl=110)
+          + tame(c, "dog", 0.3, 0.9, rate=1.2, live=14, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=5, speed=70, reach=300)
-          + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=100,
-                      spacing=80, at=-820, fl=0)
+          + herd(c, "bicycle", 14, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
+          + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
+                      speed=100, spacing=80, at=-820, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=-520, wobble=120, fl=160)
           + hunter(c, "bus", 2.5, 7.5, 0.1, 2, 90, 340, 0.25, "rb", minperiod=10)),
@@ -1316,14 +1370,17 @@ LEVELS = [
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
       (2600, 1750), (0, 500, 3200), "size", lambda c: (
           ring_road(c, ["car", "bluecar", "greencar"], 12, (0, -100), 1050, 620, 150, *lad(c, 0.55))
-          + nest(c, "pigeon", (-300, 330), [0, 8, 16, 24, 32], 5, 0.2, 0.5, speed=40, fl=150)
-          + nest(c, "dove", (300, 330), [0.1, 8.1, 16.1, 24.1, 32.1], 5, 0.2, 0.5, speed=40, fl=150)
-          + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=280, speed=35, rest="graze", fl=110)
+          + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 5, 0.2, 0.5, speed=40, fl=150)
+          + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 5, 0.2, 0.5, speed=40,
+                 fl=150)
+          + heap_mix(c, [("woodpigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], STREETS8, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="sit")
+          + herd(c, "dog", 14, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 6, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
-          + swarm(c, "bicycle", 0.3, 0.9, rate=0.8, live=8, speed=110, sides="lr", fl=200, avoid=["bus"])
+          + swarm(c, "bicycle", 0.3, 0.9, rate=1.2, live=14, speed=110, sides="lr", fl=200, avoid=["bus"])
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
-          + hunter(c, "bus", 3.0, 8.0, 0.1, 2, 95, 360, 0.2, "lrt", minperiod=10)),
+          + hunter(c, "bus", 3.0, 8.0, 0.06, 1, 95, 360, 0.2, "lrt", minperiod=12)),
       show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up",
@@ -1333,25 +1390,26 @@ LEVELS = [
           + convoy(c, ["yellowballoon", "greenballoon", "balloon", "blueballoon"],
                    [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5], "b", 5, *lad(c, 0.25, 2.5), speed=55, spacing=60,
                    at=250, wobble=70, fl=0)
-          + herd(c, "bird", 8, 0.25, 0.6, at=(-250, 250), radius=220, speed=40, rest="graze", fl=120)
+          + heap_mix(c, [("blueballoon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("yellowballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES1, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze")
+          + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=600, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
-          + convoy(c, ["swallow", "bird"], [3, 9, 15, 21, 27, 33, 39], "l", 4, 0.25, 0.6, speed=80, spacing=50,
-                   at=300, wobble=60, fl=0)
-          + wave(c, "cloud", [1 + 3 * k for k in range(13)], "l", 0.3, 0.8, speed=35, stay=20, fl=0)
+          + swarm(c, "swallow", 0.25, 0.6, rate=1.0, live=10, speed=80, sides="lr", fl=160)
+          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "l", 0.3, 0.8, speed=35, stay=20, fl=0)
           + swarm(c, "gull", *lad(c, 0.5), rate=0.4, live=4, speed=90, sides="lr", fl=180)
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
       (1700, 2300), (-400, 600, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(-1000, 270), (1000, 270)], 220, [1, 15, 29, 43, 57, 71])
-          + lane(c, "plane", 3.0, 5.0, [(1000, 930), (-1000, 930)], 220, [4, 20, 34, 48, 62, 76])
+          lane(c, "plane", 3.0, 5.0, [(-1000, 300), (1000, 300)], 180, [1, 15, 29, 43, 57, 71])
+          + lane(c, "plane", 3.0, 5.0, [(1000, 910), (-1000, 910)], 180, [4, 20, 34, 48, 62, 76])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
-          + herd(c, "swallow", 8, 0.25, 0.6, at=(-350, 600), radius=220, speed=40, rest="graze", fl=120)
-          + herd(c, "gull", 8, 0.25, 0.6, at=(400, 620), radius=220, speed=40, rest="graze", fl=120)
-          + stream(c, "blueballoon", 0.25, 0.7, rate=0.8, live=8, speed=55, side="b", span=0.6, variance=10)
-          + stream(c, "balloon", 0.25, 0.7, rate=0.8, live=8, speed=55, side="b", span=0.6, variance=10)
-          + wave(c, "cloud", [2 + 3 * k for k in range(13)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
+          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
+          + heap_mix(c, [("balloon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("greenballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES2, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="sit", fl=110)
+          + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
+          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
@@ -1359,14 +1417,14 @@ LEVELS = [
       (1800, 2300), (500, 0, 3200), "size", lambda c: (
           placed(c, "helicopter", [(250, -230), (780, 220)], *lad(c, 0.5))
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
-          + stream(c, "bird", 0.25, 0.7, rate=1.0, live=10, speed=90, side="l")
-          + swarm(c, "swallow", 0.25, 0.6, rate=0.8, live=8, speed=90, sides="lr", fl=170)
-          + herd(c, "gull", 8, 0.25, 0.6, at=(400, 200), radius=220, speed=40, rest="graze", fl=120)
-          + convoy(c, ["greenballoon", "balloon", "blueballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 5, 0.25,
-                   0.7, speed=60, spacing=55, at=350, wobble=60, fl=0)
-          + lane(c, "plane", 2.5, 4.0, [(1000, -270), (-1000, -270)], 220, [2])
+          + stream(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=90, side="l")
+          + herd(c, "gull", 14, 0.25, 0.6, at=(0, 0), radius=750, speed=40, rest="graze", fl=120)
+          + heap_mix(c, [("greenballoon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("yellowballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES3, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="sit")
+          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
+          + lane(c, "plane", 2.5, 4.0, [(1000, -150), (-1000, -150)], 220, [0.5])
           + swooper(c, "plane", 2.5, 5.5, [20], [(-990, -900), (-600, -500), (-200, -300)], 100, 300, 0.4, out=12)
-          + hunter(c, "plane", 2.5, 6.0, 0.08, 2, 100, 320, 0.4, "lr", minperiod=10)),
+          + hunter(c, "plane", 2.5, 6.0, 0.06, 1, 100, 320, 0.4, "lr", minperiod=12)),
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
                                          "aeroplanes hunt you: watch the sky.", "plane")),
     L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
@@ -1375,16 +1433,19 @@ LEVELS = [
                     wobble=120, fl=0)
           + formation(c, "cloud", [8, 22, 36, 50], "r", 4, *lad(c, 0.65), speed=70, spacing=170, at=-250,
                       wobble=120, fl=0)
-          + formation(c, "cloud", [0, 5, 10, 15, 20, 25, 30, 35, 40], "r", 5, 0.3, 0.8, speed=80, spacing=120,
-                      at=-560, wobble=100, fl=0)
-          + swarm(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
+          + formation(c, "cloud", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "r", 5, 0.3, 0.8, speed=80,
+                      spacing=120, at=-560, wobble=100, fl=0)
+          + formation(c, "cloud", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38], "r", 5, 0.3, 0.8, speed=80,
+                      spacing=120, at=100, wobble=300, fl=0)
+          + swarm(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
           + swarm(c, "gull", *lad(c, 0.3), rate=0.6, live=6, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
-          + convoy(c, ["swallow", "bird", "gull"], [0, 6, 12, 18, 24, 30, 36], "l", 6, 0.25, 0.6, speed=90,
-                   spacing=50, at=-700, wobble=70, fl=0)
+          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
           + wave(c, "blueballoon", [2, 2.5, 3, 10, 10.5, 11, 18, 18.5, 19, 26, 26.5, 27], "b", 0.25, 0.7, speed=65,
                  stay=14, fl=0)
           + wave(c, "yellowballoon", [6, 6.5, 7, 14, 14.5, 15, 22, 22.5, 23, 30, 30.5, 31], "b", 0.25, 0.7,
                  speed=65, stay=14, fl=0)
+          + heap_mix(c, [("balloon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("blueballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES4, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + swooper(c, "plane", 2.5, 6.5, [12, 28], [(-1100, -1300), (-500, -800), (100, -500)], 110, 340, 0.3)),
       show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
                            "then eat the clouds.", "cloud")),
@@ -1395,10 +1456,12 @@ LEVELS = [
                  [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "b", 6, *lad(c, 0.1, 2.8), speed=55, spacing=55,
                  at=-300, wobble=60, fl=0)
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
-          + stream(c, "blueballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
+          + stream(c, "blueballoon", 0.2, 0.6, rate=1.2, live=12, speed=50, side="b", variance=10)
+          + heap_mix(c, [("yellowballoon", 0.2, 0.5), ("gull", 0.25, 0.6), ("balloon", 0.2, 0.5), ("cloud", 0.25, 0.6)], BUNCHES5, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="sit")
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
           + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
-          + lane(c, "plane", 3.0, 5.0, [(1000, 560), (-1000, 560)], 200, [2])
+          + lane(c, "plane", 3.0, 5.0, [(1000, 600), (-1000, 600)], 240, [0.5])
           + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
       show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
@@ -1409,11 +1472,12 @@ LEVELS = [
           + placed(c, "airship", [(380, 420), (1000, 1000)], *lad(c, 0.55))
           + convoy(c, ["bird", "gull", "swallow"], [1, 6, 11, 16, 21, 26, 31, 36, 41], "r", 5, *lad(c, 0.3, 2.5),
                    speed=85, spacing=50, at=650, wobble=80, fl=0)
-          + herd(c, "swallow", 8, 0.25, 0.6, at=(600, 500), radius=220, speed=40, rest="graze", fl=120)
-          + stream(c, "yellowballoon", 0.25, 0.7, rate=0.7, live=8, speed=55, side="b", span=0.6, variance=10)
-          + stream(c, "greenballoon", 0.25, 0.7, rate=0.7, live=8, speed=55, side="b", span=0.6, variance=10)
-          + heaps(c, "cloud", [(850, 450), (300, 850), (-400, -300), (-500, 600), (400, -500)], 4, 50, 0.25, 0.6,
-                  rest="graze", speed=8, again=EVERY10)
+          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
+          + herd(c, "gull", 6, 0.25, 0.6, at=(600, 500), radius=200, speed=40, rest="graze", fl=120)
+          + stream(c, "yellowballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
+          + stream(c, "greenballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
+          + heap_mix(c, [("yellowballoon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("greenballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES6, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.1, 1, 100, 330, 0.3, "lr")),
       show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
@@ -1422,15 +1486,18 @@ LEVELS = [
       (2000, 2300), (0, 0, 3400), "size", lambda c: (
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
-          + herd(c, "bird", 8, 0.25, 0.6, at=(200, 100), radius=220, speed=40, rest="graze", fl=120)
-          + swarm(c, "gull", 0.25, 0.6, rate=0.7, live=7, speed=85, sides="lr", fl=170, out=15)
-          + swarm(c, "swallow", 0.25, 0.6, rate=0.7, live=7, speed=85, sides="lr", fl=170, out=15)
+          + stream(c, "blueballoon", 0.25, 0.6, rate=1.0, live=10, speed=55, side="b", variance=10)
+          + heap_mix(c, [("balloon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("greenballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES7, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze")
+          + herd(c, "bird", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
+          + swarm(c, "gull", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
+          + swarm(c, "swallow", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
           + formation(c, "cloud", [2, 16, 30, 44, 58], "l", 3, *lad(c, 0.45), speed=60, spacing=170, at=300,
                       wobble=100, fl=0)
-          + wave(c, "cloud", [1 + 3 * k for k in range(13)], "l", 0.3, 0.8, speed=40, stay=20, fl=0)
+          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "l", 0.3, 0.8, speed=40, stay=20, fl=0)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
-          + lane(c, "plane", 3.0, 7.0, [(1150, -340), (-1150, -340)], 240, [2, 20, 36, 52, 68])
-          + lane(c, "plane", 3.0, 6.0, [(-1150, 420), (1150, 420)], 240, [10, 28, 44, 60])
+          + lane(c, "plane", 3.0, 7.0, [(1040, -260), (-1150, -260)], 240, [0.5, 20, 36, 52, 68])
+          + lane(c, "plane", 3.0, 6.0, [(-1040, 330), (1150, 330)], 240, [4, 28, 44, 60])
           + hunter(c, "plane", 3.0, 8.0, 0.08, 1, 110, 380, 0.2, "lr", minperiod=12)),
       show=["balloon", "plane"]),
 ]
