@@ -755,13 +755,17 @@ def heaps(c, kind, spots, per, radius, lo, hi, again=(), rest="sit", speed=10, f
 def heap_mix(c, kinds, spots, per, radius, again=(), rest="graze", speed=6, fl=0, out=None):
     """Heaps of several kinds at the idea's spots, the spots dealt out to the kinds in turn (a seed
     head, a snail, a frog along each furrow; pigeons, a dog, a parked bicycle along each street).
-    kinds: (kind, lo, hi), sizes relative to the start area."""
+    kinds: (kind, lo, hi), sizes relative to the start area; a kind given as a tuple of looks deals
+    its spots out to them in turn (a flock of pigeons here, of doves there)."""
     lines = []
     for k, (kind, lo, hi) in enumerate(kinds):
+        looks = kind if isinstance(kind, tuple) else (kind,)
         mine = spots[k::len(kinds)]
-        if mine:
-            lines += heaps(c, kind, mine, per, radius, lo, hi, again=again, rest=rest, speed=speed, fl=fl, out=out,
-                           turn=k)
+        for j, look in enumerate(looks):
+            theirs = mine[j::len(looks)]
+            if theirs:
+                lines += heaps(c, look, theirs, per, radius, lo, hi, again=again, rest=rest, speed=speed, fl=fl,
+                               out=out, turn=k + j)
     return lines
 
 
@@ -800,22 +804,22 @@ PARK1 = along([oval(0, 0, 650, 450, 12) + [(650, 0)], [(-900, -600), (900, 600)]
 FURROWS1 = along(rows(-900, 900, (-560, -280, 0, 280, 560)), 300)  # the seed rows
 MEADOW2 = along(rows(-1000, 1000, (-600, -300, 0, 300, 600), tilt=0.25), 320)  # furrows across the slope
 HEDGE4 = along([[(-950 + 1700 * k / 12, 520 * math.sin(k * math.pi / 6) * 0.9 - 40) for k in range(13)],
-                [(-950 + 1700 * k / 12, -520 * math.sin(k * math.pi / 6) * 0.9 + 80) for k in range(13)]], 280)
-LAWN5 = along(rows(-950, 950, (-600, -200, 200, 600), tilt=-0.3), 340)  # the snails' stripes
+                [(-950 + 1700 * k / 12, -520 * math.sin(k * math.pi / 6) * 0.9 + 80) for k in range(13)]], 250)
+LAWN5 = along(rows(-950, 950, (-640, -320, 0, 320, 640), tilt=-0.3), 300)  # the snails' stripes
 DUSK6 = along(rows(-1050, 1050, (-650, -320, 10, 340, 670), tilt=0.15), 320)
 STREETS2 = along(rows(-1050, 1050, (-660, 660)) + cols(-300, 300, (-1050, 1050)) + [[(-500, -250), (500, -250)],
                  [(-500, 250), (500, 250)]], 300)  # round the block and across its square
-STREETS3 = along(rows(-1100, 1100, (-550, -100, 350, 750)), 330)
-ISLAND4 = along(rows(-1200, 1200, (20, -470, 470)), 300)  # the traffic island, the pavements
+STREETS3 = along(rows(-1100, 1100, (-650, -300, 50, 400, 750)), 300)
+ISLAND4 = along(rows(-1200, 1200, (20, -330, 330, -600, 600)), 300)  # the traffic island, the pavements
 STREETS5 = along(rows(-1100, 1100, (-700, -350, 0, 350, 700)), 330, skip=[(0, -500)])  # the bus stops
-PATHS6 = along(cols(-750, 750, (-1050, -650, -250, 150, 550, 950)), 330)  # the park's paths
+PATHS6 = along(cols(-750, 750, (-1050, -650, -250, 150, 550, 950)), 290)  # the park's paths
 OLDTOWN7 = along(rows(-1150, 1150, (-750, -400, -50, 300, 650)), 330)  # the lanes between the houses
 STREETS8 = along(rows(-1200, 1200, (-750, -350, 20, 320, 780)) + cols(-500, 400, (-1200, 1200)), 320)
-BUNCHES1 = along(cols(-950, 950, (-560, -180, 200, 580)), 320)  # columns of rising air
-BUNCHES2 = along(cols(-1050, 1050, (-650, -250, 150, 550)), 330, skip=[(-400, 600)])
-BUNCHES3 = along(cols(-1050, 1050, (-700, -300, 100, 500)), 330)
-BUNCHES4 = along(cols(-1100, 1100, (-700, -300, 100, 500)), 340)
-BUNCHES5 = along(cols(-1150, 1150, (-700, -300, 100, 500)), 330)
+BUNCHES1 = along(cols(-950, 950, (-560, -180, 200, 580)), 280)  # columns of rising air
+BUNCHES2 = along(cols(-1050, 1050, (-700, -350, 0, 350, 700)), 310, skip=[(-400, 600)])
+BUNCHES3 = along(cols(-1050, 1050, (-750, -375, 0, 375, 750)), 300)
+BUNCHES4 = along(cols(-1100, 1100, (-750, -375, 0, 375, 750)), 320)
+BUNCHES5 = along(cols(-1150, 1150, (-750, -375, 0, 375, 750)), 310)
 BUNCHES6 = along(cols(-1000, 1000, (-750, -350, 50, 450, 850)), 340)
 BUNCHES7 = along(cols(-1050, 1050, (-750, -350, 50, 450, 850)), 340, skip=[(0, 0)])
 SKY_FLOCK = [("bird", "all"), ("gull", "all"), ("swallow", "all"), ("balloon", "all"), ("blueballoon", "all"),
@@ -1190,7 +1194,7 @@ LEVELS = [
           + swarm(c, "frog", 0.3, 0.8, rate=1.2, live=14, speed=70, sides="lb", fl=180, out=14)
           + swarm(c, "snail", *lad(c, 0.35), rate=0.5, live=6, speed=30, sides="lrb", fl=0)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=90, sides="rt", fl=210, out=15)
-          + lane(c, "owl", 2.5, 4.0, [(-1140, -560), (1140, -560)], 200, [0.5])
+          + lane(c, "owl", 2.5, 4.0, [(-1140, -480), (1140, -480)], 200, [0.3])
           + swooper(c, "owl", 2.5, 5.5, [20, 40], [(-1150, -700), (-700, -560), (-250, -520)], 80, 300, 0.3,
                     out=12)),
       show=["owl"], tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, "
@@ -1199,7 +1203,7 @@ LEVELS = [
       (1700, 1250), (450, 250, 2250), "all", lambda c: (
           scatter_food(c, "seed", [(250, 300), (600, 50), (650, 420), (-50, 450)], 0.3, 0.7)
           + scatter_food(c, "snail", [(-200, 300), (-500, -100), (100, -350), (-600, 400)], 0.75, 1.2, speed=12)
-          + scatter_food(c, "frog", [(-400, -400), (500, -400), (-100, 0)], 1.4, 2.3)),
+          + heaps(c, "frog", [(-400, -400), (500, -400), (-100, 0)], 1, 0, 1.4, 2.3, rest="graze", speed=20)),
       growth=0.42, food=0, show=["seed", "snail"],
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
     L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; seed heads, snails and "
@@ -1256,7 +1260,7 @@ LEVELS = [
           + placed(c, "pigeon", [(-260, -150), (240, 160)], 0.2, 0.5)
           + placed(c, "woodpigeon", [(250, -180), (0, -250)], 0.2, 0.5)
           + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
-          + heap_mix(c, [("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], PARK1, 4, 40, again=EVERY5,
+          + heap_mix(c, [("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], PARK1, 3, 40, again=EVERY5,
                      out=6, speed=10, rest="graze", fl=110)
           + herd(c, "dog", 8, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
           + herd(c, "dog", 8, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
@@ -1271,15 +1275,15 @@ LEVELS = [
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big",
       (2400, 1600), (-600, -200, 2800), "size", lambda c: (
           ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 820, 480, 140, *lad(c, 0.7))
-          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], STREETS2, 4, 40,
+          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS2, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + landing(c, ["woodpigeon", "pigeon"], [5, 20, 35], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 16, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
+          + herd(c, "dog", 10, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
           + patrol(c, "bicycle", 14, 0.3, 0.8, shape="box", at=(0, 0), rx=1000, ry=650, speed=80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
-          + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=12, speed=65, sides="lt", fl=170)
+          + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
           + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20)),
       show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
                          "eat it.", "car")),
@@ -1288,7 +1292,7 @@ LEVELS = [
           chase(c, "policecar", [0, 0.5, 8, 15, 22, 29, 36, 43, 50, 57, 64],
                 [[(1250, 700), (950, 560), (650, 280)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
-          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], STREETS3, 4, 40,
+          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS3, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
@@ -1307,7 +1311,7 @@ LEVELS = [
                  spacing=150, at=-160, fl=0)
           + convoy(c, ["greencar", "car", "bluecar"], [6, 16, 26, 36, 46, 56], "l", 5, *lad(c, 0.6), speed=140,
                    spacing=150, at=200, fl=0)
-          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], ISLAND4, 4, 40,
+          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], ISLAND4, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + formation(c, "bicycle", [4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "r", 4, 0.3, 0.8, speed=100,
                       spacing=80, at=470, fl=0)
@@ -1323,7 +1327,7 @@ LEVELS = [
       (2400, 1700), (0, -500, 3000), "size", lambda c: (
           lane(c, "bus", 3.0, 6.0, [(-300, -450), (-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500)],
                130, [0, 6], closed=True)
-          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], STREETS5, 4, 40,
+          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS5, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="sit", fl=110)
           + landing(c, ["dove", "pigeon"], [4, 19, 34], 6, [(250, -880), (180, -650), (260, -470)],
                     0.2, 0.5, speed=120, stay=12)
@@ -1339,7 +1343,7 @@ LEVELS = [
           patrol(c, "dog", 14, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
           + patrol(c, "dog", 10, 0.3, 0.7, shape="oval", at=(-100, 0), rx=1000, ry=700, speed=50)
           + herd(c, "dog", 6, 0.3, 0.7, at=(500, 380), radius=200, speed=35, rest="graze", fl=110)
-          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], PATHS6, 4, 40,
+          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], PATHS6, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + swarm(c, "bicycle", 0.3, 0.8, rate=1.2, live=14, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
@@ -1355,9 +1359,9 @@ LEVELS = [
       (2500, 1700), (-900, -600, 3100), "size", lambda c: (
           placed(c, "house", [(-620, -330), (0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)],
                  *lad(c, 0.85))
-          + heap_mix(c, [("pigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], OLDTOWN7, 4, 40,
+          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], OLDTOWN7, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="sit", fl=110)
-          + tame(c, "dog", 0.3, 0.9, rate=1.2, live=14, speed=70, reach=300)
+          + tame(c, "dog", 0.3, 0.9, rate=0.8, live=8, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=5, speed=70, reach=300)
           + herd(c, "bicycle", 14, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
           + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
@@ -1370,17 +1374,17 @@ LEVELS = [
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
       (2600, 1750), (0, 500, 3200), "size", lambda c: (
           ring_road(c, ["car", "bluecar", "greencar"], 12, (0, -100), 1050, 620, 150, *lad(c, 0.55))
-          + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 5, 0.2, 0.5, speed=40, fl=150)
-          + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 5, 0.2, 0.5, speed=40,
+          + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 3, 0.2, 0.5, speed=40, fl=150)
+          + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 3, 0.2, 0.5, speed=40,
                  fl=150)
-          + heap_mix(c, [("woodpigeon", 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], STREETS8, 4, 40,
+          + heap_mix(c, [(("woodpigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS8, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="sit")
           + herd(c, "dog", 14, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 6, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", 0.3, 0.9, rate=1.2, live=14, speed=110, sides="lr", fl=200, avoid=["bus"])
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
-          + hunter(c, "bus", 3.0, 8.0, 0.06, 1, 95, 360, 0.2, "lrt", minperiod=12)),
+          + hunter(c, "bus", 3.0, 8.0, 0.06, 1, 80, 320, 0.2, "lrt", minperiod=12)),
       show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up",
@@ -1390,7 +1394,7 @@ LEVELS = [
           + convoy(c, ["yellowballoon", "greenballoon", "balloon", "blueballoon"],
                    [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5], "b", 5, *lad(c, 0.25, 2.5), speed=55, spacing=60,
                    at=250, wobble=70, fl=0)
-          + heap_mix(c, [("blueballoon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("yellowballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES1, 4, 40,
+          + heap_mix(c, [(("blueballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES1, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="graze")
           + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=600, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
@@ -1401,12 +1405,12 @@ LEVELS = [
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
       (1700, 2300), (-400, 600, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(-1000, 300), (1000, 300)], 180, [1, 15, 29, 43, 57, 71])
-          + lane(c, "plane", 3.0, 5.0, [(1000, 910), (-1000, 910)], 180, [4, 20, 34, 48, 62, 76])
+          lane(c, "plane", 3.0, 5.0, [(-1000, 300), (1000, 300)], 160, [1, 21, 41, 61])
+          + lane(c, "plane", 3.0, 5.0, [(1000, 910), (-1000, 910)], 160, [8, 30, 52, 74])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
           + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
-          + heap_mix(c, [("balloon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("greenballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES2, 4, 40,
+          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES2, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="sit", fl=110)
           + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
@@ -1419,11 +1423,10 @@ LEVELS = [
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
           + stream(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=90, side="l")
           + herd(c, "gull", 14, 0.25, 0.6, at=(0, 0), radius=750, speed=40, rest="graze", fl=120)
-          + heap_mix(c, [("greenballoon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("yellowballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES3, 4, 40,
+          + heap_mix(c, [(("greenballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES3, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="sit")
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
           + lane(c, "plane", 2.5, 4.0, [(1000, -150), (-1000, -150)], 220, [0.5])
-          + swooper(c, "plane", 2.5, 5.5, [20], [(-990, -900), (-600, -500), (-200, -300)], 100, 300, 0.4, out=12)
           + hunter(c, "plane", 2.5, 6.0, 0.06, 1, 100, 320, 0.4, "lr", minperiod=12)),
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
                                          "aeroplanes hunt you: watch the sky.", "plane")),
@@ -1444,7 +1447,7 @@ LEVELS = [
                  stay=14, fl=0)
           + wave(c, "yellowballoon", [6, 6.5, 7, 14, 14.5, 15, 22, 22.5, 23, 30, 30.5, 31], "b", 0.25, 0.7,
                  speed=65, stay=14, fl=0)
-          + heap_mix(c, [("balloon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("blueballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES4, 4, 40,
+          + heap_mix(c, [(("balloon", "blueballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES4, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + swooper(c, "plane", 2.5, 6.5, [12, 28], [(-1100, -1300), (-500, -800), (100, -500)], 110, 340, 0.3)),
       show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
@@ -1457,7 +1460,7 @@ LEVELS = [
                  at=-300, wobble=60, fl=0)
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
           + stream(c, "blueballoon", 0.2, 0.6, rate=1.2, live=12, speed=50, side="b", variance=10)
-          + heap_mix(c, [("yellowballoon", 0.2, 0.5), ("gull", 0.25, 0.6), ("balloon", 0.2, 0.5), ("cloud", 0.25, 0.6)], BUNCHES5, 4, 40,
+          + heap_mix(c, [(("yellowballoon", "balloon"), 0.2, 0.5), ("gull", 0.25, 0.6), ("cloud", 0.25, 0.6)], BUNCHES5, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="sit")
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
           + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
@@ -1476,7 +1479,7 @@ LEVELS = [
           + herd(c, "gull", 6, 0.25, 0.6, at=(600, 500), radius=200, speed=40, rest="graze", fl=120)
           + stream(c, "yellowballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
           + stream(c, "greenballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + heap_mix(c, [("yellowballoon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("greenballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES6, 4, 40,
+          + heap_mix(c, [(("yellowballoon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES6, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.1, 1, 100, 330, 0.3, "lr")),
@@ -1487,7 +1490,7 @@ LEVELS = [
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
           + stream(c, "blueballoon", 0.25, 0.6, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + heap_mix(c, [("balloon", 0.2, 0.5), ("cloud", 0.25, 0.6), ("greenballoon", 0.2, 0.5), ("swallow", 0.25, 0.6)], BUNCHES7, 4, 40,
+          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES7, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="graze")
           + herd(c, "bird", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
           + swarm(c, "gull", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
@@ -1496,8 +1499,8 @@ LEVELS = [
                       wobble=100, fl=0)
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "l", 0.3, 0.8, speed=40, stay=20, fl=0)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
-          + lane(c, "plane", 3.0, 7.0, [(1040, -260), (-1150, -260)], 240, [0.5, 20, 36, 52, 68])
-          + lane(c, "plane", 3.0, 6.0, [(-1040, 330), (1150, 330)], 240, [4, 28, 44, 60])
+          + lane(c, "plane", 3.0, 7.0, [(1040, -260), (-1150, -260)], 200, [0.5, 24, 48, 72])
+          + lane(c, "plane", 3.0, 6.0, [(-1040, 330), (1150, 330)], 200, [4, 36, 60])
           + hunter(c, "plane", 3.0, 8.0, 0.08, 1, 110, 380, 0.2, "lr", minperiod=12)),
       show=["balloon", "plane"]),
 ]
