@@ -807,8 +807,8 @@ HEDGE4 = along([[(-950 + 1700 * k / 12, 520 * math.sin(k * math.pi / 6) * 0.9 - 
                 [(-950 + 1700 * k / 12, -520 * math.sin(k * math.pi / 6) * 0.9 + 80) for k in range(13)]], 250)
 LAWN5 = along(rows(-950, 950, (-640, -320, 0, 320, 640), tilt=-0.3), 300)  # the snails' stripes
 DUSK6 = along(rows(-1050, 1050, (-650, -320, 10, 340, 670), tilt=0.15), 320)
-STREETS2 = along(rows(-1050, 1050, (-660, 660)) + cols(-300, 300, (-1050, 1050)) + [[(-500, -250), (500, -250)],
-                 [(-500, 250), (500, 250)]], 300)  # round the block and across its square
+STREETS2 = along(rows(-1050, 1050, (-660, 660)) + cols(-300, 300, (-1050, 1050)) + [[(-650, -250), (500, -250)],
+                 [(-650, 250), (500, 250)], [(-650, -350), (-650, 350)]], 280)  # round the block and across its square
 STREETS3 = along(rows(-1100, 1100, (-650, -300, 50, 400, 750)), 300)
 ISLAND4 = along(rows(-1200, 1200, (20, -330, 330, -600, 600)), 300)  # the traffic island, the pavements
 STREETS5 = along(rows(-1100, 1100, (-700, -350, 0, 350, 700)), 330, skip=[(0, -500)])  # the bus stops
@@ -1202,7 +1202,8 @@ LEVELS = [
     L("grass3.xml", "A tidy patch: eat every last thing on it, down to the slowest snail",
       (1700, 1250), (450, 250, 2250), "all", lambda c: (
           scatter_food(c, "seed", [(250, 300), (600, 50), (650, 420), (-50, 450)], 0.3, 0.7)
-          + scatter_food(c, "snail", [(-200, 300), (-500, -100), (100, -350), (-600, 400)], 0.75, 1.2, speed=12)
+          + heaps(c, "snail", [(-200, 300), (-500, -100), (100, -350), (-600, 400)], 1, 0, 0.75, 1.2, rest="graze",
+                  speed=12)
           + heaps(c, "frog", [(-400, -400), (500, -400), (-100, 0)], 1, 0, 1.4, 2.3, rest="graze", speed=20)),
       growth=0.42, food=0, show=["seed", "snail"],
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
@@ -1227,7 +1228,7 @@ LEVELS = [
           + formation(c, "seed", [2, 10, 18, 26, 34, 42], "l", 6, *lad(c, 0.3, 2.5), speed=120, spacing=60,
                       at=350, wobble=150, fl=0)
           + stream(c, "seed", 0.2, 0.6, rate=1.2, live=12, speed=110, side="l", variance=15)
-          + heap_mix(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.7), ("seed", 0.15, 0.45)], LAWN5, 4, 40,
+          + heap_mix(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.7), ("seed", 0.15, 0.45)], LAWN5, 5, 40,
                      again=EVERY5, out=6, speed=5, rest="graze")
           + herd(c, "snail", 7, *lad(c, 0.3), at=(420, -260), radius=200, speed=8, rest="graze", fl=0)
           + herd(c, "frog", 14, 0.3, 0.8, at=(0, 0), radius=780, speed=20, rest="graze", fl=160, out=20)
@@ -1275,12 +1276,12 @@ LEVELS = [
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big",
       (2400, 1600), (-600, -200, 2800), "size", lambda c: (
           ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 820, 480, 140, *lad(c, 0.7))
-          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS2, 4, 40,
+          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS2, 5, 40,
                      again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + landing(c, ["woodpigeon", "pigeon"], [5, 20, 35], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
           + herd(c, "dog", 10, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
-          + patrol(c, "bicycle", 14, 0.3, 0.8, shape="box", at=(0, 0), rx=1000, ry=650, speed=80)
+          + patrol(c, "bicycle", 8, 0.3, 0.8, shape="box", at=(0, 0), rx=1000, ry=650, speed=80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
           + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
@@ -1292,8 +1293,8 @@ LEVELS = [
           chase(c, "policecar", [0, 0.5, 8, 15, 22, 29, 36, 43, 50, 57, 64],
                 [[(1250, 700), (950, 560), (650, 280)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
-          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS3, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)],
+                     STREETS3, 4, 40, again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
           + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
@@ -1327,8 +1328,8 @@ LEVELS = [
       (2400, 1700), (0, -500, 3000), "size", lambda c: (
           lane(c, "bus", 3.0, 6.0, [(-300, -450), (-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500)],
                130, [0, 6], closed=True)
-          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS5, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="sit", fl=110)
+          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)],
+                     STREETS5, 4, 40, again=EVERY5, out=6, speed=8, rest="sit", fl=110)
           + landing(c, ["dove", "pigeon"], [4, 19, 34], 6, [(250, -880), (180, -650), (260, -470)],
                     0.2, 0.5, speed=120, stay=12)
           + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=850, speed=50, rest="graze", fl=150)
@@ -1341,7 +1342,7 @@ LEVELS = [
     L("city6.xml", "Walkies: dogs are walked round the park on their paths and slip the lead when you come near",
       (2400, 1700), (500, 300, 3000), "size", lambda c: (
           patrol(c, "dog", 14, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
-          + patrol(c, "dog", 10, 0.3, 0.7, shape="oval", at=(-100, 0), rx=1000, ry=700, speed=50)
+          + patrol(c, "dog", 6, 0.3, 0.7, shape="oval", at=(-100, 0), rx=1000, ry=700, speed=50)
           + herd(c, "dog", 6, 0.3, 0.7, at=(500, 380), radius=200, speed=35, rest="graze", fl=110)
           + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], PATHS6, 4, 40,
                      again=EVERY5, out=6, speed=8, rest="graze", fl=110)
@@ -1377,8 +1378,8 @@ LEVELS = [
           + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 3, 0.2, 0.5, speed=40, fl=150)
           + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 3, 0.2, 0.5, speed=40,
                  fl=150)
-          + heap_mix(c, [(("woodpigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS8, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="sit")
+          + heap_mix(c, [(("woodpigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)],
+                     STREETS8, 4, 40, again=EVERY5, out=6, speed=8, rest="sit")
           + herd(c, "dog", 14, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 6, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
@@ -1394,8 +1395,8 @@ LEVELS = [
           + convoy(c, ["yellowballoon", "greenballoon", "balloon", "blueballoon"],
                    [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5], "b", 5, *lad(c, 0.25, 2.5), speed=55, spacing=60,
                    at=250, wobble=70, fl=0)
-          + heap_mix(c, [(("blueballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES1, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="graze")
+          + heap_mix(c, [(("blueballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES1, 4, 40, again=EVERY5, out=6, speed=8, rest="graze")
           + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=600, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
           + swarm(c, "swallow", 0.25, 0.6, rate=1.0, live=10, speed=80, sides="lr", fl=160)
@@ -1405,13 +1406,13 @@ LEVELS = [
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
       (1700, 2300), (-400, 600, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(-1000, 300), (1000, 300)], 160, [1, 21, 41, 61])
-          + lane(c, "plane", 3.0, 5.0, [(1000, 910), (-1000, 910)], 160, [8, 30, 52, 74])
+          lane(c, "plane", 3.0, 5.0, [(-1000, 300), (1000, 300)], 140, [1, 24, 47, 70])
+          + lane(c, "plane", 3.0, 5.0, [(1000, 960), (-1000, 960)], 140, [12, 35, 58])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
           + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
-          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES2, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="sit", fl=110)
+          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES2, 4, 40, again=EVERY5, out=6, speed=8, rest="sit", fl=110)
           + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
@@ -1423,10 +1424,10 @@ LEVELS = [
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
           + stream(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=90, side="l")
           + herd(c, "gull", 14, 0.25, 0.6, at=(0, 0), radius=750, speed=40, rest="graze", fl=120)
-          + heap_mix(c, [(("greenballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES3, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="sit")
+          + heap_mix(c, [(("greenballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES3, 5, 40, again=EVERY5, out=6, speed=8, rest="sit")
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
-          + lane(c, "plane", 2.5, 4.0, [(1000, -150), (-1000, -150)], 220, [0.5])
+          + lane(c, "plane", 2.5, 4.0, [(1000, -100), (-1000, -100)], 220, [0.2])
           + hunter(c, "plane", 2.5, 6.0, 0.06, 1, 100, 320, 0.4, "lr", minperiod=12)),
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
                                          "aeroplanes hunt you: watch the sky.", "plane")),
@@ -1447,8 +1448,8 @@ LEVELS = [
                  stay=14, fl=0)
           + wave(c, "yellowballoon", [6, 6.5, 7, 14, 14.5, 15, 22, 22.5, 23, 30, 30.5, 31], "b", 0.25, 0.7,
                  speed=65, stay=14, fl=0)
-          + heap_mix(c, [(("balloon", "blueballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES4, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + heap_mix(c, [(("balloon", "blueballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES4, 4, 40, again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + swooper(c, "plane", 2.5, 6.5, [12, 28], [(-1100, -1300), (-500, -800), (100, -500)], 110, 340, 0.3)),
       show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
                            "then eat the clouds.", "cloud")),
@@ -1460,8 +1461,8 @@ LEVELS = [
                  at=-300, wobble=60, fl=0)
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
           + stream(c, "blueballoon", 0.2, 0.6, rate=1.2, live=12, speed=50, side="b", variance=10)
-          + heap_mix(c, [(("yellowballoon", "balloon"), 0.2, 0.5), ("gull", 0.25, 0.6), ("cloud", 0.25, 0.6)], BUNCHES5, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="sit")
+          + heap_mix(c, [(("yellowballoon", "balloon"), 0.2, 0.5), ("gull", 0.25, 0.6), ("cloud", 0.25, 0.6)],
+                     BUNCHES5, 5, 40, again=EVERY5, out=6, speed=8, rest="sit")
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
           + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
           + lane(c, "plane", 3.0, 5.0, [(1000, 600), (-1000, 600)], 240, [0.5])
@@ -1475,12 +1476,12 @@ LEVELS = [
           + placed(c, "airship", [(380, 420), (1000, 1000)], *lad(c, 0.55))
           + convoy(c, ["bird", "gull", "swallow"], [1, 6, 11, 16, 21, 26, 31, 36, 41], "r", 5, *lad(c, 0.3, 2.5),
                    speed=85, spacing=50, at=650, wobble=80, fl=0)
-          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
+          + herd(c, "swallow", 8, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 6, 0.25, 0.6, at=(600, 500), radius=200, speed=40, rest="graze", fl=120)
           + stream(c, "yellowballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
           + stream(c, "greenballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + heap_mix(c, [(("yellowballoon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES6, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + heap_mix(c, [(("yellowballoon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES6, 4, 40, again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.1, 1, 100, 330, 0.3, "lr")),
       show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
@@ -1490,8 +1491,8 @@ LEVELS = [
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
           + stream(c, "blueballoon", 0.25, 0.6, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)], BUNCHES7, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="graze")
+          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES7, 5, 40, again=EVERY5, out=6, speed=8, rest="graze")
           + herd(c, "bird", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
           + swarm(c, "gull", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
           + swarm(c, "swallow", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
@@ -1500,7 +1501,7 @@ LEVELS = [
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "l", 0.3, 0.8, speed=40, stay=20, fl=0)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
           + lane(c, "plane", 3.0, 7.0, [(1040, -260), (-1150, -260)], 200, [0.5, 24, 48, 72])
-          + lane(c, "plane", 3.0, 6.0, [(-1040, 330), (1150, 330)], 200, [4, 36, 60])
+          + lane(c, "plane", 3.0, 6.0, [(-1040, 420), (1150, 420)], 200, [16, 40, 64])
           + hunter(c, "plane", 3.0, 8.0, 0.08, 1, 110, 380, 0.2, "lr", minperiod=12)),
       show=["balloon", "plane"]),
 ]
