@@ -816,7 +816,8 @@ PATHS6 = along(cols(-750, 750, (-1050, -650, -250, 150, 550, 950)), 290)  # the 
 OLDTOWN7 = along(rows(-1150, 1150, (-750, -400, -50, 300, 650)), 330)  # the lanes between the houses
 STREETS8 = along(rows(-1200, 1200, (-750, -350, 20, 320, 780)) + cols(-500, 400, (-1200, 1200)), 320)
 BUNCHES1 = along(cols(-950, 950, (-560, -180, 200, 580)), 280)  # columns of rising air
-BUNCHES2 = along(cols(-1050, 1050, (-700, -350, 0, 350, 700)), 310, skip=[(-400, 600)])
+BUNCHES2 = [p for p in along(cols(-1050, 1050, (-700, -350, 0, 350, 700)), 310, skip=[(-400, 600)])
+            if abs(p[1] - 330) > 90 and abs(p[1] - 960) > 90]  # none on the planes' lanes
 BUNCHES3 = along(cols(-1050, 1050, (-750, -375, 0, 375, 750)), 300)
 BUNCHES4 = along(cols(-1100, 1100, (-750, -375, 0, 375, 750)), 320)
 BUNCHES5 = along(cols(-1150, 1150, (-750, -375, 0, 375, 750)), 310)
@@ -1406,7 +1407,7 @@ LEVELS = [
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
       (1700, 2300), (-400, 600, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(-1000, 300), (1000, 300)], 140, [1, 24, 47, 70])
+          lane(c, "plane", 3.0, 5.0, [(-1000, 330), (1000, 330)], 140, [0.5, 24, 47, 70])
           + lane(c, "plane", 3.0, 5.0, [(1000, 960), (-1000, 960)], 140, [12, 35, 58])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
@@ -1462,7 +1463,7 @@ LEVELS = [
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
           + stream(c, "blueballoon", 0.2, 0.6, rate=1.2, live=12, speed=50, side="b", variance=10)
           + heap_mix(c, [(("yellowballoon", "balloon"), 0.2, 0.5), ("gull", 0.25, 0.6), ("cloud", 0.25, 0.6)],
-                     BUNCHES5, 5, 40, again=EVERY5, out=6, speed=8, rest="sit")
+                     BUNCHES5, 6, 40, again=EVERY5, out=6, speed=8, rest="sit")
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
           + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
           + lane(c, "plane", 3.0, 5.0, [(1000, 600), (-1000, 600)], 240, [0.5])
@@ -1502,7 +1503,8 @@ LEVELS = [
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
           + lane(c, "plane", 3.0, 7.0, [(1040, -260), (-1150, -260)], 200, [0.5, 24, 48, 72])
           + lane(c, "plane", 3.0, 6.0, [(-1040, 420), (1150, 420)], 200, [16, 40, 64])
-          + hunter(c, "plane", 3.0, 8.0, 0.08, 1, 110, 380, 0.2, "lr", minperiod=12)),
+          + swooper(c, "plane", 3.0, 8.0, [18, 42], [(-1040, -1190), (-700, -800), (-400, -600)], 110, 380, 0.2,
+                    out=14)),
       show=["balloon", "plane"]),
 ]
 
