@@ -1043,6 +1043,174 @@ def drift(c, kind, n, band, lo, hi, speed, direction=0, variance=10, spin=False)
 
 
 # ---------------------------------------------------------------------------------------------
+# --- Set pieces of the lawn, the city and the sky
+
+
+def line_heaps(c, kind, spots, per, radius, lo, hi, again=(), rest="sit", speed=10, fl=0, out=None, spin=False,
+          turn=0.0):
+    """Little heaps of one kind at the few spots the idea names (seed heads on the furrows, pigeons
+    pecking on a square): `per` pieces round each spot, laid at the start and again at the times
+    `again` where they lay (the heads ripen again, the flock comes back). Sizes relative to the
+    start area. rest "sit" lies still, "graze" wanders a little; fl: shy of a bigger goo; out:
+    they leave after that many seconds (the wind takes them, the flock takes off)."""
+    pts = []
+    for j, (x, y) in enumerate(spots):
+        for q in range(per):
+            a = 2 * math.pi * q / per + 0.7 * j + turn
+            rr = radius * (0.35 + 0.65 * ((q * 7 + j) % 5) / 4.0) if per > 1 else 0
+            pts.append((x + rr * math.cos(a), y + rr * 0.8 * math.sin(a)))
+    pairs, marks = spot_path(pts)
+    cl = [follow(pairs, 0, loop=False)]
+    cl.append(sit(firstpriority=0.6) if rest == "sit" else wander(speed, 180, 60, firstpriority=0.6))
+    if fl:
+        cl.append(flee(speed * 2 + 40, fl))
+    if rest != "sit" or fl:
+        cl.append(keepin(max(speed, 30), dist=25))
+    if out:
+        cl.append(leave(speed + 40, time=out))
+    sched = [(t, m) for t in (0,) + tuple(again) for m in marks]
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pts[0], spin=spin)
+
+
+def heap_mix(c, kinds, spots, per, radius, again=(), rest="graze", speed=6, fl=0, out=None):
+    """Heaps of several kinds at the idea's spots, the spots dealt out to the kinds in turn (a seed
+    head, a snail, a frog along each furrow; pigeons, a dog, a parked bicycle along each street).
+    kinds: (kind, lo, hi), sizes relative to the start area; a kind given as a tuple of looks deals
+    its spots out to them in turn (a flock of pigeons here, of doves there)."""
+    lines = []
+    for k, (kind, lo, hi) in enumerate(kinds):
+        looks = kind if isinstance(kind, tuple) else (kind,)
+        mine = spots[k::len(kinds)]
+        for j, look in enumerate(looks):
+            theirs = mine[j::len(looks)]
+            if theirs:
+                lines += line_heaps(c, look, theirs, per, radius, lo, hi, again=again, rest=rest, speed=speed, fl=fl,
+                               out=out, turn=k + j)
+    return lines
+
+
+# Laid again every so often (the heads ripen again, the flock comes back down).
+EVERY6 = (6, 12, 18, 24, 30, 36)
+EVERY10 = (10, 20, 30)
+EVERY5 = (5, 10, 15, 20, 25, 30, 35)
+
+
+def along(lines, step, skip=()):
+    """Spots every `step` along each polyline (a furrow, a street, a column of rising air), leaving
+    out those within 120 of a point in skip (a lane, the start)."""
+    out = []
+    for pts in lines:
+        for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+            n = max(1, int(round(math.hypot(bx - ax, by - ay) / step)))
+            for j in range(n):
+                out.append((round(ax + (bx - ax) * j / n), round(ay + (by - ay) * j / n)))
+        out.append(pts[-1])
+    return [p for p in out if all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 120 for q in skip)]
+
+
+def furrows(x0, x1, ys, tilt=0.0):
+    """Straight furrows or streets across the field at the heights ys (tilted by `tilt` per unit)."""
+    return [[(x0, y + tilt * x0), (x1, y + tilt * x1)] for y in ys]
+
+
+def cols(y0, y1, xs):
+    """Columns up the field (rising air, avenues) at the places xs."""
+    return [[(x, y1), (x, y0)] for x in xs]
+
+
+# Where the lawn's, the city's and the sky's levels lay their heaps: the spots each idea names.
+PARK1 = along([oval(0, 0, 650, 450, 12) + [(650, 0)], [(-900, -600), (900, 600)], [(-900, 600), (900, -600)]], 300,
+              skip=[(0, 0)])  # the park's ring path and the paths across it
+FURROWS1 = along(furrows(-900, 900, (-560, -280, 0, 280, 560)), 300)  # the seed rows
+MEADOW2 = along(furrows(-1000, 1000, (-600, -300, 0, 300, 600), tilt=0.25), 320)  # furrows across the slope
+HEDGE4 = along([[(-950 + 1700 * k / 12, 520 * math.sin(k * math.pi / 6) * 0.9 - 40) for k in range(13)],
+                [(-950 + 1700 * k / 12, -520 * math.sin(k * math.pi / 6) * 0.9 + 80) for k in range(13)]], 250)
+LAWN5 = along(furrows(-950, 950, (-640, -320, 0, 320, 640), tilt=-0.3), 300)  # the snails' stripes
+DUSK6 = along(furrows(-1050, 1050, (-650, -320, 10, 340, 670), tilt=0.15), 320)
+STREETS2 = along(furrows(-1050, 1050, (-660, 660)) + cols(-300, 300, (-1050, 1050)) + [[(-650, -250), (500, -250)],
+                 [(-650, 250), (500, 250)], [(-650, -350), (-650, 350)]], 280)  # round the block and across its square
+STREETS3 = along(furrows(-1100, 1100, (-650, -300, 50, 400, 750)), 300)
+ISLAND4 = along(furrows(-1200, 1200, (20, -330, 330, -600, 600)), 300)  # the traffic island, the pavements
+STREETS5 = along(furrows(-1100, 1100, (-700, -350, 0, 350, 700)), 330, skip=[(0, -500)])  # the bus stops
+PATHS6 = along(cols(-750, 750, (-1050, -650, -250, 150, 550, 950)), 290)  # the park's paths
+OLDTOWN7 = along(furrows(-1150, 1150, (-750, -400, -50, 300, 650)), 330)  # the lanes between the houses
+STREETS8 = along(furrows(-1200, 1200, (-750, -350, 20, 320, 780)) + cols(-500, 400, (-1200, 1200)), 320)
+BUNCHES1 = along(cols(-950, 950, (-560, -180, 200, 580)), 280)  # columns of rising air
+BUNCHES2 = [p for p in along(cols(-1050, 1050, (-700, -350, 0, 350, 700)), 310, skip=[(-400, 600)])
+            if abs(p[1] - 330) > 90 and abs(p[1] - 960) > 90]  # none on the planes' lanes
+BUNCHES3 = along(cols(-1050, 1050, (-750, -375, 0, 375, 750)), 300)
+BUNCHES4 = along(cols(-1100, 1100, (-750, -375, 0, 375, 750)), 320)
+BUNCHES5 = along(cols(-1150, 1150, (-750, -375, 0, 375, 750)), 310)
+BUNCHES6 = along(cols(-1000, 1000, (-750, -350, 50, 450, 850)), 340)
+BUNCHES7 = along(cols(-1050, 1050, (-750, -350, 50, 450, 850)), 340, skip=[(0, 0)])
+SKY_FLOCK = [("bird", "all"), ("gull", "all"), ("swallow", "all"), ("balloon", "all"), ("blueballoon", "all"),
+             ("yellowballoon", "all"), ("greenballoon", "all")]
+
+
+def landing(c, looks, times, n, course, lo, hi, speed, stay, graze=25, fl=150, gap=0.3):
+    """A flock that flies in along its course, comes down where the course ends, pecks about
+    there a while and takes off again after `stay` seconds: pigeons dropping onto a square, a
+    skein settling. looks: the kind's pictures, dealt out in turn along each flock (one emitter a
+    look), so a flock is a mix of looks."""
+    pairs = smooth(course, closed=False) if len(course) > 2 else straight(course, closed=False)
+    out = []
+    for k, kind in enumerate(looks):
+        members = [m for m in range(n) if m % len(looks) == k]
+        if not members:
+            continue
+        cl = [follow(pairs, speed, loop=False), wander(graze, 180, 60, firstpriority=0),
+              flee(graze * 2 + 60, fl, 0.2, firstpriority=0), keepin(max(graze, 40), firstpriority=0),
+              leave(speed, time=path_length(pairs) / speed + stay)]
+        sched = [(t + m * gap, 1e-4) for t in times for m in members]
+        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=course[0])
+    return out
+
+
+def ring_road(c, looks, n, centre, rx, ry, speed, lo, hi, shape="box"):
+    """Traffic lapping a block for ever, evenly spaced, the cars of each look dealt out in turn
+    round the ring (one emitter a look)."""
+    pairs = path_of(shape, centre[0], centre[1], rx, ry)
+    places = spread(n, 0.0)
+    out = []
+    for k, kind in enumerate(looks):
+        mine = places[k::len(looks)]
+        if not mine:
+            continue
+        cl = [follow(pairs, speed, first=False, priority=0.55)]
+        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, p) for p in mine], pos=pairs[0][:2])
+    return out
+
+
+def convoy(c, looks, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble=0.0, fl=150, course=None):
+    """A file that crosses the field together (see formation) made of several looks of one
+    family, dealt out in turn along the file: traffic of red, blue and green cars, a bunch of
+    balloons of every colour, a skein of gulls and swallows (one emitter a look)."""
+    m = 40
+    hw, hh = c.w / 2 + m, c.h / 2 + m
+    if course is None:
+        pts = []
+        for k in range(9):
+            u = -1 + 2.0 * k / 8
+            off = at + wobble * math.sin(k * 1.3)
+            pts.append({"l": (u * hw, off), "r": (-u * hw, off), "t": (off, u * hh), "b": (off, -u * hh)}[side])
+        course = pts
+    pairs = smooth(course, closed=False) if wobble or len(course) > 2 else straight(course, closed=False)
+    total = path_length(pairs)
+    out = []
+    for j, kind in enumerate(looks):
+        members = [k for k in range(n) if k % len(looks) == j]
+        if not members:
+            continue
+        cl = [follow(pairs, speed, loop=False)]
+        if fl:
+            cl.append(flee(speed * 1.2, fl, 0.2))
+        cl += [wander(speed * 0.9, 20, 20, firstpriority=0), leave(speed, time=total / speed + 2)]
+        sched = sorted((t, max(1e-4, round((n - k) * spacing / total, 4))) for t in times for k in members)
+        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=course[0])
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
 # The worlds in play order: their levels, and the goal (times the start area) and growth rate
 # of their first and last level. Each world's first level asks more than the previous world's
 # first level; levels in between are interpolated unless their row says otherwise.
@@ -1475,87 +1643,120 @@ LEVELS = [
           + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 70, 300, 0.25, "lr", out=20)), anim=True,
       show=["shrimp", "minnow"]),
     # --- The lawn: things leave ---------------------------------------------------------------------
-    L("grass1.xml", "Seeds blow away (one kind: the seeds are the idea): seed heads lie along the rows only a "
-      "short while before the wind takes them; snails graze between",
+    L("grass1.xml", "Seeds blow away: seed heads ripen on the furrows and the wind takes them after a while, so "
+      "eat them while they lie; snails graze between the heads, frogs hop through",
       (2000, 1500), (0, 300, 2600), "size", lambda c: (
-          clumps(c, [("seed", 0.15, 0.45)], "rows", gap=380, per=5, radius=45, out=11)
-          + clumps(c, [("snail", 0.25, 0.65)], "hex", gap=420, per=3, radius=40, rest="graze", speed=6,
-                   keep_clear=150)
-          + stream(c, "seed", *lad(c, 0.3), rate=1.2, live=14, speed=70, side="l")
-          + swarm(c, "snail", *lad(c, 0.5), rate=0.6, live=7, speed=25, fl=0)
-          + swarm(c, "frog", *lad(c, 0.8), rate=0.5, live=5, speed=60, sides="b", fl=200, out=12)),
-      show=["seed"], onekind=True),
-    L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes",
+          heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], FURROWS1, 4, 40, again=EVERY5,
+                   out=6, speed=5, rest="sit")
+          + stream(c, "seed", 0.2, 0.6, rate=1.0, live=10, speed=70, side="l")
+          + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=700, speed=12, rest="graze", fl=0)
+          + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
+          + wave(c, "frog", [1 + 3 * k + 0.4 * j for k in range(13) for j in range(3)], "b", 0.3, 0.9, speed=70,
+                 stay=10, fl=180)
+          + swarm(c, "frog", 0.3, 0.8, rate=1.0, live=12, speed=60, sides="lr", fl=180, out=14)
+          + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
+      show=["seed"]),
+    L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads, "
+      "snails and frogs to grow on, mice out of their hole",
       (2200, 1600), (-500, -300, 2600), "size", lambda c: (
-          clumps(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.6)], "hex", gap=340, per=4, radius=45,
-                 rest="graze", speed=5)
-          + swarm(c, "snail", *lad(c, 0.35), rate=0.8, live=8, speed=30, sides="lrb", fl=0)
-          + swarm(c, "mouse", *lad(c, 0.7), rate=0.6, live=6, speed=90, sides="rt", fl=210, out=15)
-          + swooper(c, "owl", 2.5, 5.5, [1, 28], [(-880, -580), (-500, -560), (-120, -520)], 80, 300, 0.3,
+          heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], MEADOW2, 4, 40, again=EVERY5,
+                   out=6, speed=5, rest="graze")
+          + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
+          + nest(c, "mouse", (250, -250), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
+          + swarm(c, "frog", 0.3, 0.8, rate=1.2, live=14, speed=70, sides="lb", fl=180, out=14)
+          + swarm(c, "snail", *lad(c, 0.35), rate=0.5, live=6, speed=30, sides="lrb", fl=0)
+          + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=90, sides="rt", fl=210, out=15)
+          + lane(c, "owl", 2.5, 4.0, [(-1140, -480), (1140, -480)], 200, [0.3])
+          + swooper(c, "owl", 2.5, 5.5, [20, 40], [(-1150, -700), (-700, -560), (-250, -520)], 80, 300, 0.3,
                     out=12)),
       show=["owl"], tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, "
                          "get away.", "owl")),
     L("grass3.xml", "A tidy patch: eat every last thing on it, down to the slowest snail",
       (1700, 1250), (450, 250, 2250), "all", lambda c: (
           scatter_food(c, "seed", [(250, 300), (600, 50), (650, 420), (-50, 450)], 0.3, 0.7)
-          + scatter_food(c, "snail", [(-200, 300), (-500, -100), (100, -350), (-600, 400)], 0.75, 1.2, speed=12)
-          + scatter_food(c, "frog", [(-400, -400), (500, -400), (-100, 0)], 1.4, 2.3)),
+          + line_heaps(c, "snail", [(-200, 300), (-500, -100), (100, -350), (-600, 400)], 1, 0, 0.75, 1.2, rest="graze",
+                  speed=12)
+          + line_heaps(c, "frog", [(-400, -400), (500, -400), (-100, 0)], 1, 0, 1.4, 2.3, rest="graze", speed=20)),
       growth=0.42, food=0, show=["seed", "snail"],
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
-    L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass",
+    L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; seed heads, snails and "
+      "frogs under the hedge to grow on first",
       (2200, 1500), (-600, 250, 2700), "size", lambda c: (
           patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-100, 0), rx=850, ry=520, speed=150)
-          + clumps(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6)], "rows", gap=330, per=4, radius=45,
-                   rest="graze", speed=5)
-          + swarm(c, "frog", *lad(c, 0.45), rate=0.8, live=8, speed=75, sides="lr", fl=190, avoid=["owl"])
+          + heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], HEDGE4, 4, 40, again=EVERY5,
+                   out=6, speed=5, rest="graze", fl=110)
+          + herd(c, "snail", 12, 0.25, 0.6, at=(-100, 0), radius=750, speed=12, rest="graze", fl=0)
+          + herd(c, "snail", 6, *lad(c, 0.3), at=(500, -380), radius=200, speed=8, rest="graze", fl=0)
+          + swarm(c, "frog", 0.3, 0.8, rate=1.2, live=14, speed=75, sides="lr", fl=190, out=14)
+          + swarm(c, "frog", *lad(c, 0.45), rate=0.6, live=6, speed=75, sides="lr", fl=190, avoid=["owl"])
           + hunter(c, "owl", 2.5, 6.5, 0.1, 1, 70, 320, 0.35, "t", out=25)),
       show=["mouse"], tip=("Mice", "A mouse runs round the hedge faster than you. Wait on its path and meet "
                            "it there.", "mouse")),
     L("grass5.xml", "Windy day: gusts blow lines of seeds across the lawn; meet each gust, while the snails "
-      "graze too slowly to get away",
+      "graze too slowly to get away and the frogs hop off",
       (2200, 1600), (0, 0, 2800), "size", lambda c: (
-          formation(c, "seed", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "l", 9, *lad(c, 0.1, 2.6),
-                    speed=130, spacing=55, at=-150, wobble=220, fl=0)
-          + formation(c, "seed", [2, 10, 18, 26, 34, 42], "l", 8, *lad(c, 0.3, 2.5), speed=120, spacing=60,
+          formation(c, "seed", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "l", 7, *lad(c, 0.1, 2.6),
+                    speed=130, spacing=60, at=-150, wobble=220, fl=0)
+          + formation(c, "seed", [2, 10, 18, 26, 34, 42], "l", 6, *lad(c, 0.3, 2.5), speed=120, spacing=60,
                       at=350, wobble=150, fl=0)
-          + clumps(c, [("frog", 0.25, 0.6), ("snail", 0.25, 0.65)], "spiral", gap=230, per=3, radius=40, rest="graze", speed=5,
-                   again=[20])
-          + swarm(c, "frog", *lad(c, 0.55), rate=0.7, live=7, speed=80, sides="lr", fl=190)
+          + stream(c, "seed", 0.2, 0.6, rate=1.2, live=12, speed=110, side="l", variance=15)
+          + heap_mix(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.7), ("seed", 0.15, 0.45)], LAWN5, 5, 40,
+                     again=EVERY5, out=6, speed=5, rest="graze")
+          + herd(c, "snail", 7, *lad(c, 0.3), at=(420, -260), radius=200, speed=8, rest="graze", fl=0)
+          + herd(c, "frog", 14, 0.3, 0.8, at=(0, 0), radius=780, speed=20, rest="graze", fl=160, out=20)
+          + wave(c, "frog", [3 + 3 * k + 0.4 * j for k in range(13) for j in range(3)], "b", 0.3, 0.9, speed=70,
+                 stay=10, fl=180)
+          + swarm(c, "frog", *lad(c, 0.55), rate=0.6, live=6, speed=80, sides="lr", fl=190)
           + swooper(c, "owl", 2.5, 6.0, [14, 34], [(-1200, -900), (-700, -400), (-200, -250)], 90, 360, 0.25)),
       show=["seed"], tip=("Gusts", "The wind blows lines of seeds across the lawn. Wait in their path and eat "
                           "the whole line.", "seed")),
-    L("grass6.xml", "Dusk: two owls hunt the lawn while the frogs hop off from them and from you",
+    L("grass6.xml", "Dusk: owls hunt the lawn while the frogs hop off from them and from you; the first owl "
+      "glides over before the hunt begins",
       (2400, 1700), (800, -450, 2800), "size", lambda c: (
-          clumps(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.6)], "rows", gap=400, per=4, radius=45,
-                 rest="graze", speed=5)
-          + swarm(c, "frog", *lad(c, 0.35), rate=1.0, live=10, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
-          + swarm(c, "mouse", *lad(c, 0.7), rate=0.6, live=6, speed=120, sides="rt", fl=230, period=0.2)
-          + stream(c, "snail", *lad(c, 0.25), rate=0.8, live=10, speed=25, side="t")
-          + swooper(c, "owl", 2.5, 6.0, [0], [(1180, -740), (900, -720), (500, -690)], 85, 330, 0.3, out=20)
-          + hunter(c, "owl", 2.5, 7.5, 0.15, 2, 85, 380, 0.2, "lrt", minperiod=8)),
+          lane(c, "owl", 2.5, 4.0, [(1300, -640), (-1300, -640)], 170, [0.3])
+          + heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], DUSK6, 4, 40, again=EVERY5,
+                   out=6, speed=5, rest="sit", fl=110)
+          + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=850, speed=12, rest="graze", fl=0)
+          + swarm(c, "frog", *lad(c, 0.35), rate=0.8, live=8, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
+          + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="rt", fl=230, period=0.2)
+          + stream(c, "snail", 0.3, 0.8, rate=1.2, live=14, speed=25, side="t")
+          + swooper(c, "owl", 2.5, 6.0, [18], [(-1300, -700), (-700, -400), (-100, -300)], 85, 330, 0.3, out=20)
+          + hunter(c, "owl", 2.5, 7.5, 0.1, 2, 85, 380, 0.2, "lb", minperiod=10)),
       show=["owl"]),
     # --- The city: traffic --------------------------------------------------------------------------
     L("city1.xml", "Pigeons come to be fed: they walk right up to a goo bigger than they are; puppies play in "
-      "the park",
+      "the park and bicycles ride round it",
       (2000, 1500), (0, 0, 2800), "size", lambda c: (
-          tame(c, "pigeon", *lad(c, 0.05, 3.0), rate=1.8, live=18, speed=50, reach=420)
-          + placed(c, "pigeon", [(-260, -150), (250, -180), (-200, 200), (240, 160), (0, -250), (20, 260)],
-                   0.2, 0.5)
-          + clumps(c, [("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("pigeon", 0.2, 0.5)], "hex", gap=250, per=4, radius=45, rest="graze", speed=10,
-                   again=[18], keep_clear=120)
-          + swarm(c, "dog", *lad(c, 0.5), rate=0.7, live=7, speed=60, sides="lr", fl=170, fromall=True,
-                  dont=[("dog", "all"), ("pigeon", "all")])
-          + formation(c, "bicycle", [3, 11, 19, 27, 35, 43], "l", 3, *lad(c, 0.3, 2.5), speed=110, spacing=80,
-                      at=150, fl=0)),
+          tame(c, "pigeon", *lad(c, 0.05, 3.0), rate=0.8, live=7, speed=50, reach=420)
+          + tame(c, "woodpigeon", *lad(c, 0.05, 3.0), rate=0.7, live=6, speed=50, reach=420)
+          + tame(c, "dove", *lad(c, 0.05, 3.0), rate=0.7, live=6, speed=50, reach=420)
+          + placed(c, "pigeon", [(-260, -150), (240, 160)], 0.2, 0.5)
+          + placed(c, "woodpigeon", [(250, -180), (0, -250)], 0.2, 0.5)
+          + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
+          + heap_mix(c, [("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], PARK1, 3, 40, again=EVERY5,
+                     out=6, speed=10, rest="graze", fl=110)
+          + herd(c, "dog", 8, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
+          + herd(c, "dog", 8, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
+          + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
+                  dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
+          + patrol(c, "bicycle", 14, 0.3, 0.8, shape="oval", at=(0, 0), rx=700, ry=480, speed=70)
+          + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39], "l", 4, *lad(c, 0.3, 2.5), speed=110, spacing=80,
+                      at=150, fl=0)
+          + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
+                      at=-180, fl=0)),
       show=["pigeon"]),
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big",
       (2400, 1600), (-600, -200, 2800), "size", lambda c: (
-          orbit(c, "car", 8, (0, 0), 820, 480, 140, *lad(c, 0.7), shape="box")
-          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "rings", gap=360, per=4, radius=45,
-                   rest="graze", speed=8, fl=110)
-          + formation(c, "bicycle", [2, 10, 18, 26, 34, 42], "t", 3, *lad(c, 0.25, 2.5), speed=110, spacing=80,
-                      at=-450, fl=150)
-          + swarm(c, "dog", *lad(c, 0.35), rate=0.9, live=9, speed=65, sides="lt", fl=170)
+          ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 820, 480, 140, *lad(c, 0.7))
+          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS2, 5, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + landing(c, ["woodpigeon", "pigeon"], [5, 20, 35], 6, [(-380, -840), (-440, -500), (-420, -150)],
+                    0.2, 0.5, speed=120, stay=12)
+          + herd(c, "dog", 10, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
+          + patrol(c, "bicycle", 8, 0.3, 0.8, shape="box", at=(0, 0), rx=1000, ry=650, speed=80)
+          + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
+                      spacing=80, at=-450, fl=150)
+          + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
           + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20)),
       show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
                          "eat it.", "car")),
@@ -1564,43 +1765,65 @@ LEVELS = [
           chase(c, "policecar", [0, 0.5, 8, 15, 22, 29, 36, 43, 50, 57, 64],
                 [[(1250, 700), (950, 560), (650, 280)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
-          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "hex", gap=380, per=4, radius=45,
-                   rest="graze", speed=8, fl=110)
-          + formation(c, "bicycle", [4, 12, 20, 28, 36, 44, 52], "r", 3, *lad(c, 0.25, 2.5), speed=110,
+          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)],
+                     STREETS3, 4, 40, again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
+                    0.2, 0.5, speed=130, stay=12)
+          + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
+          + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=800, speed=35, rest="graze", fl=110)
+          + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=12, speed=90, sides="tb", fl=170)
+          + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46, 52], "r", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=300, fl=0)
-          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "tb")),
+          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "t")),
       show=["policecar"], tip=("Catch the police", "Five police cars race in with their sirens on. They run "
                                "from you: eat all five to win.", "policecar")),
-    L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; houses to finish on",
+    L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; pigeons on the "
+      "traffic island, houses to finish on",
       (2600, 1500), (-900, 0, 2900), "size", lambda c: (
-          formation(c, "car", [2, 12, 22, 32, 42, 52], "l", 5, *lad(c, 0.55), speed=150, spacing=150, at=-160,
-                    fl=0)
-          + formation(c, "car", [6, 16, 26, 36, 46, 56], "l", 5, *lad(c, 0.6), speed=140, spacing=150, at=200,
-                      fl=0)
-          + clumps(c, [("pigeon", 0.15, 0.45), ("bicycle", 0.25, 0.6), ("dog", 0.3, 0.6)], "rows", gap=420, per=4, radius=45,
-                   rest="graze", speed=8, fl=110)
-          + tame(c, "dog", *lad(c, 0.25), rate=0.9, live=9, speed=60, reach=300, sides="tb")
+          convoy(c, ["car", "bluecar", "greencar"], [1, 12, 22, 32, 42, 52], "l", 5, *lad(c, 0.55), speed=150,
+                 spacing=150, at=-160, fl=0)
+          + convoy(c, ["greencar", "car", "bluecar"], [6, 16, 26, 36, 46, 56], "l", 5, *lad(c, 0.6), speed=140,
+                   spacing=150, at=200, fl=0)
+          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], ISLAND4, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + formation(c, "bicycle", [4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "r", 4, 0.3, 0.8, speed=100,
+                      spacing=80, at=470, fl=0)
+          + formation(c, "bicycle", [1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41], "l", 4, 0.3, 0.8, speed=100,
+                      spacing=80, at=-470, fl=0)
+          + tame(c, "dog", 0.3, 0.9, rate=1.2, live=14, speed=60, reach=300, sides="tb")
+          + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=900, speed=35, rest="graze", fl=110)
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
-          + hunter(c, "bus", 2.5, 6.5, 0.12, 2, 80, 300, 0.4, "r")),
+          + hunter(c, "bus", 2.5, 6.5, 0.1, 1, 80, 300, 0.4, "r")),
       show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
                          "you are bigger.", "car")),
     L("city5.xml", "Buses stop for nobody: two buses drive their beat; bicycles dodge them, and so should you",
       (2400, 1700), (0, -500, 3000), "size", lambda c: (
           lane(c, "bus", 3.0, 6.0, [(-300, -450), (-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500)],
                130, [0, 6], closed=True)
-          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "hex", gap=380, per=4, radius=45,
-                   rest="graze", speed=8, fl=110)
-          + swarm(c, "bicycle", *lad(c, 0.4), rate=0.9, live=9, speed=100, sides="lr", fl=190, avoid=["bus"])
-          + swarm(c, "dog", *lad(c, 0.25), rate=1.0, live=10, speed=70, sides="tb", fl=170)),
+          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)],
+                     STREETS5, 4, 40, again=EVERY5, out=6, speed=8, rest="sit", fl=110)
+          + landing(c, ["dove", "pigeon"], [4, 19, 34], 6, [(250, -880), (180, -650), (260, -470)],
+                    0.2, 0.5, speed=120, stay=12)
+          + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=850, speed=50, rest="graze", fl=150)
+          + swarm(c, "bicycle", 0.3, 0.9, rate=1.0, live=10, speed=100, sides="lr", fl=190, avoid=["bus"])
+          + swarm(c, "bicycle", *lad(c, 0.4), rate=0.5, live=5, speed=100, sides="lr", fl=190, avoid=["bus"])
+          + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
+          + swarm(c, "dog", 0.3, 0.9, rate=1.2, live=12, speed=70, sides="tb", fl=170)),
       show=["bus"], tip=("Buses", "Buses drive their beat and eat anything smaller in their way. Cross behind "
                          "them.", "bus")),
     L("city6.xml", "Walkies: dogs are walked round the park on their paths and slip the lead when you come near",
       (2400, 1700), (500, 300, 3000), "size", lambda c: (
           patrol(c, "dog", 14, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
-          + clumps(c, [("pigeon", 0.15, 0.45), ("bicycle", 0.25, 0.6), ("dog", 0.3, 0.6)], "spiral", gap=300, per=4, radius=45,
-                   rest="graze", speed=8, fl=110, centre=(-150, -100))
-          + stream(c, "bicycle", *lad(c, 0.55), rate=0.7, live=7, speed=110, side="r")
-          + swarm(c, "car", *lad(c, 0.8), rate=0.4, live=4, speed=120, sides="tb", fl=0, out=14)
+          + patrol(c, "dog", 6, 0.3, 0.7, shape="oval", at=(-100, 0), rx=1000, ry=700, speed=50)
+          + herd(c, "dog", 6, 0.3, 0.7, at=(500, 380), radius=200, speed=35, rest="graze", fl=110)
+          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], PATHS6, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + swarm(c, "bicycle", 0.3, 0.8, rate=1.2, live=14, speed=90, sides="tb", fl=170)
+          + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
+                      at=180, fl=0)
+          + stream(c, "bicycle", *lad(c, 0.55), rate=0.5, live=5, speed=110, side="r")
+          + swarm(c, "car", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
+          + swarm(c, "bluecar", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
           + hunter(c, "bus", 2.5, 6.5, 0.12, 1, 80, 300, 0.4, "lr")),
       show=["dog"], tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across "
                          "the paths.", "dog")),
@@ -1609,43 +1832,61 @@ LEVELS = [
       (2500, 1700), (-900, -600, 3100), "size", lambda c: (
           placed(c, "house", [(-620, -330), (0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)],
                  *lad(c, 0.85))
-          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "hex", gap=280, per=4, radius=45,
-                   rest="graze", speed=8, fl=110)
-          + tame(c, "dog", *lad(c, 0.3), rate=1.0, live=10, speed=70, reach=300)
+          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], OLDTOWN7, 4, 40,
+                     again=EVERY5, out=6, speed=8, rest="sit", fl=110)
+          + tame(c, "dog", 0.3, 0.9, rate=0.8, live=8, speed=70, reach=300)
+          + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=5, speed=70, reach=300)
+          + herd(c, "bicycle", 14, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
+          + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
+                      speed=100, spacing=80, at=-820, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=-520, wobble=120, fl=160)
-          + hunter(c, "bus", 2.5, 7.5, 0.15, 2, 90, 340, 0.25)),
+          + hunter(c, "bus", 2.5, 7.5, 0.1, 2, 90, 340, 0.25, "rb", minperiod=10)),
       show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
                            "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
       (2600, 1750), (0, 500, 3200), "size", lambda c: (
-          orbit(c, "car", 10, (0, -100), 1050, 620, 150, *lad(c, 0.55), shape="box")
-          + clumps(c, [("pigeon", 0.15, 0.45), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], "rings", gap=380, per=4, radius=45,
-                   rest="graze", speed=8, fl=110, centre=(0, -100))
+          ring_road(c, ["car", "bluecar", "greencar"], 12, (0, -100), 1050, 620, 150, *lad(c, 0.55))
+          + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 3, 0.2, 0.5, speed=40, fl=150)
+          + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 3, 0.2, 0.5, speed=40,
+                 fl=150)
+          + heap_mix(c, [(("woodpigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)],
+                     STREETS8, 4, 40, again=EVERY5, out=6, speed=8, rest="sit")
+          + herd(c, "dog", 14, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
+          + herd(c, "dog", 6, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
-          + swarm(c, "bicycle", *lad(c, 0.3), rate=0.8, live=8, speed=110, sides="lr", fl=200, avoid=["bus"])
-          + hunter(c, "bus", 3.0, 8.0, 0.15, 3, 95, 360, 0.2, minperiod=5)),
+          + swarm(c, "bicycle", 0.3, 0.9, rate=1.2, live=14, speed=110, sides="lr", fl=200, avoid=["bus"])
+          + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
+          + hunter(c, "bus", 3.0, 8.0, 0.06, 1, 80, 320, 0.2, "lrt", minperiod=12)),
       show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up",
       (1500, 2100), (0, 400, 3100), "size", lambda c: (
-          formation(c, "balloon", [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 6, *lad(c, 0.1, 2.8), speed=60,
-                    spacing=55, at=-200, wobble=80, fl=0)
-          + formation(c, "balloon", [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5], "b", 5, *lad(c, 0.25, 2.5),
-                      speed=55, spacing=60, at=250, wobble=70, fl=0)
-          + clumps(c, [("bird", 0.2, 0.55), ("cloud", 0.3, 0.6), ("balloon", 0.2, 0.5)], "hex", gap=240, per=4, radius=40, rest="graze", speed=12, fl=120,
-                   again=[18])
-          + swarm(c, "bird", *lad(c, 0.5), rate=0.8, live=8, speed=90, sides="lr", fl=180)
+          convoy(c, ["balloon", "blueballoon", "yellowballoon", "greenballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
+                 "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-200, wobble=80, fl=0)
+          + convoy(c, ["yellowballoon", "greenballoon", "balloon", "blueballoon"],
+                   [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5], "b", 5, *lad(c, 0.25, 2.5), speed=55, spacing=60,
+                   at=250, wobble=70, fl=0)
+          + heap_mix(c, [(("blueballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES1, 4, 40, again=EVERY5, out=6, speed=8, rest="graze")
+          + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=600, speed=40, rest="graze", fl=120)
+          + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
+          + swarm(c, "swallow", 0.25, 0.6, rate=1.0, live=10, speed=80, sides="lr", fl=160)
+          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "l", 0.3, 0.8, speed=35, stay=20, fl=0)
+          + swarm(c, "gull", *lad(c, 0.5), rate=0.4, live=4, speed=90, sides="lr", fl=180)
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
       (1700, 2300), (-400, 600, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(-1000, 330), (1000, 330)], 220, [1, 15, 29, 43, 57, 71])
-          + lane(c, "plane", 3.0, 5.0, [(1000, 870), (-1000, 870)], 220, [4, 20, 34, 48, 62, 76])
-          + clumps(c, [("balloon", 0.15, 0.45), ("bird", 0.25, 0.6), ("cloud", 0.3, 0.6)], "rows", gap=420, per=4, radius=45,
-                   rest="graze", speed=8)
-          + formation(c, "bird", [1, 9, 17, 25, 33, 41], "r", 5, *lad(c, 0.3, 2.5), speed=80, spacing=50,
-                      at=600, wobble=60, fl=0)
+          lane(c, "plane", 3.0, 5.0, [(-1000, 330), (1000, 330)], 140, [0.5, 24, 47, 70])
+          + lane(c, "plane", 3.0, 5.0, [(1000, 960), (-1000, 960)], 140, [12, 35, 58])
+          + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
+                   speed=80, spacing=50, at=600, wobble=60, fl=0)
+          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
+          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES2, 4, 40, again=EVERY5, out=6, speed=8, rest="sit", fl=110)
+          + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
+          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
@@ -1653,11 +1894,13 @@ LEVELS = [
       (1800, 2300), (500, 0, 3200), "size", lambda c: (
           placed(c, "helicopter", [(250, -230), (780, 220)], *lad(c, 0.5))
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
-          + clumps(c, [("balloon", 0.15, 0.45), ("bird", 0.25, 0.6), ("cloud", 0.3, 0.6)], "hex", gap=380, per=4, radius=45,
-                   rest="graze", speed=8, fl=110)
-          + stream(c, "bird", *lad(c, 0.3), rate=1.2, live=12, speed=90, side="l")
-          + swooper(c, "plane", 2.5, 5.5, [0], [(890, -290), (800, -280), (650, -290)], 100, 300, 0.4, out=12)
-          + hunter(c, "plane", 2.5, 6.0, 0.12, 2, 100, 320, 0.4, "lr")),
+          + stream(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=90, side="l")
+          + herd(c, "gull", 14, 0.25, 0.6, at=(0, 0), radius=750, speed=40, rest="graze", fl=120)
+          + heap_mix(c, [(("greenballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES3, 5, 40, again=EVERY5, out=6, speed=8, rest="sit")
+          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
+          + lane(c, "plane", 2.5, 4.0, [(1000, -100), (-1000, -100)], 220, [0.2])
+          + hunter(c, "plane", 2.5, 6.0, 0.06, 1, 100, 320, 0.4, "lr", minperiod=12)),
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
                                          "aeroplanes hunt you: watch the sky.", "plane")),
     L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
@@ -1666,50 +1909,73 @@ LEVELS = [
                     wobble=120, fl=0)
           + formation(c, "cloud", [8, 22, 36, 50], "r", 4, *lad(c, 0.65), speed=70, spacing=170, at=-250,
                       wobble=120, fl=0)
-          + clumps(c, [("balloon", 0.15, 0.45), ("bird", 0.25, 0.6), ("cloud", 0.3, 0.6)], "rows", gap=330, per=4, radius=45,
-                   rest="graze", speed=12, fl=120)
-          + swarm(c, "bird", *lad(c, 0.3), rate=1.0, live=10, speed=95, fl=180, fromall=True,
-                  dont=[("bird", "all"), ("balloon", "all")])
+          + formation(c, "cloud", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "r", 5, 0.3, 0.8, speed=80,
+                      spacing=120, at=-560, wobble=100, fl=0)
+          + formation(c, "cloud", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38], "r", 5, 0.3, 0.8, speed=80,
+                      spacing=120, at=100, wobble=300, fl=0)
+          + swarm(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
+          + swarm(c, "gull", *lad(c, 0.3), rate=0.6, live=6, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
+          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
+          + wave(c, "blueballoon", [2, 2.5, 3, 10, 10.5, 11, 18, 18.5, 19, 26, 26.5, 27], "b", 0.25, 0.7, speed=65,
+                 stay=14, fl=0)
+          + wave(c, "yellowballoon", [6, 6.5, 7, 14, 14.5, 15, 22, 22.5, 23, 30, 30.5, 31], "b", 0.25, 0.7,
+                 speed=65, stay=14, fl=0)
+          + heap_mix(c, [(("balloon", "blueballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES4, 4, 40, again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + swooper(c, "plane", 2.5, 6.5, [12, 28], [(-1100, -1300), (-500, -800), (100, -500)], 110, 340, 0.3)),
       show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
                            "then eat the clouds.", "cloud")),
     L("sky5.xml", "Balloons burst on aeroplanes (one kind: the balloons are the idea): planes dive through the "
       "updraft; eat the balloons before they pop",
       (1800, 2500), (-300, 800, 3300), "size", lambda c: (
-          formation(c, "balloon", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "b", 6, *lad(c, 0.1, 2.8), speed=55,
-                    spacing=55, at=-300, wobble=60, fl=0)
-          + stream(c, "balloon", *lad(c, 0.25, 5.0), rate=1.2, live=14, speed=50, side="b", variance=10)
-          + herd(c, "bird", 14, 0.25, 0.7, at=(-250, 700), radius=330, shape="oval", speed=60)
-          + clumps(c, [("balloon", 0.2, 0.5), ("bird", 0.2, 0.5), ("cloud", 0.3, 0.6)], "hex", gap=240, per=4, radius=40, rest="graze", speed=8,
-                   again=[18], keep_clear=120)
-          + swooper(c, "plane", 3.0, 6.0, [0, 19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
+          convoy(c, ["balloon", "yellowballoon", "blueballoon", "greenballoon"],
+                 [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "b", 6, *lad(c, 0.1, 2.8), speed=55, spacing=55,
+                 at=-300, wobble=60, fl=0)
+          + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
+          + stream(c, "blueballoon", 0.2, 0.6, rate=1.2, live=12, speed=50, side="b", variance=10)
+          + heap_mix(c, [(("yellowballoon", "balloon"), 0.2, 0.5), ("gull", 0.25, 0.6), ("cloud", 0.25, 0.6)],
+                     BUNCHES5, 6, 40, again=EVERY5, out=6, speed=8, rest="sit")
+          + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
+          + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
+          + lane(c, "plane", 3.0, 5.0, [(1000, 600), (-1000, 600)], 240, [0.5])
+          + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
-      show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. Eat the "
-                                      "balloons before the planes get them.", "plane")),
+      show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
+                                                    "Eat the balloons before the planes get them.", "plane")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
       (2000, 2200), (700, 700, 3300), "size", lambda c: (
           swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
           + placed(c, "airship", [(380, 420), (1000, 1000)], *lad(c, 0.55))
-          + clumps(c, [("balloon", 0.15, 0.45), ("bird", 0.25, 0.6), ("cloud", 0.3, 0.6)], "spiral", gap=260, per=4, radius=45,
-                   rest="graze", speed=8, fl=110, centre=(700, 700))
-          + formation(c, "bird", [1, 8, 15, 22, 29, 36, 43], "r", 5, *lad(c, 0.3, 2.5), speed=85, spacing=50,
-                      at=650, wobble=80, fl=0)
+          + convoy(c, ["bird", "gull", "swallow"], [1, 6, 11, 16, 21, 26, 31, 36, 41], "r", 5, *lad(c, 0.3, 2.5),
+                   speed=85, spacing=50, at=650, wobble=80, fl=0)
+          + herd(c, "swallow", 8, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
+          + herd(c, "gull", 6, 0.25, 0.6, at=(600, 500), radius=200, speed=40, rest="graze", fl=120)
+          + stream(c, "yellowballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
+          + stream(c, "greenballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
+          + heap_mix(c, [(("yellowballoon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES6, 4, 40, again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.1, 1, 100, 330, 0.3, "lr")),
       show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
                              "way.", "airship")),
     L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
       (2000, 2300), (0, 0, 3400), "size", lambda c: (
-          formation(c, "balloon", [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 6, *lad(c, 0.1, 2.8), speed=60,
-                    spacing=55, at=-250, wobble=80, fl=0)
-          + clumps(c, [("bird", 0.2, 0.55), ("cloud", 0.3, 0.6), ("balloon", 0.2, 0.5)], "rings", gap=320, per=4, radius=45,
-                   rest="graze", speed=10, fl=110)
+          convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
+                 "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
+          + stream(c, "blueballoon", 0.25, 0.6, rate=1.0, live=10, speed=55, side="b", variance=10)
+          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
+                     BUNCHES7, 5, 40, again=EVERY5, out=6, speed=8, rest="graze")
+          + herd(c, "bird", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
+          + swarm(c, "gull", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
+          + swarm(c, "swallow", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
           + formation(c, "cloud", [2, 16, 30, 44, 58], "l", 3, *lad(c, 0.45), speed=60, spacing=170, at=300,
                       wobble=100, fl=0)
+          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "l", 0.3, 0.8, speed=40, stay=20, fl=0)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
-          + lane(c, "plane", 3.0, 7.0, [(1150, -250), (-1150, -250)], 240, [0, 18, 34, 50, 66])
-          + lane(c, "plane", 3.0, 6.0, [(-1150, 200), (1150, 200)], 240, [0, 26, 42, 58])
-          + hunter(c, "plane", 3.0, 8.0, 0.12, 2, 110, 380, 0.2, minperiod=6)),
+          + lane(c, "plane", 3.0, 7.0, [(1040, -260), (-1150, -260)], 200, [0.5, 24, 48, 72])
+          + lane(c, "plane", 3.0, 6.0, [(-1040, 420), (1150, 420)], 200, [16, 40, 64])
+          + swooper(c, "plane", 3.0, 8.0, [18, 42], [(-1040, -1190), (-700, -800), (-400, -600)], 110, 380, 0.2,
+                    out=14)),
       show=["balloon", "plane"]),
 ]
 
