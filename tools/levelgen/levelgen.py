@@ -1066,9 +1066,10 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None):
     for w, _files, _o, _c in design.WORLDS:
         out.append("- %s: %s" % (w, design.WORLD_IDEAS[w]))
     out += ["", "## The levels", "",
-            "Food: the fewest edible things that may be on screen through the first 30 s (below six only",
-            "where scarcity is the idea). Shows: the kinds that carry the idea, on screen within the first",
-            "10 s (\"one kind\": the idea is that one kind of food, which may be most of what is on screen).",
+            "Food: the fewest edible things that may be on screen through the first 30 s, on average over a",
+            "second (below six only where scarcity is the idea). Shows: the kinds that carry the idea, on",
+            "screen within the first 10 s (\"one kind\": the idea is that one kind of food, which may be most",
+            "of what is on screen; \"laid out\": the idea lays still food out over the field).",
             "Tip: the tip's title, for the world openers and every level that brings something new.", ""]
     out.append("| Level | Idea | Shows | Tip | Goal | Growth | Field | Threats | Layers | Food | Runs (s) | Over "
                "| Times (s) | Hardness |")
@@ -1092,6 +1093,7 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None):
         written = [("detail" if 'ontop="false"' in t else "props") for t in text.split("<tilelayer ")[2:]]
         layers = ", ".join(written) or "-"
         shows = ", ".join(row.get("show", [])) + ("; one kind" if row.get("onekind") else "")
+        shows += "; laid out" if row.get("laid") else ""
         tip = TIPS[fname[:-4].rstrip("0123456789")][0] if '<tip title="tip%s' % fname[:-4].rstrip(
             "0123456789") + 'title"' in text else (row["tip"][0] if row.get("tip") else "-")
         out.append("| %s | %s | %s | %s | %s | %g | %d x %d | %s | %s | %d | %s | %s | %s | %s |"
