@@ -904,7 +904,7 @@ def beside(points, n, off, start=0.5):
 
 # Spots and ways that more than one piece of a level uses (a clod and the crumbs round it, an ant
 # trail and the mite colonies beside it, a cup and its saucer's crumbs).
-SOIL_CLODS = [(-450, -250), (420, -300), (-150, 330), (330, 280), (-560, 220), (80, -380)]
+SOIL_CLODS = [(-550, -350), (350, -350), (-250, 250), (600, 250)]
 BUGS1_TRAIL = [(-960, -420), (-300, -480), (400, -420), (720, -160), (300, 30), (-400, 40), (-720, 280),
                (-200, 470), (500, 420), (960, 330)]
 BUGS4_RED = [(-1060, -120), (-500, 80), (0, -30), (500, 100), (1060, -60)]
@@ -914,7 +914,7 @@ BUGS5_TRAILS = [[(-150, -120), (-560, -320), (-1060, -450)], [(-150, -120), (380
                 [(-150, -120), (280, 400), (820, 810)]]
 TABLE1_CUPS = [(-320, -150), (350, 170), (0, 350)]
 TABLE1_PLATES = [(-580, -390), (0, -460), (580, -390), (-620, 0), (620, -130), (-580, 390), (540, 410)]
-TABLE2_COOKIES = [(450, -350), (-300, -360), (500, 340), (-380, 380)]
+TABLE2_COOKIES = [(450, -475), (-450, -475), (450, 425), (-450, 425), (-750, 125), (750, -175)]
 TABLE3_FORKS = [(-300, -220), (340, -180), (-270, 320), (320, 340)]
 TABLE5_CUPS = [(-580, -360), (-130, -240), (380, -360), (-500, 290), (0, 130), (580, 240)]
 
@@ -1282,18 +1282,18 @@ def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp",
 
 LEVELS = [
     # --- Microscopic: the rules of the game, one a level, on a current ---------------------------
-    L("soil.xml", "Eat anything smaller than you and grow: dust seeps down through the soil in streaks; pollen "
-      "lies in little heaps and clay crumbs round the clods; nothing here hurts",
+    L("soil.xml", "Eat anything smaller than you and grow: dust and pollen seep down through the soil in "
+      "streaks; clay crumbs lie round the clods and pollen in a heap or two; nothing here hurts",
       (1400, 1000), (0, 100, 1500), "size", lambda c: (
-          current(c, "dustmote", "t", -500, 2.5, 0.15, 0.5, 40, wobble=40, spin=True)
-          + current(c, "dustmote", "t", -170, 2.5, 0.15, 0.5, 40, wobble=50, spin=True, phase=0.5)
-          + current(c, "dustmote", "t", 170, 2.5, 0.2, 0.6, 45, wobble=40, spin=True, phase=0.3)
-          + current(c, "dustmote", "t", 500, 2.5, 0.2, 0.6, 45, wobble=50, spin=True, phase=0.8)
+          current(c, "dustmote", "t", -560, 2.0, 0.15, 0.5, 40, wobble=40, spin=True)
+          + current(c, "pollen", "t", -280, 2.5, 0.12, 0.35, 35, wobble=30, spin=True, phase=0.2)
+          + current(c, "dustmote", "t", 0, 2.0, 0.15, 0.55, 42, wobble=50, spin=True, phase=0.5)
+          + current(c, "pollen", "t", 280, 2.5, 0.12, 0.35, 35, wobble=30, spin=True, phase=0.7)
+          + current(c, "dustmote", "t", 560, 2.0, 0.2, 0.6, 45, wobble=40, spin=True, phase=0.8)
           + stream(c, "dustmote", *lad(c, 0.1, 8.0), rate=1.2, live=14, speed=35, side="t", spin=True,
                    ratetimed=1.6)
-          + heaps(c, "pollen", [(280, -60), (-300, 40), (620, 60), (-100, -330), (-620, -60), (600, 380),
-                                (-600, 400), (150, -380)], 5, 45, 0.12, 0.3, again=[10, 20, 30], spin=True)
-          + heaps(c, "clay", SOIL_CLODS, 4, 95, 0.15, 0.4, again=[15, 30], inner=1.0, spin=True)
+          + heaps(c, "pollen", [(50, -350), (50, 250)], 6, 45, 0.12, 0.3, again=[8, 16, 24, 32], spin=True)
+          + heaps(c, "clay", SOIL_CLODS, 6, 95, 0.15, 0.4, again=[6, 12, 18, 24, 30], inner=1.0, spin=True)
           + placed(c, "clay", SOIL_CLODS, *lad(c, 0.8), spin=True)),
       show=["dustmote"]),
     L("bacteria.xml", "Bigger things hurt: viruses ride the current with chains of rod and round bacteria and "
@@ -1380,11 +1380,11 @@ LEVELS = [
           + current(c, "ant", "r", 280, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=60, phase=0.1)
           + current(c, "fly", "l", 460, 1.3, 0.25, 0.7, 110, wobble=90, fl=140, phase=0.9)
           + current(c, "blackant", "r", 640, 1.3, *lad(c, 0.05, 4.0), speed=90, wobble=60, phase=0.3)
-          + heaps(c, "mite", [(-820, -580), (820, 580), (0, -640), (650, -300)], 5, 55, 0.15, 0.45,
+          + heaps(c, "mite", [(-850, -600), (900, 600), (50, -600)], 5, 55, 0.15, 0.45,
                   again=[8, 16, 24, 32], rest="graze", speed=6)
-          + heaps(c, "orangemite", [(820, -580), (-820, 580), (0, 640), (-650, 300)], 5, 55, 0.15, 0.45,
+          + heaps(c, "orangemite", [(900, -600), (-850, 600), (50, 600)], 5, 55, 0.15, 0.45,
                   again=[8, 16, 24, 32], rest="graze", speed=6)
-          + heaps(c, "blackmite", [(-900, 0), (880, 0), (-100, 0)], 5, 55, 0.15, 0.45, again=[8, 16, 24, 32],
+          + heaps(c, "blackmite", [(-850, 0), (900, 0)], 5, 55, 0.15, 0.45, again=[8, 16, 24, 32],
                   rest="graze", speed=6)
           + swarm(c, "fly", *lad(c, 0.5), rate=1.0, live=12, speed=85, sides="lr", fl=170)
           + swarm(c, "fly", *lad(c, 0.75), rate=0.5, live=5, speed=70, sides="tb", fl=170)
@@ -1481,7 +1481,7 @@ LEVELS = [
                   again=[10, 20, 30], spin=True)
           + placed(c, "cookie", [(-480, 380), (480, 40), (-250, -350)], *lad(c, 0.85), spin=True)
           + swarm(c, "grape", *lad(c, 0.6), rate=0.8, live=10, speed=35, fl=0, spin=True)),
-      show=["teacup"]),
+      show=["teacup"], laid=True),
     L("table2.xml", "Peas roll: they roll across the table in lines and off the far edge, and a line of grapes "
       "with them; catch them on the way, between the crumbs falling round the cookies",
       (1800, 1250), (-550, 250, 2350), "size", lambda c: (
@@ -1490,10 +1490,9 @@ LEVELS = [
           + rows(c, "pea", "l", 470, 6.0, 3, 60, *lad(c, 0.15, 2.5), speed=85, spin=True, phase=0.7)
           + rows(c, "grape", "l", -480, 4.0, 3, 70, 0.3, 0.9, speed=75, spin=True, phase=0.2)
           + rows(c, "grape", "l", -10, 6.0, 3, 70, 0.3, 0.9, speed=70, spin=True, phase=0.6)
-          + heaps(c, "crumb", TABLE2_COOKIES + [(0, 0), (-750, -80), (750, 80)], 6, 120, 0.15, 0.45,
-                  again=[8, 16, 24, 32], inner=0.8, spin=True)
-          + heaps(c, "grape", [(-720, 30), (-220, -40), (280, 20), (720, -20)], 4, 40, 0.3, 0.8,
-                  again=[10, 20, 30], spin=True)
+          + rows(c, "grape", "r", 335, 5.0, 3, 70, 0.3, 0.9, speed=75, spin=True, phase=0.35)
+          + heaps(c, "crumb", TABLE2_COOKIES, 5, 100, 0.15, 0.45, again=[6, 12, 18, 24, 30], inner=0.85, spin=True)
+          + heaps(c, "grape", [(-150, -175), (150, 125)], 4, 40, 0.3, 0.8, again=[10, 20, 30], spin=True)
           + wave(c, "grape", [3, 3.5, 4, 14, 14.5, 15, 25, 25.5, 26, 36, 36.5, 37, 47, 47.5, 48], "t", *lad(c, 0.6),
                  speed=70, stay=20, spin=True, fl=150)
           + placed(c, "cookie", TABLE2_COOKIES, *lad(c, 0.85), spin=True)
@@ -1529,7 +1528,7 @@ LEVELS = [
           + placed(c, "grape", [(-480, -480), (-620, 20), (150, 350), (500, 400), (-500, 450), (650, -400)], 0.8,
                    1.6, spin=True)
           + placed(c, "cookie", [(100, 450), (700, 150)], 2.2, 2.8, spin=True)),
-      growth=0.4, food=0, show=["crumb", "pea"],
+      growth=0.4, food=0, show=["crumb", "pea"], laid=True,
       tip=("Clear the table", "Nothing more comes: eat every last thing on the table, cookies too.", "cookie")),
     L("table5.xml", "Grapes hide behind the teacups: chase them round the cups, and slide along the cups yourself; "
       "crumbs fall round the saucers, peas roll between",
@@ -1540,13 +1539,13 @@ LEVELS = [
                    speed=5, spin=True, avoid=["teacup"])
           + colony(c, "crumb", [(-790, -560), (790, -560), (-790, 560), (790, 560)], 5, 1.0, 0.15, 0.45, speed=5,
                    spin=True, avoid=["teacup"])
-          + rows(c, "pea", "l", -560, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True)
-          + rows(c, "grape", "r", -320, 4.0, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.5)
-          + rows(c, "pea", "l", -80, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.3)
-          + rows(c, "grape", "r", 170, 4.0, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.8)
-          + rows(c, "pea", "l", 420, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.6)
-          + placed(c, "cookie", [(-760, -40), (760, -220), (220, 540), (-300, 560), (300, -580), (-760, 560)],
-                   *lad(c, 0.75), spin=True)
+          + rows(c, "pea", "l", -560, 3.0, 3, 60, 0.3, 0.9, speed=85, spin=True)
+          + rows(c, "grape", "r", -320, 3.5, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.5)
+          + rows(c, "pea", "l", -80, 3.0, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.3)
+          + rows(c, "grape", "r", 170, 3.5, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.8)
+          + rows(c, "pea", "l", 420, 3.0, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.6)
+          + placed(c, "cookie", [(-760, -40), (760, -220), (220, 540), (-400, 430), (300, -580)], *lad(c, 0.75),
+                   spin=True)
           + swarm(c, "grape", *lad(c, 0.65), rate=0.6, live=6, speed=40, sides="tb", fl=0, spin=True,
                   avoid=["teacup"])),
       show=["grape", "teacup"], tip=("Teacups", "Grapes hide behind the cups. You slide along a cup that is "
@@ -1564,9 +1563,8 @@ LEVELS = [
           + rows(c, "pea", "r", 300, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.1)
           + rows(c, "grape", "l", 400, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.7)
           + rows(c, "pea", "r", 560, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.6)
-          + heaps(c, "crumb", [(-600, -460), (0, -470), (600, -460), (-380, 0), (280, 0), (700, 0), (-600, 460),
-                               (0, 470), (600, 460)], 5, 55, 0.15, 0.45, again=[6, 12, 18, 24, 30], rest="graze",
-                  speed=5, spin=True)
+          + heaps(c, "crumb", [(-450, -480), (450, -480), (-150, 0), (450, 0), (-450, 420), (450, 420)], 6, 55,
+                  0.15, 0.45, again=[6, 12, 18, 24, 30], rest="graze", speed=5, spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
           + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
       show=["fork"], tip=("The cutlery drawer", "Forks sweep across in rows at set times. Eat between the rows "
@@ -2326,26 +2324,51 @@ LEVELS += [
 ENDURANCE_LEVELS = [
     L("amoebaendurance.xml", "The pond never empties: grow as big as you can while ever bigger life swims in",
       (3600, 2900), (0, 0, 2000), ("size", 40), lambda c: (
-          clumps(c, [("diatom", 0.2, 0.55), ("coccus", 0.2, 0.5)], "spiral", gap=420, per=5, radius=50,
-                 rest="graze", speed=10, fl=110)
+          # the pond's currents carry chains of rods, round bacteria and diatoms both ways, for ever
+          sum((current(c, kind, side, at, 1.5, lo, hi, speed=85, wobble=60, phase=ph, until=600.0,
+                       fl=100 if kind == "diatom" else 0)
+               for kind, side, at, lo, hi, ph in (
+                   ("rodbacterium", "l", -1150, 0.2, 0.6, 0.0), ("coccus", "r", -700, 0.15, 0.45, 0.5),
+                   ("diatom", "l", -250, 0.2, 0.5, 0.2), ("rodbacterium", "r", 250, 0.25, 0.7, 0.8),
+                   ("coccus", "l", 700, 0.15, 0.45, 0.6), ("diatom", "r", 1150, 0.2, 0.5, 0.3))), [])
+          # diatoms graze in herds in the shallows; round bacteria keep budding at the centre
+          + herd(c, "diatom", 6, 0.2, 0.5, at=(-1150, -900), radius=220, shape="oval", speed=25, rest="graze")
+          + herd(c, "diatom", 6, 0.2, 0.5, at=(1150, 900), radius=220, shape="clover", speed=25, rest="graze")
+          + nursery(c, "coccus", (0, 0), 1.0, 14, *lad(c, 0.15), speed=30)
+          # ever bigger life swims in: amoebas and rods, then waves of big amoebas, and the hunters
           + swarm(c, "amoeba", *lad(c, 0.3), rate=0.9, live=12, speed=45, sides="lr", fl=160, avoid=["paramecium"])
           + stream(c, "rodbacterium", *lad(c, 0.55), rate=0.6, live=8, speed=60, side="t")
-          + nursery(c, "coccus", (0, 0), 1.0, 14, *lad(c, 0.15), speed=30)
+          + wave(c, "amoeba", [40 + 40 * k + 0.7 * j for k in range(14) for j in range(3)], "b", *lad(c, 0.7),
+                 speed=50, stay=25)
           + hunter(c, "paramecium", 2.0, 30.0, 0.2, 4, 60, 320, 0.4, "lrtb"))),
     L("fishendurance.xml", "The open ocean: schools and pikes come in ever bigger waves",
       (3850, 2900), (0, 0, 2500), ("size", 40), lambda c: (
           formation(c, "shrimp", [4 * k for k in range(60)], "l", 8, *lad(c, 0.1, 2.8), speed=80, spacing=50,
                     at=0, wobble=600)
           + school(c, "shrimp", [5 + 12 * k for k in range(40)], 8, "l", *lad(c, 0.15), speed=90)
-          + clumps(c, [("minnow", 0.2, 0.55), ("shrimp", 0.2, 0.5)], "spiral", gap=360, per=4, radius=50,
-                   rest="sit", speed=12)
+          # shoals of minnows cross the ocean both ways in lines, for ever
+          + sum((rows(c, "minnow", side, at, 7.0, 3, 45, 0.2, 0.6, speed=90, wobble=60, phase=ph, until=600.0,
+                      avoid=["pike"])
+                 for side, at, ph in (("r", -1000, 0.0), ("l", -500, 0.5), ("r", 500, 0.25), ("l", 1000, 0.75))), [])
+          # fry hatch in the weed in the corners
+          + colony(c, "minnow", [(-1650, -1200), (1650, 1200)], 5, 1.0, 0.2, 0.55, speed=20, fl=120)
+          + colony(c, "shrimp", [(1650, -1200), (-1650, 1200)], 5, 1.0, 0.2, 0.55, speed=20, fl=120)
+          # the waves: ever bigger schools of minnows from the right
+          + school(c, "minnow", [20 + 60 * k for k in range(10)], 6, "r", *lad(c, 0.3), speed=95)
+          + school(c, "minnow", [50 + 60 * k for k in range(9)], 5, "r", *lad(c, 0.5), speed=90)
+          + school(c, "minnow", [110 + 60 * k for k in range(8)], 4, "l", *lad(c, 0.7), speed=85)
           + tame(c, "minnow", *lad(c, 0.2), rate=0.8, live=10, speed=70, reach=350)
           + swarm(c, "minnow", *lad(c, 0.55), rate=0.6, live=8, speed=90, sides="lr", fl=180, avoid=["pike"])
           + hunter(c, "pike", 2.5, 30.0, 0.15, 3, 85, 360, 0.3, "lr")), anim=True),
     L("clusterendurance.xml", "The universe keeps coming: every size of thing at once, black holes among them",
       (4100, 3100), (0, 0, 3500), ("size", 40), lambda c: (
-          clumps(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.5)], "spiral", gap=440, per=5, radius=50,
-                 rest="graze", speed=8, spin=True)
+          # satellites and moons go round the centre in a ring kept full, and graze round two planets
+          stocked(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.5), ("asteroid", 0.15, 0.45)], 48, (0, 0), 900,
+                  680, 45, 1.0, spin=True)
+          + space_flock(c, [("moon", 0.2, 0.5), ("satellite", 0.2, 0.55)], 20, (-1300, -900), 300, 0.8,
+                        spin=True)
+          + space_flock(c, [("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.5)], 20, (1300, 900), 300, 0.8,
+                        shape="clover", spin=True)
           + swarm(c, "asteroid", *lad(c, 0.1), rate=1.2, live=14, speed=50, fl=150, spin=True)
           + swarm(c, "planet", *lad(c, 0.3), rate=0.8, live=10, speed=45, sides="lr", fl=0, spin=True)
           + stream(c, "star", *lad(c, 0.5), rate=0.6, live=8, speed=45, side="t", spin=True)
