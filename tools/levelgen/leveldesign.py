@@ -2323,18 +2323,22 @@ LEVELS += [
 # Endurance: big fields, no goal but growing; everything at once, ramping with waves.
 ENDURANCE_LEVELS = [
     L("amoebaendurance.xml", "The pond never empties: grow as big as you can while ever bigger life swims in",
-      (3600, 2900), (0, 0, 2000), ("size", 40), lambda c: (
+      (3200, 2700), (0, 0, 2000), ("size", 40), lambda c: (
           # the pond's currents carry chains of rods, round bacteria and diatoms both ways, for ever
-          sum((current(c, kind, side, at, 1.5, lo, hi, speed=85, wobble=60, phase=ph, until=600.0,
+          sum((current(c, kind, side, at, 1.0, lo, hi, speed=85, wobble=60, phase=ph, until=600.0,
                        fl=100 if kind == "diatom" else 0)
                for kind, side, at, lo, hi, ph in (
-                   ("rodbacterium", "l", -1150, 0.2, 0.6, 0.0), ("coccus", "r", -700, 0.15, 0.45, 0.5),
-                   ("diatom", "l", -250, 0.2, 0.5, 0.2), ("rodbacterium", "r", 250, 0.25, 0.7, 0.8),
-                   ("coccus", "l", 700, 0.15, 0.45, 0.6), ("diatom", "r", 1150, 0.2, 0.5, 0.3))), [])
+                   ("rodbacterium", "l", -1250, 0.2, 0.6, 0.0), ("coccus", "r", -900, 0.15, 0.45, 0.5),
+                   ("diatom", "l", -550, 0.2, 0.5, 0.2), ("rodbacterium", "r", -200, 0.25, 0.7, 0.8),
+                   ("coccus", "l", 150, 0.15, 0.45, 0.6), ("diatom", "r", 500, 0.2, 0.5, 0.3),
+                   ("rodbacterium", "l", 850, 0.2, 0.6, 0.4), ("coccus", "r", 1200, 0.15, 0.45, 0.9))), [])
           # diatoms graze in herds in the shallows; round bacteria keep budding at the centre
           + herd(c, "diatom", 6, 0.2, 0.5, at=(-1150, -900), radius=220, shape="oval", speed=25, rest="graze")
           + herd(c, "diatom", 6, 0.2, 0.5, at=(1150, 900), radius=220, shape="clover", speed=25, rest="graze")
+          + colony(c, "diatom", [(-1300, -400), (1300, 400), (-1300, 800), (1300, -800)], 6, 1.0, 0.2, 0.5, speed=15)
           + nursery(c, "coccus", (0, 0), 1.0, 14, *lad(c, 0.15), speed=30)
+          + nursery(c, "coccus", (900, 350), 0.8, 10, 0.2, 0.5, speed=30)
+          + nursery(c, "coccus", (-900, -350), 0.8, 10, 0.2, 0.5, speed=30)
           # ever bigger life swims in: amoebas and rods, then waves of big amoebas, and the hunters
           + swarm(c, "amoeba", *lad(c, 0.3), rate=0.9, live=12, speed=45, sides="lr", fl=160, avoid=["paramecium"])
           + stream(c, "rodbacterium", *lad(c, 0.55), rate=0.6, live=8, speed=60, side="t")
@@ -2342,17 +2346,23 @@ ENDURANCE_LEVELS = [
                  speed=50, stay=25)
           + hunter(c, "paramecium", 2.0, 30.0, 0.2, 4, 60, 320, 0.4, "lrtb"))),
     L("fishendurance.xml", "The open ocean: schools and pikes come in ever bigger waves",
-      (3850, 2900), (0, 0, 2500), ("size", 40), lambda c: (
+      (3500, 2700), (0, 0, 2500), ("size", 40), lambda c: (
           formation(c, "shrimp", [4 * k for k in range(60)], "l", 8, *lad(c, 0.1, 2.8), speed=80, spacing=50,
                     at=0, wobble=600)
           + school(c, "shrimp", [5 + 12 * k for k in range(40)], 8, "l", *lad(c, 0.15), speed=90)
           # shoals of minnows cross the ocean both ways in lines, for ever
-          + sum((rows(c, "minnow", side, at, 7.0, 3, 45, 0.2, 0.6, speed=90, wobble=60, phase=ph, until=600.0,
+          + sum((rows(c, kind, side, at, 3.0, 4, 45, 0.2, 0.6, speed=90, wobble=60, phase=ph, until=600.0,
                       avoid=["pike"])
-                 for side, at, ph in (("r", -1000, 0.0), ("l", -500, 0.5), ("r", 500, 0.25), ("l", 1000, 0.75))), [])
+                 for kind, side, at, ph in (("minnow", "r", -1200, 0.0), ("shrimp", "l", -850, 0.5),
+                                            ("minnow", "r", -500, 0.25), ("shrimp", "l", -170, 0.75),
+                                            ("minnow", "r", 170, 0.1), ("shrimp", "l", 500, 0.6),
+                                            ("minnow", "r", 850, 0.35), ("shrimp", "l", 1200, 0.85))), [])
           # fry hatch in the weed in the corners
-          + colony(c, "minnow", [(-1650, -1200), (1650, 1200)], 5, 1.0, 0.2, 0.55, speed=20, fl=120)
-          + colony(c, "shrimp", [(1650, -1200), (-1650, 1200)], 5, 1.0, 0.2, 0.55, speed=20, fl=120)
+          + colony(c, "minnow", [(-1450, -1100), (1450, 1100)], 6, 1.5, 0.2, 0.55, speed=20, fl=120)
+          + colony(c, "shrimp", [(1450, -1100), (-1450, 1100)], 5, 1.0, 0.2, 0.55, speed=20, fl=120)
+          # and in the weed patches out in the open
+          + colony(c, "shrimp", [(-800, -450), (800, 450)], 5, 1.0, 0.2, 0.55, speed=20, fl=120)
+          + colony(c, "minnow", [(800, -550), (-800, 550)], 5, 1.0, 0.2, 0.55, speed=20, fl=120)
           # the waves: ever bigger schools of minnows from the right
           + school(c, "minnow", [20 + 60 * k for k in range(10)], 6, "r", *lad(c, 0.3), speed=95)
           + school(c, "minnow", [50 + 60 * k for k in range(9)], 5, "r", *lad(c, 0.5), speed=90)
@@ -2363,8 +2373,12 @@ ENDURANCE_LEVELS = [
     L("clusterendurance.xml", "The universe keeps coming: every size of thing at once, black holes among them",
       (4100, 3100), (0, 0, 3500), ("size", 40), lambda c: (
           # satellites and moons go round the centre in a ring kept full, and graze round two planets
-          stocked(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.5), ("asteroid", 0.15, 0.45)], 48, (0, 0), 900,
-                  680, 45, 1.0, spin=True)
+          stocked(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.5), ("asteroid", 0.15, 0.45)], 36, (0, 0), 450,
+                  340, 55, 1.0, spin=True)
+          + stocked(c, [("moon", 0.2, 0.5), ("asteroid", 0.15, 0.45), ("satellite", 0.2, 0.55)], 60, (0, 0), 900,
+                    680, 45, 1.0, spin=True, turn=0.5)
+          + stocked(c, [("asteroid", 0.15, 0.45), ("satellite", 0.2, 0.55), ("moon", 0.2, 0.5)], 84, (0, 0), 1400,
+                    1050, 40, 1.2, spin=True, shape="box")
           + space_flock(c, [("moon", 0.2, 0.5), ("satellite", 0.2, 0.55)], 20, (-1300, -900), 300, 0.8,
                         spin=True)
           + space_flock(c, [("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.5)], 20, (1300, 900), 300, 0.8,
