@@ -1807,15 +1807,18 @@ LEVELS += [
     L("space2.xml", "The asteroid belt: a wide band of tumbling rocks and moonlets streams slowly across the "
       "field, satellites cross it in files; comets cut through it",
       (2300, 1750), (-600, 300, 3400), "size", lambda c: (
-          belt(c, [("asteroid", "l", -420, 0.2, 0.6), ("moon", "r", -320, 0.2, 0.55),
-                   ("asteroid", "l", -220, *lad(c, 0.12)), ("satellite", "r", -120, 0.2, 0.6),
-                   ("moon", "l", -20, 0.25, 0.6), ("asteroid", "r", 80, 0.2, 0.6),
-                   ("moon", "l", 180, *lad(c, 0.12)), ("asteroid", "r", 280, 0.25, 0.6),
-                   ("satellite", "l", 380, 0.2, 0.55)], 3.2, 42)
+          belt(c, [("asteroid", "l", -540, 0.2, 0.6), ("moon", "r", -415, 0.2, 0.55),
+                   ("asteroid", "l", -290, *lad(c, 0.12)), ("satellite", "r", -165, 0.2, 0.6),
+                   ("moon", "l", -40, 0.25, 0.6), ("asteroid", "r", 85, 0.2, 0.6),
+                   ("moon", "l", 210, *lad(c, 0.12)), ("asteroid", "r", 335, 0.25, 0.6),
+                   ("satellite", "l", 460, 0.2, 0.55)], 2.6, 42)
           + formation(c, "asteroid", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "l", 3, *lad(c, 0.1, 2.8),
                       speed=50, spacing=70, at=150, wobble=300, fl=0, spin=True)
           + stream(c, "asteroid", *lad(c, 0.3, 5.0), rate=1.2, live=16, speed=40, side="l", span=0.8, spin=True)
           + stream(c, "satellite", 0.2, 0.6, rate=1.5, live=20, speed=20, side="l", span=0.9)
+          + swarm(c, "moon", 0.2, 0.6, rate=1.2, live=16, speed=30, sides="lr", fl=120, spin=True)
+          + crossing(c, [("moon", 0.3, 0.8), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.25))], 14, 2.0, 70, 4,
+                     60, spacing=70)
           + formation(c, "satellite", [1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40], "t", 6, 0.25, 0.7, speed=60,
                       spacing=70, course=[(-900, -930), (-650, -300), (-350, 300), (-100, 930)], fl=140)
           + lane(c, "comet", 2.0, 4.0, [(-1150, 100), (1150, 500)], 200, [0.5, 20, 40], frac=0.12)
@@ -1919,7 +1922,8 @@ LEVELS += [
       (2500, 1800), (-650, 0, 3700), "size", lambda c: (
           kept(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (0, 0), 850, 520, 112, 3.0, arcs=4, spin=True,
                   shape="eight")
-          + ring(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 36, (0, 0), 1050, 700, 95, spin=True, shape="eight")
+          + kept(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, (0, 0), 1050, 700, 95, 3.0, arcs=3, spin=True,
+                 shape="eight")
           + placed(c, "star", [(-430, 0), (430, 0)], *lad(c, 0.9), spin=True)
           + kept_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, (-430, 0), 270, 2.5, arcs=2, speed=45,
                    spin=True)
@@ -1968,16 +1972,19 @@ LEVELS += [
       show=["planet", "moon"], look="spacemoons"),
     L("space11.xml", "Sparks round the black hole: sparks of energy are thrown off its disc one by one and orbit "
       "it among the stars; dive in for each, then out again",
-      (2500, 1900), (-700, -450, 3900), ("specials", 8), lambda c: (
+      (2300, 1760), (-430, -300, 3900), ("specials", 8), lambda c: (
           lurker(c, "blackhole", [(0, 0)], 3.0, 4.5, 200, 40, period=0.4, spin=True)
           + spun(c, "energy1", [0, 0, 7, 14, 21, 28], (0, 0), 300, 235, 65, 0.5, 0.9, at=0.1, special=True)
           + spun(c, "energy1", [0, 4, 11, 18, 25, 32], (0, 0), 480, 370, 50, 0.5, 0.9, at=0.55, special=True)
           + kept(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820, 630,
                     56, 3.0, arcs=5, spin=True)
-          + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 36, (0, 0), 640, 490, 45, spin=True)
-          + kept(c, [("star", 0.25, 0.6), ("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 90, (0, 0), 1100,
+          + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 48, (0, 0), 640, 490, 45, spin=True)
+          + kept(c, [("star", 0.25, 0.6), ("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 108, (0, 0), 1100,
                     830, 49, 3.0, arcs=6, spin=True, shape="box")
-          + wave(c, "nebula", [3, 4, 5, 15, 16, 17, 27, 28, 29, 39, 40, 41], "r", *lad(c, 0.4), speed=40, stay=16)),
+          + wave(c, "nebula", [3, 4, 5, 15, 16, 17, 27, 28, 29, 39, 40, 41], "r", *lad(c, 0.4), speed=40, stay=16)
+          + swarm(c, "star", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])
+          + crossing(c, [("star", 0.3, 0.8), ("moon", 0.3, 0.8), ("asteroid", *lad(c, 0.25))], 12, 2.0, 70, 4,
+                     60, spacing=70)),
       show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy fly off the black hole one "
                                           "by one and circle it. Dart in for each, then out again before you "
                                           "are pulled in.", "energy1"),
@@ -1990,7 +1997,7 @@ LEVELS += [
                    ("star", "l", -160, 0.2, 0.55), ("galaxy", "r", -10, 0.2, 0.55),
                    ("nebula", "l", 140, 0.2, 0.6), ("star", "r", 290, 0.2, 0.55),
                    ("galaxy", "l", 440, 0.2, 0.55), ("nebula", "r", 590, *lad(c, 0.2)),
-                   ("star", "l", 740, 0.2, 0.55)], 5.0, 30, wobble=50)
+                   ("star", "l", 740, 0.2, 0.55)], 3.8, 30, wobble=50)
           + formation(c, "nebula", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39], "l", 3, *lad(c, 0.1, 2.8),
                       speed=40, spacing=80, at=-120, wobble=300, fl=0)
           + stream(c, "star", *lad(c, 0.3), rate=1.2, live=16, speed=25, side="l", span=1.0)
@@ -1998,13 +2005,14 @@ LEVELS += [
           + wave(c, "galaxy", [4, 4.7, 5.4, 19, 19.7, 20.4, 34, 34.7, 35.4, 49, 49.7], "b", *lad(c, 0.6),
                  speed=60, stay=14, spin=True)
           + school(c, "galaxy", [2, 8, 14, 20, 26, 32, 38, 44], 4, "b", 0.25, 0.6, speed=45)
+          + swarm(c, "star", 0.2, 0.55, rate=1.2, live=16, speed=25, sides="b", fl=120, spin=True)
           + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)),
       show=["nebula"], look="spacestarsblue"),
     L("space13.xml", "The wall: black holes patrol a line across space; satellites and moons on your side, stars "
       "on the far side; slip through the gaps between them",
       (2500, 1850), (650, -220, 4000), "size", lambda c: (
-          lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 100, [], closed=True, spaced=[0.15, 0.4, 0.65])
-          + kept_flock(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 48, (550, -520), 380, 2.5, arcs=4, spin=True)
+          lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 85, [], closed=True, spaced=[0.15, 0.4, 0.65])
+          + kept_flock(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 56, (550, -520), 380, 2.5, arcs=4, spin=True)
           + kept_flock(c, [("moon", *lad(c, 0.15)), ("satellite", 0.25, 0.6)], 42, (-450, -620), 380, 2.5, arcs=4,
                    shape="clover", spin=True)
           + kept_flock(c, [("satellite", 0.25, 0.6), ("moon", 0.2, 0.55)], 34, (-1000, -500), 300, 2.5, arcs=3, spin=True)
@@ -2014,7 +2022,9 @@ LEVELS += [
           + kept_flock(c, [("star", 0.25, 0.6), ("satellite", 0.25, 0.6)], 34, (1000, 400), 300, 2.5, arcs=3, spin=True)
           + placed(c, "star", [(-700, 300), (-350, 450), (0, 700), (600, 700), (-800, 650)], *lad(c, 0.5), spin=True)
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="t", fl=170, spin=True)
-          + tame(c, "nebula", *lad(c, 0.25), rate=1.0, live=12, speed=45, reach=300, sides="lrb")),
+          + tame(c, "nebula", *lad(c, 0.25), rate=1.2, live=16, speed=45, reach=300, sides="lrb")
+          + swarm(c, "moon", 0.2, 0.55, rate=1.2, live=16, speed=30, sides="lr", fl=120, spin=True,
+                  avoid=["blackhole"])),
       show=["blackhole"], tip=("The wall", "Black holes patrol a line across space. Wait for a gap, then slip "
                                "through.", "blackhole"), look="spacestars"),
     L("space14.xml", "The nursery: new stars are born at the centre out of a cloud of nebulae and drift out; a ring "
@@ -2056,19 +2066,27 @@ LEVELS += [
                              "eight win the level.", "energy2"), look="spacenebulaeteal"),
     L("space16.xml", "The great attractor: galaxies and groups fall into orbit round a black hole at the centre "
       "while nebulae spiral in; cut in and out",
-      (2500, 1900), (420, 260, 4200), "size", lambda c: (
+      (2300, 1760), (420, 260, 4200), "size", lambda c: (
           lurker(c, "blackhole", [(0, 0)], 3.5, 4.5, 250, 40, period=0.4, spin=True)
-          + ring(c, [("galaxy", 0.2, 0.6), ("nebula", 0.2, 0.55), ("galaxygroup", 0.2, 0.55)], 60, (0, 0), 540,
-                 420, 55, spin=True)
-          + spun(c, "galaxygroup", [0] * 16 + [2 * k for k in range(1, 20)], (0, 0), 820, 640, 45, *lad(c, 0.3))
-          + spun(c, "galaxy", [0] * 16 + [2 * k + 1 for k in range(20)], (0, 0), 820, 640, 45, 0.25, 0.7,
+          + kept(c, [("galaxy", 0.2, 0.6), ("nebula", 0.2, 0.55), ("galaxygroup", 0.2, 0.55)], 72, (0, 0), 540,
+                 420, 55, 3.0, arcs=3, spin=True)
+          + spun(c, "nebula", [round(1.2 * k, 1) for k in range(1, 50)], (0, 0), 540, 420, 55, 0.25, 0.6, at=0.3)
+          + spun(c, "galaxy", [round(1.2 * k + 0.6, 1) for k in range(1, 50)], (0, 0), 540, 420, 55, 0.25, 0.6,
+                 at=0.8, spin=True)
+          + spun(c, "galaxygroup", [0] * 16 + [k for k in range(1, 40)], (0, 0), 820, 640, 45, *lad(c, 0.3))
+          + spun(c, "galaxy", [0] * 16 + [k + 0.5 for k in range(40)], (0, 0), 820, 640, 45, 0.25, 0.7,
                  at=0.05, spin=True)
-          + kept(c, [("nebula", 0.25, 0.7), ("galaxycluster", *lad(c, 0.5)), ("galaxy", *lad(c, 0.2))], 66,
+          + kept(c, [("nebula", 0.25, 0.7), ("galaxycluster", *lad(c, 0.5)), ("galaxy", *lad(c, 0.2))], 120,
                     (0, 0), 1100, 840, 50, 3.0, arcs=5, spin=True, shape="box")
           + infall(c, "nebula", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48], 5, (0, 0), 1400, 330, 2.4, 1.2,
                    *lad(c, 0.2, 2.8), 70, spacing=80)
+          + infall(c, "galaxy", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46], 4, (0, 0), 1400, 330, 5.5, 1.2,
+                   0.25, 0.7, 70, spacing=80, spin=True)
           + wave(c, "galaxygroup", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "b", *lad(c, 0.45), speed=45,
-                 stay=16)),
+                 stay=16)
+          + swarm(c, "galaxy", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])
+          + crossing(c, [("galaxy", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3)), ("nebula", 0.3, 0.8)], 14, 2.0, 70, 4,
+                     60, spacing=70)),
       show=["blackhole", "galaxygroup"], look="spacegalaxies"),
     L("space17.xml", "Galaxy groups flee from anything bigger: herd them against the edge while galaxies and "
       "nebulae graze and comets streak through",
@@ -2114,12 +2132,15 @@ LEVELS += [
       (2600, 1950), (500, -500, 4400), "size", lambda c: (
           kept(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, (0, 0), 950,
                   650, 98, 3.0, arcs=6, spin=True, shape="eight")
-          + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 102, (0, 0),
+          + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 117, (0, 0),
                  1180, 860, 35, spin=True, shape="box")
           + kept_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", 0.25, 0.6)], 34, (500, -450), 300, 2.5, arcs=3, spin=True)
-          + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.0, live=10, speed=45, sides="lb", fl=170)
-          + swarm(c, "galaxycluster", *lad(c, 0.4), rate=0.7, live=7, speed=50, sides="rt", fl=190, period=0.2)
+          + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.5, live=16, speed=45, sides="lb", fl=170)
+          + swarm(c, "galaxycluster", *lad(c, 0.4), rate=0.9, live=9, speed=50, sides="rt", fl=190, period=0.2)
           + swarm(c, "supercluster", *lad(c, 0.7), rate=0.4, live=4, speed=40, sides="lr", fl=200)
+          + swarm(c, "galaxy", 0.25, 0.6, rate=1.2, live=14, speed=35, sides="lt", fl=150, spin=True)
+          + crossing(c, [("galaxy", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 14, 2.0, 70, 4,
+                     60, spacing=70)
           + swooper(c, "blackhole", 3.0, 7.0, [0], [(1400, -250), (1200, -300), (1000, -350)], 45, 280, 0.3)
           + swooper(c, "blackhole", 3.0, 8.0, [24, 46], [(-1400, -1100), (-900, -600), (-400, -300)], 50, 300,
                     0.3)
