@@ -1845,11 +1845,11 @@ LEVELS += [
       "feed round its edge",
       (2400, 1800), (250, 200, 3500), "size", lambda c: (
           lurker(c, "blackhole", [(-150, -100)], 3.0, 4.0, 280, 40, period=0.6, spin=True)
-          + kept(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 48, (-150, -100), 480, 370, 70, 3.0, arcs=3,
+          + kept(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 58, (-150, -100), 480, 370, 70, 3.0, arcs=3,
                     spin=True)
-          + kept(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 60, (-150, -100),
+          + kept(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 72, (-150, -100),
                     760, 580, 56, 3.0, arcs=4, spin=True)
-          + kept(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.25, 0.7), ("satellite", 0.25, 0.7)], 66,
+          + kept(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.25, 0.7), ("satellite", 0.25, 0.7)], 78,
                     (0, 0), 1060, 800, 48, 3.0, arcs=5, spin=True, shape="box")
           + infall(c, "asteroid", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], 3, (-150, -100),
                    1300, 360, 0.6, 1.0, 0.25, 0.7, 70, spacing=70, spin=True)
@@ -1957,13 +1957,13 @@ LEVELS += [
                                "hunts. Be big before it comes.", "blackhole"), look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
-      (2500, 1850), (650, 450, 3800), "size", lambda c: (
+      (2400, 1780), (650, 450, 3800), "size", lambda c: (
           spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 250, 190, 80, 0.2, 0.55)
           + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=430, ry=330, speed=70, spin=True)
-          + kept(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 66, (0, 0), 660,
+          + kept(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 660,
                     500, 77, 3.0, arcs=5, spin=True)
           + orbit(c, "planet", 24, (0, 0), 900, 690, 45, *lad(c, 0.3), spin=True)
-          + kept(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 102, (0, 0),
+          + kept(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 123, (0, 0),
                  1120, 830, 45, 3.0, arcs=6, spin=True, shape="box")
           + crossing(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.2))], 8, 1.2, 60, 5, 70)
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
