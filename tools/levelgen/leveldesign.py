@@ -1845,12 +1845,12 @@ LEVELS += [
       "feed round its edge",
       (2400, 1800), (250, 200, 3500), "size", lambda c: (
           lurker(c, "blackhole", [(-150, -100)], 3.0, 4.0, 280, 40, period=0.6, spin=True)
-          + kept(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 58, (-150, -100), 480, 370, 70, 3.0, arcs=3,
+          + kept(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 58, (-150, -100), 480, 370, 70, 3.0, arcs=1,
                     spin=True)
           + kept(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 72, (-150, -100),
-                    760, 580, 56, 3.0, arcs=4, spin=True)
+                    760, 580, 56, 3.0, arcs=2, spin=True)
           + kept(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.25, 0.7), ("satellite", 0.25, 0.7)], 78,
-                    (0, 0), 1060, 800, 48, 3.0, arcs=5, spin=True, shape="box")
+                    (0, 0), 1060, 800, 48, 3.0, arcs=2, spin=True, shape="box")
           + infall(c, "asteroid", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], 3, (-150, -100),
                    1300, 360, 0.6, 1.0, 0.25, 0.7, 70, spacing=70, spin=True)
           + infall(c, "moon", [1.5, 4.5, 7.5, 10.5, 13.5, 16.5, 19.5, 22.5, 25.5, 28.5, 31.5, 34.5, 37.5, 40.5],
@@ -1941,12 +1941,12 @@ LEVELS += [
     L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
       "before it arrives",
       (2500, 1800), (0, 400, 3800), "size", lambda c: (
-          kept(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820,
-                  600, 84, 3.0, arcs=5, spin=True)
+          kept(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 75, (0, 0), 820,
+                  600, 84, 3.0, arcs=3, spin=True)
           + patrol(c, "moon", 36, 0.2, 0.6, "oval", (0, 0), 500, 360, 70, spin=True)
-          + kept(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 84, (0, 0),
-                    1100, 800, 49, 3.0, arcs=6, spin=True, shape="box")
-          + kept_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.55)], 28, (200, 450), 260, 2.5, arcs=2, spin=True)
+          + kept(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 96, (0, 0),
+                    1100, 800, 49, 3.0, arcs=4, spin=True, shape="box")
+          + kept_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.55)], 32, (200, 450), 260, 2.5, arcs=2, spin=True)
           + nest(c, "satellite", (-300, 450), [0, 6, 12, 18, 24, 30, 36, 42], 7, 0.25, 0.6, 35)
           + stream(c, "star", *lad(c, 0.45), rate=0.8, live=8, speed=40, side="t", spin=True)
           + swarm(c, "moon", *lad(c, 0.2), rate=1.2, live=12, speed=40, sides="lr", fl=150, spin=True)
@@ -1961,10 +1961,10 @@ LEVELS += [
           spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 250, 190, 80, 0.2, 0.55)
           + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=430, ry=330, speed=70, spin=True)
           + kept(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 660,
-                    500, 77, 3.0, arcs=5, spin=True)
+                    500, 77, 3.0, arcs=3, spin=True)
           + orbit(c, "planet", 24, (0, 0), 900, 690, 45, *lad(c, 0.3), spin=True)
           + kept(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 123, (0, 0),
-                 1120, 830, 45, 3.0, arcs=6, spin=True, shape="box")
+                 1120, 830, 45, 3.0, arcs=3, spin=True, shape="box")
           + crossing(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.2))], 8, 1.2, 60, 5, 70)
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.6), rate=0.5, live=5, speed=35, sides="lr", fl=0)
@@ -2084,9 +2084,7 @@ LEVELS += [
                    0.25, 0.7, 70, spacing=80, spin=True)
           + wave(c, "galaxygroup", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "b", *lad(c, 0.45), speed=45,
                  stay=16)
-          + swarm(c, "galaxy", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])
-          + crossing(c, [("galaxy", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3)), ("nebula", 0.3, 0.8)], 14, 2.0, 70, 4,
-                     60, spacing=70)),
+          + swarm(c, "galaxy", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])),
       show=["blackhole", "galaxygroup"], look="spacegalaxies"),
     L("space17.xml", "Galaxy groups flee from anything bigger: herd them against the edge while galaxies and "
       "nebulae graze and comets streak through",
