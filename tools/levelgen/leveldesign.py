@@ -1987,7 +1987,7 @@ LEVELS += [
                      60, spacing=70)),
       show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy fly off the black hole one "
                                           "by one and circle it. Dart in for each, then out again before you "
-                                          "are pulled in.", "energy1"),
+                                          "are pulled in.", "blackhole"),
       look="spacestars"),
     L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along; bigger galaxies "
       "pass in waves",
