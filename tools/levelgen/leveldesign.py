@@ -2047,7 +2047,7 @@ LEVELS += [
                                    "them: slip through it.", "comet"), look="spacenebulae"),
     L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you between dark clouds of nebulae "
       "and stars, while comets swerve round you",
-      (2500, 1900), (0, -600, 4100), ("specials", 8), lambda c: (
+      (2400, 1820), (0, -600, 4100), ("specials", 8), lambda c: (
           specials(c, "energy2", 0.4, 1.3, 0.45, 3, 100, "lrtb")
           + placed(c, "energy2", [(250, -380)], 0.5, 0.8, special=True)
           + kept_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55)], 32, (0, -550), 380, 2.5, arcs=3, shape="clover", rest="sit",
