@@ -1811,7 +1811,7 @@ LEVELS += [
                    ("asteroid", "l", -290, *lad(c, 0.12)), ("satellite", "r", -165, 0.2, 0.6),
                    ("moon", "l", -40, 0.25, 0.6), ("asteroid", "r", 85, 0.2, 0.6),
                    ("moon", "l", 210, *lad(c, 0.12)), ("asteroid", "r", 335, 0.25, 0.6),
-                   ("satellite", "l", 460, 0.2, 0.55)], 2.6, 42)
+                   ("satellite", "l", 460, 0.2, 0.55)], 2.3, 42)
           + formation(c, "asteroid", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "l", 3, *lad(c, 0.1, 2.8),
                       speed=50, spacing=70, at=150, wobble=300, fl=0, spin=True)
           + stream(c, "asteroid", *lad(c, 0.3, 5.0), rate=1.2, live=16, speed=40, side="l", span=0.8, spin=True)
