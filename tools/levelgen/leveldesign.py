@@ -1042,6 +1042,87 @@ def drift(c, kind, n, band, lo, hi, speed, direction=0, variance=10, spin=False)
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, m) for m in marks], pos=pts[0], spin=spin)
 
 
+# Rings and flocks kept full at several places: a body eaten is replaced where the ring is fed,
+# and a ring is fed at a few places round it (rocks captured wherever they cross it), so that the
+# goo finds new food coming round wherever it cuts across; bands of a belt that stream across the
+# field both ways and keep coming from the edges.
+
+# space3's sparks, each at the middle of a 300-unit square of the field so that its heap keeps to it
+SPACE3_SPARKS = [(-400, -450), (800, -150), (-100, 150), (-700, 450), (800, 450), (200, 750)]
+
+
+def kept(c, kinds, n, centre, rx, ry, speed, rate, arcs=3, spin=False, shape="oval", turn=0.0):
+    """A ring kept full and fed at `arcs` places round it: n bodies evenly spaced going round for
+    ever, the kinds ((kind, lo, hi)) taking turns along it; each kind's bodies are dealt to `arcs`
+    feeders in turn, and one eaten is replaced at its feeder's place at `rate` a second."""
+    pairs = path_of(shape, centre[0], centre[1], rx, ry)
+    out = []
+    for ki, (kind, lo, hi) in enumerate(kinds):
+        marks = [max(1e-4, round(((j + turn * n) / float(n)) % 1.0, 4)) for j in range(ki, n, len(kinds))]
+        for a in range(arcs):
+            mine = marks[a::arcs]
+            if not mine:
+                continue
+            cl = [follow(pairs, speed, first=False, priority=0.55)]
+            out += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", len(mine))], rate=rate,
+                           sched=[(0, m) for m in mine], pos=pairs[0][:2], spin=spin)
+    return out
+
+
+def kept_flock(c, kinds, n, at, radius, rate, arcs=2, shape="oval", speed=25, rest="graze", fl=60, shy=False,
+               spin=False):
+    """A mixed herd kept full as space_flock() keeps it, each kind's members dealt to `arcs`
+    feeders round its path, so that one eaten is replaced at one of several places (a cloud where
+    stars condense here and there, moons and rocks pulled in round a planet)."""
+    cx, cy = at
+    pairs = path_of(shape, cx, cy, radius, radius * 0.75)
+    marks = spread(n, 0.0)
+    out = []
+    for ki, (kind, lo, hi) in enumerate(kinds):
+        mine = marks[ki::len(kinds)]
+        for a in range(arcs):
+            part = mine[a::arcs]
+            if not part:
+                continue
+            cl = [follow(pairs, speed)] + ([flee(55 + 35 * c.d, fl, fromall=shy)] if fl else [])
+            cl.append(sit() if rest == "sit" else wander(30 + 20 * c.d, 180, 60))
+            cl.append(keepin(60))
+            out += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", len(part))], rate=rate,
+                           sched=[(0, p) for p in part], pos=pairs[0][:2], spin=spin)
+    return out
+
+
+def belt(c, lines, every, speed, wobble=30.0, spin=True, until=120.0):
+    """A belt streaming across the field: lines ((kind, side, at, lo, hi)) of bodies in single
+    file, each carried from its side across to the other at `speed` (the lines going both ways
+    in turn), one every `every` seconds, the whole belt already on its way at the start."""
+    out = []
+    for k, (kind, side, at, lo, hi) in enumerate(lines):
+        out += current(c, kind, side, at, every, lo, hi, speed * (1.0 + 0.12 * ((k * 5) % 3 - 1)), wobble=wobble,
+                       spin=spin, until=until, phase=(k * 0.37) % 1.0)
+    return out
+
+
+def crossing(c, kinds, start, every, until, n, speed, spacing=60, ats=None, wobble=60.0, spin=True, fl=0):
+    """Files crossing the field both ways at set times (rocks flung across, groups passing
+    through): from `start` on, one file of n every `every` seconds, by turns from the left and
+    the right, at the heights `ats` in turn (spread over the field unless given), the kinds
+    ((kind, lo, hi)) taking turns; each goes on across and off the far side."""
+    if ats is None:
+        ats = [c.h * f for f in (-0.36, 0.12, -0.12, 0.36, -0.24, 0.24)]
+    out = []
+    m = len(ats)
+    count = int((until - start) / every) + 1
+    for j in range(m):
+        times = [round(start + k * every, 2) for k in range(j, count, m)]
+        if not times:
+            continue
+        kind, lo, hi = kinds[j % len(kinds)]
+        out += formation(c, kind, times, "l" if j % 2 == 0 else "r", n, lo, hi, speed, spacing=spacing, at=ats[j],
+                         wobble=wobble, fl=fl, spin=spin)
+    return out
+
+
 # ---------------------------------------------------------------------------------------------
 # --- Set pieces of the lawn, the city and the sky
 
@@ -1982,25 +2063,30 @@ LEVELS += [
     L("space1.xml", "Orbits: satellites, rocks and moons circle the planet in rings, small inside, big outside; "
       "cut across the rings to eat them",
       (2200, 1700), (0, 0, 3400), "size", lambda c: (
-          stocked(c, [("satellite", 0.2, 0.6), ("asteroid", 0.25, 0.6)], 16, (0, 0), 250, 190, 60, 1, spin=True)
-          + stocked(c, [("asteroid", 0.25, 0.7), ("moon", 0.2, 0.6), ("satellite", *lad(c, 0.15))], 48, (0, 0),
-                    480, 370, 50, 0.6, spin=True)
-          + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.2))], 60, (0, 0),
-                    720, 550, 42, 0.6, spin=True)
-          + stocked(c, [("moon", *lad(c, 0.4)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 90, (0, 0),
-                    990, 760, 36, 0.7, spin=True, shape="box")
+          kept(c, [("satellite", 0.2, 0.6), ("asteroid", 0.25, 0.6)], 16, (0, 0), 250, 190, 90, 3.0, arcs=2, spin=True)
+          + kept(c, [("asteroid", 0.25, 0.7), ("moon", 0.2, 0.6), ("satellite", *lad(c, 0.15))], 48, (0, 0),
+                 480, 370, 75, 3.0, arcs=4, spin=True)
+          + kept(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.2))], 60, (0, 0),
+                 720, 550, 63, 3.0, arcs=5, spin=True)
+          + kept(c, [("moon", *lad(c, 0.4)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 90, (0, 0),
+                 990, 760, 54, 3.0, arcs=6, spin=True, shape="box")
           + swarm(c, "planet", *lad(c, 0.7), rate=0.5, live=5, speed=35, fl=0, spin=True)),
       show=["satellite", "asteroid"], look="spaceorbits"),
     L("space2.xml", "The asteroid belt: a wide band of tumbling rocks and moonlets streams slowly across the "
       "field, satellites cross it in files; comets cut through it",
       (2300, 1750), (-600, 300, 3400), "size", lambda c: (
-          drift(c, "asteroid", 40, (-1100, -780, 1100, 780), 0.2, 0.6, 12, variance=30, spin=True)
-          + drift(c, "moon", 40, (-1100, -760, 1100, 760), 0.2, 0.6, 12, variance=30, spin=True)
-          + drift(c, "satellite", 30, (-1100, -760, 1100, 760), 0.2, 0.6, 10, variance=30)
+          belt(c, [("asteroid", "l", -540, 0.2, 0.6), ("moon", "r", -415, 0.2, 0.55),
+                   ("asteroid", "l", -290, *lad(c, 0.12)), ("satellite", "r", -165, 0.2, 0.6),
+                   ("moon", "l", -40, 0.25, 0.6), ("asteroid", "r", 85, 0.2, 0.6),
+                   ("moon", "l", 210, *lad(c, 0.12)), ("asteroid", "r", 335, 0.25, 0.6),
+                   ("satellite", "l", 460, 0.2, 0.55)], 2.3, 42)
           + formation(c, "asteroid", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "l", 3, *lad(c, 0.1, 2.8),
                       speed=50, spacing=70, at=150, wobble=300, fl=0, spin=True)
           + stream(c, "asteroid", *lad(c, 0.3, 5.0), rate=1.2, live=16, speed=40, side="l", span=0.8, spin=True)
           + stream(c, "satellite", 0.2, 0.6, rate=1.5, live=20, speed=20, side="l", span=0.9)
+          + swarm(c, "moon", 0.2, 0.6, rate=1.2, live=16, speed=30, sides="lr", fl=120, spin=True)
+          + crossing(c, [("moon", 0.3, 0.8), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.25))], 14, 2.0, 70, 4,
+                     60, spacing=70)
           + formation(c, "satellite", [1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40], "t", 6, 0.25, 0.7, speed=60,
                       spacing=70, course=[(-900, -930), (-650, -300), (-350, 300), (-100, 930)], fl=140)
           + lane(c, "comet", 2.0, 4.0, [(-1150, 100), (1150, 500)], 200, [0.5, 20, 40], frac=0.12)
@@ -2011,14 +2097,13 @@ LEVELS += [
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
       "circle between the heaps; eat your way in to each spark",
       (2300, 1800), (0, -500, 3500), ("specials", 6), lambda c: (
-          placed(c, "energy1", [(-380, -480), (650, -300), (0, 100), (-650, 450), (700, 500), (0, 650)],
-                 0.6, 1.0, special=True)
-          + spark_heaps(c, [(-380, -480), (650, -300), (0, 100), (-650, 450), (700, 500), (0, 650)],
-                  [("asteroid", 12, 200, 0.2, 0.55), ("satellite", 8, 130, 0.25, 0.6), ("moon", 5, 75, 0.3, 0.7)])
-          + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.7), ("moon", 0.2, 0.55)], 42, (0, 100),
-                    400, 300, 30, 0.5, spin=True)
-          + stocked(c, [("asteroid", 0.2, 0.55), ("moon", 0.25, 0.6), ("satellite", *lad(c, 0.15))], 84, (0, 0),
-                    1000, 780, 30, 0.7, spin=True, shape="box")
+          placed(c, "energy1", SPACE3_SPARKS, 0.6, 1.0, special=True)
+          + spark_heaps(c, SPACE3_SPARKS, [("asteroid", 10, 138, 0.2, 0.55), ("satellite", 7, 92, 0.25, 0.6),
+                                           ("moon", 4, 50, 0.3, 0.7)])
+          + kept(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.7), ("moon", 0.2, 0.55)], 42, (0, 100),
+                    400, 300, 42, 3.0, arcs=3, spin=True)
+          + kept(c, [("asteroid", 0.2, 0.55), ("moon", 0.25, 0.6), ("satellite", *lad(c, 0.15))], 84, (0, 0),
+                    1000, 780, 42, 3.0, arcs=6, spin=True, shape="box")
           + stream(c, "moon", 0.2, 0.55, rate=1.0, live=14, speed=30, side="l", span=1.0, spin=True)
           + swarm(c, "planet", *lad(c, 0.45), rate=0.6, live=6, speed=40, fl=0, spin=True)
           + drifter(c, "comet", 2.0, 5.0, 0.15, 2, 130, sides="lr", frac=0.12)),
@@ -2028,12 +2113,12 @@ LEVELS += [
       "feed round its edge",
       (2400, 1800), (250, 200, 3500), "size", lambda c: (
           lurker(c, "blackhole", [(-150, -100)], 3.0, 4.0, 280, 40, period=0.6, spin=True)
-          + stocked(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 48, (-150, -100), 480, 370, 50, 1.4,
+          + kept(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 58, (-150, -100), 480, 370, 70, 3.0, arcs=1,
                     spin=True)
-          + stocked(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 60, (-150, -100),
-                    760, 580, 40, 0.6, spin=True)
-          + stocked(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.25, 0.7), ("satellite", 0.25, 0.7)], 66,
-                    (0, 0), 1060, 800, 34, 0.7, spin=True, shape="box")
+          + kept(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 72, (-150, -100),
+                    760, 580, 56, 3.0, arcs=2, spin=True)
+          + kept(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.25, 0.7), ("satellite", 0.25, 0.7)], 78,
+                    (0, 0), 1060, 800, 48, 3.0, arcs=2, spin=True, shape="box")
           + infall(c, "asteroid", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], 3, (-150, -100),
                    1300, 360, 0.6, 1.0, 0.25, 0.7, 70, spacing=70, spin=True)
           + infall(c, "moon", [1.5, 4.5, 7.5, 10.5, 13.5, 16.5, 19.5, 22.5, 25.5, 28.5, 31.5, 34.5, 37.5, 40.5],
@@ -2057,13 +2142,13 @@ LEVELS += [
     L("space6.xml", "Comets fall into black holes: the hole hunts you, and any comet it meets is gone; the comets "
       "shed rocks along their road, moons, rocks and satellites lie in flocks",
       (2500, 1900), (0, 0, 3600), "size", lambda c: (
-          space_flock(c, [("moon", 0.2, 0.55), ("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 42, (0, 0), 380, 1.3, spin=True, rest="sit", fl=0)
-          + space_flock(c, [("asteroid", 0.2, 0.55), ("moon", *lad(c, 0.15))], 36, (-750, -550), 340, 1,
+          kept_flock(c, [("moon", 0.2, 0.55), ("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 42, (0, 0), 380, 2.5, arcs=4, spin=True, rest="sit", fl=0)
+          + kept_flock(c, [("asteroid", 0.2, 0.55), ("moon", *lad(c, 0.15))], 36, (-750, -550), 340, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit", fl=0)
-          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 36, (750, 550), 340, 1,
+          + kept_flock(c, [("satellite", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 36, (750, 550), 340, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit", fl=0)
-          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 36, (-750, 550), 340, 1, spin=True, rest="sit", fl=0)
-          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", *lad(c, 0.2))], 36, (750, -550), 340, 1, spin=True, rest="sit", fl=0)
+          + kept_flock(c, [("moon", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 36, (-750, 550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
+          + kept_flock(c, [("satellite", 0.2, 0.55), ("moon", *lad(c, 0.2))], 36, (750, -550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
           + formation(c, "asteroid", [2.5, 6, 9, 12, 17.5, 21, 24, 27, 32.5, 36, 39, 42, 47.5], "r", 4, 0.25, 0.7,
                       speed=150, spacing=80, course=[(900, -420), (700, -340), (-1250, 50), (-1350, 70)],
                       fl=120, spin=True)
@@ -2088,13 +2173,13 @@ LEVELS += [
           + formation(c, "satellite", [0, 2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5, 42.5], "r", 6, 0.25, 0.7,
                       speed=75, spacing=60, course=[(1290, -370), (600, 90), (0, -260), (-600, 10), (-1290, -410)],
                       fl=0, spin=True)
-          + space_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 50), 300, 1, shape="wave")
-          + space_flock(c, [("satellite", *lad(c, 0.2)), ("asteroid", 0.25, 0.6)], 34, (450, 150), 320, 0.8,
+          + kept_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 50), 300, 2.5, arcs=2, shape="wave")
+          + kept_flock(c, [("satellite", *lad(c, 0.2)), ("asteroid", 0.25, 0.6)], 34, (450, 150), 320, 2.5, arcs=3,
                    shape="wave")
-          + space_flock(c, [("moon", 0.2, 0.6), ("satellite", 0.2, 0.55)], 36, (-350, -600), 380, 1, spin=True)
-          + space_flock(c, [("moon", *lad(c, 0.15)), ("asteroid", 0.25, 0.6)], 36, (250, 620), 380, 1, spin=True)
-          + space_flock(c, [("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 30, (-900, 600), 320, 0.8, spin=True)
-          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 30, (900, -600), 320, 0.8, spin=True)
+          + kept_flock(c, [("moon", 0.2, 0.6), ("satellite", 0.2, 0.55)], 36, (-350, -600), 380, 2.5, arcs=3, spin=True)
+          + kept_flock(c, [("moon", *lad(c, 0.15)), ("asteroid", 0.25, 0.6)], 36, (250, 620), 380, 2.5, arcs=3, spin=True)
+          + kept_flock(c, [("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 30, (-900, 600), 320, 2.5, arcs=2, spin=True)
+          + kept_flock(c, [("moon", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 30, (900, -600), 320, 2.5, arcs=2, spin=True)
           + wave(c, "ringedplanet", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "r", *lad(c, 0.4), speed=55,
                  stay=12)
           + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)),
@@ -2103,17 +2188,18 @@ LEVELS += [
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
       "rocks, comets swing through; the stars are the prize",
       (2500, 1800), (-650, 0, 3700), "size", lambda c: (
-          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (0, 0), 850, 520, 80, 1.4, spin=True,
+          kept(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (0, 0), 850, 520, 112, 3.0, arcs=4, spin=True,
                   shape="eight")
-          + ring(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 36, (0, 0), 1050, 700, 95, spin=True, shape="eight")
+          + kept(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, (0, 0), 1050, 700, 95, 3.0, arcs=3, spin=True,
+                 shape="eight")
           + placed(c, "star", [(-430, 0), (430, 0)], *lad(c, 0.9), spin=True)
-          + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, (-430, 0), 270, 1.3, speed=45,
+          + kept_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, (-430, 0), 270, 2.5, arcs=2, speed=45,
                    spin=True)
-          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 40, (430, 0), 270, 1.3, speed=45,
+          + kept_flock(c, [("satellite", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 40, (430, 0), 270, 2.5, arcs=3, speed=45,
                    spin=True)
-          + space_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, 620), 420, 1, shape="clover",
+          + kept_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, 620), 420, 2.5, arcs=3, shape="clover",
                    spin=True)
-          + space_flock(c, [("satellite", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, -620), 420, 1, shape="clover",
+          + kept_flock(c, [("satellite", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, -620), 420, 2.5, arcs=3, shape="clover",
                    spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.55), rate=0.7, live=7, speed=50, sides="tb", fl=170)
           + swarm(c, "planet", *lad(c, 0.2), rate=1.2, live=12, speed=45, sides="lr", fl=170, spin=True)
@@ -2123,12 +2209,12 @@ LEVELS += [
     L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
       "before it arrives",
       (2500, 1800), (0, 400, 3800), "size", lambda c: (
-          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820,
-                  600, 60, 0.6, spin=True)
+          kept(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 75, (0, 0), 820,
+                  600, 84, 3.0, arcs=3, spin=True)
           + patrol(c, "moon", 36, 0.2, 0.6, "oval", (0, 0), 500, 360, 70, spin=True)
-          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 84, (0, 0),
-                    1100, 800, 35, 0.6, spin=True, shape="box")
-          + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.55)], 28, (200, 450), 260, 1.3, spin=True)
+          + kept(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 96, (0, 0),
+                    1100, 800, 49, 3.0, arcs=4, spin=True, shape="box")
+          + kept_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.55)], 32, (200, 450), 260, 2.5, arcs=2, spin=True)
           + nest(c, "satellite", (-300, 450), [0, 6, 12, 18, 24, 30, 36, 42], 7, 0.25, 0.6, 35)
           + stream(c, "star", *lad(c, 0.45), rate=0.8, live=8, speed=40, side="t", spin=True)
           + swarm(c, "moon", *lad(c, 0.2), rate=1.2, live=12, speed=40, sides="lr", fl=150, spin=True)
@@ -2139,30 +2225,34 @@ LEVELS += [
                                "hunts. Be big before it comes.", "blackhole"), look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
-      (2500, 1850), (650, 450, 3800), "size", lambda c: (
+      (2400, 1780), (650, 450, 3800), "size", lambda c: (
           spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 250, 190, 80, 0.2, 0.55)
           + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=430, ry=330, speed=70, spin=True)
-          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 66, (0, 0), 660,
-                    500, 55, 0.7, spin=True)
+          + kept(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 660,
+                    500, 77, 3.0, arcs=3, spin=True)
           + orbit(c, "planet", 24, (0, 0), 900, 690, 45, *lad(c, 0.3), spin=True)
-          + ring(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 102, (0, 0),
-                 1120, 830, 30, spin=True, shape="box")
+          + kept(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 123, (0, 0),
+                 1120, 830, 45, 3.0, arcs=3, spin=True, shape="box")
+          + crossing(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.2))], 8, 1.2, 60, 5, 70)
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.6), rate=0.5, live=5, speed=35, sides="lr", fl=0)
           + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)),
       show=["planet", "moon"], look="spacemoons"),
     L("space11.xml", "Sparks round the black hole: sparks of energy are thrown off its disc one by one and orbit "
       "it among the stars; dive in for each, then out again",
-      (2500, 1900), (-700, -450, 3900), ("specials", 8), lambda c: (
+      (2300, 1760), (-430, -300, 3900), ("specials", 8), lambda c: (
           lurker(c, "blackhole", [(0, 0)], 3.0, 4.5, 200, 40, period=0.4, spin=True)
           + spun(c, "energy1", [0, 0, 7, 14, 21, 28], (0, 0), 300, 235, 65, 0.5, 0.9, at=0.1, special=True)
           + spun(c, "energy1", [0, 4, 11, 18, 25, 32], (0, 0), 480, 370, 50, 0.5, 0.9, at=0.55, special=True)
-          + stocked(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820, 630,
-                    40, 0.6, spin=True)
-          + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 36, (0, 0), 640, 490, 45, spin=True)
-          + stocked(c, [("star", 0.25, 0.6), ("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 90, (0, 0), 1100,
-                    830, 35, 0.6, spin=True, shape="box")
-          + wave(c, "nebula", [3, 4, 5, 15, 16, 17, 27, 28, 29, 39, 40, 41], "r", *lad(c, 0.4), speed=40, stay=16)),
+          + kept(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820, 630,
+                    56, 3.0, arcs=5, spin=True)
+          + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 48, (0, 0), 640, 490, 45, spin=True)
+          + kept(c, [("star", 0.25, 0.6), ("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 108, (0, 0), 1100,
+                    830, 49, 3.0, arcs=6, spin=True, shape="box")
+          + wave(c, "nebula", [3, 4, 5, 15, 16, 17, 27, 28, 29, 39, 40, 41], "r", *lad(c, 0.4), speed=40, stay=16)
+          + swarm(c, "star", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])
+          + crossing(c, [("star", 0.3, 0.8), ("moon", 0.3, 0.8), ("asteroid", *lad(c, 0.25))], 12, 2.0, 70, 4,
+                     60, spacing=70)),
       show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy fly off the black hole one "
                                           "by one and circle it. Dart in for each, then out again before you "
                                           "are pulled in.", "energy1"),
@@ -2170,10 +2260,12 @@ LEVELS += [
     L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along; bigger galaxies "
       "pass in waves",
       (2500, 1850), (0, 0, 3900), "size", lambda c: (
-          drift(c, "star", 56, (-1200, -850, 1200, 850), 0.2, 0.55, 12, variance=30, spin=True)
-          + drift(c, "nebula", 50, (-1200, -820, 1200, 820), 0.2, 0.6, 12, variance=30)
-          + drift(c, "galaxy", 40, (-1200, -800, 1200, 800), 0.2, 0.55, 12, variance=30, spin=True)
-          + drift(c, "nebula", 20, (-1200, -800, 1200, 800), *lad(c, 0.2), 12, variance=30)
+          belt(c, [("nebula", "l", -760, 0.2, 0.6), ("star", "r", -610, 0.2, 0.55),
+                   ("galaxy", "l", -460, 0.2, 0.55), ("nebula", "r", -310, *lad(c, 0.2)),
+                   ("star", "l", -160, 0.2, 0.55), ("galaxy", "r", -10, 0.2, 0.55),
+                   ("nebula", "l", 140, 0.2, 0.6), ("star", "r", 290, 0.2, 0.55),
+                   ("galaxy", "l", 440, 0.2, 0.55), ("nebula", "r", 590, *lad(c, 0.2)),
+                   ("star", "l", 740, 0.2, 0.55)], 3.8, 30, wobble=50)
           + formation(c, "nebula", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39], "l", 3, *lad(c, 0.1, 2.8),
                       speed=40, spacing=80, at=-120, wobble=300, fl=0)
           + stream(c, "star", *lad(c, 0.3), rate=1.2, live=16, speed=25, side="l", span=1.0)
@@ -2181,23 +2273,26 @@ LEVELS += [
           + wave(c, "galaxy", [4, 4.7, 5.4, 19, 19.7, 20.4, 34, 34.7, 35.4, 49, 49.7], "b", *lad(c, 0.6),
                  speed=60, stay=14, spin=True)
           + school(c, "galaxy", [2, 8, 14, 20, 26, 32, 38, 44], 4, "b", 0.25, 0.6, speed=45)
+          + swarm(c, "star", 0.2, 0.55, rate=1.2, live=16, speed=25, sides="b", fl=120, spin=True)
           + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)),
       show=["nebula"], look="spacestarsblue"),
     L("space13.xml", "The wall: black holes patrol a line across space; satellites and moons on your side, stars "
       "on the far side; slip through the gaps between them",
       (2500, 1850), (650, -220, 4000), "size", lambda c: (
-          lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 100, [], closed=True, spaced=[0.15, 0.4, 0.65])
-          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 48, (550, -520), 380, 1.4, spin=True)
-          + space_flock(c, [("moon", *lad(c, 0.15)), ("satellite", 0.25, 0.6)], 42, (-450, -620), 380, 1.3,
+          lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 85, [], closed=True, spaced=[0.15, 0.4, 0.65])
+          + kept_flock(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 56, (550, -520), 380, 2.5, arcs=4, spin=True)
+          + kept_flock(c, [("moon", *lad(c, 0.15)), ("satellite", 0.25, 0.6)], 42, (-450, -620), 380, 2.5, arcs=4,
                    shape="clover", spin=True)
-          + space_flock(c, [("satellite", 0.25, 0.6), ("moon", 0.2, 0.55)], 34, (-1000, -500), 300, 1, spin=True)
-          + space_flock(c, [("star", *lad(c, 0.3)), ("nebula", 0.25, 0.6)], 44, (-350, 550), 420, 1.3, shape="clover",
+          + kept_flock(c, [("satellite", 0.25, 0.6), ("moon", 0.2, 0.55)], 34, (-1000, -500), 300, 2.5, arcs=3, spin=True)
+          + kept_flock(c, [("star", *lad(c, 0.3)), ("nebula", 0.25, 0.6)], 44, (-350, 550), 420, 2.5, arcs=4, shape="clover",
                    spin=True)
-          + space_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 42, (500, 620), 380, 1.3, spin=True)
-          + space_flock(c, [("star", 0.25, 0.6), ("satellite", 0.25, 0.6)], 34, (1000, 400), 300, 1, spin=True)
+          + kept_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 42, (500, 620), 380, 2.5, arcs=4, spin=True)
+          + kept_flock(c, [("star", 0.25, 0.6), ("satellite", 0.25, 0.6)], 34, (1000, 400), 300, 2.5, arcs=3, spin=True)
           + placed(c, "star", [(-700, 300), (-350, 450), (0, 700), (600, 700), (-800, 650)], *lad(c, 0.5), spin=True)
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="t", fl=170, spin=True)
-          + tame(c, "nebula", *lad(c, 0.25), rate=1.0, live=12, speed=45, reach=300, sides="lrb")),
+          + tame(c, "nebula", *lad(c, 0.25), rate=1.2, live=16, speed=45, reach=300, sides="lrb")
+          + swarm(c, "moon", 0.2, 0.55, rate=1.2, live=16, speed=30, sides="lr", fl=120, spin=True,
+                  avoid=["blackhole"])),
       show=["blackhole"], tip=("The wall", "Black holes patrol a line across space. Wait for a gap, then slip "
                                "through.", "blackhole"), look="spacestars"),
     L("space14.xml", "The nursery: new stars are born at the centre out of a cloud of nebulae and drift out; a ring "
@@ -2207,31 +2302,31 @@ LEVELS += [
           + nursery(c, "star", (0, 0), 0.8, 10, *lad(c, 0.35), speed=40, spin=True)
           + herd(c, "star", 8, 0.2, 0.5, at=(0, 0), radius=150, shape="oval", speed=20, rest="graze", spin=True)
           + lane(c, "comet", 2.0, 3.0, oval(0, 0, 300, 230, 8), 90, [], closed=True, frac=0.12, spaced=[0.06, 0.31, 0.56, 0.81])
-          + stocked(c, [("nebula", 0.2, 0.55), ("moon", 0.2, 0.5), ("star", 0.25, 0.6)], 66, (0, 0), 640, 480, 20,
-                    0.7, shape="clover")
-          + space_flock(c, [("moon", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 40, (-800, 400), 360, 1, spin=True, fl=0)
-          + space_flock(c, [("nebula", *lad(c, 0.2)), ("moon", 0.25, 0.6)], 40, (800, -400), 360, 1, spin=True, fl=0)
-          + space_flock(c, [("nebula", 0.25, 0.6), ("star", *lad(c, 0.15))], 40, (-800, -450), 360, 1,
+          + kept(c, [("nebula", 0.2, 0.55), ("moon", 0.2, 0.5), ("star", 0.25, 0.6)], 66, (0, 0), 640, 480, 28,
+                    3.0, arcs=5, shape="clover")
+          + kept_flock(c, [("moon", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 40, (-800, 400), 360, 2.5, arcs=3, spin=True, fl=0)
+          + kept_flock(c, [("nebula", *lad(c, 0.2)), ("moon", 0.25, 0.6)], 40, (800, -400), 360, 2.5, arcs=3, spin=True, fl=0)
+          + kept_flock(c, [("nebula", 0.25, 0.6), ("star", *lad(c, 0.15))], 40, (-800, -450), 360, 2.5, arcs=3,
                    shape="clover", spin=True, fl=0)
-          + space_flock(c, [("moon", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 40, (800, 450), 360, 1, shape="clover",
+          + kept_flock(c, [("moon", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 40, (800, 450), 360, 2.5, arcs=3, shape="clover",
                    spin=True, fl=0)
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="lr", fl=180, spin=True)),
       show=["star", "comet"], tip=("The nursery", "New stars are born at the centre. A ring of comets guards "
                                    "them: slip through it.", "comet"), look="spacenebulae"),
     L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you between dark clouds of nebulae "
       "and stars, while comets swerve round you",
-      (2500, 1900), (0, -600, 4100), ("specials", 8), lambda c: (
+      (2400, 1820), (0, -600, 4100), ("specials", 8), lambda c: (
           specials(c, "energy2", 0.4, 1.3, 0.45, 3, 100, "lrtb")
           + placed(c, "energy2", [(250, -380)], 0.5, 0.8, special=True)
-          + space_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55)], 32, (0, -550), 380, 1.3, shape="clover", rest="sit",
+          + kept_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55)], 32, (0, -550), 380, 2.5, arcs=3, shape="clover", rest="sit",
                    spin=True)
-          + space_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 36, (850, -400), 360, 1, spin=True, rest="sit")
-          + space_flock(c, [("star", 0.25, 0.6), ("moon", *lad(c, 0.15))], 36, (-850, -350), 360, 1,
+          + kept_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 36, (850, -400), 360, 2.5, arcs=3, spin=True, rest="sit")
+          + kept_flock(c, [("star", 0.25, 0.6), ("moon", *lad(c, 0.15))], 36, (-850, -350), 360, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit")
-          + space_flock(c, [("moon", 0.25, 0.6), ("star", 0.2, 0.55)], 36, (-650, 520), 360, 1, spin=True, rest="sit")
-          + space_flock(c, [("star", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 36, (650, 550), 360, 1, shape="clover",
+          + kept_flock(c, [("moon", 0.25, 0.6), ("star", 0.2, 0.55)], 36, (-650, 520), 360, 2.5, arcs=3, spin=True, rest="sit")
+          + kept_flock(c, [("star", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 36, (650, 550), 360, 2.5, arcs=3, shape="clover",
                    spin=True, rest="sit")
-          + space_flock(c, [("moon", 0.25, 0.6), ("nebula", 0.2, 0.55)], 30, (0, 150), 360, 1, rest="sit", spin=True)
+          + kept_flock(c, [("moon", 0.25, 0.6), ("nebula", 0.2, 0.55)], 30, (0, 150), 360, 2.5, arcs=2, rest="sit", spin=True)
           + stream(c, "nebula", *lad(c, 0.3), rate=0.6, live=7, speed=30, side="l")
           + drifter(c, "comet", 2.2, 6.0, 0.25, 4, 200, sides="tb", frac=0.15, dodgegoo=True)
           + swarm(c, "galaxy", *lad(c, 0.45), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)),
@@ -2239,33 +2334,39 @@ LEVELS += [
                              "eight win the level.", "energy2"), look="spacenebulaeteal"),
     L("space16.xml", "The great attractor: galaxies and groups fall into orbit round a black hole at the centre "
       "while nebulae spiral in; cut in and out",
-      (2500, 1900), (420, 260, 4200), "size", lambda c: (
+      (2300, 1760), (420, 260, 4200), "size", lambda c: (
           lurker(c, "blackhole", [(0, 0)], 3.5, 4.5, 250, 40, period=0.4, spin=True)
-          + ring(c, [("galaxy", 0.2, 0.6), ("nebula", 0.2, 0.55), ("galaxygroup", 0.2, 0.55)], 60, (0, 0), 540,
-                 420, 55, spin=True)
-          + spun(c, "galaxygroup", [0] * 16 + [2 * k for k in range(1, 20)], (0, 0), 820, 640, 45, *lad(c, 0.3))
-          + spun(c, "galaxy", [0] * 16 + [2 * k + 1 for k in range(20)], (0, 0), 820, 640, 45, 0.25, 0.7,
+          + kept(c, [("galaxy", 0.2, 0.6), ("nebula", 0.2, 0.55), ("galaxygroup", 0.2, 0.55)], 72, (0, 0), 540,
+                 420, 55, 3.0, arcs=3, spin=True)
+          + spun(c, "nebula", [round(1.2 * k, 1) for k in range(1, 50)], (0, 0), 540, 420, 55, 0.25, 0.6, at=0.3)
+          + spun(c, "galaxy", [round(1.2 * k + 0.6, 1) for k in range(1, 50)], (0, 0), 540, 420, 55, 0.25, 0.6,
+                 at=0.8, spin=True)
+          + spun(c, "galaxygroup", [0] * 16 + [k for k in range(1, 40)], (0, 0), 820, 640, 45, *lad(c, 0.3))
+          + spun(c, "galaxy", [0] * 16 + [k + 0.5 for k in range(40)], (0, 0), 820, 640, 45, 0.25, 0.7,
                  at=0.05, spin=True)
-          + stocked(c, [("nebula", 0.25, 0.7), ("galaxycluster", *lad(c, 0.5)), ("galaxy", *lad(c, 0.2))], 66,
-                    (0, 0), 1100, 840, 36, 0.6, spin=True, shape="box")
+          + kept(c, [("nebula", 0.25, 0.7), ("galaxycluster", *lad(c, 0.5)), ("galaxy", *lad(c, 0.2))], 120,
+                    (0, 0), 1100, 840, 50, 3.0, arcs=5, spin=True, shape="box")
           + infall(c, "nebula", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48], 5, (0, 0), 1400, 330, 2.4, 1.2,
                    *lad(c, 0.2, 2.8), 70, spacing=80)
+          + infall(c, "galaxy", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46], 4, (0, 0), 1400, 330, 5.5, 1.2,
+                   0.25, 0.7, 70, spacing=80, spin=True)
           + wave(c, "galaxygroup", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "b", *lad(c, 0.45), speed=45,
-                 stay=16)),
+                 stay=16)
+          + swarm(c, "galaxy", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])),
       show=["blackhole", "galaxygroup"], look="spacegalaxies"),
     L("space17.xml", "Galaxy groups flee from anything bigger: herd them against the edge while galaxies and "
       "nebulae graze and comets streak through",
       (2500, 1900), (-700, -550, 4200), "size", lambda c: (
           swarm(c, "galaxygroup", *lad(c, 0.3), rate=1.0, live=10, speed=50, fl=180, fromall=True,
                 dont=[("galaxygroup", "all")])
-          + space_flock(c, [("galaxygroup", 0.2, 0.55), ("galaxy", 0.2, 0.55), ("nebula", 0.2, 0.55)], 50, (-600, -450),
-                   380, 0.5, speed=30, fl=150, shy=True, spin=True)
-          + space_flock(c, [("galaxy", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 42, (450, 400), 400, 1, shape="clover",
+          + kept_flock(c, [("galaxygroup", 0.2, 0.55), ("galaxy", 0.2, 0.55), ("nebula", 0.2, 0.55)], 50, (-600, -450),
+                   380, 2.5, arcs=4, speed=30, fl=150, shy=True, spin=True)
+          + kept_flock(c, [("galaxy", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 42, (450, 400), 400, 2.5, arcs=4, shape="clover",
                    shy=True, spin=True)
-          + space_flock(c, [("galaxygroup", 0.25, 0.6), ("nebula", *lad(c, 0.2))], 42, (650, -500), 380, 1, fl=150, shy=True)
-          + space_flock(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)], 42, (-550, 550), 380, 1, shape="clover",
+          + kept_flock(c, [("galaxygroup", 0.25, 0.6), ("nebula", *lad(c, 0.2))], 42, (650, -500), 380, 2.5, arcs=4, fl=150, shy=True)
+          + kept_flock(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)], 42, (-550, 550), 380, 2.5, arcs=4, shape="clover",
                    shy=True, spin=True)
-          + space_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", *lad(c, 0.15))], 34, (0, 0), 320, 1, fl=150,
+          + kept_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", *lad(c, 0.15))], 34, (0, 0), 320, 2.5, arcs=3, fl=150,
                    shy=True, spin=True)
           + stream(c, "nebula", *lad(c, 0.35), rate=0.7, live=8, speed=35, side="t")
           + wave(c, "galaxycluster", [9, 10, 11, 27, 28, 29, 45, 46, 63, 64], "r", *lad(c, 0.6), speed=55, stay=15)
@@ -2295,14 +2396,17 @@ LEVELS += [
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
       "black holes arriving and hunting, comets everywhere",
       (2600, 1950), (500, -500, 4400), "size", lambda c: (
-          stocked(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, (0, 0), 950,
-                  650, 70, 0.7, spin=True, shape="eight")
-          + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 102, (0, 0),
+          kept(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, (0, 0), 950,
+                  650, 98, 3.0, arcs=6, spin=True, shape="eight")
+          + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 117, (0, 0),
                  1180, 860, 35, spin=True, shape="box")
-          + space_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", 0.25, 0.6)], 34, (500, -450), 300, 1.3, spin=True)
-          + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.0, live=10, speed=45, sides="lb", fl=170)
-          + swarm(c, "galaxycluster", *lad(c, 0.4), rate=0.7, live=7, speed=50, sides="rt", fl=190, period=0.2)
+          + kept_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", 0.25, 0.6)], 34, (500, -450), 300, 2.5, arcs=3, spin=True)
+          + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.5, live=16, speed=45, sides="lb", fl=170)
+          + swarm(c, "galaxycluster", *lad(c, 0.4), rate=0.9, live=9, speed=50, sides="rt", fl=190, period=0.2)
           + swarm(c, "supercluster", *lad(c, 0.7), rate=0.4, live=4, speed=40, sides="lr", fl=200)
+          + swarm(c, "galaxy", 0.25, 0.6, rate=1.2, live=14, speed=35, sides="lt", fl=150, spin=True)
+          + crossing(c, [("galaxy", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 14, 2.0, 70, 4,
+                     60, spacing=70)
           + swooper(c, "blackhole", 3.0, 7.0, [0], [(1400, -250), (1200, -300), (1000, -350)], 45, 280, 0.3)
           + swooper(c, "blackhole", 3.0, 8.0, [24, 46], [(-1400, -1100), (-900, -600), (-400, -300)], 50, 300,
                     0.3)
