@@ -1175,6 +1175,36 @@ def convoy(c, looks, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble=0
 
 
 # ---------------------------------------------------------------------------------------------
+# --- Set pieces of the lawn and the sky (bunches that keep their numbers, updrafts)
+
+
+def lawn_bunch(c, kinds, spots, per, rate, speed=8, fl=0, out=None):
+    """Mixed bunches that keep their numbers at the spots the idea names (snails and seeds at a
+    seed head, frogs at the pond's edge): at each spot `per` of each kind ((kind, lo, hi)) from the
+    first second, grazing round it; one eaten (or gone: out) is replaced there at `rate` a second,
+    a bunch never growing past `per` of a kind."""
+    out_ = []
+    for kind, lo, hi in kinds:
+        out_ += colony(c, kind, spots, per, rate, lo, hi, speed=speed, fl=fl, out=out)
+    return out_
+
+
+def sky_updraft(c, looks, xs, rate, live, speed, lo, hi, width=110, fl=0):
+    """Columns of rising air: things (balloons of every colour, a flock riding the thermal) carried
+    up from the bottom edge within `width` of each place `xs` across it and off the top; each look
+    has its own emitter per column, fed at `rate` a second up to `live` at a time."""
+    out = []
+    for x in xs:
+        for kind in looks:
+            cl = [wander(speed, 6, 10)]
+            if fl:
+                cl.append(flee(speed * 1.4 + 20, fl))
+            out += emitter("side", kind, lo * c.S, hi * c.S, cl, [("maxlive", live)], rate=rate,
+                           sides=[("bottom", x - width, x + width)])
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
 # The worlds in play order: their levels, and the goal (times the start area) and growth rate
 # of their first and last level. Each world's first level asks more than the previous world's
 # first level; levels in between are interpolated unless their row says otherwise.
@@ -1610,27 +1640,29 @@ LEVELS = [
     L("grass1.xml", "Seeds blow away: seed heads ripen at the ends of the furrows and the wind takes them after a "
       "while, so eat them while they lie; the wind carries seeds across, snails creep round the beds, frogs "
       "hop through",
-      (2000, 1500), (0, 300, 2600), "size", lambda c: (
-          colony(c, "seed", GRASS1_HEADS, 4, 0.8, 0.15, 0.45, speed=5, out=7)
-          + bands(c, [("seed", 0.2, 0.6)], "l", [-560, -120, 520], 2.2, 70, wobble=50)
-          + bands(c, [("frog", 0.3, 0.7)], "b", [-650, -180, 300, 760], 2.6, 55, wobble=80, fl=170)
-          + beat(c, ["snail"], 16, "oval", (0, 0), 760, 520, 12, 0.25, 0.6, rate=0.8, fl=0)
+      (1800, 1350), (0, 300, 2600), "size", lambda c: (
+          colony(c, "seed", GRASS1_HEADS, 4, 1.0, 0.15, 0.45, speed=5, out=7)
+          + bands(c, [("seed", 0.2, 0.6)], "l", [-500, -170, 170, 500], 2.8, 70, wobble=50)
+          + bands(c, [("frog", 0.3, 0.7)], "b", [-600, -150, 300, 700], 2.0, 55, wobble=80, fl=170)
+          + beat(c, ["snail"], 16, "oval", (0, 0), 700, 480, 12, 0.25, 0.6, rate=1.0, fl=0)
+          + lawn_bunch(c, [("snail", 0.25, 0.6)], [(-300, -150), (350, 120), (-50, 450)], 4, 0.8)
           + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
           + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
       show=["seed"]),
     L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads roll "
       "down the slope in lines, snails graze, frogs hop up from the pond and mice pour out of their hole",
-      (2200, 1600), (-500, -300, 2600), "size", lambda c: (
-          rows(c, "seed", "r", -560, 6.0, 3, 70, 0.15, 0.45, 55, wobble=40)
-          + rows(c, "seed", "r", 40, 6.0, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.5)
-          + rows(c, "seed", "r", 560, 6.0, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.25)
-          + bands(c, [("frog", 0.3, 0.7)], "b", [-800, -250, 350, 850], 2.6, 60, wobble=100, fl=180)
+      (1900, 1400), (-500, -300, 2600), "size", lambda c: (
+          rows(c, "seed", "r", -500, 4.5, 3, 70, 0.15, 0.45, 55, wobble=40)
+          + rows(c, "seed", "r", 40, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.5)
+          + rows(c, "seed", "r", 500, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.25)
+          + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 300, 750], 2.4, 60, wobble=100, fl=180)
+          + lawn_bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6)], [(-600, 350), (500, 400), (600, -350)], 3, 0.8)
           + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
           + beat(c, ["snail"], 12, "eight", (0, 100), 800, 450, 14, 0.25, 0.6, rate=0.6, fl=0)
           + nest(c, "mouse", (250, -250), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
           + swarm(c, "snail", *lad(c, 0.35), rate=0.5, live=6, speed=30, sides="lrb", fl=0)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=90, sides="rt", fl=210, out=15)
-          + lane(c, "owl", 2.5, 4.0, [(-1140, -480), (1140, -480)], 200, [0.3])
+          + lane(c, "owl", 2.5, 4.0, [(-1000, -480), (1000, -480)], 130, [], spaced=[0.05])
           + swooper(c, "owl", 2.5, 5.5, [20, 40], [(-1150, -700), (-700, -560), (-250, -520)], 80, 300, 0.3,
                     out=12)),
       show=["owl"], tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, "
@@ -1645,48 +1677,51 @@ LEVELS = [
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
     L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; snails creep the same way "
       "slowly and keep to their nooks, seeds blow along the hedge and frogs hop across: grow on them first",
-      (2200, 1500), (-600, 250, 2700), "size", lambda c: (
-          patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-100, 0), rx=850, ry=520, speed=150)
-          + bands(c, [("seed", 0.15, 0.45)], "l", [-480, -40, 420], 2.2, 65, wobble=250)
-          + colony(c, "snail", HEDGE4_NOOKS, 3, 0.6, 0.25, 0.6, speed=8)
-          + beat(c, ["snail"], 14, "wave", (-100, 0), 850, 520, 14, 0.25, 0.6, rate=0.6, fl=0)
+      (1900, 1350), (-600, 250, 2700), "size", lambda c: (
+          patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-50, 0), rx=780, ry=480, speed=150)
+          + bands(c, [("seed", 0.15, 0.45)], "l", [-450, -40, 400], 2.2, 65, wobble=150)
+          + colony(c, "snail", HEDGE4_NOOKS, 4, 1.0, 0.25, 0.6, speed=8)
+          + beat(c, ["snail"], 14, "wave", (-50, 0), 780, 480, 14, 0.25, 0.6, rate=0.8, fl=0)
           + herd(c, "snail", 6, *lad(c, 0.3), at=(500, -380), radius=200, speed=8, rest="graze", fl=0)
-          + bands(c, [("frog", 0.3, 0.7)], "b", [-750, 150, 800], 2.8, 65, wobble=80, fl=190)
+          + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 150, 650], 2.4, 65, wobble=80, fl=190)
+          + lawn_bunch(c, [("mouse", 0.3, 0.6), ("frog", 0.3, 0.6)], [(-500, -400), (200, 420)], 3, 0.8, fl=120)
           + swarm(c, "frog", *lad(c, 0.45), rate=0.6, live=6, speed=75, sides="lr", fl=190, avoid=["owl"])
           + hunter(c, "owl", 2.5, 6.5, 0.1, 1, 70, 320, 0.35, "t", out=25)),
       show=["mouse"], tip=("Mice", "A mouse runs round the hedge faster than you. Wait on its path and meet "
                            "it there.", "mouse")),
     L("grass5.xml", "Windy day: gusts blow lines of seeds across the lawn; meet each gust, while the snails "
       "creep round their beds too slowly to get away and the frogs hop off",
-      (2200, 1600), (0, 0, 2800), "size", lambda c: (
-          formation(c, "seed", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "l", 7, *lad(c, 0.1, 2.6),
-                    speed=130, spacing=60, at=-150, wobble=220, fl=0)
-          + formation(c, "seed", [2, 10, 18, 26, 34, 42], "l", 6, *lad(c, 0.3, 2.5), speed=120, spacing=60,
-                      at=350, wobble=150, fl=0)
-          + colony(c, "snail", [(-700, -450), (650, -500), (-600, 480), (700, 430)], 4, 0.7, 0.25, 0.6, speed=6)
-          + beat(c, ["snail"], 14, "clover", (0, 0), 850, 600, 10, 0.25, 0.6, rate=0.6, fl=0)
-          + herd(c, "snail", 7, *lad(c, 0.3), at=(420, -260), radius=200, speed=8, rest="graze", fl=0)
-          + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=780, speed=20, rest="graze", fl=160, out=20)
-          + bands(c, [("frog", 0.3, 0.8)], "b", [-700, 650], 2.6, 65, wobble=90, fl=180)
+      (1900, 1400), (0, 0, 2800), "size", lambda c: (
+          formation(c, "seed", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], "l", 7,
+                    *lad(c, 0.1, 2.6), speed=130, spacing=60, at=-150, wobble=200, fl=0)
+          + formation(c, "seed", [1.5, 7.5, 13.5, 19.5, 25.5, 31.5, 37.5, 43.5], "l", 6, *lad(c, 0.3, 2.5),
+                      speed=120, spacing=60, at=350, wobble=150, fl=0)
+          + bands(c, [("seed", 0.15, 0.45)], "l", [-520, 560], 2.2, 90, wobble=80)
+          + colony(c, "snail", [(-650, -450), (600, -480), (-600, 450), (650, 430), (-250, 200), (300, -150)], 4,
+                   0.8, 0.25, 0.6, speed=6)
+          + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
+          + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=20)
+          + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
           + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(2)], "b", 0.3, 0.9, speed=70,
                  stay=10, fl=180)
-          + swarm(c, "frog", *lad(c, 0.55), rate=0.6, live=6, speed=80, sides="lr", fl=190)
-          + swooper(c, "owl", 2.5, 6.0, [14, 34], [(-1200, -900), (-700, -400), (-200, -250)], 90, 360, 0.25)),
+          + stream(c, "mouse", 0.3, 0.7, rate=1.0, live=10, speed=80, side="l", fl=190)
+          + swooper(c, "owl", 2.5, 6.0, [20, 40], [(-1200, -900), (-700, -400), (-200, -250)], 90, 330, 0.25)),
       show=["seed"], tip=("Gusts", "The wind blows lines of seeds across the lawn. Wait in their path and eat "
                           "the whole line.", "seed")),
     L("grass6.xml", "Dusk: owls hunt the lawn while the frogs hop off from them and from you; the first owl "
       "glides over before the hunt begins",
-      (2200, 1600), (800, -450, 2800), "size", lambda c: (
-          lane(c, "owl", 2.5, 4.0, [(1200, -640), (-1200, -640)], 170, [0.3])
-          + bands(c, [("seed", 0.15, 0.45)], "r", [-300, 200, 600], 2.4, 60, wobble=80)
-          + herd(c, "snail", 12, 0.25, 0.6, at=(0, 0), radius=800, speed=12, rest="graze", fl=0)
-          + colony(c, "snail", [(-700, -400), (-300, 450), (500, 300)], 4, 0.6, 0.25, 0.6, speed=8)
-          + bands(c, [("frog", 0.3, 0.8)], "l", [-150, 350], 3.0, 70, wobble=150, fl=200)
+      (1900, 1400), (800, -450, 2800), "size", lambda c: (
+          lane(c, "owl", 2.5, 4.0, [(1100, -600), (-1100, -600)], 170, [0.3])
+          + bands(c, [("seed", 0.15, 0.45)], "r", [-450, -100, 250, 550], 2.4, 60, wobble=80)
+          + herd(c, "snail", 12, 0.25, 0.6, at=(0, 0), radius=700, speed=12, rest="graze", fl=0)
+          + colony(c, "snail", [(-650, -400), (-300, 450), (500, 300), (700, -200)], 4, 0.8, 0.25, 0.6, speed=8)
+          + bands(c, [("frog", 0.3, 0.8)], "l", [-350, 0, 350], 2.4, 70, wobble=120, fl=200)
           + swarm(c, "frog", *lad(c, 0.35), rate=0.8, live=8, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
+          + lawn_bunch(c, [("mouse", 0.3, 0.6), ("seed", 0.15, 0.45)], [(-500, 100), (300, -150)], 3, 0.8, fl=120)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="rt", fl=230, period=0.2)
           + stream(c, "snail", 0.3, 0.8, rate=0.8, live=8, speed=25, side="t")
-          + swooper(c, "owl", 2.5, 6.0, [18], [(-1300, -700), (-700, -400), (-100, -300)], 85, 330, 0.3, out=20)
-          + hunter(c, "owl", 2.5, 7.5, 0.1, 2, 85, 380, 0.2, "lb", minperiod=10)),
+          + swooper(c, "owl", 2.5, 6.0, [22], [(-1300, -700), (-700, -400), (-100, -300)], 85, 300, 0.3, out=16)
+          + hunter(c, "owl", 2.5, 7.5, 0.08, 1, 75, 320, 0.25, "lb", minperiod=14)),
       show=["owl"]),
     # --- The city: traffic --------------------------------------------------------------------------
     L("city1.xml", "Pigeons come to be fed: they walk right up to a goo bigger than they are and flocks drop "
@@ -1851,122 +1886,132 @@ LEVELS = [
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up; "
       "skeins of birds fly across, clouds drift by",
-      (1500, 2100), (0, 400, 3100), "size", lambda c: (
+      (1400, 1800), (0, 400, 3100), "size", lambda c: (
           convoy(c, ["balloon", "blueballoon", "yellowballoon", "greenballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-200, wobble=80, fl=0)
           + bands(c, [("yellowballoon", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], "b", [-560, 450], 2.4, 55,
                   wobble=50)
           + convoy(c, ["swallow", "gull"], [1.5, 9.5, 17.5, 25.5, 33.5, 41.5], "l", 6, 0.25, 0.6, speed=90,
                    spacing=55, at=-500, wobble=70, fl=0)
-          + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=600, speed=40, rest="graze", fl=120)
+          + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=550, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
-          + swarm(c, "swallow", 0.25, 0.6, rate=1.0, live=10, speed=80, sides="lr", fl=160)
-          + bands(c, [("cloud", 0.3, 0.7)], "l", [-850, 50, 850], 4.0, 35, wobble=60)
+          + swarm(c, "swallow", 0.25, 0.6, rate=1.4, live=14, speed=80, sides="lr", fl=160)
+          + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.5, 5, 55, 0.25, 0.6)
+          + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 1.8, 40, wobble=60)
           + swarm(c, "gull", *lad(c, 0.5), rate=0.4, live=4, speed=90, sides="lr", fl=180)
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
-      (1700, 2300), (-400, 600, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(-1000, 330), (1000, 330)], 140, [0.5, 24, 47, 70])
-          + lane(c, "plane", 3.0, 5.0, [(1000, 960), (-1000, 960)], 140, [12, 35, 58])
+      (1500, 2000), (-400, 600, 3100), "size", lambda c: (
+          lane(c, "plane", 3.0, 5.0, [(850, 300), (-850, 300)], 170, [0.5, 24, 47, 70])
+          + lane(c, "plane", 3.0, 5.0, [(-850, 900), (850, 900)], 170, [12, 35, 58])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
-          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
-          + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "l", [-950, -100], 2.5, 90, fl=150)
+          + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "l", [-800, -100, 650], 2.0, 90, fl=150)
           + convoy(c, ["balloon", "greenballoon"], [0, 6, 12, 18, 24, 30, 36, 42], "b", 5, 0.2, 0.5, speed=60,
                    spacing=55, at=-350, wobble=60, fl=0)
-          + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + bands(c, [("cloud", 0.3, 0.7)], "r", [-600, -250], 3.5, 40, wobble=60)
+          + bands(c, [("yellowballoon", 0.2, 0.5), ("blueballoon", 0.2, 0.5)], "b", [-550, 550], 2.4, 55,
+                  wobble=50)
+          + swarm(c, "bird", 0.25, 0.6, rate=1.6, live=18, speed=70, sides="lr", fl=150)
+          + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 2.3, 40, wobble=60)
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
     L("sky3.xml", "Helicopters hover and dodge the planes; the planes hunt anything smaller, you included",
-      (1800, 2300), (500, 0, 3200), "size", lambda c: (
+      (1600, 2000), (500, 0, 3200), "size", lambda c: (
           placed(c, "helicopter", [(250, -230), (780, 220)], *lad(c, 0.5))
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
-          + stream(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=90, side="l")
-          + herd(c, "gull", 14, 0.25, 0.6, at=(0, 0), radius=750, speed=40, rest="graze", fl=120)
+          + stream(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=90, side="l")
+          + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
+          + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 1.0, 8, 55, 0.25, 0.6)
+          + bands(c, [("swallow", 0.25, 0.6), ("bird", 0.25, 0.6)], "l", [-750, 100, 650], 2.8, 80, fl=150)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6)], "r", [-600, 450], 2.5, 90, fl=150)
           + convoy(c, ["greenballoon", "yellowballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 5, 0.2, 0.5,
                    speed=60, spacing=55, at=-400, wobble=70, fl=0)
-          + bands(c, [("cloud", 0.3, 0.7)], "l", [-850, 250, 800], 3.5, 40, wobble=60)
+          + bands(c, [("cloud", 0.3, 0.7)], "l", [-800, -300, 250, 750], 2.4, 40, wobble=60)
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
-          + lane(c, "plane", 2.5, 4.0, [(1000, -100), (-1000, -100)], 220, [0.2])
-          + hunter(c, "plane", 2.5, 6.0, 0.06, 1, 100, 320, 0.4, "lr", minperiod=12)),
+          + lane(c, "plane", 2.5, 4.0, [(900, -100), (-900, -100)], 220, [0.2])
+          + hunter(c, "plane", 2.5, 6.0, 0.05, 1, 90, 280, 0.4, "lr", minperiod=18)),
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
                                          "aeroplanes hunt you: watch the sky.", "plane")),
     L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
-      (1700, 2200), (0, -700, 3200), "size", lambda c: (
+      (1500, 1900), (0, -650, 3200), "size", lambda c: (
           formation(c, "cloud", [1, 15, 29, 43, 57], "r", 4, *lad(c, 0.55), speed=70, spacing=170, at=-760,
                     wobble=120, fl=0)
           + formation(c, "cloud", [8, 22, 36, 50], "r", 4, *lad(c, 0.65), speed=70, spacing=170, at=-250,
                       wobble=120, fl=0)
-          + bands(c, [("cloud", 0.3, 0.8)], "r", [-900, -450, 0, 450, 900], 3.0, 75, wobble=100)
-          + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-650, 200, 700], 2.4,
+          + bands(c, [("cloud", 0.25, 0.6)], "r", [-800, -250, 300, 850], 2.6, 75, wobble=80)
+          + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-650, 200, 700], 2.0,
                   110, fl=170)
-          + swarm(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
+          + swarm(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
           + swarm(c, "gull", *lad(c, 0.3), rate=0.6, live=6, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
-          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=750, speed=40, rest="graze", fl=120)
+          + herd(c, "swallow", 12, 0.25, 0.6, at=(0, -200), radius=600, speed=40, rest="graze", fl=120)
+          + sky_updraft(c, ["blueballoon", "greenballoon"], [-350, 350], 1.2, 12, 60, 0.25, 0.6)
           + wave(c, "blueballoon", [2, 2.5, 3, 10, 10.5, 11, 18, 18.5, 19, 26, 26.5, 27], "b", 0.25, 0.7, speed=65,
                  stay=14, fl=0)
           + wave(c, "yellowballoon", [6, 6.5, 7, 14, 14.5, 15, 22, 22.5, 23, 30, 30.5, 31], "b", 0.25, 0.7,
                  speed=65, stay=14, fl=0)
-          + swooper(c, "plane", 2.5, 6.5, [12, 28], [(-1100, -1300), (-500, -800), (100, -500)], 110, 340, 0.3)),
+          + swooper(c, "plane", 2.5, 6.5, [18, 36], [(-1100, -1300), (-500, -800), (100, -500)], 100, 300, 0.3,
+                    out=14)),
       show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
                            "then eat the clouds.", "cloud")),
     L("sky5.xml", "Balloons burst on aeroplanes (one kind: the balloons are the idea): planes dive through the "
       "updraft; eat the balloons before they pop",
-      (1800, 2500), (-300, 800, 3300), "size", lambda c: (
+      (1600, 2100), (-300, 850, 3300), "size", lambda c: (
           convoy(c, ["balloon", "yellowballoon", "blueballoon", "greenballoon"],
                  [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "b", 6, *lad(c, 0.1, 2.8), speed=55, spacing=55,
                  at=-300, wobble=60, fl=0)
-          + bands(c, [("balloon", 0.2, 0.5), ("blueballoon", 0.2, 0.5), ("yellowballoon", 0.2, 0.5), ("greenballoon", 0.2, 0.5)], "b", [-720, 80, 420, 760], 2.2, 55, wobble=50)
+          + bands(c, [("balloon", 0.2, 0.5), ("blueballoon", 0.2, 0.5), ("yellowballoon", 0.2, 0.5),
+                      ("greenballoon", 0.2, 0.5)], "b", [-650, -350, -100, 250, 450, 650], 1.3, 55, wobble=50)
+          + sky_updraft(c, ["yellowballoon", "balloon"], [-450, 0, 450], 1.0, 10, 55, 0.2, 0.5)
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
           + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
           + current(c, "cloud", "l", -500, 4.0, 0.25, 0.6, 40, wobble=60)
-          + lane(c, "plane", 3.0, 5.0, [(1000, 600), (-1000, 600)], 240, [0.5])
+          + lane(c, "plane", 3.0, 5.0, [(900, 650), (-900, 650)], 200, [], spaced=[0.3])
           + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
       show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
                                                     "Eat the balloons before the planes get them.", "plane")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
-      (1800, 2000), (700, 700, 3300), "size", lambda c: (
+      (1600, 1800), (600, 600, 3300), "size", lambda c: (
           swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
           + placed(c, "airship", [(380, 420), (-600, -700)], *lad(c, 0.55))
           + convoy(c, ["bird", "gull", "swallow"], [1, 6, 11, 16, 21, 26, 31, 36, 41], "r", 5, *lad(c, 0.3, 2.5),
                    speed=85, spacing=50, at=650, wobble=80, fl=0)
-          + herd(c, "swallow", 10, 0.25, 0.6, at=(0, 0), radius=750, speed=40, rest="graze", fl=120)
-          + herd(c, "gull", 6, 0.25, 0.6, at=(600, 500), radius=200, speed=40, rest="graze", fl=120)
+          + herd(c, "swallow", 12, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
+          + herd(c, "gull", 6, 0.25, 0.6, at=(500, 450), radius=200, speed=40, rest="graze", fl=120)
           + bands(c, [("yellowballoon", 0.25, 0.7), ("greenballoon", 0.25, 0.7)], "b", [-550, 150], 2.4, 55,
                   wobble=60)
           + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + bands(c, [("cloud", 0.25, 0.6)], "l", [-650, -150, 300], 3.5, 40, wobble=80)
+          + bands(c, [("cloud", 0.25, 0.6)], "l", [-700, -150, 450], 2.6, 40, wobble=80)
+          + bands(c, [("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-400, 250], 2.4, 85, fl=150)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
-          + hunter(c, "plane", 3.0, 6.5, 0.1, 1, 100, 330, 0.3, "lr")),
+          + hunter(c, "plane", 3.0, 6.5, 0.06, 1, 90, 280, 0.3, "lr", minperiod=15)),
       show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
                              "way.", "airship")),
     L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
-      (2000, 2300), (0, 0, 3400), "size", lambda c: (
+      (1800, 2000), (0, 0, 3400), "size", lambda c: (
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
-                 "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
-          + stream(c, "blueballoon", 0.25, 0.6, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + bands(c, [("yellowballoon", 0.25, 0.6)], "b", [600], 2.4, 55, wobble=50)
+                 "b", 4, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
+          + stream(c, "blueballoon", 0.25, 0.6, rate=0.6, live=6, speed=55, side="b", variance=10)
+          + bands(c, [("yellowballoon", 0.25, 0.6), ("blueballoon", 0.25, 0.6)], "b", [-550, 150], 2.4, 55,
+                  wobble=50)
           + convoy(c, ["swallow", "gull"], [3, 11, 19, 27, 35, 43], "r", 5, 0.25, 0.6, speed=90, spacing=55,
                    at=-700, wobble=60, fl=160)
-          + herd(c, "bird", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
+          + herd(c, "bird", 10, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
+          + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 2.0, 85, fl=150)
           + swarm(c, "gull", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
           + swarm(c, "swallow", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
           + formation(c, "cloud", [2, 16, 30, 44, 58], "l", 3, *lad(c, 0.45), speed=60, spacing=170, at=300,
                       wobble=100, fl=0)
-          + bands(c, [("cloud", 0.3, 0.8)], "l", [-950, 750, 1000], 3.5, 40, wobble=60)
-          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "l", 0.3, 0.8, speed=40, stay=20, fl=0)
+          + bands(c, [("cloud", 0.3, 0.8)], "l", [-850, -450, 700, 900], 2.2, 40, wobble=60)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
-          + lane(c, "plane", 3.0, 7.0, [(1040, -260), (-1150, -260)], 200, [0.5, 24, 48, 72])
-          + lane(c, "plane", 3.0, 6.0, [(-1040, 420), (1150, 420)], 200, [16, 40, 64])
-          + swooper(c, "plane", 3.0, 8.0, [18, 42], [(-1040, -1190), (-700, -800), (-400, -600)], 110, 380, 0.2,
-                    out=14)),
+          + lane(c, "plane", 3.0, 7.0, [(950, -260), (-1050, -260)], 160, [24, 48, 72], spaced=[0.15])
+          + lane(c, "plane", 3.0, 6.0, [(-950, 500), (1050, 500)], 200, [16, 40, 64])
+          + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
+                    out=12)),
       show=["balloon", "plane"]),
 
 ]
