@@ -1640,7 +1640,7 @@ LEVELS = [
     L("grass1.xml", "Seeds blow away: seed heads ripen at the ends of the furrows and the wind takes them after a "
       "while, so eat them while they lie; the wind carries seeds across, snails creep round the beds, frogs "
       "hop through",
-      (1800, 1350), (0, 300, 2600), "size", lambda c: (
+      (1700, 1250), (0, 300, 2600), "size", lambda c: (
           colony(c, "seed", GRASS1_HEADS, 4, 1.0, 0.15, 0.45, speed=5, out=7)
           + bands(c, [("seed", 0.2, 0.6)], "l", [-500, -170, 170, 500], 2.8, 70, wobble=50)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-600, -150, 300, 700], 2.0, 55, wobble=80, fl=170)
@@ -1651,12 +1651,13 @@ LEVELS = [
       show=["seed"]),
     L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads roll "
       "down the slope in lines, snails graze, frogs hop up from the pond and mice pour out of their hole",
-      (1900, 1400), (-500, -300, 2600), "size", lambda c: (
+      (1800, 1300), (-500, -250, 2600), "size", lambda c: (
           rows(c, "seed", "r", -500, 4.5, 3, 70, 0.15, 0.45, 55, wobble=40)
           + rows(c, "seed", "r", 40, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.5)
           + rows(c, "seed", "r", 500, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.25)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 300, 750], 2.4, 60, wobble=100, fl=180)
-          + lawn_bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6)], [(-600, 350), (500, 400), (600, -350)], 3, 0.8)
+          + lawn_bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6)],
+                       [(-600, 350), (500, 400), (600, -350), (-100, 150), (100, -450)], 3, 1.0)
           + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
           + beat(c, ["snail"], 12, "eight", (0, 100), 800, 450, 14, 0.25, 0.6, rate=0.6, fl=0)
           + nest(c, "mouse", (250, -250), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
@@ -1677,7 +1678,7 @@ LEVELS = [
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
     L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; snails creep the same way "
       "slowly and keep to their nooks, seeds blow along the hedge and frogs hop across: grow on them first",
-      (1900, 1350), (-600, 250, 2700), "size", lambda c: (
+      (1800, 1250), (-600, 250, 2700), "size", lambda c: (
           patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-50, 0), rx=780, ry=480, speed=150)
           + bands(c, [("seed", 0.15, 0.45)], "l", [-450, -40, 400], 2.2, 65, wobble=150)
           + colony(c, "snail", HEDGE4_NOOKS, 4, 1.0, 0.25, 0.6, speed=8)
@@ -1902,9 +1903,9 @@ LEVELS = [
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
-      (1500, 2000), (-400, 600, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(850, 300), (-850, 300)], 170, [0.5, 24, 47, 70])
-          + lane(c, "plane", 3.0, 5.0, [(-850, 900), (850, 900)], 170, [12, 35, 58])
+      (1400, 1800), (-350, 550, 3100), "size", lambda c: (
+          lane(c, "plane", 3.0, 5.0, [(800, 280), (-800, 280)], 170, [0.5, 24, 47, 70])
+          + lane(c, "plane", 3.0, 5.0, [(-800, 800), (800, 800)], 170, [12, 35, 58])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
           + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "l", [-800, -100, 650], 2.0, 90, fl=150)
@@ -1913,13 +1914,15 @@ LEVELS = [
           + bands(c, [("yellowballoon", 0.2, 0.5), ("blueballoon", 0.2, 0.5)], "b", [-550, 550], 2.4, 55,
                   wobble=50)
           + swarm(c, "bird", 0.25, 0.6, rate=1.6, live=18, speed=70, sides="lr", fl=150)
+          + lawn_bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
+                       [(-350, -450), (350, -100), (300, 550)], 2, 0.8)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 2.3, 40, wobble=60)
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
     L("sky3.xml", "Helicopters hover and dodge the planes; the planes hunt anything smaller, you included",
-      (1600, 2000), (500, 0, 3200), "size", lambda c: (
+      (1500, 1800), (450, 0, 3200), "size", lambda c: (
           placed(c, "helicopter", [(250, -230), (780, 220)], *lad(c, 0.5))
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
           + stream(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=90, side="l")
@@ -1936,12 +1939,14 @@ LEVELS = [
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
                                          "aeroplanes hunt you: watch the sky.", "plane")),
     L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
-      (1500, 1900), (0, -650, 3200), "size", lambda c: (
+      (1400, 1700), (0, -550, 3200), "size", lambda c: (
           formation(c, "cloud", [1, 15, 29, 43, 57], "r", 4, *lad(c, 0.55), speed=70, spacing=170, at=-760,
                     wobble=120, fl=0)
           + formation(c, "cloud", [8, 22, 36, 50], "r", 4, *lad(c, 0.65), speed=70, spacing=170, at=-250,
                       wobble=120, fl=0)
-          + bands(c, [("cloud", 0.25, 0.6)], "r", [-800, -250, 300, 850], 2.6, 75, wobble=80)
+          + bands(c, [("cloud", 0.25, 0.6)], "r", [-750, -250, 300, 750], 2.6, 75, wobble=80)
+          + lawn_bunch(c, [("bird", 0.25, 0.6), ("cloud", 0.25, 0.6)], [(-400, -500), (400, -200), (-300, 300)],
+                       3, 0.8, fl=150)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-650, 200, 700], 2.0,
                   110, fl=170)
           + swarm(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
@@ -1975,7 +1980,7 @@ LEVELS = [
       show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
                                                     "Eat the balloons before the planes get them.", "plane")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
-      (1600, 1800), (600, 600, 3300), "size", lambda c: (
+      (1500, 1700), (550, 550, 3300), "size", lambda c: (
           swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
           + placed(c, "airship", [(380, 420), (-600, -700)], *lad(c, 0.55))
           + convoy(c, ["bird", "gull", "swallow"], [1, 6, 11, 16, 21, 26, 31, 36, 41], "r", 5, *lad(c, 0.3, 2.5),
