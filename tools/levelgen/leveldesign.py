@@ -1641,11 +1641,12 @@ LEVELS = [
       "while, so eat them while they lie; the wind carries seeds across, snails creep round the beds, frogs "
       "hop through",
       (1700, 1250), (0, 300, 2600), "size", lambda c: (
-          colony(c, "seed", GRASS1_HEADS, 4, 1.0, 0.15, 0.45, speed=5, out=7)
+          colony(c, "seed", GRASS1_HEADS, 5, 1.0, 0.15, 0.45, speed=5, out=7)
           + bands(c, [("seed", 0.2, 0.6)], "l", [-500, -170, 170, 500], 2.8, 70, wobble=50)
-          + bands(c, [("frog", 0.3, 0.7)], "b", [-600, -150, 300, 700], 2.0, 55, wobble=80, fl=170)
+          + bands(c, [("frog", 0.3, 0.7)], "b", [-600, -150, 300, 700], 2.4, 55, wobble=80, fl=170)
           + beat(c, ["snail"], 16, "oval", (0, 0), 700, 480, 12, 0.25, 0.6, rate=1.0, fl=0)
-          + lawn_bunch(c, [("snail", 0.25, 0.6)], [(-300, -150), (350, 120), (-50, 450)], 4, 0.8)
+          + lawn_bunch(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.6)],
+                       [(-300, -150), (350, 120), (-50, 450), (-500, 150), (450, -250)], 3, 0.8)
           + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
           + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
       show=["seed"]),
@@ -1890,15 +1891,17 @@ LEVELS = [
       (1400, 1800), (0, 400, 3100), "size", lambda c: (
           convoy(c, ["balloon", "blueballoon", "yellowballoon", "greenballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-200, wobble=80, fl=0)
-          + bands(c, [("yellowballoon", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], "b", [-560, 450], 2.4, 55,
+          + bands(c, [("yellowballoon", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], "b", [-560, 450], 2.9, 55,
                   wobble=50)
           + convoy(c, ["swallow", "gull"], [1.5, 9.5, 17.5, 25.5, 33.5, 41.5], "l", 6, 0.25, 0.6, speed=90,
                    spacing=55, at=-500, wobble=70, fl=0)
           + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=550, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
-          + swarm(c, "swallow", 0.25, 0.6, rate=1.4, live=14, speed=80, sides="lr", fl=160)
+          + swarm(c, "swallow", 0.25, 0.6, rate=1.0, live=10, speed=80, sides="lr", fl=160)
+          + lawn_bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
+                       [(-350, -550), (300, -200), (-300, 250), (350, 550)], 2, 0.8)
           + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.5, 5, 55, 0.25, 0.6)
-          + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 1.8, 40, wobble=60)
+          + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 2.0, 40, wobble=60)
           + swarm(c, "gull", *lad(c, 0.5), rate=0.4, live=4, speed=90, sides="lr", fl=180)
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
       show=["balloon"]),
@@ -1916,8 +1919,7 @@ LEVELS = [
           + swarm(c, "bird", 0.25, 0.6, rate=1.6, live=18, speed=70, sides="lr", fl=150)
           + lawn_bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
                        [(-350, -450), (350, -100), (300, 550)], 2, 0.8)
-          + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 2.3, 40, wobble=60)
-          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
+          + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 2.9, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
@@ -1927,7 +1929,9 @@ LEVELS = [
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
           + stream(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=90, side="l")
           + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
-          + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 1.0, 8, 55, 0.25, 0.6)
+          + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 0.7, 6, 55, 0.25, 0.6)
+          + lawn_bunch(c, [("balloon", 0.25, 0.6), ("cloud", 0.25, 0.6), ("gull", 0.25, 0.6)],
+                       [(-400, -500), (200, 350), (-350, 450), (350, -350)], 2, 0.8)
           + bands(c, [("swallow", 0.25, 0.6), ("bird", 0.25, 0.6)], "l", [-750, 100, 650], 2.8, 80, fl=150)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6)], "r", [-600, 450], 2.5, 90, fl=150)
           + convoy(c, ["greenballoon", "yellowballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 5, 0.2, 0.5,
@@ -1944,15 +1948,14 @@ LEVELS = [
                     wobble=120, fl=0)
           + formation(c, "cloud", [8, 22, 36, 50], "r", 4, *lad(c, 0.65), speed=70, spacing=170, at=-250,
                       wobble=120, fl=0)
-          + bands(c, [("cloud", 0.25, 0.6)], "r", [-750, -250, 300, 750], 2.6, 75, wobble=80)
-          + lawn_bunch(c, [("bird", 0.25, 0.6), ("cloud", 0.25, 0.6)], [(-400, -500), (400, -200), (-300, 300)],
-                       3, 0.8, fl=150)
+          + bands(c, [("cloud", 0.25, 0.6)], "r", [-750, -250, 300, 750], 3.0, 75, wobble=80)
+          + lawn_bunch(c, [("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
+                       [(-400, -500), (150, -420), (400, -200), (-300, 300), (300, 500)], 3, 1.0, fl=120)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-650, 200, 700], 2.0,
                   110, fl=170)
-          + swarm(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
+          + swarm(c, "bird", 0.25, 0.7, rate=0.6, live=5, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
           + swarm(c, "gull", *lad(c, 0.3), rate=0.6, live=6, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
-          + herd(c, "swallow", 12, 0.25, 0.6, at=(0, -200), radius=600, speed=40, rest="graze", fl=120)
-          + sky_updraft(c, ["blueballoon", "greenballoon"], [-350, 350], 1.2, 12, 60, 0.25, 0.6)
+          + sky_updraft(c, ["blueballoon", "greenballoon"], [-350, 350], 0.8, 8, 60, 0.25, 0.6)
           + wave(c, "blueballoon", [2, 2.5, 3, 10, 10.5, 11, 18, 18.5, 19, 26, 26.5, 27], "b", 0.25, 0.7, speed=65,
                  stay=14, fl=0)
           + wave(c, "yellowballoon", [6, 6.5, 7, 14, 14.5, 15, 22, 22.5, 23, 30, 30.5, 31], "b", 0.25, 0.7,
@@ -1980,9 +1983,9 @@ LEVELS = [
       show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
                                                     "Eat the balloons before the planes get them.", "plane")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
-      (1500, 1700), (550, 550, 3300), "size", lambda c: (
+      (1500, 1700), (600, 650, 3300), "size", lambda c: (
           swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
-          + placed(c, "airship", [(380, 420), (-600, -700)], *lad(c, 0.55))
+          + placed(c, "airship", [(300, 350), (-550, -650)], *lad(c, 0.55))
           + convoy(c, ["bird", "gull", "swallow"], [1, 6, 11, 16, 21, 26, 31, 36, 41], "r", 5, *lad(c, 0.3, 2.5),
                    speed=85, spacing=50, at=650, wobble=80, fl=0)
           + herd(c, "swallow", 12, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
@@ -1992,14 +1995,16 @@ LEVELS = [
           + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
           + bands(c, [("cloud", 0.25, 0.6)], "l", [-700, -150, 450], 2.6, 40, wobble=80)
           + bands(c, [("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-400, 250], 2.4, 85, fl=150)
+          + lawn_bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], [(-450, -400), (200, -150), (-300, 400)],
+                       3, 0.8)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
-          + hunter(c, "plane", 3.0, 6.5, 0.06, 1, 90, 280, 0.3, "lr", minperiod=15)),
+          + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
       show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
                              "way.", "airship")),
     L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
       (1800, 2000), (0, 0, 3400), "size", lambda c: (
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
-                 "b", 4, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
+                 "b", 3, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
           + stream(c, "blueballoon", 0.25, 0.6, rate=0.6, live=6, speed=55, side="b", variance=10)
           + bands(c, [("yellowballoon", 0.25, 0.6), ("blueballoon", 0.25, 0.6)], "b", [-550, 150], 2.4, 55,
                   wobble=50)
@@ -2007,13 +2012,15 @@ LEVELS = [
                    at=-700, wobble=60, fl=160)
           + herd(c, "bird", 10, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
           + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 2.0, 85, fl=150)
+          + lawn_bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6)], [(-500, -550), (450, -600), (-400, 550),
+                                                                       (450, 300)], 3, 0.8, fl=120)
           + swarm(c, "gull", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
           + swarm(c, "swallow", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
           + formation(c, "cloud", [2, 16, 30, 44, 58], "l", 3, *lad(c, 0.45), speed=60, spacing=170, at=300,
                       wobble=100, fl=0)
-          + bands(c, [("cloud", 0.3, 0.8)], "l", [-850, -450, 700, 900], 2.2, 40, wobble=60)
+          + bands(c, [("cloud", 0.3, 0.8)], "l", [-850, -450, 700, 900], 2.6, 40, wobble=60)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
-          + lane(c, "plane", 3.0, 7.0, [(950, -260), (-1050, -260)], 160, [24, 48, 72], spaced=[0.15])
+          + lane(c, "plane", 3.0, 7.0, [(950, -260), (-1050, -260)], 160, [24, 48, 72], spaced=[0.25])
           + lane(c, "plane", 3.0, 6.0, [(-950, 500), (1050, 500)], 200, [16, 40, 64])
           + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
                     out=12)),
