@@ -1897,9 +1897,9 @@ LEVELS = [
                    spacing=55, at=-500, wobble=70, fl=0)
           + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=550, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
-          + swarm(c, "swallow", 0.25, 0.6, rate=1.0, live=10, speed=80, sides="lr", fl=160)
+          + swarm(c, "swallow", 0.25, 0.6, rate=1.4, live=14, speed=80, sides="lr", fl=160)
           + lawn_bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
-                       [(-350, -550), (300, -200), (-300, 250), (350, 550)], 2, 0.8)
+                       [(-350, -550), (300, -200), (-300, 250), (350, 550)], 3, 1.0)
           + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.5, 5, 55, 0.25, 0.6)
           + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 2.0, 40, wobble=60)
           + swarm(c, "gull", *lad(c, 0.5), rate=0.4, live=4, speed=90, sides="lr", fl=180)
@@ -1907,7 +1907,7 @@ LEVELS = [
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
       (1400, 1800), (-350, 550, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(800, 280), (-800, 280)], 170, [0.5, 24, 47, 70])
+          lane(c, "plane", 3.0, 5.0, [(800, 280), (-800, 280)], 200, [0.5, 24, 47, 70])
           + lane(c, "plane", 3.0, 5.0, [(-800, 800), (800, 800)], 170, [12, 35, 58])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
@@ -1916,9 +1916,9 @@ LEVELS = [
                    spacing=55, at=-350, wobble=60, fl=0)
           + bands(c, [("yellowballoon", 0.2, 0.5), ("blueballoon", 0.2, 0.5)], "b", [-550, 550], 2.4, 55,
                   wobble=50)
-          + swarm(c, "bird", 0.25, 0.6, rate=1.6, live=18, speed=70, sides="lr", fl=150)
+          + swarm(c, "bird", 0.25, 0.6, rate=1.3, live=14, speed=70, sides="lr", fl=150)
           + lawn_bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
-                       [(-350, -450), (350, -100), (300, 550)], 2, 0.8)
+                       [(-350, -450), (350, -100), (300, 550)], 3, 1.0)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 2.9, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
@@ -2002,7 +2002,7 @@ LEVELS = [
       show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
                              "way.", "airship")),
     L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
-      (1800, 2000), (0, 0, 3400), "size", lambda c: (
+      (1600, 1800), (0, 0, 3400), "size", lambda c: (
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 3, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
           + stream(c, "blueballoon", 0.25, 0.6, rate=0.6, live=6, speed=55, side="b", variance=10)
@@ -2012,16 +2012,17 @@ LEVELS = [
                    at=-700, wobble=60, fl=160)
           + herd(c, "bird", 10, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
           + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 2.0, 85, fl=150)
-          + lawn_bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6)], [(-500, -550), (450, -600), (-400, 550),
-                                                                       (450, 300)], 3, 0.8, fl=120)
-          + swarm(c, "gull", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
-          + swarm(c, "swallow", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
+          + lawn_bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)],
+                       [(-500, -550), (450, -600), (-400, 550),
+                        (450, 300)], 3, 0.8, fl=120)
+          + swarm(c, "gull", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
+          + swarm(c, "swallow", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
           + formation(c, "cloud", [2, 16, 30, 44, 58], "l", 3, *lad(c, 0.45), speed=60, spacing=170, at=300,
                       wobble=100, fl=0)
-          + bands(c, [("cloud", 0.3, 0.8)], "l", [-850, -450, 700, 900], 2.6, 40, wobble=60)
+          + bands(c, [("cloud", 0.3, 0.8)], "l", [-800, -450, 600, 800], 2.8, 40, wobble=60)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
-          + lane(c, "plane", 3.0, 7.0, [(950, -260), (-1050, -260)], 160, [24, 48, 72], spaced=[0.25])
-          + lane(c, "plane", 3.0, 6.0, [(-950, 500), (1050, 500)], 200, [16, 40, 64])
+          + lane(c, "plane", 3.0, 7.0, [(850, -260), (-950, -260)], 160, [24, 48, 72], spaced=[0.2])
+          + lane(c, "plane", 3.0, 6.0, [(-850, 500), (950, 500)], 200, [16, 40, 64])
           + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
                     out=12)),
       show=["balloon", "plane"]),
