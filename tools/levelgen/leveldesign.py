@@ -1906,20 +1906,20 @@ LEVELS = [
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
-      (1400, 1800), (-350, 550, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(800, 280), (-800, 280)], 200, [0.5, 24, 47, 70])
+      (1300, 1700), (-350, 550, 3100), "size", lambda c: (
+          lane(c, "plane", 3.0, 5.0, [(800, 230), (-800, 230)], 200, [0.5, 24, 47, 70])
           + lane(c, "plane", 3.0, 5.0, [(-800, 800), (800, 800)], 170, [12, 35, 58])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
           + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "l", [-800, -100, 650], 2.0, 90, fl=150)
           + convoy(c, ["balloon", "greenballoon"], [0, 6, 12, 18, 24, 30, 36, 42], "b", 5, 0.2, 0.5, speed=60,
                    spacing=55, at=-350, wobble=60, fl=0)
-          + bands(c, [("yellowballoon", 0.2, 0.5), ("blueballoon", 0.2, 0.5)], "b", [-550, 550], 2.4, 55,
+          + bands(c, [("yellowballoon", 0.2, 0.5), ("blueballoon", 0.2, 0.5)], "b", [-550, 550], 2.0, 55,
                   wobble=50)
           + swarm(c, "bird", 0.25, 0.6, rate=1.3, live=14, speed=70, sides="lr", fl=150)
           + lawn_bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
                        [(-350, -450), (350, -100), (300, 550)], 3, 1.0)
-          + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 2.9, 40, wobble=60)
+          + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
