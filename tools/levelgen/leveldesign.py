@@ -1696,17 +1696,17 @@ LEVELS = [
       (1900, 1400), (0, 0, 2800), "size", lambda c: (
           formation(c, "seed", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], "l", 7,
                     *lad(c, 0.1, 2.6), speed=130, spacing=60, at=-150, wobble=200, fl=0)
-          + formation(c, "seed", [1.5, 7.5, 13.5, 19.5, 25.5, 31.5, 37.5, 43.5], "l", 6, *lad(c, 0.3, 2.5),
+          + formation(c, "seed", [1.5, 7.5, 13.5, 19.5, 25.5, 31.5, 37.5, 43.5], "l", 5, *lad(c, 0.3, 2.5),
                       speed=120, spacing=60, at=350, wobble=150, fl=0)
           + bands(c, [("seed", 0.15, 0.45)], "l", [-520, 560], 2.2, 90, wobble=80)
           + colony(c, "snail", [(-650, -450), (600, -480), (-600, 450), (650, 430), (-250, 200), (300, -150)], 4,
-                   0.8, 0.25, 0.6, speed=6)
+                   1.2, 0.25, 0.6, speed=6)
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
           + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=20)
           + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
           + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(2)], "b", 0.3, 0.9, speed=70,
                  stay=10, fl=180)
-          + stream(c, "mouse", 0.3, 0.7, rate=1.0, live=10, speed=80, side="l", fl=190)
+          + stream(c, "mouse", 0.3, 0.7, rate=1.3, live=13, speed=80, side="l", fl=190)
           + swooper(c, "owl", 2.5, 6.0, [20, 40], [(-1200, -900), (-700, -400), (-200, -250)], 90, 330, 0.25)),
       show=["seed"], tip=("Gusts", "The wind blows lines of seeds across the lawn. Wait in their path and eat "
                           "the whole line.", "seed")),
