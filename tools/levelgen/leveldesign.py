@@ -1702,9 +1702,9 @@ LEVELS = [
           + colony(c, "snail", [(-650, -450), (600, -480), (-600, 450), (650, 430), (-250, 200), (300, -150)], 4,
                    1.2, 0.25, 0.6, speed=6)
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
-          + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=20)
+          + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=28)
           + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
-          + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(2)], "b", 0.3, 0.9, speed=70,
+          + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(3)], "b", 0.3, 0.9, speed=70,
                  stay=10, fl=180)
           + stream(c, "mouse", 0.3, 0.7, rate=1.3, live=13, speed=80, side="l", fl=190)
           + swooper(c, "owl", 2.5, 6.0, [20, 40], [(-1200, -900), (-700, -400), (-200, -250)], 90, 330, 0.25)),
