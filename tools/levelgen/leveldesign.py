@@ -1681,8 +1681,8 @@ LEVELS = [
       "slowly and keep to their nooks, seeds blow along the hedge and frogs hop across: grow on them first",
       (1800, 1250), (-600, 250, 2700), "size", lambda c: (
           patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-50, 0), rx=780, ry=480, speed=150)
-          + bands(c, [("seed", 0.15, 0.45)], "l", [-450, -40, 400], 2.2, 65, wobble=150)
-          + colony(c, "snail", HEDGE4_NOOKS, 4, 1.0, 0.25, 0.6, speed=8)
+          + bands(c, [("seed", 0.15, 0.45)], "l", [-450, -40, 400], 1.9, 65, wobble=150)
+          + colony(c, "snail", HEDGE4_NOOKS, 5, 1.2, 0.25, 0.6, speed=8)
           + beat(c, ["snail"], 14, "wave", (-50, 0), 780, 480, 14, 0.25, 0.6, rate=0.8, fl=0)
           + herd(c, "snail", 6, *lad(c, 0.3), at=(500, -380), radius=200, speed=8, rest="graze", fl=0)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 150, 650], 2.4, 65, wobble=80, fl=190)
