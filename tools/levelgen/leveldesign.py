@@ -1189,6 +1189,12 @@ def lawn_bunch(c, kinds, spots, per, rate, speed=8, fl=0, out=None):
     return out_
 
 
+def sky_flock(c, kinds, spots, per, rate, speed=8, fl=0):
+    """Mixed flocks that keep their numbers at a few spots of the sky (gulls, balloons caught in an
+    eddy, wisps of cloud): lawn_bunch() in the sky's kinds."""
+    return lawn_bunch(c, kinds, spots, per, rate, speed=speed, fl=fl)
+
+
 def sky_updraft(c, looks, xs, rate, live, speed, lo, hi, width=110, fl=0):
     """Columns of rising air: things (balloons of every colour, a flock riding the thermal) carried
     up from the bottom edge within `width` of each place `xs` across it and off the top; each look
@@ -1898,7 +1904,7 @@ LEVELS = [
           + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=550, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
           + swarm(c, "swallow", 0.25, 0.6, rate=1.4, live=14, speed=80, sides="lr", fl=160)
-          + lawn_bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
+          + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-350, -550), (300, -200), (-300, 250), (350, 550)], 3, 1.0)
           + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.5, 5, 55, 0.25, 0.6)
           + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 2.0, 40, wobble=60)
@@ -1917,7 +1923,7 @@ LEVELS = [
           + bands(c, [("yellowballoon", 0.2, 0.5), ("blueballoon", 0.2, 0.5)], "b", [-550, 550], 2.0, 55,
                   wobble=50)
           + swarm(c, "bird", 0.25, 0.6, rate=1.3, live=14, speed=70, sides="lr", fl=150)
-          + lawn_bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
+          + sky_flock(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
                        [(-350, -450), (350, -100), (300, 550)], 3, 1.0)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
@@ -1930,7 +1936,7 @@ LEVELS = [
           + stream(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=90, side="l")
           + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
           + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 0.7, 6, 55, 0.25, 0.6)
-          + lawn_bunch(c, [("balloon", 0.25, 0.6), ("cloud", 0.25, 0.6), ("gull", 0.25, 0.6)],
+          + sky_flock(c, [("balloon", 0.25, 0.6), ("cloud", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-400, -500), (200, 350), (-350, 450), (350, -350)], 2, 0.8)
           + bands(c, [("swallow", 0.25, 0.6), ("bird", 0.25, 0.6)], "l", [-750, 100, 650], 2.8, 80, fl=150)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6)], "r", [-600, 450], 2.5, 90, fl=150)
@@ -1949,7 +1955,7 @@ LEVELS = [
           + formation(c, "cloud", [8, 22, 36, 50], "r", 4, *lad(c, 0.65), speed=70, spacing=170, at=-250,
                       wobble=120, fl=0)
           + bands(c, [("cloud", 0.25, 0.6)], "r", [-750, -250, 300, 750], 3.0, 75, wobble=80)
-          + lawn_bunch(c, [("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
+          + sky_flock(c, [("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-400, -500), (150, -420), (400, -200), (-300, 300), (300, 500)], 3, 1.0, fl=120)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-650, 200, 700], 2.0,
                   110, fl=170)
@@ -1995,7 +2001,7 @@ LEVELS = [
           + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
           + bands(c, [("cloud", 0.25, 0.6)], "l", [-700, -150, 450], 2.6, 40, wobble=80)
           + bands(c, [("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-400, 250], 2.4, 85, fl=150)
-          + lawn_bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], [(-450, -400), (200, -150), (-300, 400)],
+          + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], [(-450, -400), (200, -150), (-300, 400)],
                        3, 0.8)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
@@ -2012,7 +2018,7 @@ LEVELS = [
                    at=-700, wobble=60, fl=160)
           + herd(c, "bird", 10, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
           + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 2.0, 85, fl=150)
-          + lawn_bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)],
+          + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)],
                        [(-500, -550), (450, -600), (-400, 550),
                         (450, 300)], 3, 0.8, fl=120)
           + swarm(c, "gull", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
