@@ -1725,7 +1725,8 @@ LEVELS = [
           + colony(c, "snail", [(-650, -400), (-300, 450), (500, 300), (700, -200)], 4, 0.8, 0.25, 0.6, speed=8)
           + bands(c, [("frog", 0.3, 0.8)], "l", [-350, 0, 350], 2.4, 70, wobble=120, fl=200)
           + swarm(c, "frog", *lad(c, 0.35), rate=0.8, live=8, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
-          + lawn_bunch(c, [("mouse", 0.3, 0.6), ("seed", 0.15, 0.45)], [(-500, 100), (300, -150)], 3, 0.8, fl=120)
+          + lawn_bunch(c, [("mouse", 0.3, 0.6), ("seed", 0.15, 0.45)], [(-500, 100), (300, -150), (-450, -400)], 3,
+                       0.8, fl=120)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="rt", fl=230, period=0.2)
           + stream(c, "snail", 0.3, 0.8, rate=0.8, live=8, speed=25, side="t")
           + swooper(c, "owl", 2.5, 6.0, [22], [(-1300, -700), (-700, -400), (-100, -300)], 85, 300, 0.3, out=16)
