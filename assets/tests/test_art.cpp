@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -263,6 +264,7 @@ struct LevelCast
     std::string file, ground;
     std::map<std::string, int> below, above;  // tiles under and over the entities, and how often
     std::set<std::string> kinds;
+    std::set<std::string> specials;  // the kinds to be found, in a level won by finding them
 };
 
 std::vector<LevelCast> ReadLevels()
@@ -281,8 +283,13 @@ std::vector<LevelCast> ReadLevels()
         LevelCast level;
         level.file = path.filename().string();
         level.kinds.insert("greygoo");
+        const bool findSpecials = std::atoi(Attr(d.root, "numspecialentities").c_str()) > 0;
         for (TXmlNode* e : Children(d.root, "emitter"))
+        {
             level.kinds.insert(Attr(e, "entitydef"));
+            if (findSpecials && Attr(e, "special") == "true")
+                level.specials.insert(Attr(e, "entitydef"));
+        }
         for (TXmlNode* layers : Children(d.root, "tilelayers"))
             for (TXmlNode* layer : Children(layers, "tilelayer"))
                 for (TXmlNode* t : Children(layer, "tile"))
@@ -924,7 +931,8 @@ TEST_F(ArtTest, TipPicturesShowWhatTheirTextNames)
             const std::string words = say(Attr(tip, "title")) + " " + say(Attr(tip, "text"));
             const CellRef shown = Cell(maps, Attr(tip, "image"), 0);
             ASSERT_FALSE(shown.file.empty()) << l.file << ": tip picture " << Attr(tip, "image");
-            // What the tip names; when it names a danger, the danger is what it is about.
+            // What the tip names; when it names a danger, the danger is what it is about. A level
+            // won by finding things shows what is to be found, whatever else its tip warns of.
             std::set<std::string> named, namedThreats;
             for (const auto& k : kinds)
                 if (Names(words, say(k.first)))
@@ -933,7 +941,8 @@ TEST_F(ArtTest, TipPicturesShowWhatTheirTextNames)
                     if (k.second.threat)
                         namedThreats.insert(k.first);
                 }
-            const std::set<std::string>& wanted = namedThreats.empty() ? named : namedThreats;
+            const std::set<std::string>& wanted =
+                !l.specials.empty() ? l.specials : (namedThreats.empty() ? named : namedThreats);
             std::string showing;
             bool ok = false;
             for (const auto& k : kinds)

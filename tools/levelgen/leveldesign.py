@@ -1153,77 +1153,41 @@ def line_heaps(c, kind, spots, per, radius, lo, hi, again=(), rest="sit", speed=
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pts[0], spin=spin)
 
 
-def heap_mix(c, kinds, spots, per, radius, again=(), rest="graze", speed=6, fl=0, out=None):
-    """Heaps of several kinds at the idea's spots, the spots dealt out to the kinds in turn (a seed
-    head, a snail, a frog along each furrow; pigeons, a dog, a parked bicycle along each street).
-    kinds: (kind, lo, hi), sizes relative to the start area; a kind given as a tuple of looks deals
-    its spots out to them in turn (a flock of pigeons here, of doves there)."""
-    lines = []
-    for k, (kind, lo, hi) in enumerate(kinds):
-        looks = kind if isinstance(kind, tuple) else (kind,)
-        mine = spots[k::len(kinds)]
-        for j, look in enumerate(looks):
-            theirs = mine[j::len(looks)]
-            if theirs:
-                lines += line_heaps(c, look, theirs, per, radius, lo, hi, again=again, rest=rest, speed=speed, fl=fl,
-                               out=out, turn=k + j)
-    return lines
-
-
-# Laid again every so often (the heads ripen again, the flock comes back down).
-EVERY6 = (6, 12, 18, 24, 30, 36)
-EVERY10 = (10, 20, 30)
-EVERY5 = (5, 10, 15, 20, 25, 30, 35)
-
-
-def along(lines, step, skip=()):
-    """Spots every `step` along each polyline (a furrow, a street, a column of rising air), leaving
-    out those within 120 of a point in skip (a lane, the start)."""
+def bands(c, kinds, side, ats, every, speed, wobble=0.0, fl=0, spin=False):
+    """Bands of food carried across the field from `side`, one at each of the places `ats` across
+    it (seeds on the wind, bicycles riding a street, a skein of birds, balloons rising in an
+    updraft), each a single file of one kind (kind, lo, hi) from `kinds`, the kinds (or looks)
+    dealt out to the bands in turn; each band already strung over its whole line at the start and
+    fed from its side for good (see current), the bands staggered so that their members do not
+    line up across the field."""
     out = []
-    for pts in lines:
-        for (ax, ay), (bx, by) in zip(pts, pts[1:]):
-            n = max(1, int(round(math.hypot(bx - ax, by - ay) / step)))
-            for j in range(n):
-                out.append((round(ax + (bx - ax) * j / n), round(ay + (by - ay) * j / n)))
-        out.append(pts[-1])
-    return [p for p in out if all(math.hypot(p[0] - q[0], p[1] - q[1]) >= 120 for q in skip)]
+    for k, at in enumerate(ats):
+        kind, lo, hi = kinds[k % len(kinds)]
+        out += current(c, kind, side, at, every, lo, hi, speed, wobble=wobble, fl=fl, spin=spin,
+                       phase=round((k * 0.37) % 1.0, 2))
+    return out
 
 
-def furrows(x0, x1, ys, tilt=0.0):
-    """Straight furrows or streets across the field at the heights ys (tilted by `tilt` per unit)."""
-    return [[(x0, y + tilt * x0), (x1, y + tilt * x1)] for y in ys]
+def beat(c, looks, n, shape, at, rx, ry, speed, lo, hi, rate, fl=130):
+    """A round kept busy: n walkers spread along a closed way (dogs walked round the park, snails
+    creeping round the beds, bicycles lapping the square), the looks taking turns; they break off
+    from a bigger goo and go back to their way, and one eaten is replaced by a newcomer starting
+    its round at `rate` a second for each look."""
+    pairs = path_of(shape, at[0], at[1], rx, ry)
+    places = spread(n, 0.0)
+    out = []
+    for k, kind in enumerate(looks):
+        mine = places[k::len(looks)]
+        cl = [follow(pairs, speed)] + ([flee(speed * 1.3 + 30, fl)] if fl else [])
+        cl += [wander(speed * 0.8, 180, 60), keepin(max(speed, 40))]
+        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", len(mine))], rate=rate,
+                       sched=[(0, p) for p in mine], pos=pairs[0][:2])
+    return out
 
 
-def cols(y0, y1, xs):
-    """Columns up the field (rising air, avenues) at the places xs."""
-    return [[(x, y1), (x, y0)] for x in xs]
-
-
-# Where the lawn's, the city's and the sky's levels lay their heaps: the spots each idea names.
-PARK1 = along([oval(0, 0, 650, 450, 12) + [(650, 0)], [(-900, -600), (900, 600)], [(-900, 600), (900, -600)]], 300,
-              skip=[(0, 0)])  # the park's ring path and the paths across it
-FURROWS1 = along(furrows(-900, 900, (-560, -280, 0, 280, 560)), 300)  # the seed rows
-MEADOW2 = along(furrows(-1000, 1000, (-600, -300, 0, 300, 600), tilt=0.25), 320)  # furrows across the slope
-HEDGE4 = along([[(-950 + 1700 * k / 12, 520 * math.sin(k * math.pi / 6) * 0.9 - 40) for k in range(13)],
-                [(-950 + 1700 * k / 12, -520 * math.sin(k * math.pi / 6) * 0.9 + 80) for k in range(13)]], 250)
-LAWN5 = along(furrows(-950, 950, (-640, -320, 0, 320, 640), tilt=-0.3), 300)  # the snails' stripes
-DUSK6 = along(furrows(-1050, 1050, (-650, -320, 10, 340, 670), tilt=0.15), 320)
-STREETS2 = along(furrows(-1050, 1050, (-660, 660)) + cols(-300, 300, (-1050, 1050)) + [[(-650, -250), (500, -250)],
-                 [(-650, 250), (500, 250)], [(-650, -350), (-650, 350)]], 280)  # round the block and across its square
-STREETS3 = along(furrows(-1100, 1100, (-650, -300, 50, 400, 750)), 300)
-ISLAND4 = along(furrows(-1200, 1200, (20, -330, 330, -600, 600)), 300)  # the traffic island, the pavements
-STREETS5 = along(furrows(-1100, 1100, (-700, -350, 0, 350, 700)), 330, skip=[(0, -500)])  # the bus stops
-PATHS6 = along(cols(-750, 750, (-1050, -650, -250, 150, 550, 950)), 290)  # the park's paths
-OLDTOWN7 = along(furrows(-1150, 1150, (-750, -400, -50, 300, 650)), 330)  # the lanes between the houses
-STREETS8 = along(furrows(-1200, 1200, (-750, -350, 20, 320, 780)) + cols(-500, 400, (-1200, 1200)), 320)
-BUNCHES1 = along(cols(-950, 950, (-560, -180, 200, 580)), 280)  # columns of rising air
-BUNCHES2 = [p for p in along(cols(-1050, 1050, (-700, -350, 0, 350, 700)), 310, skip=[(-400, 600)])
-            if abs(p[1] - 330) > 90 and abs(p[1] - 960) > 90]  # none on the planes' lanes
-BUNCHES3 = along(cols(-1050, 1050, (-750, -375, 0, 375, 750)), 300)
-BUNCHES4 = along(cols(-1100, 1100, (-750, -375, 0, 375, 750)), 320)
-BUNCHES5 = along(cols(-1150, 1150, (-750, -375, 0, 375, 750)), 310)
-BUNCHES6 = along(cols(-1000, 1000, (-750, -350, 50, 450, 850)), 340)
-BUNCHES7 = along(cols(-1050, 1050, (-750, -350, 50, 450, 850)), 340, skip=[(0, 0)])
+# The spots the lawn's, the city's and the sky's ideas name.
+GRASS1_HEADS = [(-700, -480), (650, -430), (-660, 420), (720, 330)]  # the seed heads at the furrows' ends
+HEDGE4_NOOKS = [(-800, 330), (-250, -380), (330, 420), (700, -300)]  # the snails' nooks under the hedge
 SKY_FLOCK = [("bird", "all"), ("gull", "all"), ("swallow", "all"), ("balloon", "all"), ("blueballoon", "all"),
              ("yellowballoon", "all"), ("greenballoon", "all")]
 
@@ -1288,6 +1252,42 @@ def convoy(c, looks, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble=0
         cl += [wander(speed * 0.9, 20, 20, firstpriority=0), leave(speed, time=total / speed + 2)]
         sched = sorted((t, max(1e-4, round((n - k) * spacing / total, 4))) for t in times for k in members)
         out += emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=course[0])
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# --- Set pieces of the lawn and the sky (bunches that keep their numbers, updrafts)
+
+
+def lawn_bunch(c, kinds, spots, per, rate, speed=8, fl=0, out=None):
+    """Mixed bunches that keep their numbers at the spots the idea names (snails and seeds at a
+    seed head, frogs at the pond's edge): at each spot `per` of each kind ((kind, lo, hi)) from the
+    first second, grazing round it; one eaten (or gone: out) is replaced there at `rate` a second,
+    a bunch never growing past `per` of a kind."""
+    out_ = []
+    for kind, lo, hi in kinds:
+        out_ += colony(c, kind, spots, per, rate, lo, hi, speed=speed, fl=fl, out=out)
+    return out_
+
+
+def sky_flock(c, kinds, spots, per, rate, speed=8, fl=0):
+    """Mixed flocks that keep their numbers at a few spots of the sky (gulls, balloons caught in an
+    eddy, wisps of cloud): lawn_bunch() in the sky's kinds."""
+    return lawn_bunch(c, kinds, spots, per, rate, speed=speed, fl=fl)
+
+
+def sky_updraft(c, looks, xs, rate, live, speed, lo, hi, width=110, fl=0):
+    """Columns of rising air: things (balloons of every colour, a flock riding the thermal) carried
+    up from the bottom edge within `width` of each place `xs` across it and off the top; each look
+    has its own emitter per column, fed at `rate` a second up to `live` at a time."""
+    out = []
+    for x in xs:
+        for kind in looks:
+            cl = [wander(speed, 6, 10)]
+            if fl:
+                cl.append(flee(speed * 1.4 + 20, fl))
+            out += emitter("side", kind, lo * c.S, hi * c.S, cl, [("maxlive", live)], rate=rate,
+                           sides=[("bottom", x - width, x + width)])
     return out
 
 
@@ -1722,30 +1722,34 @@ LEVELS = [
           + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 70, 300, 0.25, "lr", out=20)), anim=True,
       show=["shrimp", "minnow"]),
     # --- The lawn: things leave ---------------------------------------------------------------------
-    L("grass1.xml", "Seeds blow away: seed heads ripen on the furrows and the wind takes them after a while, so "
-      "eat them while they lie; snails graze between the heads, frogs hop through",
-      (2000, 1500), (0, 300, 2600), "size", lambda c: (
-          heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], FURROWS1, 4, 40, again=EVERY5,
-                   out=6, speed=5, rest="sit")
-          + stream(c, "seed", 0.2, 0.6, rate=1.0, live=10, speed=70, side="l")
-          + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=700, speed=12, rest="graze", fl=0)
+    L("grass1.xml", "Seeds blow away: seed heads ripen at the ends of the furrows and the wind takes them after a "
+      "while, so eat them while they lie; the wind carries seeds across, snails creep round the beds, frogs "
+      "hop through",
+      (1700, 1250), (0, 300, 2600), "size", lambda c: (
+          colony(c, "seed", GRASS1_HEADS, 5, 1.0, 0.15, 0.45, speed=5, out=7)
+          + bands(c, [("seed", 0.2, 0.6)], "l", [-500, -170, 170, 500], 2.8, 70, wobble=50)
+          + bands(c, [("frog", 0.3, 0.7)], "b", [-600, -150, 300, 700], 2.4, 55, wobble=80, fl=170)
+          + beat(c, ["snail"], 16, "oval", (0, 0), 700, 480, 12, 0.25, 0.6, rate=1.0, fl=0)
+          + lawn_bunch(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.6)],
+                       [(-300, -150), (350, 120), (-50, 450), (-500, 150), (450, -250)], 3, 1.2)
           + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
-          + wave(c, "frog", [1 + 3 * k + 0.4 * j for k in range(13) for j in range(3)], "b", 0.3, 0.9, speed=70,
-                 stay=10, fl=180)
-          + swarm(c, "frog", 0.3, 0.8, rate=1.0, live=12, speed=60, sides="lr", fl=180, out=14)
           + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
       show=["seed"]),
-    L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads, "
-      "snails and frogs to grow on, mice out of their hole",
-      (2200, 1600), (-500, -300, 2600), "size", lambda c: (
-          heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], MEADOW2, 4, 40, again=EVERY5,
-                   out=6, speed=5, rest="graze")
+    L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads roll "
+      "down the slope in lines, snails graze, frogs hop up from the pond and mice pour out of their hole",
+      (1800, 1300), (-500, -250, 2600), "size", lambda c: (
+          rows(c, "seed", "r", -500, 4.5, 3, 70, 0.15, 0.45, 55, wobble=40)
+          + rows(c, "seed", "r", 40, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.5)
+          + rows(c, "seed", "r", 500, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.25)
+          + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 300, 750], 2.4, 60, wobble=100, fl=180)
+          + lawn_bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6)],
+                       [(-600, 350), (500, 400), (600, -350), (-100, 150), (100, -450)], 3, 1.0)
           + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
+          + beat(c, ["snail"], 12, "eight", (0, 100), 800, 450, 14, 0.25, 0.6, rate=0.6, fl=0)
           + nest(c, "mouse", (250, -250), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
-          + swarm(c, "frog", 0.3, 0.8, rate=1.2, live=14, speed=70, sides="lb", fl=180, out=14)
           + swarm(c, "snail", *lad(c, 0.35), rate=0.5, live=6, speed=30, sides="lrb", fl=0)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=90, sides="rt", fl=210, out=15)
-          + lane(c, "owl", 2.5, 4.0, [(-1140, -480), (1140, -480)], 200, [0.3])
+          + lane(c, "owl", 2.5, 4.0, [(-1000, -480), (1000, -480)], 130, [], spaced=[0.05])
           + swooper(c, "owl", 2.5, 5.5, [20, 40], [(-1150, -700), (-700, -560), (-250, -520)], 80, 300, 0.3,
                     out=12)),
       show=["owl"], tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, "
@@ -1758,81 +1762,91 @@ LEVELS = [
           + line_heaps(c, "frog", [(-400, -400), (500, -400), (-100, 0)], 1, 0, 1.4, 2.3, rest="graze", speed=20)),
       growth=0.42, food=0, show=["seed", "snail"],
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
-    L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; seed heads, snails and "
-      "frogs under the hedge to grow on first",
-      (2200, 1500), (-600, 250, 2700), "size", lambda c: (
-          patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-100, 0), rx=850, ry=520, speed=150)
-          + heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], HEDGE4, 4, 40, again=EVERY5,
-                   out=6, speed=5, rest="graze", fl=110)
-          + herd(c, "snail", 12, 0.25, 0.6, at=(-100, 0), radius=750, speed=12, rest="graze", fl=0)
+    L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; snails creep the same way "
+      "slowly and keep to their nooks, seeds blow along the hedge and frogs hop across: grow on them first",
+      (1800, 1250), (-600, 250, 2700), "size", lambda c: (
+          patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-50, 0), rx=780, ry=480, speed=150)
+          + bands(c, [("seed", 0.15, 0.45)], "l", [-450, -40, 400], 1.9, 65, wobble=150)
+          + colony(c, "snail", HEDGE4_NOOKS, 5, 1.2, 0.25, 0.6, speed=8)
+          + beat(c, ["snail"], 14, "wave", (-50, 0), 780, 480, 14, 0.25, 0.6, rate=0.8, fl=0)
           + herd(c, "snail", 6, *lad(c, 0.3), at=(500, -380), radius=200, speed=8, rest="graze", fl=0)
-          + swarm(c, "frog", 0.3, 0.8, rate=1.2, live=14, speed=75, sides="lr", fl=190, out=14)
+          + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 150, 650], 2.4, 65, wobble=80, fl=190)
+          + lawn_bunch(c, [("mouse", 0.3, 0.6), ("frog", 0.3, 0.6)], [(-500, -400), (200, 420)], 3, 0.8, fl=120)
           + swarm(c, "frog", *lad(c, 0.45), rate=0.6, live=6, speed=75, sides="lr", fl=190, avoid=["owl"])
           + hunter(c, "owl", 2.5, 6.5, 0.1, 1, 70, 320, 0.35, "t", out=25)),
       show=["mouse"], tip=("Mice", "A mouse runs round the hedge faster than you. Wait on its path and meet "
                            "it there.", "mouse")),
     L("grass5.xml", "Windy day: gusts blow lines of seeds across the lawn; meet each gust, while the snails "
-      "graze too slowly to get away and the frogs hop off",
-      (2200, 1600), (0, 0, 2800), "size", lambda c: (
-          formation(c, "seed", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "l", 7, *lad(c, 0.1, 2.6),
-                    speed=130, spacing=60, at=-150, wobble=220, fl=0)
-          + formation(c, "seed", [2, 10, 18, 26, 34, 42], "l", 6, *lad(c, 0.3, 2.5), speed=120, spacing=60,
-                      at=350, wobble=150, fl=0)
-          + stream(c, "seed", 0.2, 0.6, rate=1.2, live=12, speed=110, side="l", variance=15)
-          + heap_mix(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.7), ("seed", 0.15, 0.45)], LAWN5, 5, 40,
-                     again=EVERY5, out=6, speed=5, rest="graze")
-          + herd(c, "snail", 7, *lad(c, 0.3), at=(420, -260), radius=200, speed=8, rest="graze", fl=0)
-          + herd(c, "frog", 14, 0.3, 0.8, at=(0, 0), radius=780, speed=20, rest="graze", fl=160, out=20)
-          + wave(c, "frog", [3 + 3 * k + 0.4 * j for k in range(13) for j in range(3)], "b", 0.3, 0.9, speed=70,
+      "creep round their beds too slowly to get away and the frogs hop off",
+      (1900, 1400), (0, 0, 2800), "size", lambda c: (
+          formation(c, "seed", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], "l", 7,
+                    *lad(c, 0.1, 2.6), speed=130, spacing=60, at=-150, wobble=200, fl=0)
+          + formation(c, "seed", [1.5, 7.5, 13.5, 19.5, 25.5, 31.5, 37.5, 43.5], "l", 5, *lad(c, 0.3, 2.5),
+                      speed=120, spacing=60, at=350, wobble=150, fl=0)
+          + bands(c, [("seed", 0.15, 0.45)], "l", [-520, 560], 2.2, 90, wobble=80)
+          + colony(c, "snail", [(-650, -450), (600, -480), (-600, 450), (650, 430), (-250, 200), (300, -150)], 4,
+                   1.2, 0.25, 0.6, speed=6)
+          + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
+          + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=28)
+          + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
+          + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(3)], "b", 0.3, 0.9, speed=70,
                  stay=10, fl=180)
-          + swarm(c, "frog", *lad(c, 0.55), rate=0.6, live=6, speed=80, sides="lr", fl=190)
-          + swooper(c, "owl", 2.5, 6.0, [14, 34], [(-1200, -900), (-700, -400), (-200, -250)], 90, 360, 0.25)),
+          + stream(c, "mouse", 0.3, 0.7, rate=1.3, live=13, speed=80, side="l", fl=190)
+          + swooper(c, "owl", 2.5, 6.0, [20, 40], [(-1200, -900), (-700, -400), (-200, -250)], 90, 330, 0.25)),
       show=["seed"], tip=("Gusts", "The wind blows lines of seeds across the lawn. Wait in their path and eat "
                           "the whole line.", "seed")),
     L("grass6.xml", "Dusk: owls hunt the lawn while the frogs hop off from them and from you; the first owl "
       "glides over before the hunt begins",
-      (2400, 1700), (800, -450, 2800), "size", lambda c: (
-          lane(c, "owl", 2.5, 4.0, [(1300, -640), (-1300, -640)], 170, [0.3])
-          + heap_mix(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6), ("frog", 0.3, 0.7)], DUSK6, 4, 40, again=EVERY5,
-                   out=6, speed=5, rest="sit", fl=110)
-          + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=850, speed=12, rest="graze", fl=0)
+      (1900, 1400), (800, -450, 2800), "size", lambda c: (
+          lane(c, "owl", 2.5, 4.0, [(1100, -600), (-1100, -600)], 170, [0.3])
+          + bands(c, [("seed", 0.15, 0.45)], "r", [-450, -100, 250, 550], 2.4, 60, wobble=80)
+          + herd(c, "snail", 12, 0.25, 0.6, at=(0, 0), radius=700, speed=12, rest="graze", fl=0)
+          + colony(c, "snail", [(-650, -400), (-300, 450), (500, 300), (700, -200)], 4, 0.8, 0.25, 0.6, speed=8)
+          + bands(c, [("frog", 0.3, 0.8)], "l", [-350, 0, 350], 2.4, 70, wobble=120, fl=200)
           + swarm(c, "frog", *lad(c, 0.35), rate=0.8, live=8, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
+          + lawn_bunch(c, [("mouse", 0.3, 0.6), ("seed", 0.15, 0.45)], [(-500, 100), (300, -150), (-450, -400)], 3,
+                       0.8, fl=120)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="rt", fl=230, period=0.2)
-          + stream(c, "snail", 0.3, 0.8, rate=1.2, live=14, speed=25, side="t")
-          + swooper(c, "owl", 2.5, 6.0, [18], [(-1300, -700), (-700, -400), (-100, -300)], 85, 330, 0.3, out=20)
-          + hunter(c, "owl", 2.5, 7.5, 0.1, 2, 85, 380, 0.2, "lb", minperiod=10)),
+          + stream(c, "snail", 0.3, 0.8, rate=0.8, live=8, speed=25, side="t")
+          + swooper(c, "owl", 2.5, 6.0, [22], [(-1300, -700), (-700, -400), (-100, -300)], 85, 300, 0.3, out=16)
+          + hunter(c, "owl", 2.5, 7.5, 0.08, 1, 75, 320, 0.25, "lb", minperiod=14)),
       show=["owl"]),
     # --- The city: traffic --------------------------------------------------------------------------
-    L("city1.xml", "Pigeons come to be fed: they walk right up to a goo bigger than they are; puppies play in "
-      "the park and bicycles ride round it",
-      (2000, 1500), (0, 0, 2800), "size", lambda c: (
-          tame(c, "pigeon", *lad(c, 0.05, 3.0), rate=0.8, live=7, speed=50, reach=420)
-          + tame(c, "woodpigeon", *lad(c, 0.05, 3.0), rate=0.7, live=6, speed=50, reach=420)
-          + tame(c, "dove", *lad(c, 0.05, 3.0), rate=0.7, live=6, speed=50, reach=420)
+    L("city1.xml", "Pigeons come to be fed: they walk right up to a goo bigger than they are and flocks drop "
+      "onto the square; puppies play round the fountain and bicycles ride round the park",
+      (1800, 1350), (0, 0, 2800), "size", lambda c: (
+          tame(c, "pigeon", *lad(c, 0.05, 3.0), rate=0.8, live=6, speed=50, reach=420)
+          + tame(c, "woodpigeon", *lad(c, 0.05, 3.0), rate=0.7, live=5, speed=50, reach=420)
+          + tame(c, "dove", *lad(c, 0.05, 3.0), rate=0.7, live=5, speed=50, reach=420)
           + placed(c, "pigeon", [(-260, -150), (240, 160)], 0.2, 0.5)
           + placed(c, "woodpigeon", [(250, -180), (0, -250)], 0.2, 0.5)
           + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
-          + heap_mix(c, [("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], PARK1, 3, 40, again=EVERY5,
-                     out=6, speed=10, rest="graze", fl=110)
+          + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 18, 30], 6, [(-940, -640), (-650, -420), (-380, -200)],
+                    0.2, 0.5, speed=120, stay=12)
           + herd(c, "dog", 8, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
           + herd(c, "dog", 8, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
+          + beat(c, ["dog"], 10, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
-          + patrol(c, "bicycle", 14, 0.3, 0.8, shape="oval", at=(0, 0), rx=700, ry=480, speed=70)
+          + beat(c, ["bicycle"], 16, "oval", (0, 0), 720, 500, 70, 0.3, 0.8, rate=0.8, fl=140)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39], "l", 4, *lad(c, 0.3, 2.5), speed=110, spacing=80,
                       at=150, fl=0)
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=-180, fl=0)),
       show=["pigeon"]),
-    L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big",
-      (2400, 1600), (-600, -200, 2800), "size", lambda c: (
+    L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big; "
+      "pigeons are fed on the square inside the ring, dogs walked round the block, bicycles ride the streets",
+      (2200, 1500), (-600, -200, 2800), "size", lambda c: (
           ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 820, 480, 140, *lad(c, 0.7))
-          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], STREETS2, 5, 40,
-                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + colony(c, "dove", [(-420, -150), (0, 220)], 5, 0.6, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(380, 150), (60, -200)], 5, 0.6, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["woodpigeon", "pigeon"], [5, 20, 35], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 10, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
-          + patrol(c, "bicycle", 8, 0.3, 0.8, shape="box", at=(0, 0), rx=1000, ry=650, speed=80)
+          + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
+          + beat(c, ["dog"], 12, "box", (0, 0), 980, 640, 35, 0.3, 0.7, rate=0.6, fl=120)
+          + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 2.5, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6)], "r", [-650], 2.5, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 2.5, 90, fl=150)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
           + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
@@ -1840,64 +1854,80 @@ LEVELS = [
       show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
                          "eat it.", "car")),
     L("city3.xml", "Catch the police: five police cars race in with their sirens on and run from you; eat them",
-      (2400, 1700), (500, 450, 2900), ("specials", 5), lambda c: (
+      (2200, 1550), (500, 450, 2900), ("specials", 5), lambda c: (
           chase(c, "policecar", [0, 0.5, 8, 15, 22, 29, 36, 43, 50, 57, 64],
                 [[(1250, 700), (950, 560), (650, 280)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
-          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)],
-                     STREETS3, 4, 40, again=EVERY5, out=6, speed=8, rest="graze", fl=110)
           + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
+          + landing(c, ["woodpigeon", "pigeon"], [8, 23, 38], 6, [(-1240, 300), (-900, 200), (-600, 120)],
+                    0.2, 0.5, speed=130, stay=12)
+          + colony(c, "pigeon", [(-700, 300), (700, -400)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(-250, -500), (100, 150)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
           + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=800, speed=35, rest="graze", fl=110)
-          + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=12, speed=90, sides="tb", fl=170)
+          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-600, 100, 650], 2.6, 90, fl=150)
+          + swarm(c, "bicycle", 0.3, 0.8, rate=0.8, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46, 52], "r", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=300, fl=0)
           + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "t")),
       show=["policecar"], tip=("Catch the police", "Five police cars race in with their sirens on. They run "
                                "from you: eat all five to win.", "policecar")),
     L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; pigeons on the "
-      "traffic island, houses to finish on",
-      (2600, 1500), (-900, 0, 2900), "size", lambda c: (
+      "traffic island, dogs walked along the pavements, houses to finish on",
+      (2400, 1400), (-900, 0, 2900), "size", lambda c: (
           convoy(c, ["car", "bluecar", "greencar"], [1, 12, 22, 32, 42, 52], "l", 5, *lad(c, 0.55), speed=150,
                  spacing=150, at=-160, fl=0)
           + convoy(c, ["greencar", "car", "bluecar"], [6, 16, 26, 36, 46, 56], "l", 5, *lad(c, 0.6), speed=140,
                    spacing=150, at=200, fl=0)
-          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], ISLAND4, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
-          + formation(c, "bicycle", [4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44], "r", 4, 0.3, 0.8, speed=100,
-                      spacing=80, at=470, fl=0)
-          + formation(c, "bicycle", [1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41], "l", 4, 0.3, 0.8, speed=100,
-                      spacing=80, at=-470, fl=0)
-          + tame(c, "dog", 0.3, 0.9, rate=1.2, live=14, speed=60, reach=300, sides="tb")
-          + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=900, speed=35, rest="graze", fl=110)
+          + colony(c, "pigeon", [(-350, 20), (450, 20), (1000, 20)], 4, 0.7, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(50, 20), (850, 20)], 4, 0.7, 0.2, 0.5, speed=10, fl=110)
+          + landing(c, ["woodpigeon", "dove", "pigeon"], [4, 16, 28, 40], 6, [(0, -760), (-100, -400), (-150, 20)],
+                    0.2, 0.5, speed=120, stay=12)
+          + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 2.8, 60, fl=150)
+          + bands(c, [("dog", 0.3, 0.6)], "l", [400], 2.8, 60, fl=150)
+          + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46], "r", 4, 0.3, 0.8, speed=100,
+                      spacing=80, at=560, fl=0)
+          + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37, 43], "l", 4, 0.3, 0.8, speed=100,
+                      spacing=80, at=-560, fl=0)
+          + tame(c, "dog", 0.3, 0.9, rate=1.0, live=10, speed=60, reach=300, sides="tb")
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
           + hunter(c, "bus", 2.5, 6.5, 0.1, 1, 80, 300, 0.4, "r")),
       show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
                          "you are bigger.", "car")),
-    L("city5.xml", "Buses stop for nobody: two buses drive their beat; bicycles dodge them, and so should you",
-      (2400, 1700), (0, -500, 3000), "size", lambda c: (
+    L("city5.xml", "Buses stop for nobody: two buses drive their beat; bicycles dodge them, and so should you; "
+      "pigeons wait at the bus stops",
+      (2200, 1600), (0, -500, 3000), "size", lambda c: (
           lane(c, "bus", 3.0, 6.0, [(-300, -450), (-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500)],
                130, [0, 6], closed=True)
-          + heap_mix(c, [(("pigeon", "woodpigeon"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)],
-                     STREETS5, 4, 40, again=EVERY5, out=6, speed=8, rest="sit", fl=110)
+          + colony(c, "woodpigeon", [(-950, -420), (950, 380)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-420, 560), (420, -560), (0, 60)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["dove", "pigeon"], [4, 19, 34], 6, [(250, -880), (180, -650), (260, -470)],
                     0.2, 0.5, speed=120, stay=12)
           + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=850, speed=50, rest="graze", fl=150)
-          + swarm(c, "bicycle", 0.3, 0.9, rate=1.0, live=10, speed=100, sides="lr", fl=190, avoid=["bus"])
+          + swarm(c, "bicycle", 0.3, 0.9, rate=1.0, live=8, speed=100, sides="lr", fl=190, avoid=["bus"])
           + swarm(c, "bicycle", *lad(c, 0.4), rate=0.5, live=5, speed=100, sides="lr", fl=190, avoid=["bus"])
+          + rows(c, "bicycle", "l", -650, 5.0, 2, 80, 0.3, 0.6, 85, avoid=["bus"])
+          + rows(c, "bicycle", "r", 680, 5.0, 2, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
           + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
-          + swarm(c, "dog", 0.3, 0.9, rate=1.2, live=12, speed=70, sides="tb", fl=170)),
+          + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 3.0, 55, fl=140)
+          + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)),
       show=["bus"], tip=("Buses", "Buses drive their beat and eat anything smaller in their way. Cross behind "
                          "them.", "bus")),
-    L("city6.xml", "Walkies: dogs are walked round the park on their paths and slip the lead when you come near",
-      (2400, 1700), (500, 300, 3000), "size", lambda c: (
+    L("city6.xml", "Walkies: dogs are walked round the park on their paths and slip the lead when you come near; "
+      "pigeons drop onto the lawns, bicycles ride the paths",
+      (2200, 1600), (500, 300, 3000), "size", lambda c: (
           patrol(c, "dog", 14, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
           + patrol(c, "dog", 6, 0.3, 0.7, shape="oval", at=(-100, 0), rx=1000, ry=700, speed=50)
+          + beat(c, ["dog"], 14, "eight", (0, 50), 850, 500, 45, 0.25, 0.6, rate=0.7, fl=130)
           + herd(c, "dog", 6, 0.3, 0.7, at=(500, 380), radius=200, speed=35, rest="graze", fl=110)
-          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], PATHS6, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="graze", fl=110)
-          + swarm(c, "bicycle", 0.3, 0.8, rate=1.2, live=14, speed=90, sides="tb", fl=170)
+          + landing(c, ["pigeon", "dove"], [2, 14, 26, 38], 6, [(-1240, 700), (-900, 500), (-600, 350)],
+                    0.2, 0.5, speed=120, stay=10)
+          + landing(c, ["woodpigeon", "pigeon"], [8, 20, 32], 6, [(1240, -700), (900, -500), (500, -350)],
+                    0.2, 0.5, speed=120, stay=10)
+          + colony(c, "dove", [(-600, -450), (650, 550)], 5, 0.6, 0.2, 0.5, speed=10, fl=110)
+          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-800, 0, 800], 2.6, 90, fl=150)
+          + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=180, fl=0)
           + stream(c, "bicycle", *lad(c, 0.55), rate=0.5, live=5, speed=110, side="r")
@@ -1906,16 +1936,17 @@ LEVELS = [
           + hunter(c, "bus", 2.5, 6.5, 0.12, 1, 80, 300, 0.4, "lr")),
       show=["dog"], tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across "
                          "the paths.", "dog")),
-    L("city7.xml", "The old town: houses stand still while buses hunt the streets and police race through; eat "
-      "the houses last",
-      (2500, 1700), (-900, -600, 3100), "size", lambda c: (
+    L("city7.xml", "The old town: houses stand still while buses hunt the streets and police race through; "
+      "pigeons roost round the houses; eat the houses last",
+      (2300, 1600), (-900, -600, 3100), "size", lambda c: (
           placed(c, "house", [(-620, -330), (0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)],
                  *lad(c, 0.85))
-          + heap_mix(c, [(("pigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)], OLDTOWN7, 4, 40,
-                     again=EVERY5, out=6, speed=8, rest="sit", fl=110)
+          + colony(c, "dove", [(-620, -330), (700, -500), (900, 600)], 5, 0.6, 0.2, 0.5, speed=12, fl=110)
+          + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 0.6, 0.2, 0.5, speed=12, fl=110)
           + tame(c, "dog", 0.3, 0.9, rate=0.8, live=8, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=5, speed=70, reach=300)
-          + herd(c, "bicycle", 14, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
+          + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
+          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 2.6, 70, fl=150)
           + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
                       speed=100, spacing=80, at=-820, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
@@ -1929,133 +1960,161 @@ LEVELS = [
           + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 3, 0.2, 0.5, speed=40, fl=150)
           + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 3, 0.2, 0.5, speed=40,
                  fl=150)
-          + heap_mix(c, [(("woodpigeon", "dove"), 0.2, 0.5), ("dog", 0.25, 0.6), ("bicycle", 0.3, 0.6)],
-                     STREETS8, 4, 40, again=EVERY5, out=6, speed=8, rest="sit")
+          + landing(c, ["woodpigeon", "dove"], [4, 16, 28, 40], 6, [(-1340, -500), (-900, -300), (-500, -150)],
+                    0.2, 0.5, speed=130, stay=10)
           + herd(c, "dog", 14, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 6, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
+          + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
+          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-800, 700], 2.6, 90, fl=150)
+          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "t", [-1200, 1200], 2.6, 80, fl=150)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
-          + swarm(c, "bicycle", 0.3, 0.9, rate=1.2, live=14, speed=110, sides="lr", fl=200, avoid=["bus"])
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
           + hunter(c, "bus", 3.0, 8.0, 0.06, 1, 80, 320, 0.2, "lrt", minperiod=12)),
       show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
-    L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up",
-      (1500, 2100), (0, 400, 3100), "size", lambda c: (
+    L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up; "
+      "skeins of birds fly across, clouds drift by",
+      (1400, 1800), (0, 400, 3100), "size", lambda c: (
           convoy(c, ["balloon", "blueballoon", "yellowballoon", "greenballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-200, wobble=80, fl=0)
-          + convoy(c, ["yellowballoon", "greenballoon", "balloon", "blueballoon"],
-                   [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5], "b", 5, *lad(c, 0.25, 2.5), speed=55, spacing=60,
-                   at=250, wobble=70, fl=0)
-          + heap_mix(c, [(("blueballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
-                     BUNCHES1, 4, 40, again=EVERY5, out=6, speed=8, rest="graze")
-          + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=600, speed=40, rest="graze", fl=120)
+          + bands(c, [("yellowballoon", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], "b", [-560, 450], 2.9, 55,
+                  wobble=50)
+          + convoy(c, ["swallow", "gull"], [1.5, 9.5, 17.5, 25.5, 33.5, 41.5], "l", 6, 0.25, 0.6, speed=90,
+                   spacing=55, at=-500, wobble=70, fl=0)
+          + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=550, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
-          + swarm(c, "swallow", 0.25, 0.6, rate=1.0, live=10, speed=80, sides="lr", fl=160)
-          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "l", 0.3, 0.8, speed=35, stay=20, fl=0)
+          + swarm(c, "swallow", 0.25, 0.6, rate=1.4, live=14, speed=80, sides="lr", fl=160)
+          + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
+                       [(-350, -550), (300, -200), (-300, 250), (350, 550)], 3, 1.0)
+          + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.5, 5, 55, 0.25, 0.6)
+          + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 2.0, 40, wobble=60)
           + swarm(c, "gull", *lad(c, 0.5), rate=0.4, live=4, speed=90, sides="lr", fl=180)
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
       show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
-      (1700, 2300), (-400, 600, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(-1000, 330), (1000, 330)], 140, [0.5, 24, 47, 70])
-          + lane(c, "plane", 3.0, 5.0, [(1000, 960), (-1000, 960)], 140, [12, 35, 58])
+      (1300, 1700), (-350, 550, 3100), "size", lambda c: (
+          lane(c, "plane", 3.0, 5.0, [(800, 230), (-800, 230)], 200, [0.5, 24, 47, 70])
+          + lane(c, "plane", 3.0, 5.0, [(-800, 800), (800, 800)], 170, [12, 35, 58])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
-          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
-          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
-                     BUNCHES2, 4, 40, again=EVERY5, out=6, speed=8, rest="sit", fl=110)
-          + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
+          + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "l", [-800, -100, 650], 2.0, 90, fl=150)
+          + convoy(c, ["balloon", "greenballoon"], [0, 6, 12, 18, 24, 30, 36, 42], "b", 5, 0.2, 0.5, speed=60,
+                   spacing=55, at=-350, wobble=60, fl=0)
+          + bands(c, [("yellowballoon", 0.2, 0.5), ("blueballoon", 0.2, 0.5)], "b", [-550, 550], 2.0, 55,
+                  wobble=50)
+          + swarm(c, "bird", 0.25, 0.6, rate=1.3, live=14, speed=70, sides="lr", fl=150)
+          + sky_flock(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
+                       [(-350, -450), (350, -100), (300, 550)], 3, 1.0)
+          + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
     L("sky3.xml", "Helicopters hover and dodge the planes; the planes hunt anything smaller, you included",
-      (1800, 2300), (500, 0, 3200), "size", lambda c: (
+      (1500, 1800), (450, 0, 3200), "size", lambda c: (
           placed(c, "helicopter", [(250, -230), (780, 220)], *lad(c, 0.5))
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
-          + stream(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=90, side="l")
-          + herd(c, "gull", 14, 0.25, 0.6, at=(0, 0), radius=750, speed=40, rest="graze", fl=120)
-          + heap_mix(c, [(("greenballoon", "yellowballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
-                     BUNCHES3, 5, 40, again=EVERY5, out=6, speed=8, rest="sit")
+          + stream(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=90, side="l")
+          + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
+          + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 0.7, 6, 55, 0.25, 0.6)
+          + sky_flock(c, [("balloon", 0.25, 0.6), ("cloud", 0.25, 0.6), ("gull", 0.25, 0.6)],
+                       [(-400, -500), (200, 350), (-350, 450), (350, -350)], 2, 0.8)
+          + bands(c, [("swallow", 0.25, 0.6), ("bird", 0.25, 0.6)], "l", [-750, 100, 650], 2.8, 80, fl=150)
+          + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6)], "r", [-600, 450], 2.5, 90, fl=150)
+          + convoy(c, ["greenballoon", "yellowballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 5, 0.2, 0.5,
+                   speed=60, spacing=55, at=-400, wobble=70, fl=0)
+          + bands(c, [("cloud", 0.3, 0.7)], "l", [-800, -300, 250, 750], 2.4, 40, wobble=60)
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
-          + lane(c, "plane", 2.5, 4.0, [(1000, -100), (-1000, -100)], 220, [0.2])
-          + hunter(c, "plane", 2.5, 6.0, 0.06, 1, 100, 320, 0.4, "lr", minperiod=12)),
+          + lane(c, "plane", 2.5, 4.0, [(900, -100), (-900, -100)], 220, [0.2])
+          + hunter(c, "plane", 2.5, 6.0, 0.05, 1, 90, 280, 0.4, "lr", minperiod=18)),
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
                                          "aeroplanes hunt you: watch the sky.", "plane")),
     L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
-      (1900, 2400), (0, -700, 3200), "size", lambda c: (
+      (1400, 1700), (0, -550, 3200), "size", lambda c: (
           formation(c, "cloud", [1, 15, 29, 43, 57], "r", 4, *lad(c, 0.55), speed=70, spacing=170, at=-760,
                     wobble=120, fl=0)
           + formation(c, "cloud", [8, 22, 36, 50], "r", 4, *lad(c, 0.65), speed=70, spacing=170, at=-250,
                       wobble=120, fl=0)
-          + formation(c, "cloud", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "r", 5, 0.3, 0.8, speed=80,
-                      spacing=120, at=-560, wobble=100, fl=0)
-          + formation(c, "cloud", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38], "r", 5, 0.3, 0.8, speed=80,
-                      spacing=120, at=100, wobble=300, fl=0)
-          + swarm(c, "bird", 0.25, 0.7, rate=1.2, live=12, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
+          + bands(c, [("cloud", 0.25, 0.6)], "r", [-750, -250, 300, 750], 3.0, 75, wobble=80)
+          + sky_flock(c, [("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
+                       [(-400, -500), (150, -420), (400, -200), (-300, 300), (300, 500), (-200, -720)], 3, 1.0,
+                       fl=120)
+          + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-650, 200, 700], 2.0,
+                  110, fl=170)
+          + swarm(c, "bird", 0.25, 0.7, rate=0.6, live=5, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
           + swarm(c, "gull", *lad(c, 0.3), rate=0.6, live=6, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
-          + herd(c, "swallow", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
+          + sky_updraft(c, ["blueballoon", "greenballoon"], [-350, 350], 0.8, 8, 60, 0.25, 0.6)
           + wave(c, "blueballoon", [2, 2.5, 3, 10, 10.5, 11, 18, 18.5, 19, 26, 26.5, 27], "b", 0.25, 0.7, speed=65,
                  stay=14, fl=0)
           + wave(c, "yellowballoon", [6, 6.5, 7, 14, 14.5, 15, 22, 22.5, 23, 30, 30.5, 31], "b", 0.25, 0.7,
                  speed=65, stay=14, fl=0)
-          + heap_mix(c, [(("balloon", "blueballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
-                     BUNCHES4, 4, 40, again=EVERY5, out=6, speed=8, rest="graze", fl=110)
-          + swooper(c, "plane", 2.5, 6.5, [12, 28], [(-1100, -1300), (-500, -800), (100, -500)], 110, 340, 0.3)),
+          + swooper(c, "plane", 2.5, 6.5, [18, 36], [(-1100, -1300), (-500, -800), (100, -500)], 100, 300, 0.3,
+                    out=14)),
       show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
                            "then eat the clouds.", "cloud")),
     L("sky5.xml", "Balloons burst on aeroplanes (one kind: the balloons are the idea): planes dive through the "
       "updraft; eat the balloons before they pop",
-      (1800, 2500), (-300, 800, 3300), "size", lambda c: (
+      (1600, 2100), (-300, 850, 3300), "size", lambda c: (
           convoy(c, ["balloon", "yellowballoon", "blueballoon", "greenballoon"],
                  [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "b", 6, *lad(c, 0.1, 2.8), speed=55, spacing=55,
                  at=-300, wobble=60, fl=0)
+          + bands(c, [("balloon", 0.2, 0.5), ("blueballoon", 0.2, 0.5), ("yellowballoon", 0.2, 0.5),
+                      ("greenballoon", 0.2, 0.5)], "b", [-650, -350, -100, 250, 450, 650], 1.3, 55, wobble=50)
+          + sky_updraft(c, ["yellowballoon", "balloon"], [-450, 0, 450], 1.0, 10, 55, 0.2, 0.5)
+          + bands(c, [("blueballoon", 0.2, 0.5), ("greenballoon", 0.2, 0.5)], "l", [-700, -350], 2.0, 45, wobble=60)
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
-          + stream(c, "blueballoon", 0.2, 0.6, rate=1.2, live=12, speed=50, side="b", variance=10)
-          + heap_mix(c, [(("yellowballoon", "balloon"), 0.2, 0.5), ("gull", 0.25, 0.6), ("cloud", 0.25, 0.6)],
-                     BUNCHES5, 6, 40, again=EVERY5, out=6, speed=8, rest="sit")
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
           + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
-          + lane(c, "plane", 3.0, 5.0, [(1000, 600), (-1000, 600)], 240, [0.5])
+          + current(c, "cloud", "l", -500, 4.0, 0.25, 0.6, 40, wobble=60)
+          + lane(c, "plane", 3.0, 5.0, [(900, 650), (-900, 650)], 200, [], spaced=[0.3])
           + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
       show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
                                                     "Eat the balloons before the planes get them.", "plane")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
-      (2000, 2200), (700, 700, 3300), "size", lambda c: (
+      (1500, 1700), (600, 650, 3300), "size", lambda c: (
           swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
-          + placed(c, "airship", [(380, 420), (1000, 1000)], *lad(c, 0.55))
+          + placed(c, "airship", [(300, 350), (-550, -650)], *lad(c, 0.55))
           + convoy(c, ["bird", "gull", "swallow"], [1, 6, 11, 16, 21, 26, 31, 36, 41], "r", 5, *lad(c, 0.3, 2.5),
                    speed=85, spacing=50, at=650, wobble=80, fl=0)
-          + herd(c, "swallow", 8, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
-          + herd(c, "gull", 6, 0.25, 0.6, at=(600, 500), radius=200, speed=40, rest="graze", fl=120)
-          + stream(c, "yellowballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + stream(c, "greenballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + heap_mix(c, [(("yellowballoon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
-                     BUNCHES6, 4, 40, again=EVERY5, out=6, speed=8, rest="graze", fl=110)
+          + herd(c, "swallow", 12, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
+          + herd(c, "gull", 6, 0.25, 0.6, at=(500, 450), radius=200, speed=40, rest="graze", fl=120)
+          + bands(c, [("yellowballoon", 0.25, 0.7), ("greenballoon", 0.25, 0.7)], "b", [-550, 150], 2.4, 55,
+                  wobble=60)
+          + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
+          + bands(c, [("cloud", 0.25, 0.6)], "l", [-700, -150, 450], 2.6, 40, wobble=80)
+          + bands(c, [("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-400, 250], 2.4, 85, fl=150)
+          + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], [(-450, -400), (200, -150), (-300, 400)],
+                       3, 0.8)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
-          + hunter(c, "plane", 3.0, 6.5, 0.1, 1, 100, 330, 0.3, "lr")),
+          + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
       show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
                              "way.", "airship")),
     L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
-      (2000, 2300), (0, 0, 3400), "size", lambda c: (
+      (1600, 1800), (0, 0, 3400), "size", lambda c: (
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
-                 "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
-          + stream(c, "blueballoon", 0.25, 0.6, rate=1.0, live=10, speed=55, side="b", variance=10)
-          + heap_mix(c, [(("balloon", "greenballoon"), 0.2, 0.5), ("cloud", 0.25, 0.6), ("swallow", 0.25, 0.6)],
-                     BUNCHES7, 5, 40, again=EVERY5, out=6, speed=8, rest="graze")
-          + herd(c, "bird", 14, 0.25, 0.6, at=(0, 0), radius=800, speed=40, rest="graze", fl=120)
-          + swarm(c, "gull", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
-          + swarm(c, "swallow", 0.25, 0.6, rate=0.8, live=8, speed=85, sides="lr", fl=170, out=15)
+                 "b", 3, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
+          + stream(c, "blueballoon", 0.25, 0.6, rate=0.6, live=6, speed=55, side="b", variance=10)
+          + bands(c, [("yellowballoon", 0.25, 0.6), ("blueballoon", 0.25, 0.6)], "b", [-550, 150], 2.4, 55,
+                  wobble=50)
+          + convoy(c, ["swallow", "gull"], [3, 11, 19, 27, 35, 43], "r", 5, 0.25, 0.6, speed=90, spacing=55,
+                   at=-700, wobble=60, fl=160)
+          + herd(c, "bird", 10, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
+          + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 2.0, 85, fl=150)
+          + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)],
+                       [(-500, -550), (450, -600), (-400, 550),
+                        (450, 300)], 3, 0.8, fl=120)
+          + swarm(c, "gull", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
+          + swarm(c, "swallow", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
           + formation(c, "cloud", [2, 16, 30, 44, 58], "l", 3, *lad(c, 0.45), speed=60, spacing=170, at=300,
                       wobble=100, fl=0)
-          + wave(c, "cloud", [1 + 2 * k for k in range(20)], "l", 0.3, 0.8, speed=40, stay=20, fl=0)
+          + bands(c, [("cloud", 0.3, 0.8)], "l", [-800, -450, 600, 800], 2.8, 40, wobble=60)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
-          + lane(c, "plane", 3.0, 7.0, [(1040, -260), (-1150, -260)], 200, [0.5, 24, 48, 72])
-          + lane(c, "plane", 3.0, 6.0, [(-1040, 420), (1150, 420)], 200, [16, 40, 64])
-          + swooper(c, "plane", 3.0, 8.0, [18, 42], [(-1040, -1190), (-700, -800), (-400, -600)], 110, 380, 0.2,
-                    out=14)),
+          + lane(c, "plane", 3.0, 7.0, [(850, -260), (-950, -260)], 160, [24, 48, 72], spaced=[0.2])
+          + lane(c, "plane", 3.0, 6.0, [(-850, 500), (950, 500)], 200, [16, 40, 64])
+          + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
+                    out=12)),
       show=["balloon", "plane"]),
+
 ]
 
 LEVELS += [
