@@ -1175,6 +1175,39 @@ def convoy(c, looks, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble=0
 
 
 # ---------------------------------------------------------------------------------------------
+# --- Set pieces of the city
+
+
+def city_streets(c, lanes, every, speed, fl=0, wobble=0.0):
+    """The streets and their traffic: each lane (side, at, kind, lo, hi) a single file of one kind
+    driving across the field from `side`, `at` across it (see current), one every `every`
+    seconds, already strung over the whole street at the start and fed for good; neighbouring
+    lanes drive opposite ways, the lanes staggered so that their members do not line up."""
+    out = []
+    for k, (side, at, kind, lo, hi) in enumerate(lanes):
+        out += current(c, kind, side, at, every, lo, hi, speed, wobble=wobble, fl=fl,
+                       phase=round((k * 0.37) % 1.0, 2))
+    return out
+
+
+def city_traffic(c, looks, side, at, every, lo, hi, speed, fl=0, wobble=0.0, strict=False):
+    """One lane of traffic in several looks of a family (red, blue and green cars, pigeons of
+    every feather): a single file from `side` (see current), one vehicle every `every` seconds,
+    the looks taking turns along the file (one emitter a look). strict: the traffic keeps to
+    its lane without weaving (see rows)."""
+    n = len(looks)
+    out = []
+    for j, kind in enumerate(looks):
+        if strict:
+            out += rows(c, kind, side, at, every * n, 1, 0, lo, hi, speed, wobble=wobble, fl=fl,
+                        phase=round(j / float(n), 3))
+        else:
+            out += current(c, kind, side, at, every * n, lo, hi, speed, wobble=wobble, fl=fl,
+                           phase=round(j / float(n), 3))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
 # The worlds in play order: their levels, and the goal (times the start area) and growth rate
 # of their first and last level. Each world's first level asks more than the previous world's
 # first level; levels in between are interpolated unless their row says otherwise.
@@ -1709,21 +1742,24 @@ LEVELS = [
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39], "l", 4, *lad(c, 0.3, 2.5), speed=110, spacing=80,
                       at=150, fl=0)
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
-                      at=-180, fl=0)),
+                      at=-180, fl=0)
+          + city_streets(c, [("l", -430, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
+                             ("r", 430, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.6, 70, fl=110)),
       show=["pigeon"]),
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big; "
       "pigeons are fed on the square inside the ring, dogs walked round the block, bicycles ride the streets",
       (2200, 1500), (-600, -200, 2800), "size", lambda c: (
           ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 820, 480, 140, *lad(c, 0.7))
-          + colony(c, "dove", [(-420, -150), (0, 220)], 5, 0.6, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "pigeon", [(380, 150), (60, -200)], 5, 0.6, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(-420, -150), (0, 220)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(380, 150), (60, -200)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["woodpigeon", "pigeon"], [5, 20, 35], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
           + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
           + beat(c, ["dog"], 12, "box", (0, 0), 980, 640, 35, 0.3, 0.7, rate=0.6, fl=120)
-          + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 2.5, 90, fl=150)
-          + bands(c, [("bicycle", 0.3, 0.6)], "r", [-650], 2.5, 90, fl=150)
-          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 2.5, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 1.6, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6)], "r", [-650], 1.6, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 1.8, 90, fl=150)
+          + city_streets(c, [("l", -250, "dog", 0.3, 0.6), ("r", 250, "bicycle", 0.3, 0.6)], 1.6, 80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
           + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
@@ -1732,18 +1768,20 @@ LEVELS = [
                          "eat it.", "car")),
     L("city3.xml", "Catch the police: five police cars race in with their sirens on and run from you; eat them",
       (2200, 1550), (500, 450, 2900), ("specials", 5), lambda c: (
-          chase(c, "policecar", [0, 0.5, 8, 15, 22, 29, 36, 43, 50, 57, 64],
-                [[(1250, 700), (950, 560), (650, 280)], [(-1300, -650), (-300, -100), (250, 250)]],
+          chase(c, "policecar", [0, 6, 1.5, 14, 21, 28, 35, 42, 49, 56, 63],
+                [[(1250, 600), (850, 560), (450, 300)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
           + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
           + landing(c, ["woodpigeon", "pigeon"], [8, 23, 38], 6, [(-1240, 300), (-900, 200), (-600, 120)],
                     0.2, 0.5, speed=130, stay=12)
-          + colony(c, "pigeon", [(-700, 300), (700, -400)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "dove", [(-250, -500), (100, 150)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-700, 300), (700, -400)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(-250, -500), (100, 150)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
           + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=800, speed=35, rest="graze", fl=110)
-          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-600, 100, 650], 2.6, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-600, 100, 650], 1.6, 90, fl=150)
+          + city_traffic(c, ["car", "bluecar", "greencar"], "r", -250, 1.6, 0.3, 0.6, 90)
+          + city_traffic(c, ["greencar", "car", "bluecar"], "r", 380, 1.6, 0.3, 0.6, 90)
           + swarm(c, "bicycle", 0.3, 0.8, rate=0.8, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46, 52], "r", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=300, fl=0)
@@ -1753,20 +1791,17 @@ LEVELS = [
     L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; pigeons on the "
       "traffic island, dogs walked along the pavements, houses to finish on",
       (2400, 1400), (-900, 0, 2900), "size", lambda c: (
-          convoy(c, ["car", "bluecar", "greencar"], [1, 12, 22, 32, 42, 52], "l", 5, *lad(c, 0.55), speed=150,
-                 spacing=150, at=-160, fl=0)
-          + convoy(c, ["greencar", "car", "bluecar"], [6, 16, 26, 36, 46, 56], "l", 5, *lad(c, 0.6), speed=140,
-                   spacing=150, at=200, fl=0)
-          + colony(c, "pigeon", [(-350, 20), (450, 20), (1000, 20)], 4, 0.7, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "dove", [(50, 20), (850, 20)], 4, 0.7, 0.2, 0.5, speed=10, fl=110)
+          convoy(c, ["car", "bluecar", "greencar"], [1, 7, 13, 19, 25, 31, 37, 43, 49, 55], "l", 5, *lad(c, 0.55),
+                 speed=150, spacing=150, at=-160, fl=0)
+          + convoy(c, ["greencar", "car", "bluecar"], [4, 10, 16, 22, 28, 34, 40, 46, 52, 58], "l", 5, *lad(c, 0.6),
+                   speed=140, spacing=150, at=200, fl=0)
+          + colony(c, "pigeon", [(-350, 20), (450, 20), (1000, 20)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(50, 20), (850, 20)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["woodpigeon", "dove", "pigeon"], [4, 16, 28, 40], 6, [(0, -760), (-100, -400), (-150, 20)],
                     0.2, 0.5, speed=120, stay=12)
-          + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 2.8, 60, fl=150)
-          + bands(c, [("dog", 0.3, 0.6)], "l", [400], 2.8, 60, fl=150)
-          + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46], "r", 4, 0.3, 0.8, speed=100,
-                      spacing=80, at=560, fl=0)
-          + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37, 43], "l", 4, 0.3, 0.8, speed=100,
-                      spacing=80, at=-560, fl=0)
+          + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 1.6, 60, fl=150)
+          + bands(c, [("dog", 0.3, 0.6)], "l", [400], 1.6, 60, fl=150)
+          + city_streets(c, [("r", 560, "bicycle", 0.3, 0.8), ("l", -560, "bicycle", 0.3, 0.8)], 1.5, 95)
           + tame(c, "dog", 0.3, 0.9, rate=1.0, live=10, speed=60, reach=300, sides="tb")
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
           + hunter(c, "bus", 2.5, 6.5, 0.1, 1, 80, 300, 0.4, "r")),
@@ -1777,17 +1812,18 @@ LEVELS = [
       (2200, 1600), (0, -500, 3000), "size", lambda c: (
           lane(c, "bus", 3.0, 6.0, [(-300, -450), (-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500)],
                130, [0, 6], closed=True)
-          + colony(c, "woodpigeon", [(-950, -420), (950, 380)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "pigeon", [(-420, 560), (420, -560), (0, 60)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "woodpigeon", [(-950, -420), (950, 380)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-420, 560), (420, -560), (0, 60)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["dove", "pigeon"], [4, 19, 34], 6, [(250, -880), (180, -650), (260, -470)],
                     0.2, 0.5, speed=120, stay=12)
           + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=850, speed=50, rest="graze", fl=150)
           + swarm(c, "bicycle", 0.3, 0.9, rate=1.0, live=8, speed=100, sides="lr", fl=190, avoid=["bus"])
           + swarm(c, "bicycle", *lad(c, 0.4), rate=0.5, live=5, speed=100, sides="lr", fl=190, avoid=["bus"])
-          + rows(c, "bicycle", "l", -650, 5.0, 2, 80, 0.3, 0.6, 85, avoid=["bus"])
-          + rows(c, "bicycle", "r", 680, 5.0, 2, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
+          + rows(c, "bicycle", "l", -650, 2.5, 3, 80, 0.3, 0.6, 85, avoid=["bus"])
+          + rows(c, "bicycle", "r", 680, 2.5, 3, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
+          + city_traffic(c, ["car", "greencar", "bluecar"], "r", -120, 1.8, 0.3, 0.6, 85)
           + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
-          + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 3.0, 55, fl=140)
+          + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 1.6, 55, fl=140)
           + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)),
       show=["bus"], tip=("Buses", "Buses drive their beat and eat anything smaller in their way. Cross behind "
                          "them.", "bus")),
@@ -1796,14 +1832,17 @@ LEVELS = [
       (2200, 1600), (500, 300, 3000), "size", lambda c: (
           patrol(c, "dog", 14, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
           + patrol(c, "dog", 6, 0.3, 0.7, shape="oval", at=(-100, 0), rx=1000, ry=700, speed=50)
-          + beat(c, ["dog"], 14, "eight", (0, 50), 850, 500, 45, 0.25, 0.6, rate=0.7, fl=130)
+          + beat(c, ["dog"], 10, "eight", (0, 50), 850, 500, 45, 0.25, 0.6, rate=0.7, fl=130)
           + herd(c, "dog", 6, 0.3, 0.7, at=(500, 380), radius=200, speed=35, rest="graze", fl=110)
           + landing(c, ["pigeon", "dove"], [2, 14, 26, 38], 6, [(-1240, 700), (-900, 500), (-600, 350)],
                     0.2, 0.5, speed=120, stay=10)
           + landing(c, ["woodpigeon", "pigeon"], [8, 20, 32], 6, [(1240, -700), (900, -500), (500, -350)],
                     0.2, 0.5, speed=120, stay=10)
-          + colony(c, "dove", [(-600, -450), (650, 550)], 5, 0.6, 0.2, 0.5, speed=10, fl=110)
-          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-800, 0, 800], 2.6, 90, fl=150)
+          + colony(c, "dove", [(-600, -450), (650, 550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-100, 500), (200, -550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-800, 0, 800], 1.6, 90, fl=150)
+          + city_traffic(c, ["bluecar", "car", "greencar"], "l", -420, 1.8, 0.3, 0.6, 90, strict=True)
+          + city_traffic(c, ["car", "greencar", "bluecar"], "r", 460, 1.8, 0.3, 0.6, 90, strict=True)
           + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=180, fl=0)
@@ -1818,12 +1857,15 @@ LEVELS = [
       (2300, 1600), (-900, -600, 3100), "size", lambda c: (
           placed(c, "house", [(-620, -330), (0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)],
                  *lad(c, 0.85))
-          + colony(c, "dove", [(-620, -330), (700, -500), (900, 600)], 5, 0.6, 0.2, 0.5, speed=12, fl=110)
-          + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 0.6, 0.2, 0.5, speed=12, fl=110)
+          + colony(c, "dove", [(-620, -330), (700, -500), (900, 600)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
+          + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
           + tame(c, "dog", 0.3, 0.9, rate=0.8, live=8, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=5, speed=70, reach=300)
           + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
-          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 2.6, 70, fl=150)
+          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.6, 70, fl=150)
+          + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("t", -350, "dog", 0.3, 0.6),
+                             ("b", 450, "bicycle", 0.3, 0.6)], 1.7, 75, fl=110)
+          + city_traffic(c, ["greencar", "bluecar", "car"], "l", 560, 1.8, 0.3, 0.6, 90, strict=True)
           + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
                       speed=100, spacing=80, at=-820, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
@@ -1842,8 +1884,11 @@ LEVELS = [
           + herd(c, "dog", 14, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 6, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
-          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-800, 700], 2.6, 90, fl=150)
-          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "t", [-1200, 1200], 2.6, 80, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-800, 700], 1.6, 90, fl=150)
+          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "t", [-1200, 1200], 1.6, 80, fl=150)
+          + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.8, 0.3, 0.6, 90)
+          + city_streets(c, [("l", -350, "bicycle", 0.3, 0.6), ("b", -450, "dog", 0.3, 0.6),
+                             ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
           + hunter(c, "bus", 3.0, 8.0, 0.06, 1, 80, 320, 0.2, "lrt", minperiod=12)),
