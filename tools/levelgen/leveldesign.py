@@ -1731,11 +1731,11 @@ LEVELS = [
           + placed(c, "pigeon", [(-260, -150), (240, 160)], 0.2, 0.5)
           + placed(c, "woodpigeon", [(250, -180), (0, -250)], 0.2, 0.5)
           + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
-          + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 18, 30], 6, [(-940, -640), (-650, -420), (-380, -200)],
-                    0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 8, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
-          + herd(c, "dog", 8, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
-          + beat(c, ["dog"], 10, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
+          + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 14, 22, 30, 38], 6,
+                    [(-940, -640), (-650, -420), (-380, -200)], 0.2, 0.5, speed=120, stay=12)
+          + herd(c, "dog", 6, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
+          + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
+          + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
           + beat(c, ["bicycle"], 16, "oval", (0, 0), 720, 500, 70, 0.3, 0.8, rate=0.8, fl=140)
@@ -1754,12 +1754,13 @@ LEVELS = [
           + colony(c, "pigeon", [(380, 150), (60, -200)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["woodpigeon", "pigeon"], [5, 20, 35], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
-          + beat(c, ["dog"], 12, "box", (0, 0), 980, 640, 35, 0.3, 0.7, rate=0.6, fl=120)
+          + herd(c, "dog", 8, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
+          + beat(c, ["dog"], 10, "box", (0, 0), 980, 640, 35, 0.3, 0.7, rate=0.6, fl=120)
           + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 1.6, 90, fl=150)
           + bands(c, [("bicycle", 0.3, 0.6)], "r", [-650], 1.6, 90, fl=150)
           + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 1.8, 90, fl=150)
-          + city_streets(c, [("l", -250, "dog", 0.3, 0.6), ("r", 250, "bicycle", 0.3, 0.6)], 1.6, 80)
+          + city_traffic(c, ["bluecar", "greencar", "car"], "l", -250, 1.6, 0.3, 0.6, 80, strict=True)
+          + city_streets(c, [("r", 250, "bicycle", 0.3, 0.6)], 1.6, 80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
           + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
@@ -1767,16 +1768,17 @@ LEVELS = [
       show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
                          "eat it.", "car")),
     L("city3.xml", "Catch the police: five police cars race in with their sirens on and run from you; eat them",
-      (2200, 1550), (500, 450, 2900), ("specials", 5), lambda c: (
-          chase(c, "policecar", [0, 6, 1.5, 14, 21, 28, 35, 42, 49, 56, 63],
-                [[(1250, 600), (850, 560), (450, 300)], [(-1300, -650), (-300, -100), (250, 250)]],
+      (2200, 1550), (750, 420, 2900), ("specials", 5), lambda c: (
+          chase(c, "policecar", [0, 8, 1.5, 15, 3.5, 22, 29, 36, 43, 50, 57, 64],
+                [[(1000, 650), (750, 560), (450, 300), (50, 150)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
           + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
           + landing(c, ["woodpigeon", "pigeon"], [8, 23, 38], 6, [(-1240, 300), (-900, 200), (-600, 120)],
                     0.2, 0.5, speed=130, stay=12)
-          + colony(c, "pigeon", [(-700, 300), (700, -400)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "dove", [(-250, -500), (100, 150)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-700, 300), (700, -400)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(-250, -500), (100, 150)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + city_streets(c, [("t", -500, "dog", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=800, speed=35, rest="graze", fl=110)
           + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-600, 100, 650], 1.6, 90, fl=150)
@@ -1802,7 +1804,9 @@ LEVELS = [
           + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 1.6, 60, fl=150)
           + bands(c, [("dog", 0.3, 0.6)], "l", [400], 1.6, 60, fl=150)
           + city_streets(c, [("r", 560, "bicycle", 0.3, 0.8), ("l", -560, "bicycle", 0.3, 0.8)], 1.5, 95)
-          + tame(c, "dog", 0.3, 0.9, rate=1.0, live=10, speed=60, reach=300, sides="tb")
+          + tame(c, "dog", 0.3, 0.9, rate=0.6, live=5, speed=60, reach=300, sides="tb")
+          + city_traffic(c, ["dove", "pigeon", "woodpigeon"], "t", -450, 1.6, 0.2, 0.5, 80)
+          + city_streets(c, [("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
           + hunter(c, "bus", 2.5, 6.5, 0.1, 1, 80, 300, 0.4, "r")),
       show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
@@ -1819,9 +1823,10 @@ LEVELS = [
           + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=850, speed=50, rest="graze", fl=150)
           + swarm(c, "bicycle", 0.3, 0.9, rate=1.0, live=8, speed=100, sides="lr", fl=190, avoid=["bus"])
           + swarm(c, "bicycle", *lad(c, 0.4), rate=0.5, live=5, speed=100, sides="lr", fl=190, avoid=["bus"])
-          + rows(c, "bicycle", "l", -650, 2.5, 3, 80, 0.3, 0.6, 85, avoid=["bus"])
-          + rows(c, "bicycle", "r", 680, 2.5, 3, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
+          + rows(c, "bicycle", "l", -650, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"])
+          + rows(c, "bicycle", "r", 680, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
           + city_traffic(c, ["car", "greencar", "bluecar"], "r", -120, 1.8, 0.3, 0.6, 85)
+          + city_traffic(c, ["bluecar", "car", "greencar"], "l", 260, 1.8, 0.3, 0.6, 85)
           + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
           + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 1.6, 55, fl=140)
           + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)),
@@ -1849,7 +1854,7 @@ LEVELS = [
           + stream(c, "bicycle", *lad(c, 0.55), rate=0.5, live=5, speed=110, side="r")
           + swarm(c, "car", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
           + swarm(c, "bluecar", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
-          + hunter(c, "bus", 2.5, 6.5, 0.12, 1, 80, 300, 0.4, "lr")),
+          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 70, 260, 0.5, "lr", minperiod=12)),
       show=["dog"], tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across "
                          "the paths.", "dog")),
     L("city7.xml", "The old town: houses stand still while buses hunt the streets and police race through; "
@@ -1859,8 +1864,8 @@ LEVELS = [
                  *lad(c, 0.85))
           + colony(c, "dove", [(-620, -330), (700, -500), (900, 600)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
           + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
-          + tame(c, "dog", 0.3, 0.9, rate=0.8, live=8, speed=70, reach=300)
-          + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=5, speed=70, reach=300)
+          + tame(c, "dog", 0.3, 0.9, rate=0.8, live=5, speed=70, reach=300)
+          + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
           + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.6, 70, fl=150)
           + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("t", -350, "dog", 0.3, 0.6),
@@ -1870,7 +1875,7 @@ LEVELS = [
                       speed=100, spacing=80, at=-820, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=-520, wobble=120, fl=160)
-          + hunter(c, "bus", 2.5, 7.5, 0.1, 2, 90, 340, 0.25, "rb", minperiod=10)),
+          + hunter(c, "bus", 2.5, 6.5, 0.1, 1, 80, 300, 0.3, "rb", minperiod=10)),
       show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
                            "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
@@ -1881,17 +1886,17 @@ LEVELS = [
                  fl=150)
           + landing(c, ["woodpigeon", "dove"], [4, 16, 28, 40], 6, [(-1340, -500), (-900, -300), (-500, -150)],
                     0.2, 0.5, speed=130, stay=10)
-          + herd(c, "dog", 14, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
-          + herd(c, "dog", 6, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
+          + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
+          + herd(c, "dog", 4, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
           + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-800, 700], 1.6, 90, fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "t", [-1200, 1200], 1.6, 80, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.8, 0.3, 0.6, 90)
-          + city_streets(c, [("l", -350, "bicycle", 0.3, 0.6), ("b", -450, "dog", 0.3, 0.6),
-                             ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
+          + city_streets(c, [("l", -350, "bicycle", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
+          + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
-          + hunter(c, "bus", 3.0, 8.0, 0.06, 1, 80, 320, 0.2, "lrt", minperiod=12)),
+          + hunter(c, "bus", 3.0, 7.0, 0.06, 1, 70, 280, 0.3, "lrt", minperiod=12)),
       show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up; "
