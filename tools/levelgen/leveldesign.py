@@ -1738,7 +1738,7 @@ LEVELS = [
           + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
-          + beat(c, ["bicycle"], 16, "oval", (0, 0), 720, 500, 70, 0.3, 0.8, rate=0.8, fl=140)
+          + beat(c, ["bicycle"], 12, "oval", (0, 0), 720, 500, 70, 0.3, 0.8, rate=0.8, fl=140)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39], "l", 4, *lad(c, 0.3, 2.5), speed=110, spacing=80,
                       at=150, fl=0)
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
@@ -1752,8 +1752,9 @@ LEVELS = [
           ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 820, 480, 140, *lad(c, 0.7))
           + colony(c, "dove", [(-420, -150), (0, 220)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "pigeon", [(380, 150), (60, -200)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + landing(c, ["woodpigeon", "pigeon"], [5, 20, 35], 6, [(-380, -840), (-440, -500), (-420, -150)],
+          + landing(c, ["woodpigeon", "pigeon"], [5, 13, 21, 29, 37], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
+          + city_traffic(c, ["dove", "woodpigeon", "pigeon"], "b", 420, 1.6, 0.2, 0.5, 80)
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
           + beat(c, ["dog"], 10, "box", (0, 0), 980, 640, 35, 0.3, 0.7, rate=0.6, fl=120)
           + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 1.6, 90, fl=150)
@@ -1808,7 +1809,7 @@ LEVELS = [
           + city_traffic(c, ["dove", "pigeon", "woodpigeon"], "t", -450, 1.6, 0.2, 0.5, 80)
           + city_streets(c, [("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
-          + hunter(c, "bus", 2.5, 6.5, 0.1, 1, 80, 300, 0.4, "r")),
+          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 70, 260, 0.5, "r", minperiod=12)),
       show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
                          "you are bigger.", "car")),
     L("city5.xml", "Buses stop for nobody: two buses drive their beat; bicycles dodge them, and so should you; "
@@ -1827,6 +1828,7 @@ LEVELS = [
           + rows(c, "bicycle", "r", 680, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
           + city_traffic(c, ["car", "greencar", "bluecar"], "r", -120, 1.8, 0.3, 0.6, 85)
           + city_traffic(c, ["bluecar", "car", "greencar"], "l", 260, 1.8, 0.3, 0.6, 85)
+          + colony(c, "dove", [(150, -330), (-650, 60)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
           + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 1.6, 55, fl=140)
           + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)),
@@ -1848,6 +1850,7 @@ LEVELS = [
           + bands(c, [("bicycle", 0.3, 0.6)], "t", [-800, 0, 800], 1.6, 90, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "l", -420, 1.8, 0.3, 0.6, 90, strict=True)
           + city_traffic(c, ["car", "greencar", "bluecar"], "r", 460, 1.8, 0.3, 0.6, 90, strict=True)
+          + city_traffic(c, ["woodpigeon", "dove", "pigeon"], "l", 20, 1.6, 0.2, 0.5, 80)
           + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=180, fl=0)
@@ -1868,14 +1871,14 @@ LEVELS = [
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
           + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.6, 70, fl=150)
-          + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("t", -350, "dog", 0.3, 0.6),
-                             ("b", 450, "bicycle", 0.3, 0.6)], 1.7, 75, fl=110)
+          + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.7, 75, fl=110)
+          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 1.6, 0.2, 0.5, 80)
           + city_traffic(c, ["greencar", "bluecar", "car"], "l", 560, 1.8, 0.3, 0.6, 90, strict=True)
           + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
                       speed=100, spacing=80, at=-820, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=-520, wobble=120, fl=160)
-          + hunter(c, "bus", 2.5, 6.5, 0.1, 1, 80, 300, 0.3, "rb", minperiod=10)),
+          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 70, 270, 0.4, "rb", minperiod=12)),
       show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
                            "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
@@ -1889,14 +1892,14 @@ LEVELS = [
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 4, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
-          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-800, 700], 1.6, 90, fl=150)
-          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "t", [-1200, 1200], 1.6, 80, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6), ("greencar", 0.3, 0.6)], "l", [-800, 700], 1.6, 90, fl=150)
+          + bands(c, [("bluecar", 0.3, 0.6), ("dog", 0.3, 0.6)], "t", [-1200, 1200], 1.6, 80, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.8, 0.3, 0.6, 90)
           + city_streets(c, [("l", -350, "bicycle", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
           + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
-          + hunter(c, "bus", 3.0, 7.0, 0.06, 1, 70, 280, 0.3, "lrt", minperiod=12)),
+          + hunter(c, "bus", 3.0, 6.5, 0.06, 1, 65, 260, 0.4, "lrt", minperiod=14)),
       show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up; "
