@@ -1733,8 +1733,9 @@ LEVELS = [
           + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
           + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 14, 22, 30, 38], 6,
                     [(-940, -640), (-650, -420), (-380, -200)], 0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 6, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
-          + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
+          + herd(c, "dog", 8, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
+          + herd(c, "dog", 8, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
+          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.6, 0.2, 0.5, 80)
           + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
@@ -1809,7 +1810,7 @@ LEVELS = [
           + city_traffic(c, ["dove", "pigeon", "woodpigeon"], "t", -450, 1.6, 0.2, 0.5, 80)
           + city_streets(c, [("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
-          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 70, 260, 0.5, "r", minperiod=12)),
+          + lane(c, "bus", 2.5, 5.0, [(1300, 20), (-1300, 20)], 120, [22, 47, 72])),
       show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
                          "you are bigger.", "car")),
     L("city5.xml", "Buses stop for nobody: two buses drive their beat; bicycles dodge them, and so should you; "
@@ -1857,7 +1858,8 @@ LEVELS = [
           + stream(c, "bicycle", *lad(c, 0.55), rate=0.5, live=5, speed=110, side="r")
           + swarm(c, "car", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
           + swarm(c, "bluecar", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
-          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 70, 260, 0.5, "lr", minperiod=12)),
+          + city_streets(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 1.8, 55, fl=120)
+          + lane(c, "bus", 2.5, 5.5, [(-1300, -120), (1300, -120)], 120, [20, 44, 68])),
       show=["dog"], tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across "
                          "the paths.", "dog")),
     L("city7.xml", "The old town: houses stand still while buses hunt the streets and police race through; "
@@ -1869,7 +1871,7 @@ LEVELS = [
           + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
           + tame(c, "dog", 0.3, 0.9, rate=0.8, live=5, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
-          + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
+          + herd(c, "bicycle", 8, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.6, 70, fl=150)
           + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.7, 75, fl=110)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 1.6, 0.2, 0.5, 80)
@@ -1892,7 +1894,7 @@ LEVELS = [
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 4, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
-          + bands(c, [("bicycle", 0.3, 0.6), ("greencar", 0.3, 0.6)], "l", [-800, 700], 1.6, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], "l", [-800, 700], 1.6, 90, fl=150)
           + bands(c, [("bluecar", 0.3, 0.6), ("dog", 0.3, 0.6)], "t", [-1200, 1200], 1.6, 80, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.8, 0.3, 0.6, 90)
           + city_streets(c, [("l", -350, "bicycle", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
