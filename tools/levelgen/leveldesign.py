@@ -1803,10 +1803,10 @@ LEVELS = [
           + colony(c, "dove", [(50, 20), (850, 20)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["woodpigeon", "dove", "pigeon"], [4, 16, 28, 40], 6, [(0, -760), (-100, -400), (-150, 20)],
                     0.2, 0.5, speed=120, stay=12)
-          + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 1.6, 60, fl=150)
-          + bands(c, [("dog", 0.3, 0.6)], "l", [400], 1.6, 60, fl=150)
+          + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 2.0, 60, fl=150)
+          + bands(c, [("dog", 0.3, 0.6)], "l", [400], 2.0, 60, fl=150)
           + city_streets(c, [("r", 560, "bicycle", 0.3, 0.8), ("l", -560, "bicycle", 0.3, 0.8)], 1.5, 95)
-          + tame(c, "dog", 0.3, 0.9, rate=0.6, live=5, speed=60, reach=300, sides="tb")
+          + tame(c, "dog", 0.3, 0.9, rate=0.6, live=3, speed=60, reach=300, sides="tb")
           + city_traffic(c, ["dove", "pigeon", "woodpigeon"], "t", -450, 1.6, 0.2, 0.5, 80)
           + city_streets(c, [("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
@@ -1848,17 +1848,17 @@ LEVELS = [
                     0.2, 0.5, speed=120, stay=10)
           + colony(c, "dove", [(-600, -450), (650, 550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "pigeon", [(-100, 500), (200, -550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-800, 0, 800], 1.6, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-800, 0, 800], 1.3, 90, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "l", -420, 1.8, 0.3, 0.6, 90, strict=True)
           + city_traffic(c, ["car", "greencar", "bluecar"], "r", 460, 1.8, 0.3, 0.6, 90, strict=True)
-          + city_traffic(c, ["woodpigeon", "dove", "pigeon"], "l", 20, 1.6, 0.2, 0.5, 80)
+          + city_traffic(c, ["woodpigeon", "dove", "pigeon"], "l", 20, 1.3, 0.2, 0.5, 80)
           + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=180, fl=0)
           + stream(c, "bicycle", *lad(c, 0.55), rate=0.5, live=5, speed=110, side="r")
           + swarm(c, "car", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
           + swarm(c, "bluecar", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
-          + city_streets(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 1.8, 55, fl=120)
+          + city_streets(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 2.2, 55, fl=120)
           + lane(c, "bus", 2.5, 5.5, [(-1300, -120), (1300, -120)], 120, [20, 44, 68])),
       show=["dog"], tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across "
                          "the paths.", "dog")),
@@ -1872,9 +1872,10 @@ LEVELS = [
           + tame(c, "dog", 0.3, 0.9, rate=0.8, live=5, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
           + herd(c, "bicycle", 8, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
-          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.6, 70, fl=150)
+          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.4, 70, fl=150)
           + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.7, 75, fl=110)
-          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 1.6, 0.2, 0.5, 80)
+          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 2.2, 0.2, 0.5, 80)
+          + city_traffic(c, ["car", "bluecar", "greencar"], "r", -560, 1.6, 0.3, 0.6, 90, strict=True)
           + city_traffic(c, ["greencar", "bluecar", "car"], "l", 560, 1.8, 0.3, 0.6, 90, strict=True)
           + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
                       speed=100, spacing=80, at=-820, fl=0)
@@ -1884,8 +1885,8 @@ LEVELS = [
       show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
                            "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
-      (2600, 1750), (0, 500, 3200), "size", lambda c: (
-          ring_road(c, ["car", "bluecar", "greencar"], 12, (0, -100), 1050, 620, 150, *lad(c, 0.55))
+      (2400, 1600), (0, 500, 3200), "size", lambda c: (
+          ring_road(c, ["car", "bluecar", "greencar"], 9, (0, -100), 1050, 620, 150, *lad(c, 0.55))
           + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 3, 0.2, 0.5, speed=40, fl=150)
           + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 3, 0.2, 0.5, speed=40,
                  fl=150)
@@ -1894,8 +1895,8 @@ LEVELS = [
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 4, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
-          + bands(c, [("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], "l", [-800, 700], 1.6, 90, fl=150)
-          + bands(c, [("bluecar", 0.3, 0.6), ("dog", 0.3, 0.6)], "t", [-1200, 1200], 1.6, 80, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], "l", [-700, 650], 1.5, 90, fl=150)
+          + bands(c, [("dog", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], "t", [-1100, 1100], 1.5, 80, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.8, 0.3, 0.6, 90)
           + city_streets(c, [("l", -350, "bicycle", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
           + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
