@@ -1881,7 +1881,7 @@ LEVELS = [
                       speed=100, spacing=80, at=-820, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=-520, wobble=120, fl=160)
-          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 70, 270, 0.4, "rb", minperiod=12)),
+          + hunter(c, "bus", 2.0, 4.5, 0.1, 1, 65, 250, 0.4, "rb", minperiod=12)),
       show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
                            "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
@@ -1897,8 +1897,8 @@ LEVELS = [
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
           + bands(c, [("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], "l", [-700, 650], 1.5, 90, fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], "t", [-1100, 1100], 1.5, 80, fl=150)
-          + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.8, 0.3, 0.6, 90)
-          + city_streets(c, [("l", -350, "bicycle", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
+          + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.5, 0.3, 0.6, 90)
+          + city_streets(c, [("l", -350, "dog", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
           + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
