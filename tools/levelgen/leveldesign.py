@@ -1873,7 +1873,7 @@ LEVELS = [
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
           + herd(c, "bicycle", 8, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.4, 70, fl=150)
-          + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.7, 75, fl=110)
+          + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "dog", 0.3, 0.6)], 1.7, 75, fl=110)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 2.2, 0.2, 0.5, 80)
           + city_traffic(c, ["car", "bluecar", "greencar"], "r", -560, 1.6, 0.3, 0.6, 90, strict=True)
           + city_traffic(c, ["greencar", "bluecar", "car"], "l", 560, 1.8, 0.3, 0.6, 90, strict=True)
@@ -1902,7 +1902,7 @@ LEVELS = [
           + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
-          + hunter(c, "bus", 3.0, 6.5, 0.06, 1, 65, 260, 0.4, "lrt", minperiod=14)),
+          + hunter(c, "bus", 2.5, 5.0, 0.06, 1, 55, 240, 0.5, "lrt", out=25, minperiod=14)),
       show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up; "
