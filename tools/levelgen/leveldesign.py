@@ -1874,7 +1874,7 @@ LEVELS = [
           + herd(c, "bicycle", 8, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.4, 70, fl=150)
           + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "dog", 0.3, 0.6)], 1.7, 75, fl=110)
-          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 2.2, 0.2, 0.5, 80)
+          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 1.8, 0.2, 0.5, 80)
           + city_traffic(c, ["car", "bluecar", "greencar"], "r", -560, 1.6, 0.3, 0.6, 90, strict=True)
           + city_traffic(c, ["greencar", "bluecar", "car"], "l", 560, 1.8, 0.3, 0.6, 90, strict=True)
           + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
@@ -1887,15 +1887,16 @@ LEVELS = [
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
       (2400, 1600), (0, 500, 3200), "size", lambda c: (
           ring_road(c, ["car", "bluecar", "greencar"], 9, (0, -100), 1050, 620, 150, *lad(c, 0.55))
-          + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 3, 0.2, 0.5, speed=40, fl=150)
-          + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 3, 0.2, 0.5, speed=40,
+          + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 2, 0.2, 0.5, speed=40, fl=150)
+          + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 2, 0.2, 0.5, speed=40,
                  fl=150)
           + landing(c, ["woodpigeon", "dove"], [4, 16, 28, 40], 6, [(-1340, -500), (-900, -300), (-500, -150)],
                     0.2, 0.5, speed=130, stay=10)
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 4, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
-          + bands(c, [("bicycle", 0.3, 0.6), ("dove", 0.2, 0.5)], "l", [-700, 650], 1.5, 90, fl=150)
+          + bands(c, [("dove", 0.2, 0.5), ("bicycle", 0.3, 0.6)], "l", [-700, 650], 1.5, 90, fl=150)
+          + city_traffic(c, ["greencar", "bluecar", "car"], "l", -420, 1.6, 0.3, 0.6, 90)
           + bands(c, [("dog", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], "t", [-1100, 1100], 1.5, 80, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.5, 0.3, 0.6, 90)
           + city_streets(c, [("l", -350, "dog", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
