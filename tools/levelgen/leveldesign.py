@@ -1733,9 +1733,9 @@ LEVELS = [
           + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
           + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 14, 22, 30, 38], 6,
                     [(-940, -640), (-650, -420), (-380, -200)], 0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 8, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
-          + herd(c, "dog", 8, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
-          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.6, 0.2, 0.5, 80)
+          + herd(c, "dog", 6, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
+          + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
+          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.3, 0.2, 0.5, 80)
           + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
@@ -1745,7 +1745,7 @@ LEVELS = [
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=-180, fl=0)
           + city_streets(c, [("l", -430, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
-                             ("r", 430, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.6, 70, fl=110)),
+                             ("r", 430, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.3, 70, fl=110)),
       show=["pigeon"]),
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big; "
       "pigeons are fed on the square inside the ring, dogs walked round the block, bicycles ride the streets",
