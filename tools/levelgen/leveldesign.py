@@ -1830,6 +1830,7 @@ LEVELS = [
           + city_traffic(c, ["car", "greencar", "bluecar"], "r", -120, 1.8, 0.3, 0.6, 85)
           + city_traffic(c, ["bluecar", "car", "greencar"], "l", 260, 1.8, 0.3, 0.6, 85)
           + colony(c, "dove", [(150, -330), (-650, 60)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + tame(c, "pigeon", 0.2, 0.5, rate=0.6, live=4, speed=50, reach=380)
           + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
           + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 1.6, 55, fl=140)
           + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)),
@@ -1852,6 +1853,7 @@ LEVELS = [
           + city_traffic(c, ["bluecar", "car", "greencar"], "l", -420, 1.8, 0.3, 0.6, 90, strict=True)
           + city_traffic(c, ["car", "greencar", "bluecar"], "r", 460, 1.8, 0.3, 0.6, 90, strict=True)
           + city_traffic(c, ["woodpigeon", "dove", "pigeon"], "l", 20, 1.3, 0.2, 0.5, 80)
+          + tame(c, "dove", 0.2, 0.5, rate=0.6, live=4, speed=50, reach=380)
           + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=180, fl=0)
