@@ -1869,8 +1869,8 @@ LEVELS = [
       (2300, 1600), (-900, -600, 3100), "size", lambda c: (
           placed(c, "house", [(-620, -330), (0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)],
                  *lad(c, 0.85))
-          + colony(c, "dove", [(-620, -330), (700, -500), (900, 600)], 6, 1.2, 0.2, 0.5, speed=12, fl=110)
-          + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 6, 1.2, 0.2, 0.5, speed=12, fl=110)
+          + colony(c, "dove", [(-620, -330), (700, -500), (900, 600)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
+          + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
           + tame(c, "dog", 0.3, 0.9, rate=0.8, live=5, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
           + herd(c, "bicycle", 8, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
@@ -1896,7 +1896,6 @@ LEVELS = [
                     0.2, 0.5, speed=130, stay=10)
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 4, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
-          + colony(c, "woodpigeon", [(450, -150)], 4, 0.8, 0.2, 0.5, speed=10, fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
           + bands(c, [("dove", 0.2, 0.5), ("bicycle", 0.3, 0.6)], "l", [-700, 650], 1.5, 90, fl=150)
           + city_traffic(c, ["greencar", "bluecar", "car"], "l", -420, 1.6, 0.3, 0.6, 90)
