@@ -1733,6 +1733,8 @@ LEVELS = [
           + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
           + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 14, 22, 30, 38], 6,
                     [(-940, -640), (-650, -420), (-380, -200)], 0.2, 0.5, speed=120, stay=12)
+          + landing(c, ["pigeon", "dove", "woodpigeon"], [8, 15, 22, 29], 6, [(-940, 640), (-650, 420), (-450, 300)],
+                    0.2, 0.5, speed=120, stay=12)
           + herd(c, "dog", 6, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
           + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.3, 0.2, 0.5, 80)
