@@ -1782,6 +1782,7 @@ LEVELS = [
                     0.2, 0.5, speed=130, stay=12)
           + colony(c, "pigeon", [(-700, 300), (700, -400)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "dove", [(-250, -500), (100, 150)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "woodpigeon", [(-850, -250)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + city_streets(c, [("t", -500, "dog", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=800, speed=35, rest="graze", fl=110)
