@@ -1147,6 +1147,38 @@ def sky_updraft(c, looks, xs, rate, live, speed, lo, hi, width=110, fl=0):
     return out
 
 
+# --- Set pieces of the city
+
+
+def city_streets(c, lanes, every, speed, fl=0, wobble=0.0):
+    """The streets and their traffic: each lane (side, at, kind, lo, hi) a single file of one kind
+    driving across the field from `side`, `at` across it (see current), one every `every`
+    seconds, already strung over the whole street at the start and fed for good; neighbouring
+    lanes drive opposite ways, the lanes staggered so that their members do not line up."""
+    out = []
+    for k, (side, at, kind, lo, hi) in enumerate(lanes):
+        out += current(c, kind, side, at, every, lo, hi, speed, wobble=wobble, fl=fl,
+                       phase=round((k * 0.37) % 1.0, 2))
+    return out
+
+
+def city_traffic(c, looks, side, at, every, lo, hi, speed, fl=0, wobble=0.0, strict=False):
+    """One lane of traffic in several looks of a family (red, blue and green cars, pigeons of
+    every feather): a single file from `side` (see current), one vehicle every `every` seconds,
+    the looks taking turns along the file (one emitter a look). strict: the traffic keeps to
+    its lane without weaving (see rows)."""
+    n = len(looks)
+    out = []
+    for j, kind in enumerate(looks):
+        if strict:
+            out += rows(c, kind, side, at, every * n, 1, 0, lo, hi, speed, wobble=wobble, fl=fl,
+                        phase=round(j / float(n), 3))
+        else:
+            out += current(c, kind, side, at, every * n, lo, hi, speed, wobble=wobble, fl=fl,
+                           phase=round(j / float(n), 3))
+    return out
+
+
 # ---------------------------------------------------------------------------------------------
 # The worlds in play order: their levels, and the goal (times the start area) and growth rate
 # of their first and last level. Each world's first level asks more than the previous world's
@@ -1677,32 +1709,40 @@ LEVELS = [
           + placed(c, "pigeon", [(-260, -150), (240, 160)], 0.2, 0.5)
           + placed(c, "woodpigeon", [(250, -180), (0, -250)], 0.2, 0.5)
           + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
-          + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 18, 30], 6, [(-940, -640), (-650, -420), (-380, -200)],
+          + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 14, 22, 30, 38], 6,
+                    [(-940, -640), (-650, -420), (-380, -200)], 0.2, 0.5, speed=120, stay=12)
+          + landing(c, ["pigeon", "dove", "woodpigeon"], [8, 15, 22, 29], 6, [(-940, 640), (-650, 420), (-450, 300)],
                     0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 8, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
-          + herd(c, "dog", 8, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
-          + beat(c, ["dog"], 10, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
+          + herd(c, "dog", 6, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
+          + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
+          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.3, 0.2, 0.5, 80)
+          + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
-          + beat(c, ["bicycle"], 16, "oval", (0, 0), 720, 500, 70, 0.3, 0.8, rate=0.8, fl=140)
+          + beat(c, ["bicycle"], 12, "oval", (0, 0), 720, 500, 70, 0.3, 0.8, rate=0.8, fl=140)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39], "l", 4, *lad(c, 0.3, 2.5), speed=110, spacing=80,
                       at=150, fl=0)
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
-                      at=-180, fl=0)),
+                      at=-180, fl=0)
+          + city_streets(c, [("l", -430, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
+                             ("r", 430, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.3, 70, fl=110)),
       show=["pigeon"]),
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big; "
       "pigeons are fed on the square inside the ring, dogs walked round the block, bicycles ride the streets",
       (2200, 1500), (-600, -200, 2800), "size", lambda c: (
           ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 820, 480, 140, *lad(c, 0.7))
-          + colony(c, "dove", [(-420, -150), (0, 220)], 5, 0.6, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "pigeon", [(380, 150), (60, -200)], 5, 0.6, 0.2, 0.5, speed=10, fl=110)
-          + landing(c, ["woodpigeon", "pigeon"], [5, 20, 35], 6, [(-380, -840), (-440, -500), (-420, -150)],
+          + colony(c, "dove", [(-420, -150), (0, 220)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(380, 150), (60, -200)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + landing(c, ["woodpigeon", "pigeon"], [5, 13, 21, 29, 37], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
-          + beat(c, ["dog"], 12, "box", (0, 0), 980, 640, 35, 0.3, 0.7, rate=0.6, fl=120)
-          + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 2.5, 90, fl=150)
-          + bands(c, [("bicycle", 0.3, 0.6)], "r", [-650], 2.5, 90, fl=150)
-          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 2.5, 90, fl=150)
+          + city_traffic(c, ["dove", "woodpigeon", "pigeon"], "b", 420, 1.6, 0.2, 0.5, 80)
+          + herd(c, "dog", 8, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
+          + beat(c, ["dog"], 10, "box", (0, 0), 980, 640, 35, 0.3, 0.7, rate=0.6, fl=120)
+          + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 1.6, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6)], "r", [-650], 1.6, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 1.8, 90, fl=150)
+          + city_traffic(c, ["bluecar", "greencar", "car"], "l", -250, 1.6, 0.3, 0.6, 80, strict=True)
+          + city_streets(c, [("r", 250, "bicycle", 0.3, 0.6)], 1.6, 80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
           + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
@@ -1710,19 +1750,23 @@ LEVELS = [
       show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
                          "eat it.", "car")),
     L("city3.xml", "Catch the police: five police cars race in with their sirens on and run from you; eat them",
-      (2200, 1550), (500, 450, 2900), ("specials", 5), lambda c: (
-          chase(c, "policecar", [0, 0.5, 8, 15, 22, 29, 36, 43, 50, 57, 64],
-                [[(1250, 700), (950, 560), (650, 280)], [(-1300, -650), (-300, -100), (250, 250)]],
+      (2200, 1550), (750, 420, 2900), ("specials", 5), lambda c: (
+          chase(c, "policecar", [0, 8, 1.5, 15, 3.5, 22, 29, 36, 43, 50, 57, 64],
+                [[(1000, 650), (750, 560), (450, 300), (50, 150)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
           + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
           + landing(c, ["woodpigeon", "pigeon"], [8, 23, 38], 6, [(-1240, 300), (-900, 200), (-600, 120)],
                     0.2, 0.5, speed=130, stay=12)
-          + colony(c, "pigeon", [(-700, 300), (700, -400)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "dove", [(-250, -500), (100, 150)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-700, 300), (700, -400)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(-250, -500), (100, 150)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "woodpigeon", [(-850, -250)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + city_streets(c, [("t", -500, "dog", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=800, speed=35, rest="graze", fl=110)
-          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-600, 100, 650], 2.6, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-600, 100, 650], 1.6, 90, fl=150)
+          + city_traffic(c, ["car", "bluecar", "greencar"], "r", -250, 1.6, 0.3, 0.6, 90)
+          + city_traffic(c, ["greencar", "car", "bluecar"], "r", 380, 1.6, 0.3, 0.6, 90)
           + swarm(c, "bicycle", 0.3, 0.8, rate=0.8, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46, 52], "r", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=300, fl=0)
@@ -1732,23 +1776,22 @@ LEVELS = [
     L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; pigeons on the "
       "traffic island, dogs walked along the pavements, houses to finish on",
       (2400, 1400), (-900, 0, 2900), "size", lambda c: (
-          convoy(c, ["car", "bluecar", "greencar"], [1, 12, 22, 32, 42, 52], "l", 5, *lad(c, 0.55), speed=150,
-                 spacing=150, at=-160, fl=0)
-          + convoy(c, ["greencar", "car", "bluecar"], [6, 16, 26, 36, 46, 56], "l", 5, *lad(c, 0.6), speed=140,
-                   spacing=150, at=200, fl=0)
-          + colony(c, "pigeon", [(-350, 20), (450, 20), (1000, 20)], 4, 0.7, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "dove", [(50, 20), (850, 20)], 4, 0.7, 0.2, 0.5, speed=10, fl=110)
+          convoy(c, ["car", "bluecar", "greencar"], [1, 7, 13, 19, 25, 31, 37, 43, 49, 55], "l", 5, *lad(c, 0.55),
+                 speed=150, spacing=150, at=-160, fl=0)
+          + convoy(c, ["greencar", "car", "bluecar"], [4, 10, 16, 22, 28, 34, 40, 46, 52, 58], "l", 5, *lad(c, 0.6),
+                   speed=140, spacing=150, at=200, fl=0)
+          + colony(c, "pigeon", [(-350, 20), (450, 20), (1000, 20)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(50, 20), (850, 20)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["woodpigeon", "dove", "pigeon"], [4, 16, 28, 40], 6, [(0, -760), (-100, -400), (-150, 20)],
                     0.2, 0.5, speed=120, stay=12)
-          + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 2.8, 60, fl=150)
-          + bands(c, [("dog", 0.3, 0.6)], "l", [400], 2.8, 60, fl=150)
-          + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46], "r", 4, 0.3, 0.8, speed=100,
-                      spacing=80, at=560, fl=0)
-          + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37, 43], "l", 4, 0.3, 0.8, speed=100,
-                      spacing=80, at=-560, fl=0)
-          + tame(c, "dog", 0.3, 0.9, rate=1.0, live=10, speed=60, reach=300, sides="tb")
+          + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 2.0, 60, fl=150)
+          + bands(c, [("dog", 0.3, 0.6)], "l", [400], 2.0, 60, fl=150)
+          + city_streets(c, [("r", 560, "bicycle", 0.3, 0.8), ("l", -560, "bicycle", 0.3, 0.8)], 1.5, 95)
+          + tame(c, "dog", 0.3, 0.9, rate=0.6, live=3, speed=60, reach=300, sides="tb")
+          + city_traffic(c, ["dove", "pigeon", "woodpigeon"], "t", -450, 1.6, 0.2, 0.5, 80)
+          + city_streets(c, [("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
-          + hunter(c, "bus", 2.5, 6.5, 0.1, 1, 80, 300, 0.4, "r")),
+          + lane(c, "bus", 2.5, 5.0, [(1300, 20), (-1300, 20)], 120, [22, 47, 72])),
       show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
                          "you are bigger.", "car")),
     L("city5.xml", "Buses stop for nobody: two buses drive their beat; bicycles dodge them, and so should you; "
@@ -1756,17 +1799,21 @@ LEVELS = [
       (2200, 1600), (0, -500, 3000), "size", lambda c: (
           lane(c, "bus", 3.0, 6.0, [(-300, -450), (-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500)],
                130, [0, 6], closed=True)
-          + colony(c, "woodpigeon", [(-950, -420), (950, 380)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "pigeon", [(-420, 560), (420, -560), (0, 60)], 4, 0.6, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "woodpigeon", [(-950, -420), (950, 380)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-420, 560), (420, -560), (0, 60)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["dove", "pigeon"], [4, 19, 34], 6, [(250, -880), (180, -650), (260, -470)],
                     0.2, 0.5, speed=120, stay=12)
           + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=850, speed=50, rest="graze", fl=150)
           + swarm(c, "bicycle", 0.3, 0.9, rate=1.0, live=8, speed=100, sides="lr", fl=190, avoid=["bus"])
           + swarm(c, "bicycle", *lad(c, 0.4), rate=0.5, live=5, speed=100, sides="lr", fl=190, avoid=["bus"])
-          + rows(c, "bicycle", "l", -650, 5.0, 2, 80, 0.3, 0.6, 85, avoid=["bus"])
-          + rows(c, "bicycle", "r", 680, 5.0, 2, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
+          + rows(c, "bicycle", "l", -650, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"])
+          + rows(c, "bicycle", "r", 680, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
+          + city_traffic(c, ["car", "greencar", "bluecar"], "r", -120, 1.8, 0.3, 0.6, 85)
+          + city_traffic(c, ["bluecar", "car", "greencar"], "l", 260, 1.8, 0.3, 0.6, 85)
+          + colony(c, "dove", [(150, -330), (-650, 60)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + tame(c, "pigeon", 0.2, 0.5, rate=0.6, live=4, speed=50, reach=380)
           + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
-          + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 3.0, 55, fl=140)
+          + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 1.6, 55, fl=140)
           + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)),
       show=["bus"], tip=("Buses", "Buses drive their beat and eat anything smaller in their way. Cross behind "
                          "them.", "bus")),
@@ -1775,21 +1822,27 @@ LEVELS = [
       (2200, 1600), (500, 300, 3000), "size", lambda c: (
           patrol(c, "dog", 14, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
           + patrol(c, "dog", 6, 0.3, 0.7, shape="oval", at=(-100, 0), rx=1000, ry=700, speed=50)
-          + beat(c, ["dog"], 14, "eight", (0, 50), 850, 500, 45, 0.25, 0.6, rate=0.7, fl=130)
+          + beat(c, ["dog"], 10, "eight", (0, 50), 850, 500, 45, 0.25, 0.6, rate=0.7, fl=130)
           + herd(c, "dog", 6, 0.3, 0.7, at=(500, 380), radius=200, speed=35, rest="graze", fl=110)
           + landing(c, ["pigeon", "dove"], [2, 14, 26, 38], 6, [(-1240, 700), (-900, 500), (-600, 350)],
                     0.2, 0.5, speed=120, stay=10)
           + landing(c, ["woodpigeon", "pigeon"], [8, 20, 32], 6, [(1240, -700), (900, -500), (500, -350)],
                     0.2, 0.5, speed=120, stay=10)
-          + colony(c, "dove", [(-600, -450), (650, 550)], 5, 0.6, 0.2, 0.5, speed=10, fl=110)
-          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-800, 0, 800], 2.6, 90, fl=150)
+          + colony(c, "dove", [(-600, -450), (650, 550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-100, 500), (200, -550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-800, 0, 800], 1.3, 90, fl=150)
+          + city_traffic(c, ["bluecar", "car", "greencar"], "l", -420, 1.8, 0.3, 0.6, 90, strict=True)
+          + city_traffic(c, ["car", "greencar", "bluecar"], "r", 460, 1.8, 0.3, 0.6, 90, strict=True)
+          + city_traffic(c, ["woodpigeon", "dove", "pigeon"], "l", 20, 1.3, 0.2, 0.5, 80)
+          + tame(c, "dove", 0.2, 0.5, rate=0.6, live=4, speed=50, reach=380)
           + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=180, fl=0)
           + stream(c, "bicycle", *lad(c, 0.55), rate=0.5, live=5, speed=110, side="r")
           + swarm(c, "car", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
           + swarm(c, "bluecar", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
-          + hunter(c, "bus", 2.5, 6.5, 0.12, 1, 80, 300, 0.4, "lr")),
+          + city_streets(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 2.2, 55, fl=120)
+          + lane(c, "bus", 2.5, 5.5, [(-1300, -120), (1300, -120)], 120, [20, 44, 68])),
       show=["dog"], tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across "
                          "the paths.", "dog")),
     L("city7.xml", "The old town: houses stand still while buses hunt the streets and police race through; "
@@ -1797,35 +1850,43 @@ LEVELS = [
       (2300, 1600), (-900, -600, 3100), "size", lambda c: (
           placed(c, "house", [(-620, -330), (0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)],
                  *lad(c, 0.85))
-          + colony(c, "dove", [(-620, -330), (700, -500), (900, 600)], 5, 0.6, 0.2, 0.5, speed=12, fl=110)
-          + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 0.6, 0.2, 0.5, speed=12, fl=110)
-          + tame(c, "dog", 0.3, 0.9, rate=0.8, live=8, speed=70, reach=300)
-          + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=5, speed=70, reach=300)
-          + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
-          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 2.6, 70, fl=150)
+          + colony(c, "dove", [(-620, -330), (700, -500), (900, 600)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
+          + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
+          + tame(c, "dog", 0.3, 0.9, rate=0.8, live=5, speed=70, reach=300)
+          + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
+          + herd(c, "bicycle", 8, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
+          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.4, 70, fl=150)
+          + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "dog", 0.3, 0.6)], 1.7, 75, fl=110)
+          + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 1.8, 0.2, 0.5, 80)
+          + city_traffic(c, ["car", "bluecar", "greencar"], "r", -560, 1.6, 0.3, 0.6, 90, strict=True)
+          + city_traffic(c, ["greencar", "bluecar", "car"], "l", 560, 1.8, 0.3, 0.6, 90, strict=True)
           + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
                       speed=100, spacing=80, at=-820, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=-520, wobble=120, fl=160)
-          + hunter(c, "bus", 2.5, 7.5, 0.1, 2, 90, 340, 0.25, "rb", minperiod=10)),
+          + hunter(c, "bus", 2.0, 4.5, 0.1, 1, 65, 250, 0.4, "rb", minperiod=12)),
       show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
                            "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
-      (2600, 1750), (0, 500, 3200), "size", lambda c: (
-          ring_road(c, ["car", "bluecar", "greencar"], 12, (0, -100), 1050, 620, 150, *lad(c, 0.55))
-          + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 3, 0.2, 0.5, speed=40, fl=150)
-          + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 3, 0.2, 0.5, speed=40,
+      (2400, 1600), (0, 500, 3200), "size", lambda c: (
+          ring_road(c, ["car", "bluecar", "greencar"], 9, (0, -100), 1050, 620, 150, *lad(c, 0.55))
+          + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 2, 0.2, 0.5, speed=40, fl=150)
+          + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 2, 0.2, 0.5, speed=40,
                  fl=150)
           + landing(c, ["woodpigeon", "dove"], [4, 16, 28, 40], 6, [(-1340, -500), (-900, -300), (-500, -150)],
                     0.2, 0.5, speed=130, stay=10)
-          + herd(c, "dog", 14, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
-          + herd(c, "dog", 6, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
+          + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
+          + herd(c, "dog", 4, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
-          + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-800, 700], 2.6, 90, fl=150)
-          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "t", [-1200, 1200], 2.6, 80, fl=150)
+          + bands(c, [("dove", 0.2, 0.5), ("bicycle", 0.3, 0.6)], "l", [-700, 650], 1.5, 90, fl=150)
+          + city_traffic(c, ["greencar", "bluecar", "car"], "l", -420, 1.6, 0.3, 0.6, 90)
+          + bands(c, [("dog", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], "t", [-1100, 1100], 1.5, 80, fl=150)
+          + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.5, 0.3, 0.6, 90)
+          + city_streets(c, [("l", -350, "dog", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
+          + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
-          + hunter(c, "bus", 3.0, 8.0, 0.06, 1, 80, 320, 0.2, "lrt", minperiod=12)),
+          + hunter(c, "bus", 2.5, 5.0, 0.06, 1, 55, 240, 0.5, "lrt", out=25, minperiod=14)),
       show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up; "
