@@ -558,12 +558,16 @@ protected:
         }
         r.ideaShown = unseen.empty();
         if (std::getenv("QF_AUTOPILOT_TRACE") && !game->isWon())
+        {
+            // (a goo that was eaten is gone: then only what is left is printed)
+            Entity* goo = game->getGreyGooEntity();
             for (Entity* e : game->getEntityEngine()->getEntities())
                 std::printf("left %s at %.0f,%.0f area %.0f (goo %.0f at %.0f,%.0f) level %.0fx%.0f\n",
                             e->getEntityDef() ? e->getEntityDef()->getKindName().c_str() : "?", e->getPos().getX(),
-                            e->getPos().getY(), e->getActualArea(), game->getGreyGooEntity()->getActualArea(),
-                            game->getGreyGooEntity()->getPos().getX(), game->getGreyGooEntity()->getPos().getY(),
-                            game->getLevelWidth(), game->getLevelHeight());
+                            e->getPos().getY(), e->getActualArea(), goo ? goo->getActualArea() : 0.0,
+                            goo ? goo->getPos().getX() : 0.0, goo ? goo->getPos().getY() : 0.0, game->getLevelWidth(),
+                            game->getLevelHeight());
+        }
         r.won = game->isWon();
         r.time = game->getLevelTime();
         r.failure = game->getFailureType();
