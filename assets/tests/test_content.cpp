@@ -306,11 +306,26 @@ const char* const kRequiredKeys[] = {"tip",
 // Pictures that nothing counts a need for: the menus, the widgets, the goo (the level marks
 // only its emitters', its tiles' and its tip's) and the endurance menu's buttons draw them
 // whatever the screen, so they must never be unloaded.
-const char* const kAlwaysNeeded[] = {"gui",         "button",           "checkbox",          "arrows",
-                                     "mousearrow",  "mousehand",        "mousecarret",       "particles",
-                                     "medal",       "eyeball",          "pupil",             "eyelid",
-                                     "reticle",     "arrow",            "policelight",       "goo",
-                                     "playbuttongraphic", "chairicon",  "enduranceicon",     "endurancebuttons"};
+const char* const kAlwaysNeeded[] = {"gui",
+                                     "button",
+                                     "checkbox",
+                                     "arrows",
+                                     "mousearrow",
+                                     "mousehand",
+                                     "mousecarret",
+                                     "particles",
+                                     "medal",
+                                     "eyeball",
+                                     "pupil",
+                                     "eyelid",
+                                     "reticle",
+                                     "arrow",
+                                     "policelight",
+                                     "goo",
+                                     "playbuttongraphic",
+                                     "chairicon",
+                                     "enduranceicon",
+                                     "endurancebuttons"};
 
 const char* const kRequiredSounds[] = {"puff",  "yumyum",    "levelcomplete", "clock",       "buzz",
                                        "click", "explosion", "scream",        "womanscream", "cat"};
@@ -928,8 +943,8 @@ TEST_F(LevelTest, StillFoodCoversTheFieldOnlyWhereThatIsTheIdea)
         ASSERT_NE(row, plan.end()) << file << " is not in the campaign plan";
         int pieces = 0;
         const double cover = StillFoodCover(d.root, roles, &pieces);
-        std::printf("%-22s still food from the start: %3d pieces over %.2f of the field%s\n", file.c_str(), pieces,
-                    cover, row->second.laid ? " (laid out by design)" : "");
+        std::printf("%-22s still food from the start: %3d pieces over %.2f of the field%s\n", file.c_str(),
+                    pieces, cover, row->second.laid ? " (laid out by design)" : "");
         if (row->second.laid)
             ++laid;
         else
@@ -1215,12 +1230,14 @@ TEST_F(LevelTest, MedalTimesFollowTheRecordedRuns)
         const size_t lost = nt.size() - done.size();
         const double newcomerMedian = Rank(nt, 0.5) < 1e9 ? Rank(nt, 0.5) : Rank(done, 0.5);
         const long inside = std::count_if(nt.begin(), nt.end(), [&](double x) { return x <= m.limit; });
-        std::printf("%-12s gold %3d (%2ld of %zu skilled runs, median %.1f)  bronze %3d (newcomer median %.1f)  "
-                    "limit %3d (newcomer %ld of %zu inside, %zu lost; skilled %ld over)\n",
-                    f, m.gold, golds, n, median, m.bronze, newcomerMedian, m.limit, inside, nt.size(), lost, over);
+        std::printf(
+            "%-12s gold %3d (%2ld of %zu skilled runs, median %.1f)  bronze %3d (newcomer median %.1f)  "
+            "limit %3d (newcomer %ld of %zu inside, %zu lost; skilled %ld over)\n",
+            f, m.gold, golds, n, median, m.bronze, newcomerMedian, m.limit, inside, nt.size(), lost, over);
         EXPECT_LE(std::floor(median), m.gold) << f << ": gold is faster than the skilled median run";
         EXPECT_LE(golds * 4, 3 * static_cast<long>(n)) << f << ": gold is too easy";
-        EXPECT_LE(std::floor(newcomerMedian), m.bronze) << f << ": the newcomer's median run does not earn bronze";
+        EXPECT_LE(std::floor(newcomerMedian), m.bronze)
+            << f << ": the newcomer's median run does not earn bronze";
         EXPECT_LE(over * 10, static_cast<long>(n)) << f << ": too many skilled runs run out of time";
         if (plan.at(f).world == "micro")
         {
@@ -1276,9 +1293,10 @@ TEST_F(LevelTest, EachLevelShowsItsIdeaAndOffersAMixOfFood)
         std::vector<double> peak = peaks.at(f);
         std::sort(peak.begin(), peak.end());
         const double medianPeak = peak[peak.size() / 2];
-        std::printf("%-12s idea on screen by 10 s in %2.0f of %zu runs; most common food %.2f through 20 s, %.2f "
-                    "in a 5 s quarter; tally %.0f kinds\n",
-                    f, shown, n, mixes.at(f)[median], medianPeak, tallies.at(f)[median]);
+        std::printf(
+            "%-12s idea on screen by 10 s in %2.0f of %zu runs; most common food %.2f through 20 s, %.2f "
+            "in a 5 s quarter; tally %.0f kinds\n",
+            f, shown, n, mixes.at(f)[median], medianPeak, tallies.at(f)[median]);
         EXPECT_GE(shown * 10, 9.0 * n) << f << ": the idea's kinds are not on screen by 10 s";
         if (!plan.at(f).oneKind)
         {
@@ -1379,12 +1397,14 @@ TEST_F(LevelTest, SecondTileLayersAreCommonAndPropsStaySparse)
                 }
                 ++inside;
                 EXPECT_GT(std::abs(x - gooX) + std::abs(y - gooY), 1)
-                    << file << ": a prop over the entities at tile " << x << "," << y << ", where the goo starts";
+                    << file << ": a prop over the entities at tile " << x << "," << y
+                    << ", where the goo starts";
             }
             const int interior = std::max(0, w - 2) * std::max(0, h - 2);
             const int ring = w * h - interior;
             EXPECT_LE(2 * onRing, ring) << file << ": props over the entities cover half the edge";
-            EXPECT_LE(6 * inside, interior) << file << ": props over the entities cover more than a sixth of the field";
+            EXPECT_LE(6 * inside, interior)
+                << file << ": props over the entities cover more than a sixth of the field";
         }
     }
     EXPECT_GE(layered, 30) << "levels with a second tile layer";

@@ -488,7 +488,8 @@ protected:
         const int leanFrames = static_cast<int>(30000 / kStepMs);
         lastSecond.clear();
         lastSecondSum = 0;
-        const int mixFrames = static_cast<int>(20000 / kStepMs), ideaFrames = static_cast<int>(10000 / kStepMs);
+        const int mixFrames = static_cast<int>(20000 / kStepMs),
+                  ideaFrames = static_cast<int>(10000 / kStepMs);
         std::map<std::string, long> offered, offeredAt20;
         std::map<std::string, long> quarters[4];  // the first 20 s in four 5 s quarters
         int quarterFrames[4] = {0, 0, 0, 0};
@@ -521,9 +522,10 @@ protected:
                 {
                     const double food = static_cast<double>(lastSecondSum) / kSecondFrames;
                     if (std::getenv("QF_AUTOPILOT_TRACE") && food < 6)
-                        std::printf("lean %.2f s: %.1f edible on screen over the last second, goo at %.0f,%.0f\n",
-                                    frame * kStepMs / 1000.0, food, game->getGreyGooEntity()->getPos().getX(),
-                                    game->getGreyGooEntity()->getPos().getY());
+                        std::printf(
+                            "lean %.2f s: %.1f edible on screen over the last second, goo at %.0f,%.0f\n",
+                            frame * kStepMs / 1000.0, food, game->getGreyGooEntity()->getPos().getX(),
+                            game->getGreyGooEntity()->getPos().getY());
                     r.leanestFood = std::min(r.leanestFood, food);
                 }
             }
@@ -531,9 +533,10 @@ protected:
             Steer(skill);
             if (std::getenv("QF_AUTOPILOT_TRACE") && frame % 125 == 0 && game->getGreyGooEntity())
                 std::printf("t %.0f goo %.0f,%.0f vel %.0f,%.0f drive %.0f,%.0f food %d\n", frame * 0.04,
-                            game->getGreyGooEntity()->getPos().getX(), game->getGreyGooEntity()->getPos().getY(),
-                            game->getGreyGooEntity()->getVel().getX(), game->getGreyGooEntity()->getVel().getY(),
-                            driveX, driveY, FoodOnScreen());
+                            game->getGreyGooEntity()->getPos().getX(),
+                            game->getGreyGooEntity()->getPos().getY(),
+                            game->getGreyGooEntity()->getVel().getX(),
+                            game->getGreyGooEntity()->getVel().getY(), driveX, driveY, FoodOnScreen());
             backend->AdvanceMs(kStepMs);
             manager->update();
             if (frame == static_cast<int>(1000 / kStepMs) && game->getGreyGoo())
@@ -563,10 +566,10 @@ protected:
             Entity* goo = game->getGreyGooEntity();
             for (Entity* e : game->getEntityEngine()->getEntities())
                 std::printf("left %s at %.0f,%.0f area %.0f (goo %.0f at %.0f,%.0f) level %.0fx%.0f\n",
-                            e->getEntityDef() ? e->getEntityDef()->getKindName().c_str() : "?", e->getPos().getX(),
-                            e->getPos().getY(), e->getActualArea(), goo ? goo->getActualArea() : 0.0,
-                            goo ? goo->getPos().getX() : 0.0, goo ? goo->getPos().getY() : 0.0, game->getLevelWidth(),
-                            game->getLevelHeight());
+                            e->getEntityDef() ? e->getEntityDef()->getKindName().c_str() : "?",
+                            e->getPos().getX(), e->getPos().getY(), e->getActualArea(),
+                            goo ? goo->getActualArea() : 0.0, goo ? goo->getPos().getX() : 0.0,
+                            goo ? goo->getPos().getY() : 0.0, game->getLevelWidth(), game->getLevelHeight());
         }
         r.won = game->isWon();
         r.time = game->getLevelTime();
@@ -619,14 +622,14 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
 {
     std::vector<double> times;
     std::vector<RunResult> results;
-    std::string runs;    // each run's time in order, "-" for a lost run
-    std::string lean;    // each run's fewest edible things on screen in the first 30 s (over a second)
-    std::string tally;   // each run's kinds in the victory tally
-    std::string mix;     // each run's share of the most common edible kind through the first 20 s
-    std::string peak;    // ... and its largest share in one 5 s quarter of them
-    std::string at20;    // ... and its share on the frame at 20 s
-    std::string first;   // each run's edible things on screen one second in
-    std::string idea;    // each run: 1 when the idea's kinds were all on screen by 10 s
+    std::string runs;   // each run's time in order, "-" for a lost run
+    std::string lean;   // each run's fewest edible things on screen in the first 30 s (over a second)
+    std::string tally;  // each run's kinds in the victory tally
+    std::string mix;    // each run's share of the most common edible kind through the first 20 s
+    std::string peak;   // ... and its largest share in one 5 s quarter of them
+    std::string at20;   // ... and its share on the frame at 20 s
+    std::string first;  // each run's edible things on screen one second in
+    std::string idea;   // each run: 1 when the idea's kinds were all on screen by 10 s
     int lost = 0, overLimit = 0, shown = 0;
     double leanest = 1000;
     for (int i = 0; i < n; ++i)
@@ -700,11 +703,13 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
     if (medianRun >= 0)
     {
         const RunResult& m = results[static_cast<size_t>(medianRun)];
-        std::printf("offer %s most %s %.2f (median run), %.2f at most in a 5 s quarter, %.2f at 20 s; median of "
-                    "the runs %.2f, %.2f in a quarter, %.2f at 20 s; tally %d kinds; idea on screen by 10 s in %d "
-                    "of %d runs; edible things on screen at 1 s: median %.0f\n",
-                    file, m.topKind.c_str(), m.topShare, m.peakShare, m.topShareAt20, medianShare, medianPeak,
-                    medianOf(&RunResult::topShareAt20), m.tallyKinds, shown, n, firstScreens[firstScreens.size() / 2]);
+        std::printf(
+            "offer %s most %s %.2f (median run), %.2f at most in a 5 s quarter, %.2f at 20 s; median of "
+            "the runs %.2f, %.2f in a quarter, %.2f at 20 s; tally %d kinds; idea on screen by 10 s in %d "
+            "of %d runs; edible things on screen at 1 s: median %.0f\n",
+            file, m.topKind.c_str(), m.topShare, m.peakShare, m.topShareAt20, medianShare, medianPeak,
+            medianOf(&RunResult::topShareAt20), m.tallyKinds, shown, n,
+            firstScreens[firstScreens.size() / 2]);
     }
     EXPECT_GE(median, 0) << file << ": no run won";
     EXPECT_LE(std::floor(median), t.bronze) << file << ": the median run no longer earns bronze";
@@ -758,21 +763,24 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
         std::string list;
         for (int i = 0; i < newcomerRuns; ++i)
         {
-            const RunResult r = Play({c.file, 1}, 5000u + 7919u * static_cast<unsigned>(i), kNewcomer, 400.0, true);
+            const RunResult r =
+                Play({c.file, 1}, 5000u + 7919u * static_cast<unsigned>(i), kNewcomer, 400.0, true);
             char text[32];
             std::snprintf(text, sizeof text, r.won ? " %.1f" : " -", r.time);
             list += text;
             if (r.won)
                 won.push_back(r.time);
             else
-                std::printf("lost %s newcomer run %d: failure %d after %.1f s\n", c.file, i, r.failure, r.time);
+                std::printf("lost %s newcomer run %d: failure %d after %.1f s\n", c.file, i, r.failure,
+                            r.time);
         }
         std::sort(won.begin(), won.end());
         std::printf("newcomer %s%s\n", c.file, list.c_str());
         ASSERT_FALSE(won.empty()) << c.file << ": the newcomer never won";
-        std::printf("newcomers %s best %.1f median %.1f p75 %.1f worst %.1f lost %zu; limit %d gold %d bronze %d\n",
-                    c.file, won.front(), won[won.size() / 2], won[won.size() * 3 / 4], won.back(),
-                    static_cast<size_t>(newcomerRuns) - won.size(), t.limit, t.gold, t.bronze);
+        std::printf(
+            "newcomers %s best %.1f median %.1f p75 %.1f worst %.1f lost %zu; limit %d gold %d bronze %d\n",
+            c.file, won.front(), won[won.size() / 2], won[won.size() * 3 / 4], won.back(),
+            static_cast<size_t>(newcomerRuns) - won.size(), t.limit, t.gold, t.bronze);
         return;
     }
 
@@ -797,9 +805,8 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
                     "food on screen: %d at 1 s, at least %.1f in the first 30 s; most %s %.2f through 20 s, "
                     "%.2f at most in a 5 s quarter, %.2f at 20 s; tally %d kinds; idea %s by 10 s\n",
                     c.file, i, runs->second[i], r.won ? "won" : "NOT WON", r.time, t.bronze, t.limit,
-                    r.firstSecondFood, r.leanestFood, r.topKind.c_str(), r.topShare, r.peakShare, r.topShareAt20,
-                    r.tallyKinds,
-                    r.ideaShown ? "shown" : "NOT shown");
+                    r.firstSecondFood, r.leanestFood, r.topKind.c_str(), r.topShare, r.peakShare,
+                    r.topShareAt20, r.tallyKinds, r.ideaShown ? "shown" : "NOT shown");
         static const auto tallies = contenttest::ReadRecordedFigures("tally");
         static const auto mixes = contenttest::ReadRecordedFigures("mix");
         static const auto peaks = contenttest::ReadRecordedFigures("peak");
@@ -897,7 +904,8 @@ TEST(ContentGooPictures, TheGoosPicturesStayLoadedThroughout)
 {
     playscene::PlayScene scene;
     ASSERT_TRUE(SetUpPlayScene(scene));
-    const char* const keptMaps[] = {"goo", "eyeball", "pupil", "eyelid", "reticle", "arrow", "endurancebuttons"};
+    const char* const keptMaps[] = {"goo",     "eyeball", "pupil",           "eyelid",
+                                    "reticle", "arrow",   "endurancebuttons"};
     auto expectKept = [&](const char* when, bool unmarked)
     {
         for (const char* name : keptMaps)
