@@ -1744,19 +1744,17 @@ LEVELS = [
           + tame(c, "dove", *lad(c, 0.05, 3.0), rate=0.7, live=5, speed=50, reach=420)
           + placed(c, "pigeon", [(-260, -150), (240, 160)], 0.2, 0.5)
           + placed(c, "woodpigeon", [(250, -180), (0, -250)], 0.2, 0.5)
-          + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
           + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 14, 22, 30, 38], 6,
                     [(-940, -640), (-650, -420), (-380, -200)], 0.2, 0.5, speed=120, stay=12)
           + landing(c, ["pigeon", "dove", "woodpigeon"], [2, 8, 15, 22, 29], 6, [(-940, 640), (-650, 420), (-450, 300)],
                     0.2, 0.5, speed=120, stay=12)
-          + colony(c, "dove", [(-650, 430)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + herd(c, "dog", 6, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
+          + colony(c, "dog", [(-520, 360)], 6, 1.0, 0.25, 0.6, speed=20, fl=100)
           + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.3, 0.2, 0.5, 80)
           + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
-          + beat(c, ["bicycle"], 16, "oval", (0, 0), 720, 500, 70, 0.3, 0.8, rate=1.0, fl=140)
+          + beat(c, ["bicycle"], 12, "oval", (0, 0), 720, 500, 70, 0.3, 0.8, rate=0.8, fl=140)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39], "l", 4, *lad(c, 0.3, 2.5), speed=110, spacing=80,
                       at=150, fl=0)
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
@@ -1786,9 +1784,10 @@ LEVELS = [
                       spacing=80, at=-450, fl=150)
           + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
           + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20)
-          + city_late(c, ["bicycle", "dog"], [10, 14, 18, 22, 26, 30, 34], "r", [-640], 4, 0.4, 1.1, 100)
+          + colony(c, "dog", [(560, -320)], 4, 1.0, 0.3, 0.7, speed=15, fl=110)
+          + city_late(c, ["bicycle", "dog"], [8, 12, 16, 20, 24, 28, 32, 36], "r", [-640, -380], 4, 0.4, 1.1, 100)
           + city_late(c, ["dog", "bicycle"], [12, 16, 20, 24, 28, 32, 36], "l", [640], 4, 0.4, 1.1, 100)
-          + tame(c, "dog", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)),
+          + tame(c, "dog", 0.6, 1.4, rate=0.8, live=5, speed=60, reach=700)),
       show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
                          "eat it.", "car")),
     L("city3.xml", "Catch the police: five police cars race in with their sirens on and run from you; eat them",
@@ -1796,12 +1795,12 @@ LEVELS = [
           chase(c, "policecar", [0, 8, 1.5, 15, 3.5, 22, 29, 36, 43, 50, 57, 64],
                 [[(1000, 650), (750, 560), (450, 300), (50, 150)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
-          + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
+          + landing(c, ["dove", "pigeon"], [3, 11, 18, 26, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
           + landing(c, ["woodpigeon", "pigeon"], [8, 23, 38], 6, [(-1240, 300), (-900, 200), (-600, 120)],
                     0.2, 0.5, speed=130, stay=12)
           + colony(c, "pigeon", [(-700, 300), (700, -400)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "dove", [(-250, -500), (100, 150)], 7, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(-250, -500), (100, 150)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "woodpigeon", [(-850, -250)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + city_streets(c, [("t", -500, "dog", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
@@ -1813,7 +1812,7 @@ LEVELS = [
           + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46, 52], "r", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=300, fl=0)
           + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "t")
-          + city_late(c, ["dog", "dove", "dog", "pigeon"], [5, 9, 13, 17, 21, 25, 29], "t", [820, -950], 4, 0.4, 1.1, 90, fl=150)
+          + city_late(c, ["dog", "dove", "dog", "pigeon"], [5, 11, 17, 23, 29], "t", [820, -950], 4, 0.4, 1.1, 90, fl=150)
           + tame(c, "dove", 0.6, 1.4, rate=0.8, live=6, speed=60, reach=900)),
       show=["policecar"], tip=("Catch the police", "Five police cars race in with their sirens on. They run "
                                "from you: eat all five to win.", "policecar")),
@@ -1914,7 +1913,7 @@ LEVELS = [
           + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
           + tame(c, "dog", 0.3, 0.9, rate=0.8, live=5, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
-          + herd(c, "bicycle", 8, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
+          + herd(c, "bicycle", 10, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.4, 70, fl=150)
           + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "dog", 0.3, 0.6)], 1.7, 75, fl=110)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 1.8, 0.2, 0.5, 80)
