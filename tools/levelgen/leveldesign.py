@@ -1924,7 +1924,7 @@ LEVELS = [
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=-520, wobble=120, fl=160)
           + hunter(c, "bus", 2.0, 4.5, 0.1, 1, 65, 250, 0.4, "rb", minperiod=12)
-          + city_late(c, ["dog", "bicycle"], [12, 18, 24, 30], "l", [-700, 700], 4, 0.4, 1.1, 90)),
+          + city_late(c, ["dog", "bicycle"], [6, 10, 14, 18, 22, 26, 30], "l", [-700, 700], 4, 0.4, 1.1, 90)),
       show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
                            "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
