@@ -1748,7 +1748,7 @@ LEVELS = [
                     [(-940, -640), (-650, -420), (-380, -200)], 0.2, 0.5, speed=120, stay=12)
           + landing(c, ["pigeon", "dove", "woodpigeon"], [2, 8, 15, 22, 29], 6, [(-940, 640), (-650, 420), (-450, 300)],
                     0.2, 0.5, speed=120, stay=12)
-          + colony(c, "dog", [(-520, 360)], 5, 1.0, 0.25, 0.6, speed=20, fl=100)
+          + colony(c, "dog", [(-520, 360)], 5, 1.5, 0.25, 0.6, speed=20, fl=100)
           + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.3, 0.2, 0.5, 80)
           + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
