@@ -1812,7 +1812,8 @@ LEVELS = [
           + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46, 52], "r", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=300, fl=0)
           + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "t")
-          + city_late(c, ["dog", "dove", "dog", "pigeon"], [5, 11, 17, 23, 29], "t", [820, -950], 4, 0.4, 1.1, 90, fl=150)
+          + city_late(c, ["dog", "dove", "dog", "pigeon"], [5, 11, 17, 23, 29], "t", [820, -950], 4, 0.4, 1.1, 90,
+                      fl=150)
           + tame(c, "dove", 0.6, 1.4, rate=0.8, live=6, speed=60, reach=900)),
       show=["policecar"], tip=("Catch the police", "Five police cars race in with their sirens on. They run "
                                "from you: eat all five to win.", "policecar")),
