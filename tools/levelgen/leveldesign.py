@@ -1179,6 +1179,20 @@ def city_traffic(c, looks, side, at, every, lo, hi, speed, fl=0, wobble=0.0, str
     return out
 
 
+
+def city_late(c, looks, times, side, ats, n, lo, hi, speed, spacing=90, fl=0, lag=1.3):
+    """The later traffic of a street: at each of the set times a file of n (see convoy) crosses
+    the field from `side` along each of the lines `ats`, the kinds or looks of `looks` taking turns
+    along the file and starting one place further on each line, each line `lag` seconds after the
+    one before; times later in the level and bigger things for a goo that has grown (the school run,
+    the afternoon's dog walkers, pigeons coming back to the square)."""
+    out = []
+    for k, at in enumerate(ats):
+        j = k % len(looks)
+        out += convoy(c, looks[j:] + looks[:j], [round(t + lag * k, 2) for t in times], side, n, lo, hi, speed,
+                      spacing=spacing, at=at, fl=fl)
+    return out
+
 # ---------------------------------------------------------------------------------------------
 # The worlds in play order: their levels, and the goal (times the start area) and growth rate
 # of their first and last level. Each world's first level asks more than the previous world's
@@ -1708,12 +1722,11 @@ LEVELS = [
           + tame(c, "dove", *lad(c, 0.05, 3.0), rate=0.7, live=5, speed=50, reach=420)
           + placed(c, "pigeon", [(-260, -150), (240, 160)], 0.2, 0.5)
           + placed(c, "woodpigeon", [(250, -180), (0, -250)], 0.2, 0.5)
-          + placed(c, "dove", [(-200, 200), (20, 260)], 0.2, 0.5)
           + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 14, 22, 30, 38], 6,
                     [(-940, -640), (-650, -420), (-380, -200)], 0.2, 0.5, speed=120, stay=12)
-          + landing(c, ["pigeon", "dove", "woodpigeon"], [8, 15, 22, 29], 6, [(-940, 640), (-650, 420), (-450, 300)],
+          + landing(c, ["pigeon", "dove", "woodpigeon"], [2, 8, 15, 22, 29], 6, [(-940, 640), (-650, 420), (-450, 300)],
                     0.2, 0.5, speed=120, stay=12)
-          + herd(c, "dog", 6, 0.25, 0.6, at=(-420, 230), radius=200, speed=30, rest="graze", fl=100)
+          + colony(c, "dog", [(-520, 360)], 5, 1.5, 0.25, 0.6, speed=20, fl=100)
           + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.3, 0.2, 0.5, 80)
           + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
@@ -1725,7 +1738,9 @@ LEVELS = [
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=-180, fl=0)
           + city_streets(c, [("l", -430, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
-                             ("r", 430, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.3, 70, fl=110)),
+                             ("r", 430, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.3, 70, fl=110)
+          + city_late(c, ["bicycle", "dog"], [13, 19, 25, 31], "l", [520, -300], 4, 0.4, 1.1, 100)
+          + city_late(c, ["dog", "bicycle"], [16, 22, 28, 34], "r", [330, -520], 4, 0.4, 1.1, 100)),
       show=["pigeon"]),
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big; "
       "pigeons are fed on the square inside the ring, dogs walked round the block, bicycles ride the streets",
@@ -1738,15 +1753,19 @@ LEVELS = [
           + city_traffic(c, ["dove", "woodpigeon", "pigeon"], "b", 420, 1.6, 0.2, 0.5, 80)
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
           + beat(c, ["dog"], 10, "box", (0, 0), 980, 640, 35, 0.3, 0.7, rate=0.6, fl=120)
-          + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 1.6, 90, fl=150)
-          + bands(c, [("bicycle", 0.3, 0.6)], "r", [-650], 1.6, 90, fl=150)
+          + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 1.3, 90, fl=150)
+          + bands(c, [("dog", 0.3, 0.6)], "r", [-650], 1.3, 90, fl=150)
           + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 1.8, 90, fl=150)
           + city_traffic(c, ["bluecar", "greencar", "car"], "l", -250, 1.6, 0.3, 0.6, 80, strict=True)
           + city_streets(c, [("r", 250, "bicycle", 0.3, 0.6)], 1.6, 80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
           + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
-          + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20)),
+          + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20)
+          + colony(c, "dog", [(560, -320)], 4, 1.0, 0.3, 0.7, speed=15, fl=110)
+          + city_late(c, ["bicycle", "dog"], [8, 12, 16, 20, 24, 28, 32, 36], "r", [-640, -380], 4, 0.4, 1.1, 100)
+          + city_late(c, ["dog", "bicycle"], [12, 16, 20, 24, 28, 32, 36], "l", [640], 4, 0.4, 1.1, 100)
+          + tame(c, "dog", 0.6, 1.4, rate=0.8, live=5, speed=60, reach=700)),
       show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
                          "eat it.", "car")),
     L("city3.xml", "Catch the police: five police cars race in with their sirens on and run from you; eat them",
@@ -1754,7 +1773,7 @@ LEVELS = [
           chase(c, "policecar", [0, 8, 1.5, 15, 3.5, 22, 29, 36, 43, 50, 57, 64],
                 [[(1000, 650), (750, 560), (450, 300), (50, 150)], [(-1300, -650), (-300, -100), (250, 250)]],
                 0.5, 1.1, 110)
-          + landing(c, ["dove", "pigeon"], [3, 18, 33], 6, [(1240, -120), (950, 120), (720, 260)],
+          + landing(c, ["dove", "pigeon"], [3, 11, 18, 26, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
           + landing(c, ["woodpigeon", "pigeon"], [8, 23, 38], 6, [(-1240, 300), (-900, 200), (-600, 120)],
                     0.2, 0.5, speed=130, stay=12)
@@ -1770,7 +1789,10 @@ LEVELS = [
           + swarm(c, "bicycle", 0.3, 0.8, rate=0.8, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46, 52], "r", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=300, fl=0)
-          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "t")),
+          + hunter(c, "bus", 2.5, 6.0, 0.1, 1, 75, 300, 0.5, "t")
+          + city_late(c, ["dog", "dove", "dog", "pigeon"], [5, 11, 17, 23, 29], "t", [820, -950], 4, 0.4, 1.1, 90,
+                      fl=150)
+          + tame(c, "dove", 0.6, 1.4, rate=0.8, live=6, speed=60, reach=900)),
       show=["policecar"], tip=("Catch the police", "Five police cars race in with their sirens on. They run "
                                "from you: eat all five to win.", "policecar")),
     L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; pigeons on the "
@@ -1791,7 +1813,11 @@ LEVELS = [
           + city_traffic(c, ["dove", "pigeon", "woodpigeon"], "t", -450, 1.6, 0.2, 0.5, 80)
           + city_streets(c, [("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
-          + lane(c, "bus", 2.5, 5.0, [(1300, 20), (-1300, 20)], 120, [22, 47, 72])),
+          + lane(c, "bus", 2.5, 5.0, [(1300, 20), (-1300, 20)], 120, [22, 47, 72])
+          + city_late(c, ["dog", "bicycle"], [6, 12, 18, 24, 30], "t", [-950, 950], 4, 0.4, 1.1, 90)
+          + city_late(c, ["bicycle", "dog"], [3, 9, 15, 21, 27, 33], "b", [-600, 550], 4, 0.4, 1.1, 90)
+          + landing(c, ["dove", "pigeon", "woodpigeon"], [3, 15, 27, 39], 6, [(1240, 760), (900, 560), (620, 420)],
+                    0.2, 0.5, speed=120, stay=12)),
       show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
                          "you are bigger.", "car")),
     L("city5.xml", "Buses stop for nobody: two buses drive their beat; bicycles dodge them, and so should you; "
@@ -1814,7 +1840,13 @@ LEVELS = [
           + tame(c, "pigeon", 0.2, 0.5, rate=0.6, live=4, speed=50, reach=380)
           + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
           + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 1.6, 55, fl=140)
-          + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)),
+          + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)
+          + city_late(c, ["dog", "pigeon", "dog", "woodpigeon"], [8, 12, 16, 20, 24, 28], "l", [-720, 620], 4, 0.4,
+                      1.1, 110)
+          + city_late(c, ["woodpigeon", "dog", "pigeon", "dog"], [10, 15, 20, 25, 30], "r", [-450], 4, 0.4, 1.1,
+                      110)
+          + colony(c, "woodpigeon", [(700, -500), (600, 380)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + tame(c, "dog", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)),
       show=["bus"], tip=("Buses", "Buses drive their beat and eat anything smaller in their way. Cross behind "
                          "them.", "bus")),
     L("city6.xml", "Walkies: dogs are walked round the park on their paths and slip the lead when you come near; "
@@ -1826,7 +1858,7 @@ LEVELS = [
           + herd(c, "dog", 6, 0.3, 0.7, at=(500, 380), radius=200, speed=35, rest="graze", fl=110)
           + landing(c, ["pigeon", "dove"], [2, 14, 26, 38], 6, [(-1240, 700), (-900, 500), (-600, 350)],
                     0.2, 0.5, speed=120, stay=10)
-          + landing(c, ["woodpigeon", "pigeon"], [8, 20, 32], 6, [(1240, -700), (900, -500), (500, -350)],
+          + landing(c, ["woodpigeon", "pigeon"], [8, 14, 20, 26, 32], 6, [(1240, -700), (900, -500), (500, -350)],
                     0.2, 0.5, speed=120, stay=10)
           + colony(c, "dove", [(-600, -450), (650, 550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "pigeon", [(-100, 500), (200, -550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
@@ -1842,7 +1874,13 @@ LEVELS = [
           + swarm(c, "car", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
           + swarm(c, "bluecar", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
           + city_streets(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 2.2, 55, fl=120)
-          + lane(c, "bus", 2.5, 5.5, [(-1300, -120), (1300, -120)], 120, [20, 44, 68])),
+          + lane(c, "bus", 2.5, 5.5, [(-1300, -120), (1300, -120)], 120, [20, 44, 68])
+          + city_late(c, ["bicycle", "pigeon", "bicycle", "dove"], [11, 17, 23, 29], "t", [880, -700], 4, 0.4, 1.1,
+                      90)
+          + city_late(c, ["dove", "bicycle"], [13, 19, 25, 31], "b", [600], 4, 0.4, 1.1, 90)
+          + tame(c, "woodpigeon", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)
+          + city_late(c, ["pigeon", "bicycle", "dove", "bicycle"], [14, 20, 26, 32], "r", [-700, 600], 4, 0.4, 1.1,
+                      90)),
       show=["dog"], tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across "
                          "the paths.", "dog")),
     L("city7.xml", "The old town: houses stand still while buses hunt the streets and police race through; "
@@ -1854,7 +1892,7 @@ LEVELS = [
           + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
           + tame(c, "dog", 0.3, 0.9, rate=0.8, live=5, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
-          + herd(c, "bicycle", 8, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
+          + herd(c, "bicycle", 10, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.4, 70, fl=150)
           + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "dog", 0.3, 0.6)], 1.7, 75, fl=110)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 1.8, 0.2, 0.5, 80)
@@ -1864,7 +1902,8 @@ LEVELS = [
                       speed=100, spacing=80, at=-820, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=-520, wobble=120, fl=160)
-          + hunter(c, "bus", 2.0, 4.5, 0.1, 1, 65, 250, 0.4, "rb", minperiod=12)),
+          + hunter(c, "bus", 2.0, 4.5, 0.1, 1, 65, 250, 0.4, "rb", minperiod=12)
+          + city_late(c, ["dog", "bicycle"], [6, 10, 14, 18, 22, 26, 30], "l", [-700, 700], 4, 0.4, 1.1, 90)),
       show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
                            "first: the houses are the last meal.", "house")),
     L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
@@ -1878,15 +1917,18 @@ LEVELS = [
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 4, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
-          + bands(c, [("dove", 0.2, 0.5), ("bicycle", 0.3, 0.6)], "l", [-700, 650], 1.5, 90, fl=150)
+          + bands(c, [("dove", 0.2, 0.5), ("bicycle", 0.3, 0.6)], "l", [-700, 650], 1.1, 90, fl=150)
           + city_traffic(c, ["greencar", "bluecar", "car"], "l", -420, 1.6, 0.3, 0.6, 90)
-          + bands(c, [("dog", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], "t", [-1100, 1100], 1.5, 80, fl=150)
+          + bands(c, [("dog", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], "t", [-1100, 1100], 1.1, 80, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.5, 0.3, 0.6, 90)
-          + city_streets(c, [("l", -350, "dog", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.7, 75)
+          + city_streets(c, [("l", -350, "dog", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.3, 75)
           + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
-          + hunter(c, "bus", 2.5, 5.0, 0.06, 1, 55, 240, 0.5, "lrt", out=25, minperiod=14)),
+          + hunter(c, "bus", 2.5, 5.0, 0.06, 1, 55, 240, 0.5, "lrt", out=25, minperiod=14)
+          + city_late(c, ["dog", "bicycle", "pigeon"], [6, 11, 16, 21, 26, 31], "t", [600, -520], 4, 0.4, 1.1, 90)
+          + nest(c, "woodpigeon", (620, -560), [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5], 2, 0.2, 0.5, speed=40, fl=150)
+          + city_late(c, ["woodpigeon", "dog", "bicycle"], [8, 14, 20, 26, 32], "b", [1120], 4, 0.4, 1.1, 90)),
       show=["car"]),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up; "
