@@ -2009,7 +2009,7 @@ LEVELS += [
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.6), rate=0.5, live=5, speed=35, sides="lr", fl=0)
           + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)
-          + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.25))], 10, 0.6, 36)
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.25))], 10, 0.5, 44)
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.2, 60)),
       show=["planet", "moon"], look="spacemoons"),
     L("space11.xml", "Sparks round the black hole: sparks of energy are thrown off its disc one by one and orbit "
@@ -2053,8 +2053,8 @@ LEVELS += [
           + swarm(c, "star", 0.2, 0.55, rate=1.2, live=16, speed=25, sides="b", fl=120, spin=True)
           + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)
           + arrivals(c, [("star", *lad(c, 0.35)), ("galaxy", 0.3, 0.8)], 10, 0.6, 36)
-          + nursery(c, "star", (1000, -150), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
-          + nursery(c, "star", (850, 620), 0.6, 5, 0.3, 0.8, speed=25, spin=True)),
+          + nursery(c, "star", (1000, -150), 1.2, 8, *lad(c, 0.3), speed=25, spin=True)
+          + nursery(c, "star", (850, 620), 1.0, 7, 0.3, 0.8, speed=25, spin=True)),
       show=["nebula"], look="spacestarsblue"),
     L("space13.xml", "The wall: black holes patrol a line across space; satellites and moons on your side, stars "
       "on the far side; slip through the gaps between them",
