@@ -1952,7 +1952,8 @@ LEVELS += [
           + wave(c, "ringedplanet", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "r", *lad(c, 0.4), speed=55,
                  stay=12)
           + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)
-          + arrivals(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.35))], 9, 0.6, 36)),
+          + arrivals(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.35))], 9, 0.6, 36)
+          + kept_flock(c, [("satellite", *lad(c, 0.3)), ("asteroid", 0.3, 0.8)], 16, (-700, -680), 240, 2.5, arcs=2, spin=True)),
       show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
                              "the road and catch seven.", "energy2"), look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
@@ -2176,7 +2177,7 @@ LEVELS += [
           + placed(c, "galaxycluster", [(-700, -300), (700, -400), (-600, 300), (600, 450)], *lad(c, 0.8))
           + stream(c, "nebula", *lad(c, 0.5), rate=0.5, live=6, speed=40, side="l")
           + drifter(c, "comet", 2.5, 7.0, 0.2, 3, 200, sides="lr", frac=0.15)
-          + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8)], 10, 0.7, 30)),
+          + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8)], 12, 0.8, 24)),
       show=["galaxy", "galaxygroup"], tip=("The cosmic web", "Galaxies stream along the bright filaments. Follow "
                                            "one and eat as you go.", "galaxy"), look="spacegalaxies"),
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
