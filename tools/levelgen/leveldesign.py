@@ -980,6 +980,37 @@ def crossing(c, kinds, start, every, until, n, speed, spacing=60, ats=None, wobb
 
 
 # ---------------------------------------------------------------------------------------------
+def arrivals(c, kinds, start, every, count, sides="lrtb", speed=30, avoid=None, spin=True):
+    """A second wave as the goo grows: from `start` on, one newcomer every `every` seconds (the
+    kinds ((kind, lo, hi)) taking turns, `count` in all) drifts in from the edges and stays,
+    wandering (rocks and moons captured late, galaxies falling in), so that bigger food keeps
+    turning up wherever the goo has cleared."""
+    out = []
+    m = len(kinds)
+    for ki, (kind, lo, hi) in enumerate(kinds):
+        times = [round(start + every * k, 2) for k in range(ki, count, m)]
+        cl = [wander(speed, 40, 30), keepin(speed)]
+        if avoid:
+            cl.append(dodge(speed * 1.5, avoid))
+        out += emitter("side", kind, lo * c.S, hi * c.S, cl, sched=[(t, 0) for t in times], sides=c.sides(sides),
+                       spin=spin)
+    return out
+
+
+def rim(c, kinds, inset, every, speed, spin=True):
+    """Files running round the rim of the field (bodies swept along the edge of a system, galaxies
+    streaming round the last filament): along each edge, `inset` in from it, one every `every`
+    seconds, the four files going round the same way and the kinds ((kind, lo, hi)) taking turns
+    by edge; they come in from the first seconds, so that the edges and corners the goo reaches
+    late are never bare."""
+    hw, hh = c.w / 2 - inset, c.h / 2 - inset
+    out = []
+    for k, (side, at) in enumerate([("l", -hh), ("b", hw), ("r", hh), ("t", -hw)]):
+        kind, lo, hi = kinds[k % len(kinds)]
+        out += current(c, kind, side, at, every, lo, hi, speed, spin=spin, phase=0.25 * k, full=False)
+    return out
+
+
 # --- Set pieces of the lawn, the city and the sky
 
 
@@ -2109,7 +2140,8 @@ LEVELS += [
                       spacing=70, course=[(-900, -930), (-650, -300), (-350, 300), (-100, 930)], fl=140)
           + lane(c, "comet", 2.0, 4.0, [(-1150, 100), (1150, 500)], 200, [0.5, 20, 40], frac=0.12)
           + wave(c, "comet", [1, 2, 16, 17, 29, 30, 42, 43, 55, 56, 67], "t", 2.0, 4.5, speed=170, stay=6,
-                 fl=0)),
+                 fl=0)
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 12, 1.0, 18)),
       show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
                                        "them while you eat the rocks.", "comet"), look="spaceorbitsaurora"),
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
@@ -2124,7 +2156,11 @@ LEVELS += [
                     1000, 780, 42, 3.0, arcs=6, spin=True, shape="box")
           + stream(c, "moon", 0.2, 0.55, rate=1.0, live=14, speed=30, side="l", span=1.0, spin=True)
           + swarm(c, "planet", *lad(c, 0.45), rate=0.6, live=6, speed=40, fl=0, spin=True)
-          + drifter(c, "comet", 2.0, 5.0, 0.15, 2, 130, sides="lr", frac=0.12)),
+          + drifter(c, "comet", 2.0, 5.0, 0.15, 2, 130, sides="lr", frac=0.12)
+          + arrivals(c, [("asteroid", *lad(c, 0.3)), ("satellite", 0.3, 0.8), ("moon", *lad(c, 0.4))], 10, 0.6, 36)
+          + nursery(c, "asteroid", (480, -600), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
+          + nursery(c, "satellite", (800, 650), 0.6, 5, 0.3, 0.8, speed=25)
+          + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.0, 70)),
       show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
                              "six sparks win the level.", "energy1"), look="spaceorbits"),
     L("space4.xml", "A black hole sits still and swallows what comes near: rocks and moons circle it and spiral in; "
@@ -2144,7 +2180,8 @@ LEVELS += [
           + swarm(c, "planet", *lad(c, 0.45), rate=1.0, live=10, speed=30, sides="lr", fl=0, spin=True,
                   avoid=["blackhole"])
           + swarm(c, "ringedplanet", *lad(c, 0.75), rate=0.4, live=4, speed=30, sides="tb", fl=0,
-                  avoid=["blackhole"])),
+                  avoid=["blackhole"])
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.3))], 10, 0.8, 26, avoid=["blackhole"])),
       show=["blackhole"], tip=("Black holes", "A black hole swallows anything smaller that comes close, goo "
                                "included. Feed round its edge.", "blackhole"), look="spaceorbitsaurora"),
     L("space5.xml", "Lean space (one kind: the moons are all there is to start on): the moons drift off and the "
@@ -2200,7 +2237,9 @@ LEVELS += [
           + kept_flock(c, [("moon", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 30, (900, -600), 320, 2.5, arcs=2, spin=True)
           + wave(c, "ringedplanet", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "r", *lad(c, 0.4), speed=55,
                  stay=12)
-          + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)),
+          + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)
+          + arrivals(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.35))], 9, 0.6, 36)
+          + kept_flock(c, [("satellite", *lad(c, 0.3)), ("asteroid", 0.3, 0.8)], 16, (-700, -680), 240, 2.5, arcs=2, spin=True)),
       show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
                              "the road and catch seven.", "energy2"), look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
@@ -2221,7 +2260,9 @@ LEVELS += [
                    spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.55), rate=0.7, live=7, speed=50, sides="tb", fl=170)
           + swarm(c, "planet", *lad(c, 0.2), rate=1.2, live=12, speed=45, sides="lr", fl=170, spin=True)
-          + wave(c, "comet", [10, 11, 30, 31, 50, 51, 70], "l", 2.5, 6.0, speed=180, stay=8, fl=0)),
+          + wave(c, "comet", [10, 11, 30, 31, 50, 51, 70], "l", 2.5, 6.0, speed=180, stay=8, fl=0)
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 10, 0.8, 26)
+          + nursery(c, "asteroid", (-800, -700), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)),
       show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
                                     "them and the stars are yours.", "star"), look="spacemoons"),
     L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
@@ -2254,7 +2295,9 @@ LEVELS += [
           + crossing(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.2))], 8, 1.2, 60, 5, 70)
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.6), rate=0.5, live=5, speed=35, sides="lr", fl=0)
-          + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)),
+          + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.25))], 10, 0.5, 44)
+          + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.2, 60)),
       show=["planet", "moon"], look="spacemoons"),
     L("space11.xml", "Sparks round the black hole: sparks of energy are thrown off its disc one by one and orbit "
       "it among the stars; dive in for each, then out again",
@@ -2270,7 +2313,10 @@ LEVELS += [
           + wave(c, "nebula", [3, 4, 5, 15, 16, 17, 27, 28, 29, 39, 40, 41], "r", *lad(c, 0.4), speed=40, stay=16)
           + swarm(c, "star", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])
           + crossing(c, [("star", 0.3, 0.8), ("moon", 0.3, 0.8), ("asteroid", *lad(c, 0.25))], 12, 2.0, 70, 4,
-                     60, spacing=70)),
+                     60, spacing=70)
+          + stocked(c, [("star", 0.25, 0.6), ("moon", 0.25, 0.6)], 16, (0, 0), 390, 300, 60, 1.5, spin=True)
+          + arrivals(c, [("star", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("asteroid", *lad(c, 0.35))], 10, 0.8, 24, avoid=["blackhole"])
+          + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8)], 130, 1.6, 60)),
       show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy fly off the black hole one "
                                           "by one and circle it. Dart in for each, then out again before you "
                                           "are pulled in.", "energy1"),
@@ -2292,7 +2338,10 @@ LEVELS += [
                  speed=60, stay=14, spin=True)
           + school(c, "galaxy", [2, 8, 14, 20, 26, 32, 38, 44], 4, "b", 0.25, 0.6, speed=45)
           + swarm(c, "star", 0.2, 0.55, rate=1.2, live=16, speed=25, sides="b", fl=120, spin=True)
-          + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)),
+          + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)
+          + arrivals(c, [("star", *lad(c, 0.35)), ("galaxy", 0.3, 0.8)], 10, 0.6, 36)
+          + nursery(c, "star", (1000, -150), 1.2, 8, *lad(c, 0.3), speed=25, spin=True)
+          + nursery(c, "star", (850, 620), 1.0, 7, 0.3, 0.8, speed=25, spin=True)),
       show=["nebula"], look="spacestarsblue"),
     L("space13.xml", "The wall: black holes patrol a line across space; satellites and moons on your side, stars "
       "on the far side; slip through the gaps between them",
@@ -2310,7 +2359,10 @@ LEVELS += [
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="t", fl=170, spin=True)
           + tame(c, "nebula", *lad(c, 0.25), rate=1.2, live=16, speed=45, reach=300, sides="lrb")
           + swarm(c, "moon", 0.2, 0.55, rate=1.2, live=16, speed=30, sides="lr", fl=120, spin=True,
-                  avoid=["blackhole"])),
+                  avoid=["blackhole"])
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("star", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 10, 0.8, 26, avoid=["blackhole"])
+          + nursery(c, "asteroid", (-750, 700), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
+          + rim(c, [("nebula", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.2, 60)),
       show=["blackhole"], tip=("The wall", "Black holes patrol a line across space. Wait for a gap, then slip "
                                "through.", "blackhole"), look="spacestars"),
     L("space14.xml", "The nursery: new stars are born at the centre out of a cloud of nebulae and drift out; a ring "
@@ -2328,7 +2380,8 @@ LEVELS += [
                    shape="clover", spin=True, fl=0)
           + kept_flock(c, [("moon", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 40, (800, 450), 360, 2.5, arcs=3, shape="clover",
                    spin=True, fl=0)
-          + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="lr", fl=180, spin=True)),
+          + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="lr", fl=180, spin=True)
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("star", *lad(c, 0.3))], 12, 1.0, 18)),
       show=["star", "comet"], tip=("The nursery", "New stars are born at the centre. A ring of comets guards "
                                    "them: slip through it.", "comet"), look="spacenebulae"),
     L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you between dark clouds of nebulae "
@@ -2347,7 +2400,8 @@ LEVELS += [
           + kept_flock(c, [("moon", 0.25, 0.6), ("nebula", 0.2, 0.55)], 30, (0, 150), 360, 2.5, arcs=2, rest="sit", spin=True)
           + stream(c, "nebula", *lad(c, 0.3), rate=0.6, live=7, speed=30, side="l")
           + drifter(c, "comet", 2.2, 6.0, 0.25, 4, 200, sides="tb", frac=0.15, dodgegoo=True)
-          + swarm(c, "galaxy", *lad(c, 0.45), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)),
+          + swarm(c, "galaxy", *lad(c, 0.45), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("star", 0.3, 0.8), ("nebula", *lad(c, 0.3))], 12, 1.0, 18)),
       show=["energy2"], tip=("Darting bolts", "Bolts of energy dart away from you. Corner them against the edge: "
                              "eight win the level.", "energy2"), look="spacenebulaeteal"),
     L("space16.xml", "The great attractor: galaxies and groups fall into orbit round a black hole at the centre "
@@ -2408,7 +2462,8 @@ LEVELS += [
                      [(1300, 600), (700, 100), (100, -500), (-600, -700), (-1300, -400)], 80, 0.6, 55, prefill=40)
           + placed(c, "galaxycluster", [(-700, -300), (700, -400), (-600, 300), (600, 450)], *lad(c, 0.8))
           + stream(c, "nebula", *lad(c, 0.5), rate=0.5, live=6, speed=40, side="l")
-          + drifter(c, "comet", 2.5, 7.0, 0.2, 3, 200, sides="lr", frac=0.15)),
+          + drifter(c, "comet", 2.5, 7.0, 0.2, 3, 200, sides="lr", frac=0.15)
+          + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8)], 12, 0.8, 24)),
       show=["galaxy", "galaxygroup"], tip=("The cosmic web", "Galaxies stream along the bright filaments. Follow "
                                            "one and eat as you go.", "galaxy"), look="spacegalaxies"),
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
@@ -2428,7 +2483,10 @@ LEVELS += [
           + swooper(c, "blackhole", 3.0, 7.0, [0], [(1400, -250), (1200, -300), (1000, -350)], 45, 280, 0.3)
           + swooper(c, "blackhole", 3.0, 8.0, [24, 46], [(-1400, -1100), (-900, -600), (-400, -300)], 50, 300,
                     0.3)
-          + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15)),
+          + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15)
+          + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 8, 0.5, 44, avoid=["blackhole"])
+          + nursery(c, "nebula", (-450, 620), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
+          + rim(c, [("nebula", *lad(c, 0.3)), ("galaxygroup", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxy", *lad(c, 0.3))], 130, 1.0, 70)),
       show=["blackhole"], look="spacegalaxiesweb"),
     # --- The end: a dark field with galaxies left; eat them all. ---------------------------------
     L("end.xml", "The end of everything: nothing is left but a few stars and the galaxies round them; eat every one",
