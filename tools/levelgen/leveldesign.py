@@ -2211,7 +2211,7 @@ LEVELS += [
           + lane(c, "comet", 2.0, 4.0, [(700, -340), (-1250, 50)], 180, [1, 16, 31], frac=0.12)
           + swarm(c, "planet", *lad(c, 0.35), rate=1.0, live=10, speed=45, sides="lr", fl=160, spin=True)
           + wave(c, "ringedplanet", [8, 9, 10, 24, 25, 26, 40, 41, 42], "t", *lad(c, 0.7), speed=60, stay=14)
-          + swooper(c, "blackhole", 2.5, 5.0, [0], [(-560, -280), (-460, -260), (-380, -240)], 36, 280, 0.8)
+          + swooper(c, "blackhole", 2.5, 5.0, [0], [(-780, -380), (-680, -350), (-600, -320)], 36, 280, 0.8)
           + swooper(c, "blackhole", 2.5, 6.0, [30], [(200, 1100), (150, 800), (100, 600)], 36, 280, 0.8)),
       show=["blackhole", "comet"], tip=("Falling comets", "A comet that meets a black hole is gone. Let "
                                         "the black hole chase you through the comets.", "comet"),
