@@ -293,6 +293,20 @@ def spread(n, offset=0.5):
 # ---------------------------------------------------------------------------------------------
 # Set pieces. Sizes are given relative to the goo's start area S; speeds in units per second.
 
+def across(c, side, at, wobble=0.0, twist=0.0):
+    """Nine way points straight across the field from `side` to the far side, 40 beyond both
+    edges, `at` across it and weaving `wobble` either side (twist: where along it the weave
+    starts)."""
+    m = 40
+    hw, hh = c.w / 2 + m, c.h / 2 + m
+    pts = []
+    for k in range(9):
+        u = -1 + 2.0 * k / 8
+        off = at + wobble * math.sin(k * 1.3 + twist)
+        pts.append({"l": (u * hw, off), "r": (-u * hw, off), "t": (off, u * hh), "b": (off, -u * hh)}[side])
+    return pts
+
+
 def formation(c, kind, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble=0.0, fl=150, spin=False,
               course=None, special=False):
     """A group that arrives together, in single file, and keeps its line while it crosses the
@@ -300,23 +314,8 @@ def formation(c, kind, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble
     the times n members appear spacing apart along the course (straight across from `side`, at
     `at` across it, weaving `wobble` either side, or the way points of `course`); near a bigger
     goo they break ranks."""
-    m = 40
-    hw, hh = c.w / 2 + m, c.h / 2 + m
     if course is None:
-        steps = 8
-        pts = []
-        for k in range(steps + 1):
-            u = -1 + 2.0 * k / steps
-            off = at + wobble * math.sin(k * 1.3)
-            if side == "l":
-                pts.append((u * hw, off))
-            elif side == "r":
-                pts.append((-u * hw, off))
-            elif side == "t":
-                pts.append((off, u * hh))
-            else:
-                pts.append((off, -u * hh))
-        course = pts
+        course = across(c, side, at, wobble)
     pairs = smooth(course, closed=False) if wobble or len(course) > 2 else straight(course, closed=False)
     total = path_length(pairs)
     cl = [follow(pairs, speed, loop=False)]
@@ -633,13 +632,7 @@ def current(c, kind, side, at, every, lo, hi, speed, wobble=0.0, fl=0, spin=Fals
     across it (weaving `wobble` either side), one every `every` seconds, the band already
     spread over the whole of its line at the start (full=False: the first only coming in at
     the start); off the far side they go. phase (0..1) shifts the band along its line."""
-    m = 40
-    hw, hh = c.w / 2 + m, c.h / 2 + m
-    course = []
-    for k in range(9):
-        u = -1 + 2.0 * k / 8
-        off = at + wobble * math.sin(k * 1.3 + at / 97.0)
-        course.append({"l": (u * hw, off), "r": (-u * hw, off), "t": (off, u * hh), "b": (off, -u * hh)}[side])
+    course = across(c, side, at, wobble, twist=at / 97.0)
     pairs = smooth(course, closed=False) if wobble else straight([course[0], course[-1]], closed=False)
     total = path_length(pairs)
     cl = [follow(pairs, speed, loop=False)]
@@ -658,13 +651,7 @@ def rows(c, kind, side, at, every, n, spacing, lo, hi, speed, wobble=0.0, fl=0, 
     line every `every` seconds and the field already crossed by lines at the start; off the far
     side they go (peas rolling off the table, a shoal crossing the tank). fl: they shy from a
     bigger goo; avoid: kinds they steer round."""
-    m = 40
-    hw, hh = c.w / 2 + m, c.h / 2 + m
-    course = []
-    for k in range(9):
-        u = -1 + 2.0 * k / 8
-        off = at + wobble * math.sin(k * 1.3 + at / 97.0)
-        course.append({"l": (u * hw, off), "r": (-u * hw, off), "t": (off, u * hh), "b": (off, -u * hh)}[side])
+    course = across(c, side, at, wobble, twist=at / 97.0)
     pairs = smooth(course, closed=False) if wobble else straight([course[0], course[-1]], closed=False)
     total = path_length(pairs)
     cl = [follow(pairs, speed, loop=False)]
@@ -1117,15 +1104,8 @@ def convoy(c, looks, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble=0
     """A file that crosses the field together (see formation) made of several looks of one
     family, dealt out in turn along the file: traffic of red, blue and green cars, a bunch of
     balloons of every colour, a skein of gulls and swallows (one emitter a look)."""
-    m = 40
-    hw, hh = c.w / 2 + m, c.h / 2 + m
     if course is None:
-        pts = []
-        for k in range(9):
-            u = -1 + 2.0 * k / 8
-            off = at + wobble * math.sin(k * 1.3)
-            pts.append({"l": (u * hw, off), "r": (-u * hw, off), "t": (off, u * hh), "b": (off, -u * hh)}[side])
-        course = pts
+        course = across(c, side, at, wobble)
     pairs = smooth(course, closed=False) if wobble or len(course) > 2 else straight(course, closed=False)
     total = path_length(pairs)
     out = []
