@@ -466,12 +466,16 @@ def swooper(c, kind, lo, hi, times, entry, speed, reach, period=None, out=None):
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(t, 0) for t in times], pos=entry[0])
 
 
-def shooter(c, kind, shotkind, lo, hi, rate, live, speed, reach, shotperiod, period=None, sides="lrtb", spots=None):
+def shooter(c, kind, shotkind, lo, hi, rate, live, speed, reach, shotperiod, period=None, sides="lrtb", spots=None,
+            out=None):
     """Spitters wandering in from the sides (or, with spots, set down there at the start) that
-    fire at a smaller goo in reach."""
+    fire at a smaller goo in reach; out: they wander off again after that many seconds (a beetle
+    does not dog the goo for ever)."""
     num = c.shots
     c.shots += 1
     cl = [wander(speed * 0.8, 40), hunt(speed, reach, period, shot=num, shotperiod=shotperiod), keepin(speed)]
+    if out:
+        cl.append(leave(speed, time=out))
     if spots:
         pairs, marks = spot_path(spots)
         cl = [follow(pairs, 0, loop=False), wander(speed * 0.8, 40, firstpriority=0.6)] + cl[1:]
@@ -692,27 +696,6 @@ def colony(c, kind, spots, per, rate, lo, hi, speed=6, fl=0, spin=False, avoid=N
             cl.append(leave(speed + 40, time=out))
         res += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", per)], rate=rate,
                        sched=[(0, 0)] * per, pos=at, spin=spin)
-    return res
-
-
-def spitter(c, kind, shotkind, lo, hi, rate, live, speed, reach, shotperiod, period=None, sides="lrtb", spots=None,
-            out=None):
-    """Shooters as shooter() makes them, that wander off again after `out` seconds (a beetle
-    does not dog the goo for ever)."""
-    num = c.shots
-    c.shots += 1
-    cl = [wander(speed * 0.8, 40), hunt(speed, reach, period, shot=num, shotperiod=shotperiod), keepin(speed)]
-    if out:
-        cl.append(leave(speed, time=out))
-    if spots:
-        pairs, marks = spot_path(spots)
-        cl = [follow(pairs, 0, loop=False), wander(speed * 0.8, 40, firstpriority=0.6)] + cl[1:]
-        res = emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, m) for m in marks], pos=spots[0])
-    else:
-        res = emitter("side", kind, lo * c.S, hi * c.S, cl, [("maxlive", live)], rate=rate, sides=c.sides(sides))
-    area = 0.1 * c.S
-    res += emitter("shot", shotkind, area, area, [ctrl("movedirection", speed=260 + 60 * c.d, accel=3000)],
-                   [("absdamage", r1(0.12 * c.S))], shotnum=num)
     return res
 
 
@@ -1411,8 +1394,8 @@ LEVELS = [
           + current(c, "fly", "b", 900, 1.3, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.8)
           + swarm(c, "fly", *lad(c, 0.55), rate=1.0, live=14, speed=90, sides="lr", fl=190)
           + swarm(c, "fly", *lad(c, 0.8), rate=0.5, live=6, speed=70, sides="tb", fl=180)
-          + spitter(c, "beetle", "spit", 2.0, 4.0, 0, 0, 12, 330, 2.8, 0.4, spots=[(-380, -180), (420, 200)])
-          + spitter(c, "beetle", "spit", 2.0, 5.5, 0.1, 2, 15, 380, 2.6, 0.4, "lr", out=25)),
+          + shooter(c, "beetle", "spit", 2.0, 4.0, 0, 0, 12, 330, 2.8, 0.4, spots=[(-380, -180), (420, 200)])
+          + shooter(c, "beetle", "spit", 2.0, 5.5, 0.1, 2, 15, 380, 2.6, 0.4, "lr", out=25)),
       show=["beetle"], tip=("Beetles", "Beetles shoot at you from afar. Keep moving and they miss.", "beetle")),
     L("bugs4.xml", "The crossing: a trail of red ants crosses a trail of black ants in the middle, where a spider "
       "lies in ambush; mite nests in the corners between, flies zigzagging over",
@@ -1435,7 +1418,7 @@ LEVELS = [
           + colony(c, "blackmite", [(820, -600), (-820, 600)], 6, 1.0, 0.15, 0.45, fl=90)
           + colony(c, "blackmite", [(450, -250), (-450, 250)], 5, 1.0, 0.15, 0.45, fl=90)
           + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=95, sides="rt", fl=190, avoid=["spider"])
-          + spitter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
+          + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
       show=["ant", "spider"], tip=("The crossing", "A spider waits where the two ant trails cross. Eat along the "
                                    "trails and keep off the middle.", "spider")),
     L("bugs5.xml", "The nest: red and black ants pour out of the nest in waves and file off along its trails while "
@@ -1452,7 +1435,7 @@ LEVELS = [
           + colony(c, "blackmite", [(200, 560), (740, 0), (-300, 520), (-860, 600), (560, -150)], 5, 1.0, 0.15, 0.45,
                    fl=90)
           + patrol(c, "spider", 3, 3.0, 5.0, "oval", (-150, -120), 400, 300, 90, scatter=False, every=1.2)
-          + spitter(c, "beetle", "spit", 2.2, 6.5, 0.12, 3, 15, 420, 2.0, 0.25, "tb")
+          + shooter(c, "beetle", "spit", 2.2, 6.5, 0.12, 3, 15, 420, 2.0, 0.25, "tb")
           + current(c, "fly", "l", -600, 1.2, 0.25, 0.7, 110, wobble=90)
           + current(c, "fly", "r", -300, 1.2, 0.25, 0.7, 110, wobble=80, phase=0.5)
           + current(c, "fly", "l", 0, 1.2, 0.25, 0.7, 110, wobble=80, phase=0.3)
