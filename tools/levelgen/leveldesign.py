@@ -601,6 +601,13 @@ def heaps(c, kind, spots, per, radius, lo, hi, again=(), rest="sit", speed=8, fl
             a = 2 * math.pi * q / per + 0.9 * j
             rr = radius * (inner + (1 - inner) * ((q * 3 + j) % 4) / 3.0) if per > 1 else 0
             pts.append((x + rr * math.cos(a), y + rr * 0.8 * math.sin(a)))
+    return lay(c, kind, pts, lo, hi, again, rest, speed, fl, spin)
+
+
+def lay(c, kind, pts, lo, hi, again=(), rest="sit", speed=8, fl=0, spin=False, out=None):
+    """One piece of a kind at each of the points, laid at the start and again at the `again`
+    times where it lay; "sit" lies still, "graze" wanders a little round its place (fl: shy of a
+    bigger goo; out: each leaves after that many seconds)."""
     pairs, marks = spot_path(pts)
     cl = [follow(pairs, 0, loop=False)]
     cl.append(sit(firstpriority=0.6) if rest == "sit" else wander(speed, 180, 60, firstpriority=0.6))
@@ -608,6 +615,8 @@ def heaps(c, kind, spots, per, radius, lo, hi, again=(), rest="sit", speed=8, fl
         cl.append(flee(speed * 2 + 40, fl))
     if rest != "sit" or fl:
         cl.append(keepin(max(speed, 30), dist=25))
+    if out:
+        cl.append(leave(speed + 40, time=out))
     sched = [(t, m) for t in (0,) + tuple(again) for m in marks]
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pts[0], spin=spin)
 
@@ -997,17 +1006,7 @@ def line_heaps(c, kind, spots, per, radius, lo, hi, again=(), rest="sit", speed=
             a = 2 * math.pi * q / per + 0.7 * j + turn
             rr = radius * (0.35 + 0.65 * ((q * 7 + j) % 5) / 4.0) if per > 1 else 0
             pts.append((x + rr * math.cos(a), y + rr * 0.8 * math.sin(a)))
-    pairs, marks = spot_path(pts)
-    cl = [follow(pairs, 0, loop=False)]
-    cl.append(sit(firstpriority=0.6) if rest == "sit" else wander(speed, 180, 60, firstpriority=0.6))
-    if fl:
-        cl.append(flee(speed * 2 + 40, fl))
-    if rest != "sit" or fl:
-        cl.append(keepin(max(speed, 30), dist=25))
-    if out:
-        cl.append(leave(speed + 40, time=out))
-    sched = [(t, m) for t in (0,) + tuple(again) for m in marks]
-    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pts[0], spin=spin)
+    return lay(c, kind, pts, lo, hi, again, rest, speed, fl, spin, out)
 
 
 def bands(c, kinds, side, ats, every, speed, wobble=0.0, fl=0, spin=False):
