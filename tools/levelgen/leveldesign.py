@@ -1691,7 +1691,7 @@ LEVELS = [
       (1800, 1250), (-600, 250, 2700), "size", lambda c: (
           patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-50, 0), rx=780, ry=480, speed=150)
           + bands(c, [("seed", 0.15, 0.45)], "l", [-450, -40, 400], 1.9, 65, wobble=150)
-          + colony(c, "snail", HEDGE4_NOOKS, 5, 1.2, 0.25, 0.6, speed=8)
+          + colony(c, "snail", HEDGE4_NOOKS, 5, 1.6, 0.25, 0.6, speed=8)
           + beat(c, ["snail"], 14, "wave", (-50, 0), 780, 480, 14, 0.25, 0.6, rate=0.8, fl=0)
           + herd(c, "snail", 6, *lad(c, 0.3), at=(500, -380), radius=200, speed=8, rest="graze", fl=0)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 150, 650], 2.4, 65, wobble=80, fl=190)
@@ -1731,7 +1731,7 @@ LEVELS = [
           + herd(c, "snail", 12, 0.25, 0.6, at=(0, 0), radius=700, speed=12, rest="graze", fl=0)
           + colony(c, "snail", [(-650, -400), (-300, 450), (500, 300), (700, -200)], 4, 0.8, 0.25, 0.6, speed=8)
           + bands(c, [("frog", 0.3, 0.8)], "l", [-350, 0, 350], 2.4, 70, wobble=120, fl=200)
-          + swarm(c, "frog", *lad(c, 0.35), rate=0.8, live=8, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
+          + swarm(c, "frog", *lad(c, 0.35), rate=1.0, live=10, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
           + lawn_bunch(c, [("mouse", 0.3, 0.6), ("seed", 0.15, 0.45)], [(-500, 100), (300, -150), (-450, -400)], 3,
                        0.8, fl=120)
           + lawn_bunch(c, [("snail", *lad(c, 0.4)), ("mouse", *lad(c, 0.35))], [(480, 350), (-780, -220)], 3, 1.0,
@@ -1916,7 +1916,7 @@ LEVELS = [
           + swarm(c, "swallow", 0.25, 0.6, rate=1.4, live=14, speed=80, sides="lr", fl=160)
           + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-350, -550), (300, -200), (-300, 250), (350, 550)], 3, 1.0)
-          + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.5, 5, 55, 0.25, 0.6)
+          + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.8, 8, 55, 0.25, 0.6)
           + sky_flock(c, [("cloud", *lad(c, 0.45)), ("swallow", *lad(c, 0.35))],
                       [(-520, 380), (300, 650), (250, -550), (-300, 100)], 3, 1.0)
           + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 2.0, 40, wobble=60)
