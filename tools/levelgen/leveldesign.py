@@ -1714,7 +1714,7 @@ LEVELS = [
                    1.2, 0.25, 0.6, speed=6)
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
           + lawn_bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6), ("frog", *lad(c, 0.4))],
-                       [(560, 380), (-650, 120)], 3, 1.5)
+                       [(560, 380), (-650, 120)], 3, 2.0)
           + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=28)
           + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
           + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(3)], "b", 0.3, 0.9, speed=70,
@@ -1736,7 +1736,7 @@ LEVELS = [
                        0.8, fl=120)
           + lawn_bunch(c, [("snail", *lad(c, 0.4)), ("mouse", *lad(c, 0.35))], [(480, 350), (-780, -220)], 3, 1.0,
                        fl=100)
-          + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="rt", fl=230, period=0.2)
+          + swarm(c, "mouse", *lad(c, 0.7), rate=0.6, live=7, speed=120, sides="rt", fl=230, period=0.2)
           + stream(c, "snail", 0.3, 0.8, rate=0.8, live=8, speed=25, side="t")
           + swooper(c, "owl", 2.5, 6.0, [22], [(-1300, -700), (-700, -400), (-100, -300)], 85, 300, 0.3, out=16)
           + hunter(c, "owl", 2.5, 7.5, 0.08, 1, 75, 320, 0.25, "lb", minperiod=14)),
