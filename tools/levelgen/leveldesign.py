@@ -1936,7 +1936,7 @@ LEVELS = [
                   wobble=50)
           + swarm(c, "bird", 0.25, 0.6, rate=1.3, live=14, speed=70, sides="lr", fl=150)
           + sky_flock(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
-                       [(-350, -450), (350, -100), (300, 550)], 3, 1.0)
+                       [(-350, -450), (350, -100), (300, 550)], 3, 2.0)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
@@ -1949,7 +1949,7 @@ LEVELS = [
           + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
           + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 0.7, 6, 55, 0.25, 0.6)
           + sky_flock(c, [("balloon", 0.25, 0.6), ("cloud", 0.25, 0.6), ("gull", 0.25, 0.6)],
-                       [(-400, -500), (200, 350), (-350, 450), (350, -350)], 2, 0.8)
+                       [(-400, -500), (200, 350), (-350, 450), (350, -350)], 2, 1.6)
           + bands(c, [("swallow", 0.25, 0.6), ("bird", 0.25, 0.6)], "l", [-750, 100, 650], 2.8, 80, fl=150)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6)], "r", [-600, 450], 2.5, 90, fl=150)
           + convoy(c, ["greenballoon", "yellowballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 5, 0.2, 0.5,
@@ -2018,7 +2018,7 @@ LEVELS = [
           + bands(c, [("cloud", 0.25, 0.6)], "l", [-700, -150, 450], 2.6, 40, wobble=80)
           + bands(c, [("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-400, 250], 2.4, 85, fl=150)
           + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], [(-450, -400), (200, -150), (-300, 400)],
-                       3, 0.8)
+                       3, 1.6)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
       show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
