@@ -1654,7 +1654,8 @@ LEVELS = [
           + lawn_bunch(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.6)],
                        [(-300, -150), (350, 120), (-50, 450), (-500, 150), (450, -250)], 3, 1.2)
           + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
-          + lawn_bunch(c, [("snail", *lad(c, 0.45)), ("seed", *lad(c, 0.3))], [(250, -380), (620, -180), (-520, -380)], 2, 1.0)
+          + lawn_bunch(c, [("snail", *lad(c, 0.45)), ("seed", *lad(c, 0.3))],
+                       [(250, -380), (620, -180), (-520, -380)], 2, 1.0)
           + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
       show=["seed"]),
     L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads roll "
