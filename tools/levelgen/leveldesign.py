@@ -1994,7 +1994,6 @@ LEVELS = [
           + bands(c, [("balloon", 0.2, 0.5), ("blueballoon", 0.2, 0.5), ("yellowballoon", 0.2, 0.5),
                       ("greenballoon", 0.2, 0.5)], "b", [-650, -350, -100, 250, 450, 650], 1.3, 55, wobble=50)
           + sky_updraft(c, ["yellowballoon", "balloon"], [-450, 0, 450], 1.0, 10, 55, 0.2, 0.5)
-          + sky_flock(c, [("balloon", 0.2, 0.5), ("greenballoon", 0.2, 0.5)], [(350, -500), (-400, -150)], 2, 1.0)
           + bands(c, [("blueballoon", 0.2, 0.5), ("greenballoon", 0.2, 0.5)], "l", [-700, -350], 2.0, 45, wobble=60)
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
