@@ -1628,6 +1628,8 @@ LEVELS = [
           + lawn_bunch(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.6)],
                        [(-300, -150), (350, 120), (-50, 450), (-500, 150), (450, -250)], 3, 1.2)
           + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
+          + lawn_bunch(c, [("snail", *lad(c, 0.45)), ("seed", *lad(c, 0.3))],
+                       [(250, -380), (620, -180), (-520, -380)], 2, 1.0)
           + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
       show=["seed"]),
     L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads roll "
@@ -1642,6 +1644,8 @@ LEVELS = [
           + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
           + beat(c, ["snail"], 12, "eight", (0, 100), 800, 450, 14, 0.25, 0.6, rate=0.6, fl=0)
           + nest(c, "mouse", (250, -250), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
+          + lawn_bunch(c, [("snail", *lad(c, 0.45)), ("frog", *lad(c, 0.4))], [(460, -80), (-720, 120)], 2, 1.0,
+                       fl=100)
           + swarm(c, "snail", *lad(c, 0.35), rate=0.5, live=6, speed=30, sides="lrb", fl=0)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=90, sides="rt", fl=210, out=15)
           + lane(c, "owl", 2.5, 4.0, [(-1000, -480), (1000, -480)], 130, [], spaced=[0.05])
@@ -1662,11 +1666,13 @@ LEVELS = [
       (1800, 1250), (-600, 250, 2700), "size", lambda c: (
           patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-50, 0), rx=780, ry=480, speed=150)
           + bands(c, [("seed", 0.15, 0.45)], "l", [-450, -40, 400], 1.9, 65, wobble=150)
-          + colony(c, "snail", HEDGE4_NOOKS, 5, 1.2, 0.25, 0.6, speed=8)
+          + colony(c, "snail", HEDGE4_NOOKS, 5, 1.6, 0.25, 0.6, speed=8)
           + beat(c, ["snail"], 14, "wave", (-50, 0), 780, 480, 14, 0.25, 0.6, rate=0.8, fl=0)
           + herd(c, "snail", 6, *lad(c, 0.3), at=(500, -380), radius=200, speed=8, rest="graze", fl=0)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 150, 650], 2.4, 65, wobble=80, fl=190)
           + lawn_bunch(c, [("mouse", 0.3, 0.6), ("frog", 0.3, 0.6)], [(-500, -400), (200, 420)], 3, 0.8, fl=120)
+          + lawn_bunch(c, [("snail", *lad(c, 0.45)), ("frog", *lad(c, 0.4))], [(-620, 180), (350, -230)], 3, 1.0,
+                       fl=100)
           + swarm(c, "frog", *lad(c, 0.45), rate=0.6, live=6, speed=75, sides="lr", fl=190, avoid=["owl"])
           + hunter(c, "owl", 2.5, 6.5, 0.1, 1, 70, 320, 0.35, "t", out=25)),
       show=["mouse"], tip=("Mice", "A mouse runs round the hedge faster than you. Wait on its path and meet "
@@ -1682,6 +1688,8 @@ LEVELS = [
           + colony(c, "snail", [(-650, -450), (600, -480), (-600, 450), (650, 430), (-250, 200), (300, -150)], 4,
                    1.2, 0.25, 0.6, speed=6)
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
+          + lawn_bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6), ("frog", *lad(c, 0.4))],
+                       [(560, 380), (-650, 120)], 3, 2.0)
           + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=28)
           + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
           + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(3)], "b", 0.3, 0.9, speed=70,
@@ -1698,10 +1706,12 @@ LEVELS = [
           + herd(c, "snail", 12, 0.25, 0.6, at=(0, 0), radius=700, speed=12, rest="graze", fl=0)
           + colony(c, "snail", [(-650, -400), (-300, 450), (500, 300), (700, -200)], 4, 0.8, 0.25, 0.6, speed=8)
           + bands(c, [("frog", 0.3, 0.8)], "l", [-350, 0, 350], 2.4, 70, wobble=120, fl=200)
-          + swarm(c, "frog", *lad(c, 0.35), rate=0.8, live=8, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
+          + swarm(c, "frog", *lad(c, 0.35), rate=1.0, live=10, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
           + lawn_bunch(c, [("mouse", 0.3, 0.6), ("seed", 0.15, 0.45)], [(-500, 100), (300, -150), (-450, -400)], 3,
                        0.8, fl=120)
-          + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="rt", fl=230, period=0.2)
+          + lawn_bunch(c, [("snail", *lad(c, 0.4)), ("mouse", *lad(c, 0.35))], [(480, 350), (-780, -220)], 3, 1.0,
+                       fl=100)
+          + swarm(c, "mouse", *lad(c, 0.7), rate=0.6, live=7, speed=120, sides="rt", fl=230, period=0.2)
           + stream(c, "snail", 0.3, 0.8, rate=0.8, live=8, speed=25, side="t")
           + swooper(c, "owl", 2.5, 6.0, [22], [(-1300, -700), (-700, -400), (-100, -300)], 85, 300, 0.3, out=16)
           + hunter(c, "owl", 2.5, 7.5, 0.08, 1, 75, 320, 0.25, "lb", minperiod=14)),
@@ -1938,7 +1948,9 @@ LEVELS = [
           + swarm(c, "swallow", 0.25, 0.6, rate=1.4, live=14, speed=80, sides="lr", fl=160)
           + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-350, -550), (300, -200), (-300, 250), (350, 550)], 3, 1.0)
-          + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.5, 5, 55, 0.25, 0.6)
+          + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.8, 8, 55, 0.25, 0.6)
+          + sky_flock(c, [("cloud", *lad(c, 0.45)), ("swallow", *lad(c, 0.35))],
+                      [(-520, 380), (300, 650), (250, -550), (-300, 100)], 3, 1.0)
           + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 2.0, 40, wobble=60)
           + swarm(c, "gull", *lad(c, 0.5), rate=0.4, live=4, speed=90, sides="lr", fl=180)
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
@@ -1956,7 +1968,7 @@ LEVELS = [
                   wobble=50)
           + swarm(c, "bird", 0.25, 0.6, rate=1.3, live=14, speed=70, sides="lr", fl=150)
           + sky_flock(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
-                       [(-350, -450), (350, -100), (300, 550)], 3, 1.0)
+                       [(-350, -450), (350, -100), (300, 550)], 3, 2.0)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
@@ -1969,7 +1981,7 @@ LEVELS = [
           + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
           + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 0.7, 6, 55, 0.25, 0.6)
           + sky_flock(c, [("balloon", 0.25, 0.6), ("cloud", 0.25, 0.6), ("gull", 0.25, 0.6)],
-                       [(-400, -500), (200, 350), (-350, 450), (350, -350)], 2, 0.8)
+                       [(-400, -500), (200, 350), (-350, 450), (350, -350)], 2, 1.6)
           + bands(c, [("swallow", 0.25, 0.6), ("bird", 0.25, 0.6)], "l", [-750, 100, 650], 2.8, 80, fl=150)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6)], "r", [-600, 450], 2.5, 90, fl=150)
           + convoy(c, ["greenballoon", "yellowballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40], "b", 5, 0.2, 0.5,
@@ -1990,6 +2002,7 @@ LEVELS = [
           + sky_flock(c, [("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-400, -500), (150, -420), (400, -200), (-300, 300), (300, 500), (-200, -720)], 3, 1.0,
                        fl=120)
+          + bands(c, [("swallow", 0.25, 0.6), ("blueballoon", 0.25, 0.6)], "l", [-230], 2.0, 80)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-650, 200, 700], 2.0,
                   110, fl=170)
           + swarm(c, "bird", 0.25, 0.7, rate=0.6, live=5, speed=95, fl=180, fromall=True, dont=SKY_FLOCK)
@@ -2036,7 +2049,7 @@ LEVELS = [
           + bands(c, [("cloud", 0.25, 0.6)], "l", [-700, -150, 450], 2.6, 40, wobble=80)
           + bands(c, [("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-400, 250], 2.4, 85, fl=150)
           + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], [(-450, -400), (200, -150), (-300, 400)],
-                       3, 0.8)
+                       3, 1.6)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
       show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
