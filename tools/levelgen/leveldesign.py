@@ -2108,7 +2108,7 @@ LEVELS += [
                       speed=50, spacing=70, at=150, wobble=300, fl=0, spin=True)
           + stream(c, "asteroid", *lad(c, 0.3, 5.0), rate=1.2, live=16, speed=40, side="l", span=0.8, spin=True)
           + stream(c, "satellite", 0.2, 0.6, rate=1.5, live=20, speed=20, side="l", span=0.9)
-          + swarm(c, "moon", 0.2, 0.6, rate=1.2, live=16, speed=30, sides="lr", fl=120, spin=True)
+          + swarm(c, "moon", 0.2, 0.6, rate=1.3, live=18, speed=30, sides="lr", fl=120, spin=True)
           + crossing(c, [("moon", 0.3, 0.8), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.25))], 14, 2.0, 70, 4,
                      60, spacing=70)
           + formation(c, "satellite", [1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40], "t", 6, 0.25, 0.7, speed=60,
@@ -2116,7 +2116,7 @@ LEVELS += [
           + lane(c, "comet", 2.0, 4.0, [(-1150, 100), (1150, 500)], 200, [0.5, 20, 40], frac=0.12)
           + wave(c, "comet", [1, 2, 16, 17, 29, 30, 42, 43, 55, 56, 67], "t", 2.0, 4.5, speed=170, stay=6,
                  fl=0)
-          + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 12, 1.0, 18)),
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 11, 1.0, 19)),
       show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
                                        "them while you eat the rocks.", "comet"), look="spaceorbitsaurora"),
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
@@ -2204,7 +2204,7 @@ LEVELS += [
                       speed=75, spacing=60, course=[(1290, -370), (600, 90), (0, -260), (-600, 10), (-1290, -410)],
                       fl=0, spin=True)
           + kept_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 50), 300, 2.5, arcs=2, shape="wave")
-          + kept_flock(c, [("satellite", *lad(c, 0.2)), ("asteroid", 0.25, 0.6)], 34, (450, 150), 320, 2.5, arcs=3,
+          + kept_flock(c, [("satellite", *lad(c, 0.2)), ("asteroid", 0.25, 0.6)], 40, (450, 150), 320, 2.5, arcs=3,
                    shape="wave")
           + kept_flock(c, [("moon", 0.2, 0.6), ("satellite", 0.2, 0.55)], 36, (-350, -600), 380, 2.5, arcs=3, spin=True)
           + kept_flock(c, [("moon", *lad(c, 0.15)), ("asteroid", 0.25, 0.6)], 36, (250, 620), 380, 2.5, arcs=3, spin=True)
@@ -2335,7 +2335,7 @@ LEVELS += [
           + tame(c, "nebula", *lad(c, 0.25), rate=1.2, live=16, speed=45, reach=300, sides="lrb")
           + swarm(c, "moon", 0.2, 0.55, rate=1.2, live=16, speed=30, sides="lr", fl=120, spin=True,
                   avoid=["blackhole"])
-          + arrivals(c, [("moon", *lad(c, 0.35)), ("star", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 10, 0.8, 26, avoid=["blackhole"])
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("star", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 8, 0.8, 28, avoid=["blackhole"])
           + nursery(c, "asteroid", (-750, 700), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
           + rim(c, [("nebula", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.2, 60)),
       show=["blackhole"], tip=("The wall", "Black holes patrol a line across space. Wait for a gap, then slip "
@@ -2438,7 +2438,7 @@ LEVELS += [
           + placed(c, "galaxycluster", [(-700, -300), (700, -400), (-600, 300), (600, 450)], *lad(c, 0.8))
           + stream(c, "nebula", *lad(c, 0.5), rate=0.5, live=6, speed=40, side="l")
           + drifter(c, "comet", 2.5, 7.0, 0.2, 3, 200, sides="lr", frac=0.15)
-          + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8)], 12, 0.8, 24)),
+          + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8)], 12, 0.7, 28)),
       show=["galaxy", "galaxygroup"], tip=("The cosmic web", "Galaxies stream along the bright filaments. Follow "
                                            "one and eat as you go.", "galaxy"), look="spacegalaxies"),
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
@@ -2452,7 +2452,7 @@ LEVELS += [
           + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.5, live=16, speed=45, sides="lb", fl=170)
           + swarm(c, "galaxycluster", *lad(c, 0.4), rate=0.9, live=9, speed=50, sides="rt", fl=190, period=0.2)
           + swarm(c, "supercluster", *lad(c, 0.7), rate=0.4, live=4, speed=40, sides="lr", fl=200)
-          + swarm(c, "galaxy", 0.25, 0.6, rate=1.2, live=14, speed=35, sides="lt", fl=150, spin=True)
+          + swarm(c, "galaxy", 0.25, 0.6, rate=1.3, live=16, speed=35, sides="lt", fl=150, spin=True)
           + crossing(c, [("galaxy", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 14, 2.0, 70, 4,
                      60, spacing=70)
           + swooper(c, "blackhole", 3.0, 7.0, [0], [(1400, -250), (1200, -300), (1000, -350)], 45, 280, 0.3)
