@@ -1977,7 +1977,7 @@ LEVELS = [
       (1500, 1800), (450, 0, 3200), "size", lambda c: (
           placed(c, "helicopter", [(250, -230), (780, 220)], *lad(c, 0.5))
           + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
-          + stream(c, "bird", 0.25, 0.7, rate=0.8, live=8, speed=90, side="l")
+          + stream(c, "bird", 0.25, 0.7, rate=1.0, live=10, speed=90, side="l")
           + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
           + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 0.7, 6, 55, 0.25, 0.6)
           + sky_flock(c, [("balloon", 0.25, 0.6), ("cloud", 0.25, 0.6), ("gull", 0.25, 0.6)],
@@ -2039,7 +2039,7 @@ LEVELS = [
       (1500, 1700), (600, 650, 3300), "size", lambda c: (
           swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
           + placed(c, "airship", [(300, 350), (-550, -650)], *lad(c, 0.55))
-          + convoy(c, ["bird", "gull", "swallow"], [1, 6, 11, 16, 21, 26, 31, 36, 41], "r", 5, *lad(c, 0.3, 2.5),
+          + convoy(c, ["bird", "gull", "swallow"], [1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41], "r", 5, *lad(c, 0.3, 2.5),
                    speed=85, spacing=50, at=650, wobble=80, fl=0)
           + herd(c, "swallow", 12, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 6, 0.25, 0.6, at=(500, 450), radius=200, speed=40, rest="graze", fl=120)
