@@ -832,64 +832,12 @@ def filament(c, kinds, points, n, every, speed, prefill=0, fl=140, spin=False):
     return out
 
 
-def stocked(c, kinds, n, centre, rx, ry, speed, rate, spin=False, shape="oval", turn=0.0):
+def stocked(c, kinds, n, centre, rx, ry, speed, rate, spin=False, shape="oval", turn=0.0, arcs=1):
     """A ring kept full: n bodies evenly spaced going round for ever, the kinds ((kind, lo, hi))
     taking turns along it; each one eaten is replaced by a newcomer falling into the ring, at
-    `rate` a second for each kind (captured rocks, moons pulled in)."""
-    pairs = path_of(shape, centre[0], centre[1], rx, ry)
-    out = []
-    for ki, (kind, lo, hi) in enumerate(kinds):
-        marks = [max(1e-4, round(((j + turn * n) / float(n)) % 1.0, 4)) for j in range(ki, n, len(kinds))]
-        cl = [follow(pairs, speed, first=False, priority=0.55)]
-        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", len(marks))], rate=rate,
-                       sched=[(0, m) for m in marks], pos=pairs[0][:2], spin=spin)
-    return out
-
-
-def space_flock(c, kinds, n, at, radius, rate, shape="oval", speed=25, rest="graze", fl=60, shy=False, spin=False):
-    """A mixed herd that keeps its numbers (a cloud where new stars keep condensing, a flock of
-    moons and rocks round a planet): n graze round a point from the first second, the kinds
-    ((kind, lo, hi)) taking turns along their path, and scatter from the goo; one eaten is
-    replaced at `rate` a second for each kind. fl: how near the goo comes before they scatter (0:
-    they never do); shy: they scatter from anything bigger; rest "sit": they lie still between."""
-    cx, cy = at
-    pairs = path_of(shape, cx, cy, radius, radius * 0.75)
-    marks = spread(n, 0.0)
-    out = []
-    for ki, (kind, lo, hi) in enumerate(kinds):
-        mine = marks[ki::len(kinds)]
-        cl = [follow(pairs, speed)] + ([flee(55 + 35 * c.d, fl, fromall=shy)] if fl else [])
-        cl.append(sit() if rest == "sit" else wander(30 + 20 * c.d, 180, 60))
-        cl.append(keepin(60))
-        out += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", len(mine))], rate=rate,
-                       sched=[(0, p) for p in mine], pos=pairs[0][:2], spin=spin)
-    return out
-
-
-def drift(c, kind, n, band, lo, hi, speed, direction=0, variance=10, spin=False):
-    """A drift of loose pieces lying along a band of the field from the first second (the rocks
-    of a belt, the dust of a lane), all moving slowly the same way. band: (x0, y0, x1, y1); the
-    pieces are spread over it by the golden ratio, so that they look strewn, not set in rows."""
-    x0, y0, x1, y1 = band
-    pts = [(x0 + (x1 - x0) * ((k * 0.618034 + 0.31) % 1.0), y0 + (y1 - y0) * ((k + 0.5) / n)) for k in range(n)]
-    pairs, marks = spot_path(pts)
-    cl = [follow(pairs, 0, loop=False), wander(speed, variance, 10, direction=direction, firstpriority=0.6)]
-    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, m) for m in marks], pos=pts[0], spin=spin)
-
-
-# Rings and flocks kept full at several places: a body eaten is replaced where the ring is fed,
-# and a ring is fed at a few places round it (rocks captured wherever they cross it), so that the
-# goo finds new food coming round wherever it cuts across; bands of a belt that stream across the
-# field both ways and keep coming from the edges.
-
-# space3's sparks, each at the middle of a 300-unit square of the field so that its heap keeps to it
-SPACE3_SPARKS = [(-400, -450), (800, -150), (-100, 150), (-700, 450), (800, 450), (200, 750)]
-
-
-def kept(c, kinds, n, centre, rx, ry, speed, rate, arcs=3, spin=False, shape="oval", turn=0.0):
-    """A ring kept full and fed at `arcs` places round it: n bodies evenly spaced going round for
-    ever, the kinds ((kind, lo, hi)) taking turns along it; each kind's bodies are dealt to `arcs`
-    feeders in turn, and one eaten is replaced at its feeder's place at `rate` a second."""
+    `rate` a second for each kind (captured rocks, moons pulled in). arcs: each kind's bodies are
+    dealt to that many feeders round the ring in turn, one eaten replaced at its feeder's place,
+    so that new bodies come in wherever the goo cuts across."""
     pairs = path_of(shape, centre[0], centre[1], rx, ry)
     out = []
     for ki, (kind, lo, hi) in enumerate(kinds):
@@ -904,11 +852,15 @@ def kept(c, kinds, n, centre, rx, ry, speed, rate, arcs=3, spin=False, shape="ov
     return out
 
 
-def kept_flock(c, kinds, n, at, radius, rate, arcs=2, shape="oval", speed=25, rest="graze", fl=60, shy=False,
-               spin=False):
-    """A mixed herd kept full as space_flock() keeps it, each kind's members dealt to `arcs`
-    feeders round its path, so that one eaten is replaced at one of several places (a cloud where
-    stars condense here and there, moons and rocks pulled in round a planet)."""
+def space_flock(c, kinds, n, at, radius, rate, shape="oval", speed=25, rest="graze", fl=60, shy=False, spin=False,
+                arcs=1):
+    """A mixed herd that keeps its numbers (a cloud where new stars keep condensing, a flock of
+    moons and rocks round a planet): n graze round a point from the first second, the kinds
+    ((kind, lo, hi)) taking turns along their path, and scatter from the goo; one eaten is
+    replaced at `rate` a second for each kind. fl: how near the goo comes before they scatter (0:
+    they never do); shy: they scatter from anything bigger; rest "sit": they lie still between;
+    arcs: each kind's members are dealt to that many feeders round the path, so that one eaten
+    is replaced at one of several places."""
     cx, cy = at
     pairs = path_of(shape, cx, cy, radius, radius * 0.75)
     marks = spread(n, 0.0)
@@ -925,6 +877,24 @@ def kept_flock(c, kinds, n, at, radius, rate, arcs=2, shape="oval", speed=25, re
             out += emitter("spot", kind, lo * c.S, hi * c.S, cl, [("maxlive", len(part))], rate=rate,
                            sched=[(0, p) for p in part], pos=pairs[0][:2], spin=spin)
     return out
+
+
+def drift(c, kind, n, band, lo, hi, speed, direction=0, variance=10, spin=False):
+    """A drift of loose pieces lying along a band of the field from the first second (the rocks
+    of a belt, the dust of a lane), all moving slowly the same way. band: (x0, y0, x1, y1); the
+    pieces are spread over it by the golden ratio, so that they look strewn, not set in rows."""
+    x0, y0, x1, y1 = band
+    pts = [(x0 + (x1 - x0) * ((k * 0.618034 + 0.31) % 1.0), y0 + (y1 - y0) * ((k + 0.5) / n)) for k in range(n)]
+    pairs, marks = spot_path(pts)
+    cl = [follow(pairs, 0, loop=False), wander(speed, variance, 10, direction=direction, firstpriority=0.6)]
+    return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=[(0, m) for m in marks], pos=pts[0], spin=spin)
+
+
+# Bands of a belt that stream across the field both ways and keep coming from the edges, files
+# crossing at set times, a second wave from the edges, files round the rim.
+
+# space3's sparks, each at the middle of a 300-unit square of the field so that its heap keeps to it
+SPACE3_SPARKS = [(-400, -450), (800, -150), (-100, 150), (-700, 450), (800, 450), (200, 750)]
 
 
 def belt(c, lines, every, speed, wobble=30.0, spin=True, until=120.0):
@@ -2087,12 +2057,12 @@ LEVELS += [
     L("space1.xml", "Orbits: satellites, rocks and moons circle the planet in rings, small inside, big outside; "
       "cut across the rings to eat them",
       (2200, 1700), (0, 0, 3400), "size", lambda c: (
-          kept(c, [("satellite", 0.2, 0.6), ("asteroid", 0.25, 0.6)], 16, (0, 0), 250, 190, 90, 3.0, arcs=2, spin=True)
-          + kept(c, [("asteroid", 0.25, 0.7), ("moon", 0.2, 0.6), ("satellite", *lad(c, 0.15))], 48, (0, 0),
+          stocked(c, [("satellite", 0.2, 0.6), ("asteroid", 0.25, 0.6)], 16, (0, 0), 250, 190, 90, 3.0, arcs=2, spin=True)
+          + stocked(c, [("asteroid", 0.25, 0.7), ("moon", 0.2, 0.6), ("satellite", *lad(c, 0.15))], 48, (0, 0),
                  480, 370, 75, 3.0, arcs=4, spin=True)
-          + kept(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.2))], 60, (0, 0),
+          + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.2))], 60, (0, 0),
                  720, 550, 63, 3.0, arcs=5, spin=True)
-          + kept(c, [("moon", *lad(c, 0.4)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 90, (0, 0),
+          + stocked(c, [("moon", *lad(c, 0.4)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 90, (0, 0),
                  990, 760, 54, 3.0, arcs=6, spin=True, shape="box")
           + swarm(c, "planet", *lad(c, 0.7), rate=0.5, live=5, speed=35, fl=0, spin=True)),
       show=["satellite", "asteroid"], look="spaceorbits"),
@@ -2125,9 +2095,9 @@ LEVELS += [
           placed(c, "energy1", SPACE3_SPARKS, 0.6, 1.0, special=True)
           + spark_heaps(c, SPACE3_SPARKS, [("asteroid", 10, 138, 0.2, 0.55), ("satellite", 7, 92, 0.25, 0.6),
                                            ("moon", 4, 50, 0.3, 0.7)])
-          + kept(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.7), ("moon", 0.2, 0.55)], 42, (0, 100),
+          + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.7), ("moon", 0.2, 0.55)], 42, (0, 100),
                     400, 300, 42, 3.0, arcs=3, spin=True)
-          + kept(c, [("asteroid", 0.2, 0.55), ("moon", 0.25, 0.6), ("satellite", *lad(c, 0.15))], 84, (0, 0),
+          + stocked(c, [("asteroid", 0.2, 0.55), ("moon", 0.25, 0.6), ("satellite", *lad(c, 0.15))], 84, (0, 0),
                     1000, 780, 42, 3.0, arcs=6, spin=True, shape="box")
           + stream(c, "moon", 0.2, 0.55, rate=1.0, live=14, speed=30, side="l", span=1.0, spin=True)
           + swarm(c, "planet", *lad(c, 0.45), rate=0.6, live=6, speed=40, fl=0, spin=True)
@@ -2142,11 +2112,11 @@ LEVELS += [
       "feed round its edge",
       (2400, 1800), (250, 200, 3500), "size", lambda c: (
           lurker(c, "blackhole", [(-150, -100)], 3.0, 4.0, 280, 40, period=0.6, spin=True)
-          + kept(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 58, (-150, -100), 480, 370, 70, 3.0, arcs=1,
+          + stocked(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 58, (-150, -100), 480, 370, 70, 3.0, arcs=1,
                     spin=True)
-          + kept(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 72, (-150, -100),
+          + stocked(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 72, (-150, -100),
                     760, 580, 56, 3.0, arcs=2, spin=True)
-          + kept(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.25, 0.7), ("satellite", 0.25, 0.7)], 78,
+          + stocked(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.25, 0.7), ("satellite", 0.25, 0.7)], 78,
                     (0, 0), 1060, 800, 48, 3.0, arcs=2, spin=True, shape="box")
           + infall(c, "asteroid", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], 3, (-150, -100),
                    1300, 360, 0.6, 1.0, 0.25, 0.7, 70, spacing=70, spin=True)
@@ -2172,13 +2142,13 @@ LEVELS += [
     L("space6.xml", "Comets fall into black holes: the hole hunts you, and any comet it meets is gone; the comets "
       "shed rocks along their road, moons, rocks and satellites lie in flocks",
       (2500, 1900), (0, 0, 3600), "size", lambda c: (
-          kept_flock(c, [("moon", 0.2, 0.55), ("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 42, (0, 0), 380, 2.5, arcs=4, spin=True, rest="sit", fl=0)
-          + kept_flock(c, [("asteroid", 0.2, 0.55), ("moon", *lad(c, 0.15))], 36, (-750, -550), 340, 2.5, arcs=3,
+          space_flock(c, [("moon", 0.2, 0.55), ("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 42, (0, 0), 380, 2.5, arcs=4, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("asteroid", 0.2, 0.55), ("moon", *lad(c, 0.15))], 36, (-750, -550), 340, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit", fl=0)
-          + kept_flock(c, [("satellite", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 36, (750, 550), 340, 2.5, arcs=3,
+          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 36, (750, 550), 340, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit", fl=0)
-          + kept_flock(c, [("moon", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 36, (-750, 550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
-          + kept_flock(c, [("satellite", 0.2, 0.55), ("moon", *lad(c, 0.2))], 36, (750, -550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 36, (-750, 550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", *lad(c, 0.2))], 36, (750, -550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
           + formation(c, "asteroid", [2.5, 6, 9, 12, 17.5, 21, 24, 27, 32.5, 36, 39, 42, 47.5], "r", 4, 0.25, 0.7,
                       speed=150, spacing=80, course=[(900, -420), (700, -340), (-1250, 50), (-1350, 70)],
                       fl=120, spin=True)
@@ -2203,35 +2173,35 @@ LEVELS += [
           + formation(c, "satellite", [0, 2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5, 42.5], "r", 6, 0.25, 0.7,
                       speed=75, spacing=60, course=[(1290, -370), (600, 90), (0, -260), (-600, 10), (-1290, -410)],
                       fl=0, spin=True)
-          + kept_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 50), 300, 2.5, arcs=2, shape="wave")
-          + kept_flock(c, [("satellite", *lad(c, 0.2)), ("asteroid", 0.25, 0.6)], 40, (450, 150), 320, 2.5, arcs=3,
+          + space_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 50), 300, 2.5, arcs=2, shape="wave")
+          + space_flock(c, [("satellite", *lad(c, 0.2)), ("asteroid", 0.25, 0.6)], 40, (450, 150), 320, 2.5, arcs=3,
                    shape="wave")
-          + kept_flock(c, [("moon", 0.2, 0.6), ("satellite", 0.2, 0.55)], 36, (-350, -600), 380, 2.5, arcs=3, spin=True)
-          + kept_flock(c, [("moon", *lad(c, 0.15)), ("asteroid", 0.25, 0.6)], 36, (250, 620), 380, 2.5, arcs=3, spin=True)
-          + kept_flock(c, [("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 30, (-900, 600), 320, 2.5, arcs=2, spin=True)
-          + kept_flock(c, [("moon", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 30, (900, -600), 320, 2.5, arcs=2, spin=True)
+          + space_flock(c, [("moon", 0.2, 0.6), ("satellite", 0.2, 0.55)], 36, (-350, -600), 380, 2.5, arcs=3, spin=True)
+          + space_flock(c, [("moon", *lad(c, 0.15)), ("asteroid", 0.25, 0.6)], 36, (250, 620), 380, 2.5, arcs=3, spin=True)
+          + space_flock(c, [("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 30, (-900, 600), 320, 2.5, arcs=2, spin=True)
+          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 30, (900, -600), 320, 2.5, arcs=2, spin=True)
           + wave(c, "ringedplanet", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "r", *lad(c, 0.4), speed=55,
                  stay=12)
           + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)
           + arrivals(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.35))], 9, 0.6, 36)
-          + kept_flock(c, [("satellite", *lad(c, 0.3)), ("asteroid", 0.3, 0.8)], 16, (-700, -680), 240, 2.5, arcs=2, spin=True)),
+          + space_flock(c, [("satellite", *lad(c, 0.3)), ("asteroid", 0.3, 0.8)], 16, (-700, -680), 240, 2.5, arcs=2, spin=True)),
       show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
                              "the road and catch seven.", "energy2"), look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
       "rocks, comets swing through; the stars are the prize",
       (2500, 1800), (-650, 0, 3700), "size", lambda c: (
-          kept(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (0, 0), 850, 520, 112, 3.0, arcs=4, spin=True,
+          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (0, 0), 850, 520, 112, 3.0, arcs=4, spin=True,
                   shape="eight")
-          + kept(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, (0, 0), 1050, 700, 95, 3.0, arcs=3, spin=True,
+          + stocked(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, (0, 0), 1050, 700, 95, 3.0, arcs=3, spin=True,
                  shape="eight")
           + placed(c, "star", [(-430, 0), (430, 0)], *lad(c, 0.9), spin=True)
-          + kept_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, (-430, 0), 270, 2.5, arcs=2, speed=45,
+          + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, (-430, 0), 270, 2.5, arcs=2, speed=45,
                    spin=True)
-          + kept_flock(c, [("satellite", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 40, (430, 0), 270, 2.5, arcs=3, speed=45,
+          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 40, (430, 0), 270, 2.5, arcs=3, speed=45,
                    spin=True)
-          + kept_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, 620), 420, 2.5, arcs=3, shape="clover",
+          + space_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, 620), 420, 2.5, arcs=3, shape="clover",
                    spin=True)
-          + kept_flock(c, [("satellite", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, -620), 420, 2.5, arcs=3, shape="clover",
+          + space_flock(c, [("satellite", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, -620), 420, 2.5, arcs=3, shape="clover",
                    spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.55), rate=0.7, live=7, speed=50, sides="tb", fl=170)
           + swarm(c, "planet", *lad(c, 0.2), rate=1.2, live=12, speed=45, sides="lr", fl=170, spin=True)
@@ -2243,12 +2213,12 @@ LEVELS += [
     L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
       "before it arrives",
       (2500, 1800), (0, 400, 3800), "size", lambda c: (
-          kept(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 75, (0, 0), 820,
+          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 75, (0, 0), 820,
                   600, 84, 3.0, arcs=3, spin=True)
           + patrol(c, "moon", 36, 0.2, 0.6, "oval", (0, 0), 500, 360, 70, spin=True)
-          + kept(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 96, (0, 0),
+          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.15))], 96, (0, 0),
                     1100, 800, 49, 3.0, arcs=4, spin=True, shape="box")
-          + kept_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.55)], 32, (200, 450), 260, 2.5, arcs=2, spin=True)
+          + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.2, 0.55)], 32, (200, 450), 260, 2.5, arcs=2, spin=True)
           + nest(c, "satellite", (-300, 450), [0, 6, 12, 18, 24, 30, 36, 42], 7, 0.25, 0.6, 35)
           + stream(c, "star", *lad(c, 0.45), rate=0.8, live=8, speed=40, side="t", spin=True)
           + swarm(c, "moon", *lad(c, 0.2), rate=1.2, live=12, speed=40, sides="lr", fl=150, spin=True)
@@ -2262,10 +2232,10 @@ LEVELS += [
       (2400, 1780), (650, 450, 3800), "size", lambda c: (
           spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 250, 190, 80, 0.2, 0.55)
           + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=430, ry=330, speed=70, spin=True)
-          + kept(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 660,
+          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 660,
                     500, 77, 3.0, arcs=3, spin=True)
           + orbit(c, "planet", 24, (0, 0), 900, 690, 45, *lad(c, 0.3), spin=True)
-          + kept(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 123, (0, 0),
+          + stocked(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 123, (0, 0),
                  1120, 830, 45, 3.0, arcs=3, spin=True, shape="box")
           + crossing(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.2))], 8, 1.2, 60, 5, 70)
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
@@ -2280,10 +2250,10 @@ LEVELS += [
           lurker(c, "blackhole", [(0, 0)], 3.0, 4.5, 200, 40, period=0.4, spin=True)
           + spun(c, "energy1", [0, 0, 7, 14, 21, 28], (0, 0), 300, 235, 65, 0.5, 0.9, at=0.1, special=True)
           + spun(c, "energy1", [0, 4, 11, 18, 25, 32], (0, 0), 480, 370, 50, 0.5, 0.9, at=0.55, special=True)
-          + kept(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820, 630,
+          + stocked(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820, 630,
                     56, 3.0, arcs=5, spin=True)
           + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 48, (0, 0), 640, 490, 45, spin=True)
-          + kept(c, [("star", 0.25, 0.6), ("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 108, (0, 0), 1100,
+          + stocked(c, [("star", 0.25, 0.6), ("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 108, (0, 0), 1100,
                     830, 49, 3.0, arcs=6, spin=True, shape="box")
           + wave(c, "nebula", [3, 4, 5, 15, 16, 17, 27, 28, 29, 39, 40, 41], "r", *lad(c, 0.4), speed=40, stay=16)
           + swarm(c, "star", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])
@@ -2322,14 +2292,14 @@ LEVELS += [
       "on the far side; slip through the gaps between them",
       (2500, 1850), (650, -220, 4000), "size", lambda c: (
           lane(c, "blackhole", 3.0, 5.0, [(-1000, -300), (1000, 300)], 85, [], closed=True, spaced=[0.15, 0.4, 0.65])
-          + kept_flock(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 56, (550, -520), 380, 2.5, arcs=4, spin=True)
-          + kept_flock(c, [("moon", *lad(c, 0.15)), ("satellite", 0.25, 0.6)], 42, (-450, -620), 380, 2.5, arcs=4,
+          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 56, (550, -520), 380, 2.5, arcs=4, spin=True)
+          + space_flock(c, [("moon", *lad(c, 0.15)), ("satellite", 0.25, 0.6)], 42, (-450, -620), 380, 2.5, arcs=4,
                    shape="clover", spin=True)
-          + kept_flock(c, [("satellite", 0.25, 0.6), ("moon", 0.2, 0.55)], 34, (-1000, -500), 300, 2.5, arcs=3, spin=True)
-          + kept_flock(c, [("star", *lad(c, 0.3)), ("nebula", 0.25, 0.6)], 44, (-350, 550), 420, 2.5, arcs=4, shape="clover",
+          + space_flock(c, [("satellite", 0.25, 0.6), ("moon", 0.2, 0.55)], 34, (-1000, -500), 300, 2.5, arcs=3, spin=True)
+          + space_flock(c, [("star", *lad(c, 0.3)), ("nebula", 0.25, 0.6)], 44, (-350, 550), 420, 2.5, arcs=4, shape="clover",
                    spin=True)
-          + kept_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 42, (500, 620), 380, 2.5, arcs=4, spin=True)
-          + kept_flock(c, [("star", 0.25, 0.6), ("satellite", 0.25, 0.6)], 34, (1000, 400), 300, 2.5, arcs=3, spin=True)
+          + space_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 42, (500, 620), 380, 2.5, arcs=4, spin=True)
+          + space_flock(c, [("star", 0.25, 0.6), ("satellite", 0.25, 0.6)], 34, (1000, 400), 300, 2.5, arcs=3, spin=True)
           + placed(c, "star", [(-700, 300), (-350, 450), (0, 700), (600, 700), (-800, 650)], *lad(c, 0.5), spin=True)
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="t", fl=170, spin=True)
           + tame(c, "nebula", *lad(c, 0.25), rate=1.2, live=16, speed=45, reach=300, sides="lrb")
@@ -2347,13 +2317,13 @@ LEVELS += [
           + nursery(c, "star", (0, 0), 0.8, 10, *lad(c, 0.35), speed=40, spin=True)
           + herd(c, "star", 8, 0.2, 0.5, at=(0, 0), radius=150, shape="oval", speed=20, rest="graze", spin=True)
           + lane(c, "comet", 2.0, 3.0, oval(0, 0, 300, 230, 8), 90, [], closed=True, frac=0.12, spaced=[0.06, 0.31, 0.56, 0.81])
-          + kept(c, [("nebula", 0.2, 0.55), ("moon", 0.2, 0.5), ("star", 0.25, 0.6)], 66, (0, 0), 640, 480, 28,
+          + stocked(c, [("nebula", 0.2, 0.55), ("moon", 0.2, 0.5), ("star", 0.25, 0.6)], 66, (0, 0), 640, 480, 28,
                     3.0, arcs=5, shape="clover")
-          + kept_flock(c, [("moon", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 40, (-800, 400), 360, 2.5, arcs=3, spin=True, fl=0)
-          + kept_flock(c, [("nebula", *lad(c, 0.2)), ("moon", 0.25, 0.6)], 40, (800, -400), 360, 2.5, arcs=3, spin=True, fl=0)
-          + kept_flock(c, [("nebula", 0.25, 0.6), ("star", *lad(c, 0.15))], 40, (-800, -450), 360, 2.5, arcs=3,
+          + space_flock(c, [("moon", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 40, (-800, 400), 360, 2.5, arcs=3, spin=True, fl=0)
+          + space_flock(c, [("nebula", *lad(c, 0.2)), ("moon", 0.25, 0.6)], 40, (800, -400), 360, 2.5, arcs=3, spin=True, fl=0)
+          + space_flock(c, [("nebula", 0.25, 0.6), ("star", *lad(c, 0.15))], 40, (-800, -450), 360, 2.5, arcs=3,
                    shape="clover", spin=True, fl=0)
-          + kept_flock(c, [("moon", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 40, (800, 450), 360, 2.5, arcs=3, shape="clover",
+          + space_flock(c, [("moon", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 40, (800, 450), 360, 2.5, arcs=3, shape="clover",
                    spin=True, fl=0)
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="lr", fl=180, spin=True)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("star", *lad(c, 0.3))], 12, 1.0, 18)),
@@ -2364,15 +2334,15 @@ LEVELS += [
       (2400, 1820), (0, -600, 4100), ("specials", 8), lambda c: (
           specials(c, "energy2", 0.4, 1.3, 0.45, 3, 100, "lrtb")
           + placed(c, "energy2", [(250, -380)], 0.5, 0.8, special=True)
-          + kept_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55)], 32, (0, -550), 380, 2.5, arcs=3, shape="clover", rest="sit",
+          + space_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55)], 32, (0, -550), 380, 2.5, arcs=3, shape="clover", rest="sit",
                    spin=True)
-          + kept_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 36, (850, -400), 360, 2.5, arcs=3, spin=True, rest="sit")
-          + kept_flock(c, [("star", 0.25, 0.6), ("moon", *lad(c, 0.15))], 36, (-850, -350), 360, 2.5, arcs=3,
+          + space_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 36, (850, -400), 360, 2.5, arcs=3, spin=True, rest="sit")
+          + space_flock(c, [("star", 0.25, 0.6), ("moon", *lad(c, 0.15))], 36, (-850, -350), 360, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit")
-          + kept_flock(c, [("moon", 0.25, 0.6), ("star", 0.2, 0.55)], 36, (-650, 520), 360, 2.5, arcs=3, spin=True, rest="sit")
-          + kept_flock(c, [("star", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 36, (650, 550), 360, 2.5, arcs=3, shape="clover",
+          + space_flock(c, [("moon", 0.25, 0.6), ("star", 0.2, 0.55)], 36, (-650, 520), 360, 2.5, arcs=3, spin=True, rest="sit")
+          + space_flock(c, [("star", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 36, (650, 550), 360, 2.5, arcs=3, shape="clover",
                    spin=True, rest="sit")
-          + kept_flock(c, [("moon", 0.25, 0.6), ("nebula", 0.2, 0.55)], 30, (0, 150), 360, 2.5, arcs=2, rest="sit", spin=True)
+          + space_flock(c, [("moon", 0.25, 0.6), ("nebula", 0.2, 0.55)], 30, (0, 150), 360, 2.5, arcs=2, rest="sit", spin=True)
           + stream(c, "nebula", *lad(c, 0.3), rate=0.6, live=7, speed=30, side="l")
           + drifter(c, "comet", 2.2, 6.0, 0.25, 4, 200, sides="tb", frac=0.15, dodgegoo=True)
           + swarm(c, "galaxy", *lad(c, 0.45), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)
@@ -2383,7 +2353,7 @@ LEVELS += [
       "while nebulae spiral in; cut in and out",
       (2300, 1760), (420, 260, 4200), "size", lambda c: (
           lurker(c, "blackhole", [(0, 0)], 3.5, 4.5, 250, 40, period=0.4, spin=True)
-          + kept(c, [("galaxy", 0.2, 0.6), ("nebula", 0.2, 0.55), ("galaxygroup", 0.2, 0.55)], 72, (0, 0), 540,
+          + stocked(c, [("galaxy", 0.2, 0.6), ("nebula", 0.2, 0.55), ("galaxygroup", 0.2, 0.55)], 72, (0, 0), 540,
                  420, 55, 3.0, arcs=3, spin=True)
           + spun(c, "nebula", [round(1.2 * k, 1) for k in range(1, 50)], (0, 0), 540, 420, 55, 0.25, 0.6, at=0.3)
           + spun(c, "galaxy", [round(1.2 * k + 0.6, 1) for k in range(1, 50)], (0, 0), 540, 420, 55, 0.25, 0.6,
@@ -2391,7 +2361,7 @@ LEVELS += [
           + spun(c, "galaxygroup", [0] * 16 + [k for k in range(1, 40)], (0, 0), 820, 640, 45, *lad(c, 0.3))
           + spun(c, "galaxy", [0] * 16 + [k + 0.5 for k in range(40)], (0, 0), 820, 640, 45, 0.25, 0.7,
                  at=0.05, spin=True)
-          + kept(c, [("nebula", 0.25, 0.7), ("galaxycluster", *lad(c, 0.5)), ("galaxy", *lad(c, 0.2))], 120,
+          + stocked(c, [("nebula", 0.25, 0.7), ("galaxycluster", *lad(c, 0.5)), ("galaxy", *lad(c, 0.2))], 120,
                     (0, 0), 1100, 840, 50, 3.0, arcs=5, spin=True, shape="box")
           + infall(c, "nebula", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48], 5, (0, 0), 1400, 330, 2.4, 1.2,
                    *lad(c, 0.2, 2.8), 70, spacing=80)
@@ -2406,14 +2376,14 @@ LEVELS += [
       (2500, 1900), (-700, -550, 4200), "size", lambda c: (
           swarm(c, "galaxygroup", *lad(c, 0.3), rate=1.0, live=10, speed=50, fl=180, fromall=True,
                 dont=[("galaxygroup", "all")])
-          + kept_flock(c, [("galaxygroup", 0.2, 0.55), ("galaxy", 0.2, 0.55), ("nebula", 0.2, 0.55)], 50, (-600, -450),
+          + space_flock(c, [("galaxygroup", 0.2, 0.55), ("galaxy", 0.2, 0.55), ("nebula", 0.2, 0.55)], 50, (-600, -450),
                    380, 2.5, arcs=4, speed=30, fl=150, shy=True, spin=True)
-          + kept_flock(c, [("galaxy", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 42, (450, 400), 400, 2.5, arcs=4, shape="clover",
+          + space_flock(c, [("galaxy", *lad(c, 0.15)), ("nebula", 0.25, 0.6)], 42, (450, 400), 400, 2.5, arcs=4, shape="clover",
                    shy=True, spin=True)
-          + kept_flock(c, [("galaxygroup", 0.25, 0.6), ("nebula", *lad(c, 0.2))], 42, (650, -500), 380, 2.5, arcs=4, fl=150, shy=True)
-          + kept_flock(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)], 42, (-550, 550), 380, 2.5, arcs=4, shape="clover",
+          + space_flock(c, [("galaxygroup", 0.25, 0.6), ("nebula", *lad(c, 0.2))], 42, (650, -500), 380, 2.5, arcs=4, fl=150, shy=True)
+          + space_flock(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)], 42, (-550, 550), 380, 2.5, arcs=4, shape="clover",
                    shy=True, spin=True)
-          + kept_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", *lad(c, 0.15))], 34, (0, 0), 320, 2.5, arcs=3, fl=150,
+          + space_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", *lad(c, 0.15))], 34, (0, 0), 320, 2.5, arcs=3, fl=150,
                    shy=True, spin=True)
           + stream(c, "nebula", *lad(c, 0.35), rate=0.7, live=8, speed=35, side="t")
           + wave(c, "galaxycluster", [9, 10, 11, 27, 28, 29, 45, 46, 63, 64], "r", *lad(c, 0.6), speed=55, stay=15)
@@ -2444,11 +2414,11 @@ LEVELS += [
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
       "black holes arriving and hunting, comets everywhere",
       (2600, 1950), (500, -500, 4400), "size", lambda c: (
-          kept(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, (0, 0), 950,
+          stocked(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, (0, 0), 950,
                   650, 98, 3.0, arcs=6, spin=True, shape="eight")
           + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 117, (0, 0),
                  1180, 860, 35, spin=True, shape="box")
-          + kept_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", 0.25, 0.6)], 34, (500, -450), 300, 2.5, arcs=3, spin=True)
+          + space_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", 0.25, 0.6)], 34, (500, -450), 300, 2.5, arcs=3, spin=True)
           + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.5, live=16, speed=45, sides="lb", fl=170)
           + swarm(c, "galaxycluster", *lad(c, 0.4), rate=0.9, live=9, speed=50, sides="rt", fl=190, period=0.2)
           + swarm(c, "supercluster", *lad(c, 0.7), rate=0.4, live=4, speed=40, sides="lr", fl=200)
