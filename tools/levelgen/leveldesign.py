@@ -983,12 +983,18 @@ def bands(c, kinds, side, ats, every, speed, wobble=0.0, fl=0, spin=False):
     """Bands of food carried across the field from `side`, one at each of the places `ats` across
     it (seeds on the wind, bicycles riding a street, a skein of birds, balloons rising in an
     updraft), each a single file of one kind (kind, lo, hi) from `kinds`, the kinds (or looks)
-    dealt out to the bands in turn; each band already strung over its whole line at the start and
-    fed from its side for good (see current), the bands staggered so that their members do not
-    line up across the field."""
+    dealt out to the bands in turn (see lanes)."""
+    return lanes(c, [(side, at) + tuple(kinds[k % len(kinds)]) for k, at in enumerate(ats)], every, speed,
+                 wobble=wobble, fl=fl, spin=spin)
+
+
+def lanes(c, ways, every, speed, wobble=0.0, fl=0, spin=False):
+    """Files across the field, one along each way (side, at, kind, lo, hi): a single file of one
+    kind from `side`, `at` across it, one every `every` seconds (streets and their traffic, bands
+    on the wind), each already strung over its whole line at the start and fed from its side for
+    good (see current), staggered so that their members do not line up across the field."""
     out = []
-    for k, at in enumerate(ats):
-        kind, lo, hi = kinds[k % len(kinds)]
+    for k, (side, at, kind, lo, hi) in enumerate(ways):
         out += current(c, kind, side, at, every, lo, hi, speed, wobble=wobble, fl=fl, spin=spin,
                        phase=round((k * 0.37) % 1.0, 2))
     return out
@@ -1111,18 +1117,6 @@ def sky_updraft(c, looks, xs, rate, live, speed, lo, hi, width=110, fl=0):
 
 
 # --- Set pieces of the city
-
-
-def city_streets(c, lanes, every, speed, fl=0, wobble=0.0):
-    """The streets and their traffic: each lane (side, at, kind, lo, hi) a single file of one kind
-    driving across the field from `side`, `at` across it (see current), one every `every`
-    seconds, already strung over the whole street at the start and fed for good; neighbouring
-    lanes drive opposite ways, the lanes staggered so that their members do not line up."""
-    out = []
-    for k, (side, at, kind, lo, hi) in enumerate(lanes):
-        out += current(c, kind, side, at, every, lo, hi, speed, wobble=wobble, fl=fl,
-                       phase=round((k * 0.37) % 1.0, 2))
-    return out
 
 
 def city_traffic(c, looks, side, at, every, lo, hi, speed, fl=0, wobble=0.0, strict=False):
@@ -1710,7 +1704,7 @@ LEVELS = [
                       at=150, fl=0)
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=-180, fl=0)
-          + city_streets(c, [("l", -430, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
+          + lanes(c, [("l", -430, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
                              ("r", 430, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.3, 70, fl=110)
           + city_late(c, ["bicycle", "dog"], [13, 19, 25, 31], "l", [520, -300], 4, 0.4, 1.1, 100)
           + city_late(c, ["dog", "bicycle"], [16, 22, 28, 34], "r", [330, -520], 4, 0.4, 1.1, 100)),
@@ -1730,7 +1724,7 @@ LEVELS = [
           + bands(c, [("dog", 0.3, 0.6)], "r", [-650], 1.3, 90, fl=150)
           + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 1.8, 90, fl=150)
           + city_traffic(c, ["bluecar", "greencar", "car"], "l", -250, 1.6, 0.3, 0.6, 80, strict=True)
-          + city_streets(c, [("r", 250, "bicycle", 0.3, 0.6)], 1.6, 80)
+          + lanes(c, [("r", 250, "bicycle", 0.3, 0.6)], 1.6, 80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
           + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
@@ -1753,7 +1747,7 @@ LEVELS = [
           + colony(c, "pigeon", [(-700, 300), (700, -400)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "dove", [(-250, -500), (100, 150)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "woodpigeon", [(-850, -250)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + city_streets(c, [("t", -500, "dog", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
+          + lanes(c, [("t", -500, "dog", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=800, speed=35, rest="graze", fl=110)
           + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-600, 100, 650], 1.6, 90, fl=150)
@@ -1781,10 +1775,10 @@ LEVELS = [
                     0.2, 0.5, speed=120, stay=12)
           + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 2.0, 60, fl=150)
           + bands(c, [("dog", 0.3, 0.6)], "l", [400], 2.0, 60, fl=150)
-          + city_streets(c, [("r", 560, "bicycle", 0.3, 0.8), ("l", -560, "bicycle", 0.3, 0.8)], 1.5, 95)
+          + lanes(c, [("r", 560, "bicycle", 0.3, 0.8), ("l", -560, "bicycle", 0.3, 0.8)], 1.5, 95)
           + tame(c, "dog", 0.3, 0.9, rate=0.6, live=3, speed=60, reach=300, sides="tb")
           + city_traffic(c, ["dove", "pigeon", "woodpigeon"], "t", -450, 1.6, 0.2, 0.5, 80)
-          + city_streets(c, [("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
+          + lanes(c, [("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
           + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
           + lane(c, "bus", 2.5, 5.0, [(1300, 20), (-1300, 20)], 120, [22, 47, 72])
           + city_late(c, ["dog", "bicycle"], [6, 12, 18, 24, 30], "t", [-950, 950], 4, 0.4, 1.1, 90)
@@ -1846,7 +1840,7 @@ LEVELS = [
           + stream(c, "bicycle", *lad(c, 0.55), rate=0.5, live=5, speed=110, side="r")
           + swarm(c, "car", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
           + swarm(c, "bluecar", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
-          + city_streets(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 2.2, 55, fl=120)
+          + lanes(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 2.2, 55, fl=120)
           + lane(c, "bus", 2.5, 5.5, [(-1300, -120), (1300, -120)], 120, [20, 44, 68])
           + city_late(c, ["bicycle", "pigeon", "bicycle", "dove"], [11, 17, 23, 29], "t", [880, -700], 4, 0.4, 1.1,
                       90)
@@ -1867,7 +1861,7 @@ LEVELS = [
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
           + herd(c, "bicycle", 10, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
           + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.4, 70, fl=150)
-          + city_streets(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "dog", 0.3, 0.6)], 1.7, 75, fl=110)
+          + lanes(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "dog", 0.3, 0.6)], 1.7, 75, fl=110)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 1.8, 0.2, 0.5, 80)
           + city_traffic(c, ["car", "bluecar", "greencar"], "r", -560, 1.6, 0.3, 0.6, 90, strict=True)
           + city_traffic(c, ["greencar", "bluecar", "car"], "l", 560, 1.8, 0.3, 0.6, 90, strict=True)
@@ -1894,7 +1888,7 @@ LEVELS = [
           + city_traffic(c, ["greencar", "bluecar", "car"], "l", -420, 1.6, 0.3, 0.6, 90)
           + bands(c, [("dog", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], "t", [-1100, 1100], 1.1, 80, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.5, 0.3, 0.6, 90)
-          + city_streets(c, [("l", -350, "dog", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.3, 75)
+          + lanes(c, [("l", -350, "dog", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.3, 75)
           + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
