@@ -1084,21 +1084,16 @@ def convoy(c, looks, times, side, n, lo, hi, speed, spacing=45, at=0.0, wobble=0
 # --- Set pieces of the lawn and the sky (bunches that keep their numbers, updrafts)
 
 
-def lawn_bunch(c, kinds, spots, per, rate, speed=8, fl=0, out=None):
+def bunch(c, kinds, spots, per, rate, speed=8, fl=0, out=None):
     """Mixed bunches that keep their numbers at the spots the idea names (snails and seeds at a
-    seed head, frogs at the pond's edge): at each spot `per` of each kind ((kind, lo, hi)) from the
-    first second, grazing round it; one eaten (or gone: out) is replaced there at `rate` a second,
-    a bunch never growing past `per` of a kind."""
+    seed head, frogs at the pond's edge, gulls and balloons caught in an eddy of the sky): at each
+    spot `per` of each kind ((kind, lo, hi)) from the first second, grazing round it; one eaten
+    (or gone: out) is replaced there at `rate` a second, a bunch never growing past `per` of a
+    kind."""
     out_ = []
     for kind, lo, hi in kinds:
         out_ += colony(c, kind, spots, per, rate, lo, hi, speed=speed, fl=fl, out=out)
     return out_
-
-
-def sky_flock(c, kinds, spots, per, rate, speed=8, fl=0):
-    """Mixed flocks that keep their numbers at a few spots of the sky (gulls, balloons caught in an
-    eddy, wisps of cloud): lawn_bunch() in the sky's kinds."""
-    return lawn_bunch(c, kinds, spots, per, rate, speed=speed, fl=fl)
 
 
 def sky_updraft(c, looks, xs, rate, live, speed, lo, hi, width=110, fl=0):
@@ -1589,10 +1584,10 @@ LEVELS = [
           + bands(c, [("seed", 0.2, 0.6)], "l", [-500, -170, 170, 500], 2.8, 70, wobble=50)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-600, -150, 300, 700], 2.4, 55, wobble=80, fl=170)
           + beat(c, ["snail"], 16, "oval", (0, 0), 700, 480, 12, 0.25, 0.6, rate=1.0, fl=0)
-          + lawn_bunch(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.6)],
+          + bunch(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.6)],
                        [(-300, -150), (350, 120), (-50, 450), (-500, 150), (450, -250)], 3, 1.2)
           + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
-          + lawn_bunch(c, [("snail", *lad(c, 0.45)), ("seed", *lad(c, 0.3))],
+          + bunch(c, [("snail", *lad(c, 0.45)), ("seed", *lad(c, 0.3))],
                        [(250, -380), (620, -180), (-520, -380)], 2, 1.0)
           + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
       show=["seed"]),
@@ -1603,12 +1598,12 @@ LEVELS = [
           + rows(c, "seed", "r", 40, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.5)
           + rows(c, "seed", "r", 500, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.25)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 300, 750], 2.4, 60, wobble=100, fl=180)
-          + lawn_bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6)],
+          + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6)],
                        [(-600, 350), (500, 400), (600, -350), (-100, 150), (100, -450)], 3, 1.0)
           + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
           + beat(c, ["snail"], 12, "eight", (0, 100), 800, 450, 14, 0.25, 0.6, rate=0.6, fl=0)
           + nest(c, "mouse", (250, -250), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
-          + lawn_bunch(c, [("snail", *lad(c, 0.45)), ("frog", *lad(c, 0.4))], [(460, -80), (-720, 120)], 2, 1.0,
+          + bunch(c, [("snail", *lad(c, 0.45)), ("frog", *lad(c, 0.4))], [(460, -80), (-720, 120)], 2, 1.0,
                        fl=100)
           + swarm(c, "snail", *lad(c, 0.35), rate=0.5, live=6, speed=30, sides="lrb", fl=0)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.5, live=5, speed=90, sides="rt", fl=210, out=15)
@@ -1634,8 +1629,8 @@ LEVELS = [
           + beat(c, ["snail"], 14, "wave", (-50, 0), 780, 480, 14, 0.25, 0.6, rate=0.8, fl=0)
           + herd(c, "snail", 6, *lad(c, 0.3), at=(500, -380), radius=200, speed=8, rest="graze", fl=0)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 150, 650], 2.4, 65, wobble=80, fl=190)
-          + lawn_bunch(c, [("mouse", 0.3, 0.6), ("frog", 0.3, 0.6)], [(-500, -400), (200, 420)], 3, 0.8, fl=120)
-          + lawn_bunch(c, [("snail", *lad(c, 0.45)), ("frog", *lad(c, 0.4))], [(-620, 180), (350, -230)], 3, 1.0,
+          + bunch(c, [("mouse", 0.3, 0.6), ("frog", 0.3, 0.6)], [(-500, -400), (200, 420)], 3, 0.8, fl=120)
+          + bunch(c, [("snail", *lad(c, 0.45)), ("frog", *lad(c, 0.4))], [(-620, 180), (350, -230)], 3, 1.0,
                        fl=100)
           + swarm(c, "frog", *lad(c, 0.45), rate=0.6, live=6, speed=75, sides="lr", fl=190, avoid=["owl"])
           + hunter(c, "owl", 2.5, 6.5, 0.1, 1, 70, 320, 0.35, "t", out=25)),
@@ -1652,7 +1647,7 @@ LEVELS = [
           + colony(c, "snail", [(-650, -450), (600, -480), (-600, 450), (650, 430), (-250, 200), (300, -150)], 4,
                    1.2, 0.25, 0.6, speed=6)
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
-          + lawn_bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6), ("frog", *lad(c, 0.4))],
+          + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6), ("frog", *lad(c, 0.4))],
                        [(560, 380), (-650, 120)], 3, 2.0)
           + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=28)
           + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
@@ -1671,9 +1666,9 @@ LEVELS = [
           + colony(c, "snail", [(-650, -400), (-300, 450), (500, 300), (700, -200)], 4, 0.8, 0.25, 0.6, speed=8)
           + bands(c, [("frog", 0.3, 0.8)], "l", [-350, 0, 350], 2.4, 70, wobble=120, fl=200)
           + swarm(c, "frog", *lad(c, 0.35), rate=1.0, live=10, speed=85, sides="lb", fl=200, avoid=["owl"], out=16)
-          + lawn_bunch(c, [("mouse", 0.3, 0.6), ("seed", 0.15, 0.45)], [(-500, 100), (300, -150), (-450, -400)], 3,
+          + bunch(c, [("mouse", 0.3, 0.6), ("seed", 0.15, 0.45)], [(-500, 100), (300, -150), (-450, -400)], 3,
                        0.8, fl=120)
-          + lawn_bunch(c, [("snail", *lad(c, 0.4)), ("mouse", *lad(c, 0.35))], [(480, 350), (-780, -220)], 3, 1.0,
+          + bunch(c, [("snail", *lad(c, 0.4)), ("mouse", *lad(c, 0.35))], [(480, 350), (-780, -220)], 3, 1.0,
                        fl=100)
           + swarm(c, "mouse", *lad(c, 0.7), rate=0.6, live=7, speed=120, sides="rt", fl=230, period=0.2)
           + stream(c, "snail", 0.3, 0.8, rate=0.8, live=8, speed=25, side="t")
@@ -1910,10 +1905,10 @@ LEVELS = [
           + herd(c, "bird", 12, 0.25, 0.6, at=(0, 0), radius=550, speed=40, rest="graze", fl=120)
           + herd(c, "gull", 8, 0.25, 0.6, at=(250, 620), radius=220, speed=40, rest="graze", fl=120)
           + swarm(c, "swallow", 0.25, 0.6, rate=1.4, live=14, speed=80, sides="lr", fl=160)
-          + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
+          + bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-350, -550), (300, -200), (-300, 250), (350, 550)], 3, 1.0)
           + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.8, 8, 55, 0.25, 0.6)
-          + sky_flock(c, [("cloud", *lad(c, 0.45)), ("swallow", *lad(c, 0.35))],
+          + bunch(c, [("cloud", *lad(c, 0.45)), ("swallow", *lad(c, 0.35))],
                       [(-520, 380), (300, 650), (250, -550), (-300, 100)], 3, 1.0)
           + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 2.0, 40, wobble=60)
           + swarm(c, "gull", *lad(c, 0.5), rate=0.4, live=4, speed=90, sides="lr", fl=180)
@@ -1931,7 +1926,7 @@ LEVELS = [
           + bands(c, [("yellowballoon", 0.2, 0.5), ("blueballoon", 0.2, 0.5)], "b", [-550, 550], 2.0, 55,
                   wobble=50)
           + swarm(c, "bird", 0.25, 0.6, rate=1.3, live=14, speed=70, sides="lr", fl=150)
-          + sky_flock(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
+          + bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
                        [(-350, -450), (350, -100), (300, 550)], 3, 2.0)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
@@ -1944,7 +1939,7 @@ LEVELS = [
           + stream(c, "bird", 0.25, 0.7, rate=1.0, live=10, speed=90, side="l")
           + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
           + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 0.7, 6, 55, 0.25, 0.6)
-          + sky_flock(c, [("balloon", 0.25, 0.6), ("cloud", 0.25, 0.6), ("gull", 0.25, 0.6)],
+          + bunch(c, [("balloon", 0.25, 0.6), ("cloud", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-400, -500), (200, 350), (-350, 450), (350, -350)], 2, 1.6)
           + bands(c, [("swallow", 0.25, 0.6), ("bird", 0.25, 0.6)], "l", [-750, 100, 650], 2.8, 80, fl=150)
           + bands(c, [("swallow", 0.25, 0.6), ("gull", 0.25, 0.6)], "r", [-600, 450], 2.5, 90, fl=150)
@@ -1963,7 +1958,7 @@ LEVELS = [
           + formation(c, "cloud", [8, 22, 36, 50], "r", 4, *lad(c, 0.65), speed=70, spacing=170, at=-250,
                       wobble=120, fl=0)
           + bands(c, [("cloud", 0.25, 0.6)], "r", [-750, -250, 300, 750], 3.0, 75, wobble=80)
-          + sky_flock(c, [("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
+          + bunch(c, [("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-400, -500), (150, -420), (400, -200), (-300, 300), (300, 500), (-200, -720)], 3, 1.0,
                        fl=120)
           + bands(c, [("swallow", 0.25, 0.6), ("blueballoon", 0.25, 0.6)], "l", [-230], 2.0, 80)
@@ -2012,7 +2007,7 @@ LEVELS = [
           + stream(c, "blueballoon", 0.25, 0.7, rate=1.0, live=10, speed=55, side="b", variance=10)
           + bands(c, [("cloud", 0.25, 0.6)], "l", [-700, -150, 450], 2.6, 40, wobble=80)
           + bands(c, [("gull", 0.25, 0.6), ("bird", 0.25, 0.6)], "r", [-400, 250], 2.4, 85, fl=150)
-          + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], [(-450, -400), (200, -150), (-300, 400)],
+          + bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], [(-450, -400), (200, -150), (-300, 400)],
                        3, 1.6)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
@@ -2029,7 +2024,7 @@ LEVELS = [
                    at=-700, wobble=60, fl=160)
           + herd(c, "bird", 10, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
           + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 2.0, 85, fl=150)
-          + sky_flock(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)],
+          + bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)],
                        [(-500, -550), (450, -600), (-400, 550),
                         (450, 300)], 3, 0.8, fl=120)
           + swarm(c, "gull", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
