@@ -921,38 +921,31 @@ def tile_maps():
     return out
 
 
-def write_tile_maps(root):
-    """Puts the tile sheets' image maps in graphics/imagemaps.xml in place of the ones there."""
-    path = os.path.join(root, "graphics/imagemaps.xml")
-    lines = open(path, encoding="utf-8").read().split("\n")
+def replace_maps(lines, prefix, maps, where_they_were=False):
+    """The lines of graphics/imagemaps.xml with the image maps whose names begin with `prefix`
+    taken out and `maps` put in: where the first of them stood (where_they_were), else at the end."""
     kept, skipping, at = [], False, None
     for line in lines:
-        if line.startswith('<imagemap name="tiles'):
+        if line.startswith('<imagemap name="' + prefix):
             skipping = True
             at = len(kept) if at is None else at
         if not skipping:
             kept.append(line)
         elif line.startswith("</imagemap>"):
             skipping = False
-    kept[at:at] = tile_maps()
-    write(root, "graphics/imagemaps.xml", "\n".join(kept))
+    if at is None or not where_they_were:
+        at = kept.index("</imagemaps>")
+    kept[at:at] = maps
+    return kept
 
 
-def write_tip_maps(root):
-    """Puts the tips' image maps at the end of graphics/imagemaps.xml in place of the ones there."""
-    path = os.path.join(root, "graphics/imagemaps.xml")
-    lines = open(path, encoding="utf-8").read().split("\n")
-    kept, skipping = [], False
-    for line in lines:
-        if line.startswith('<imagemap name="tip'):
-            skipping = True
-        if not skipping:
-            kept.append(line)
-        elif line.startswith("</imagemap>"):
-            skipping = False
-    end = kept.index("</imagemaps>")
-    kept[end:end] = tip_maps()
-    write(root, "graphics/imagemaps.xml", "\n".join(kept))
+def write_image_maps(root):
+    """Puts the tile sheets' image maps in graphics/imagemaps.xml where they stand and the tips' at
+    its end, in place of the ones there."""
+    lines = open(os.path.join(root, "graphics/imagemaps.xml"), encoding="utf-8").read().split("\n")
+    lines = replace_maps(lines, "tiles", tile_maps(), where_they_were=True)
+    lines = replace_maps(lines, "tip", tip_maps())
+    write(root, "graphics/imagemaps.xml", "\n".join(lines))
 
 
 def main():
@@ -979,8 +972,7 @@ def main():
         ("mapcity", 0, 240, 160, 400, 183, (0.15, 0.15, 0.3)),
         ("mapsky", 0, 460, 100, 620, 123, (0.15, 0.15, 0.3)),
         ("mapspace", 0, 470, 250, 730, 273, (0.9, 0.9, 1.0))]))
-    write_tile_maps(root)
-    write_tip_maps(root)
+    write_image_maps(root)
     runs = read_runs(root)
     newcomer = read_newcomer(root)
     all_times, flags = all_medal_times(runs, newcomer)
