@@ -65,6 +65,20 @@ struct PlanRow
     bool laid = false;
 };
 
+// The name=value words left on a line of the plan (words without "=" are skipped).
+inline std::vector<std::pair<std::string, std::string>> NameValues(std::istream& words)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string word;
+    while (words >> word)
+    {
+        const size_t eq = word.find('=');
+        if (eq != std::string::npos)
+            out.emplace_back(word.substr(0, eq), word.substr(eq + 1));
+    }
+    return out;
+}
+
 inline std::map<std::string, PlanRow> ReadPlan()
 {
     std::map<std::string, PlanRow> plan;
@@ -73,17 +87,13 @@ inline std::map<std::string, PlanRow> ReadPlan()
     while (std::getline(in, line))
     {
         std::istringstream words(line);
-        std::string tag, file, key;
+        std::string tag, file;
         if (!(words >> tag >> file) || tag != "level")
             continue;
         PlanRow row;
         row.order = static_cast<int>(plan.size());
-        while (words >> key)
+        for (const auto& [name, value] : NameValues(words))
         {
-            const size_t eq = key.find('=');
-            if (eq == std::string::npos)
-                continue;
-            const std::string name = key.substr(0, eq), value = key.substr(eq + 1);
             if (name == "world")
                 row.world = value;
             else if (name == "food")
@@ -117,15 +127,12 @@ inline std::map<std::string, std::string> ReadFamilies()
     while (std::getline(in, line))
     {
         std::istringstream words(line);
-        std::string tag, pair;
+        std::string tag;
         if (!(words >> tag) || tag != "family")
             continue;
-        while (words >> pair)
-        {
-            const size_t eq = pair.find('=');
-            if (eq != std::string::npos && eq > 0 && eq + 1 < pair.size())
-                family[pair.substr(0, eq)] = pair.substr(eq + 1);
-        }
+        for (const auto& [look, kind] : NameValues(words))
+            if (!look.empty() && !kind.empty())
+                family[look] = kind;
     }
     return family;
 }
@@ -145,8 +152,8 @@ inline std::string FamilyOf(const std::map<std::string, std::string>& families, 
 // "first" the edible things on screen one second in;
 // "idea" 1 when the kinds of the level's idea were all on screen by 10 s. The newcomer profile's
 // runs are the "newcomer" lines of assets/tests/newcomer_runs.txt.
-inline std::map<std::string, std::vector<double>> ReadRecordedFigures(
-    const std::string& wanted, const std::string& file = "tests/autopilot_runs.txt")
+inline std::map<std::string, std::vector<double>>
+ReadRecordedFigures(const std::string& wanted, const std::string& file = "tests/autopilot_runs.txt")
 {
     std::map<std::string, std::vector<double>> runs;
     std::istringstream in(ReadText(SourceAssets() + file));
