@@ -486,6 +486,7 @@ protected:
         aim.seed(seed);
         const int frames = static_cast<int>(cap * 1000 / kStepMs) + 25;
         const int leanFrames = static_cast<int>(30000 / kStepMs);
+        const bool trace = std::getenv("QF_AUTOPILOT_TRACE") != nullptr;
         lastSecond.clear();
         lastSecondSum = 0;
         const int mixFrames = static_cast<int>(20000 / kStepMs),
@@ -521,7 +522,7 @@ protected:
                 if (lastSecond.size() == kSecondFrames)
                 {
                     const double food = static_cast<double>(lastSecondSum) / kSecondFrames;
-                    if (std::getenv("QF_AUTOPILOT_TRACE") && food < 6)
+                    if (trace && food < 6)
                         std::printf(
                             "lean %.2f s: %.1f edible on screen over the last second, goo at %.0f,%.0f\n",
                             frame * kStepMs / 1000.0, food, game->getGreyGooEntity()->getPos().getX(),
@@ -531,7 +532,7 @@ protected:
             }
             SeeField(frame * kStepMs / 1000.0, frame > 0);
             Steer(skill);
-            if (std::getenv("QF_AUTOPILOT_TRACE") && frame % 125 == 0 && game->getGreyGooEntity())
+            if (trace && frame % 125 == 0 && game->getGreyGooEntity())
                 std::printf("t %.0f goo %.0f,%.0f vel %.0f,%.0f drive %.0f,%.0f food %d\n", frame * 0.04,
                             game->getGreyGooEntity()->getPos().getX(),
                             game->getGreyGooEntity()->getPos().getY(),
@@ -560,7 +561,7 @@ protected:
                 r.peakShare = std::max(r.peakShare, TopShare(quarters[q]).second);
         }
         r.ideaShown = unseen.empty();
-        if (std::getenv("QF_AUTOPILOT_TRACE") && !game->isWon())
+        if (trace && !game->isWon())
         {
             // (a goo that was eaten is gone: then only what is left is printed)
             Entity* goo = game->getGreyGooEntity();
