@@ -278,6 +278,12 @@ protected:
     // they have looked, not what is there now. Before the level's first frame the camera still
     // shows where the last level ended: nothing is seen then (look = false).
     static constexpr double kCellSize = 200.0;
+    // The centre of a cell of the field laid out in cols x rows cells.
+    std::pair<double, double> CellCentre(int col, int row, int cols, int rows) const
+    {
+        const double w = game->getLevelWidth(), h = game->getLevelHeight();
+        return {-w / 2 + (col + 0.5) * w / cols, -h / 2 + (row + 0.5) * h / rows};
+    }
     void SeeField(double now, bool look)
     {
         const double w = game->getLevelWidth(), h = game->getLevelHeight();
@@ -289,7 +295,7 @@ protected:
         for (int row = 0; row < rows && look; ++row)
             for (int col = 0; col < cols; ++col)
             {
-                const double x = -w / 2 + (col + 0.5) * w / cols, y = -h / 2 + (row + 0.5) * h / rows;
+                const auto [x, y] = CellCentre(col, row, cols, rows);
                 if (x >= game->getSpriteLeft() && x <= game->getSpriteRight() && y >= game->getSpriteTop() &&
                     y <= game->getSpriteBottom())
                     seenAt[static_cast<size_t>(row * cols + col)] = now;
@@ -300,13 +306,12 @@ protected:
     // one of equals: where a player goes to look for food when none is in sight.
     WGUI::Vector2d LeastRecentlySeen(const WGUI::Vector2d& at) const
     {
-        const double w = game->getLevelWidth(), h = game->getLevelHeight();
         const int cols = std::max(1, fieldCols), rows = static_cast<int>(seenAt.size()) / cols;
         double bestSeen = 1e300, bestDistance = 1e300, bx = 0, by = 0;
         for (int row = 0; row < rows; ++row)
             for (int col = 0; col < cols; ++col)
             {
-                const double x = -w / 2 + (col + 0.5) * w / cols, y = -h / 2 + (row + 0.5) * h / rows;
+                const auto [x, y] = CellCentre(col, row, cols, rows);
                 const double seen = seenAt[static_cast<size_t>(row * cols + col)];
                 const double d = std::hypot(x - at.getX(), y - at.getY());
                 if (seen < bestSeen - 1e-9 || (seen < bestSeen + 1e-9 && d < bestDistance))
