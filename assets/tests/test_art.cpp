@@ -5,7 +5,8 @@
 // - where a world has several looks (space), two levels in a row never lie on looks alike;
 // - every kind of thing that appears in a world's levels, and the goo, stands out from each of
 //   that world's grounds;
-// - each tip's picture shows a thing its text names;
+// - a tip names and pictures only what its level has, its picture the thing its title names, and
+//   no picture serves more than two tips; the endurance mode's first level explains the mode;
 // - things shaped alike are told apart at a glance (food birds and the aeroplane, one kind's
 //   several looks), and the fork shows its tines at play size.
 // Everything is read from the level files and the definitions, so the checks follow whatever
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -880,86 +882,213 @@ TEST_F(ArtTest, TheForkShowsItsTinesAtPlaySize)
     EXPECT_EQ(most, 4) << "a line across the fork's front crosses " << most << " solid parts, not four tines";
 }
 
-std::string Lower(std::string s)
+// ----- tips ------------------------------------------------------------------------------------
+
+// The words of a text, lower case, letters only.
+std::vector<std::string> Words(const std::string& text)
 {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : text + " ")
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!w.empty())
+        {
+            out.push_back(w);
+            w.clear();
+        }
+    return out;
 }
 
-// True when the text names the thing, in the singular or a plural ("bus" in "buses",
-// "galaxy" in "galaxies"), or names it by the last word of its name ("goo" for "Grey goo").
-bool Names(const std::string& text, const std::string& name)
+// The everyday words a tip may call a kind by, besides the name the gallery gives it.
+const std::map<std::string, std::string> kTipWords = {
+    {"rock", "asteroid"},        {"cup", "teacup"},       {"spark", "energy1"}, {"bolt", "energy2"},
+    {"plane", "plane"},          {"police", "policecar"}, {"puppy", "dog"},     {"virus", "virion"},
+    {"white cell", "whitecell"}, {"red cell", "redcell"}, {"goo", "greygoo"},   {"fry", "minnow"}};
+
+// Which kind each way of writing a kind's name (singular or plural, one to three words) stands
+// for: the names in the string table and the everyday words above.
+std::map<std::string, std::string> KindPhrases(const std::map<std::string, KindPicture>& kinds,
+                                               const std::function<std::string(const std::string&)>& say)
 {
-    const std::string t = Lower(text);
-    std::vector<std::string> forms;
-    for (std::string n :
-         {Lower(name), Lower(name.substr(name.rfind(' ') == std::string::npos ? 0 : name.rfind(' ') + 1))})
+    std::map<std::string, std::string> phrases;
+    auto add = [&](const std::string& name, const std::string& kind)
     {
-        forms.push_back(n);
-        if (!n.empty() && n.back() == 'y')
-            forms.push_back(n.substr(0, n.size() - 1) + "ies");
-    }
-    for (const std::string& f : forms)
+        std::vector<std::string> w = Words(name);
+        if (w.empty())
+            return;
+        std::string head;
+        for (size_t i = 0; i + 1 < w.size(); ++i)
+            head += w[i] + " ";
+        const std::string last = w.back();
+        std::vector<std::string> forms = {last, last + "s", last + "es"};
+        if (last.back() == 'y')
+            forms.push_back(last.substr(0, last.size() - 1) + "ies");
+        if (last.size() > 2 && last.compare(last.size() - 2, 2, "um") == 0)
+            forms.push_back(last.substr(0, last.size() - 2) + "a");  // bacterium, bacteria
+        if (last.back() == 'a')
+            forms.push_back(last + "e");  // nebula, nebulae
+        if (last == "mouse")
+            forms.push_back("mice");
+        for (const std::string& f : forms)
+            phrases.emplace(head + f, kind);
+    };
+    for (const auto& k : kinds)
+        add(say(k.first), k.first);
+    for (const auto& w : kTipWords)
+        add(w.first, w.second);
+    return phrases;
+}
+
+// The kinds a text names: the longest phrase that names a kind wins at each word ("black ants"
+// is the black ant, "clay crumbs" clay, not a crumb of the table).
+std::set<std::string> NamedKinds(const std::string& text, const std::map<std::string, std::string>& phrases)
+{
+    const std::vector<std::string> w = Words(text);
+    std::set<std::string> out;
+    for (size_t i = 0; i < w.size();)
     {
-        size_t at = t.find(f);
-        while (at != std::string::npos)
+        size_t used = 1;
+        for (size_t n = 3; n >= 1; --n)
         {
-            const bool startsWord = at == 0 || !std::isalpha(static_cast<unsigned char>(t[at - 1]));
-            if (startsWord)
-                return true;
-            at = t.find(f, at + 1);
+            if (i + n > w.size())
+                continue;
+            std::string p = w[i];
+            for (size_t k = 1; k < n; ++k)
+                p += " " + w[i + k];
+            auto it = phrases.find(p);
+            if (it != phrases.end())
+            {
+                out.insert(it->second);
+                used = n;
+                break;
+            }
+        }
+        i += used;
+    }
+    return out;
+}
+
+struct LevelTip
+{
+    std::string file, title, text, image;
+    std::set<std::string> levelKinds;  // by family, with the goo
+    std::set<std::string> specials;    // the kinds to find, in a level won by finding them
+};
+
+class TipTest : public ArtTest
+{
+protected:
+    void SetUp() override
+    {
+        ArtTest::SetUp();
+        std::string text;
+        ASSERT_TRUE(contenttest::ReadFile(contenttest::SourceAssets() + "strings.xml", &text));
+        ASSERT_TRUE(strings.MergeStringTableText(text.data(), text.size()));
+        families = contenttest::ReadFamilies();
+        phrases = KindPhrases(kinds, [&](const std::string& k) { return Say(k); });
+        for (const LevelCast& l : ReadLevels())
+        {
+            Doc d = LoadXml(contenttest::SourceAssets() + "levels/" + l.file);
+            for (TXmlNode* tip : Children(d.root, "tip"))
+            {
+                LevelTip t{l.file, Say(Attr(tip, "title")), Say(Attr(tip, "text")), Attr(tip, "image"), {},
+                           {}};
+                for (const std::string& k : l.kinds)
+                    t.levelKinds.insert(Family(k));
+                t.specials = l.specials;
+                tips.push_back(t);
+            }
         }
     }
-    return false;
-}
 
-TEST_F(ArtTest, TipPicturesShowWhatTheirTextNames)
-{
+    std::string Say(const std::string& key) { return S(strings.GetString(str(key.c_str()))); }
+    std::string Family(const std::string& kind) const { return contenttest::FamilyOf(families, kind); }
+
+    // The kind whose picture a tip shows, or empty.
+    std::string Shown(const LevelTip& t)
+    {
+        const CellRef shown = Cell(maps, t.image, 0);
+        if (shown.file.empty())
+            return "";
+        if (shown == Cell(maps, "goo", 0))
+            return "greygoo";
+        for (const auto& k : kinds)
+            if (k.second.cell == shown)
+                return k.first;
+        return "";
+    }
+
     TStringTable strings;
-    std::string text;
-    ASSERT_TRUE(contenttest::ReadFile(contenttest::SourceAssets() + "strings.xml", &text));
-    ASSERT_TRUE(strings.MergeStringTableText(text.data(), text.size()));
-    auto say = [&](const std::string& key) { return S(strings.GetString(str(key.c_str()))); };
-    int tips = 0;
-    for (const LevelCast& l : Levels())
+    std::map<std::string, std::string> families, phrases;
+    std::vector<LevelTip> tips;
+};
+
+TEST_F(TipTest, TipsNameAndShowOnlyWhatTheirLevelHas)
+{
+    // A tip tells the truth: every thing its title or text names is in its level (a kind by its
+    // family: "ants" are there when black ants are), and so is the thing its picture shows. The
+    // picture shows the thing the title names (the one it is about: "Helicopters" a helicopter),
+    // or, where the title names none ("The crossing"), a thing the text names; a level won by
+    // finding things shows the thing to find.
+    ASSERT_GE(tips.size(), 40u);
+    for (const LevelTip& t : tips)
     {
-        Doc d = LoadXml(contenttest::SourceAssets() + "levels/" + l.file);
-        for (TXmlNode* tip : Children(d.root, "tip"))
-        {
-            ++tips;
-            const std::string words = say(Attr(tip, "title")) + " " + say(Attr(tip, "text"));
-            const CellRef shown = Cell(maps, Attr(tip, "image"), 0);
-            ASSERT_FALSE(shown.file.empty()) << l.file << ": tip picture " << Attr(tip, "image");
-            // What the tip names; when it names a danger, the danger is what it is about. A level
-            // won by finding things shows what is to be found, whatever else its tip warns of.
-            std::set<std::string> named, namedThreats;
-            for (const auto& k : kinds)
-                if (Names(words, say(k.first)))
-                {
-                    named.insert(k.first);
-                    if (k.second.threat)
-                        namedThreats.insert(k.first);
-                }
-            const std::set<std::string>& wanted =
-                !l.specials.empty() ? l.specials : (namedThreats.empty() ? named : namedThreats);
-            std::string showing;
-            bool ok = false;
-            for (const auto& k : kinds)
-                if (k.second.cell == shown)
-                {
-                    showing = k.first;
-                    ok = ok || wanted.count(k.first) > 0;
-                }
-            std::string want;
-            for (const std::string& n : wanted)
-                want += (want.empty() ? "" : " or ") + n;
-            EXPECT_TRUE(ok) << l.file << ": the tip \"" << words << "\" shows "
-                            << (showing.empty() ? std::string("no kind of thing") : showing) << ", not "
-                            << (want.empty() ? std::string("anything it names") : want);
-        }
+        const std::set<std::string> inTitle = NamedKinds(t.title, phrases);
+        const std::set<std::string> named = NamedKinds(t.title + " " + t.text, phrases);
+        for (const std::string& k : named)
+            EXPECT_TRUE(t.levelKinds.count(Family(k)) || k == "greygoo")
+                << t.file << ": the tip \"" << t.title << ": " << t.text << "\" names " << k
+                << ", which the level does not have";
+        const std::string shown = Shown(t);
+        ASSERT_FALSE(shown.empty()) << t.file << ": the tip's picture " << t.image
+                                    << " shows no kind of thing";
+        EXPECT_TRUE(t.levelKinds.count(Family(shown)) || shown == "greygoo")
+            << t.file << ": the tip shows " << shown << ", which the level does not have";
+        const std::set<std::string>& about =
+            !t.specials.empty() ? t.specials : (inTitle.empty() ? named : inTitle);
+        std::string want;
+        for (const std::string& n : about)
+            want += (want.empty() ? "" : " or ") + n;
+        EXPECT_TRUE(about.count(shown))
+            << t.file << ": the tip \"" << t.title << ": " << t.text << "\" shows " << shown << ", not "
+            << (want.empty() ? "a thing it names" : want);
     }
-    EXPECT_GE(tips, 12);
+}
+
+TEST_F(TipTest, NoTipPictureServesMoreThanTwoTips)
+{
+    // Each picture is worth its place: the same thing pictured for tip after tip tells nothing new.
+    std::map<std::string, std::vector<std::string>> uses;  // kind shown -> tips
+    for (const LevelTip& t : tips)
+        uses[Shown(t)].push_back(t.file);
+    std::printf("Tip pictures: %zu tips, %zu pictures\n", tips.size(), uses.size());
+    for (const auto& u : uses)
+    {
+        std::string files;
+        for (const std::string& f : u.second)
+            files += " " + f;
+        std::printf("  %-14s%s\n", u.first.c_str(), files.c_str());
+        EXPECT_LE(u.second.size(), 2u) << "the " << u.first << " is pictured by the tips of" << files;
+    }
+}
+
+TEST_F(TipTest, TheEnduranceModeExplainsItselfInItsFirstLevelsTip)
+{
+    // The endurance menu's first level (the one open to a new player) is where the mode is met
+    // for the first time: its tip names the mode, as the menu's button does, and tells what to do.
+    const std::string mode = Say("endurance");
+    ASSERT_FALSE(mode.empty());
+    bool found = false;
+    for (const LevelTip& t : tips)
+        if (t.file == "amoebaendurance.xml")
+        {
+            found = true;
+            const std::vector<std::string> words = Words(t.title + " " + t.text);
+            EXPECT_TRUE(std::find(words.begin(), words.end(), Words(mode)[0]) != words.end())
+                << "the tip \"" << t.title << ": " << t.text << "\" does not name the mode " << mode;
+        }
+    EXPECT_TRUE(found) << "amoebaendurance.xml has no tip";
 }
 
 // The main menu's version label (shown by a cheat word) is white text whose top left lies at

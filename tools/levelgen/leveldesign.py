@@ -1401,7 +1401,7 @@ LEVELS = [
           + current(c, "fly", "l", 600, 1.2, 0.25, 0.7, 110, wobble=90, phase=0.1)
           + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=100, sides="lr", fl=190)),
       show=["ant", "spider"], tip=("The nest", "Ants pour out of the nest in waves. Spiders guard it: grow on the "
-                                   "ants before you go near.", "spider")),
+                                   "ants before you go near.", "ant")),
     # --- Tabletop: a laid table ------------------------------------------------------------------
     L("table1.xml", "A laid table: crumbs keep falling round the cups and the plates, peas and grapes lie in little "
       "heaps where they fell; sweep them up, slide round the cups, and finish on the cookies",
@@ -1484,7 +1484,7 @@ LEVELS = [
           + swarm(c, "grape", *lad(c, 0.65), rate=0.6, live=6, speed=40, sides="tb", fl=0, spin=True,
                   avoid=["teacup"])),
       show=["grape", "teacup"], tip=("Teacups", "Grapes hide behind the cups. You slide along a cup that is "
-                                     "bigger than you: use it to corner them.", "grape")),
+                                     "bigger than you: use it to corner them.", "teacup")),
     L("table6.xml", "The cutlery drawer: rows of forks sweep across the table at set times; crumbs lie in heaps in "
       "the bands between and peas and grapes roll along them; wait for the gaps",
       (1800, 1300), (-700, 0, 2500), "size", lambda c: (
@@ -1950,7 +1950,7 @@ LEVELS = [
           + lane(c, "plane", 2.5, 4.0, [(900, -100), (-900, -100)], 220, [0.2])
           + hunter(c, "plane", 2.5, 6.0, 0.05, 1, 90, 280, 0.4, "lr", minperiod=18)),
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
-                                         "aeroplanes hunt you: watch the sky.", "plane")),
+                                         "aeroplanes hunt you: watch the sky.", "helicopter")),
     L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
       (1400, 1700), (0, -550, 3200), "size", lambda c: (
           formation(c, "cloud", [1, 15, 29, 43, 57], "r", 4, *lad(c, 0.55), speed=70, spacing=170, at=-760,
@@ -1993,7 +1993,7 @@ LEVELS = [
           + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
       show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
-                                                    "Eat the balloons before the planes get them.", "plane")),
+                                                    "Eat the balloons before the planes get them.", "balloon")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
       (1500, 1700), (600, 650, 3300), "size", lambda c: (
           swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
@@ -2116,7 +2116,7 @@ LEVELS += [
           + swarm(c, "ringedplanet", *lad(c, 0.75), rate=0.4, live=4, speed=30, sides="tb", fl=0,
                   avoid=["blackhole"])
           + arrivals(c, [("moon", *lad(c, 0.35)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.3))], 10, 0.8, 26, avoid=["blackhole"])),
-      show=["blackhole"], tip=("Black holes", "A black hole swallows anything smaller that comes close, goo "
+      show=["blackhole"], tip=("Black holes", "A black hole eats anything smaller that comes close, goo "
                                "included. Feed round its edge.", "blackhole"), look="spaceorbitsaurora"),
     L("space5.xml", "Lean space (one kind: the moons are all there is to start on): the moons drift off and the "
       "planets start bigger than you; eat fast or starve",
@@ -2215,7 +2215,7 @@ LEVELS += [
                     300, 0.4)
           + swooper(c, "blackhole", 2.5, 6.5, [24, 42], [(-1350, 680), (-900, 640), (-500, 600)], 60, 300, 0.4)),
       show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
-                               "hunts. Be big before it comes.", "blackhole"), look="spacemoonsdust"),
+                               "hunts. Grow on the rocks and moons before it comes.", "asteroid"), look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
       (2400, 1780), (650, 450, 3800), "size", lambda c: (
@@ -2251,8 +2251,8 @@ LEVELS += [
           + stocked(c, [("star", 0.25, 0.6), ("moon", 0.25, 0.6)], 16, (0, 0), 390, 300, 60, 1.5, spin=True)
           + arrivals(c, [("star", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("asteroid", *lad(c, 0.35))], 10, 0.8, 24, avoid=["blackhole"])
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8)], 130, 1.6, 60)),
-      show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy fly off the black hole one "
-                                          "by one and circle it. Dart in for each, then out again before you "
+      show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy are thrown off the black "
+                                          "hole one by one and circle it. Dart in for each, then out again before you "
                                           "are pulled in.", "energy1"),
       look="spacestars"),
     L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along; bigger galaxies "
@@ -2317,7 +2317,7 @@ LEVELS += [
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="lr", fl=180, spin=True)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("star", *lad(c, 0.3))], 12, 1.0, 18)),
       show=["star", "comet"], tip=("The nursery", "New stars are born at the centre. A ring of comets guards "
-                                   "them: slip through it.", "comet"), look="spacenebulae"),
+                                   "them: slip through it.", "star"), look="spacenebulae"),
     L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you between dark clouds of nebulae "
       "and stars, while comets swerve round you",
       (2400, 1820), (0, -600, 4100), ("specials", 8), lambda c: (
@@ -2458,7 +2458,9 @@ ENDURANCE_LEVELS = [
           + stream(c, "rodbacterium", *lad(c, 0.55), rate=0.6, live=8, speed=60, side="t")
           + wave(c, "amoeba", [40 + 40 * k + 0.7 * j for k in range(14) for j in range(3)], "b", *lad(c, 0.7),
                  speed=50, stay=25)
-          + hunter(c, "paramecium", 2.0, 30.0, 0.2, 4, 60, 320, 0.4, "lrtb"))),
+          + hunter(c, "paramecium", 2.0, 30.0, 0.2, 4, 60, 320, 0.4, "lrtb")),
+      tip=("Endurance", "Endurance has no clock: the pond never empties. Grow forty times as big as you start "
+           "while ever bigger amoebas swim in, and keep clear of the slipper animalcules that hunt.", "amoeba")),
     L("fishendurance.xml", "The open ocean: schools and pikes come in ever bigger waves",
       (3500, 2700), (0, 0, 2500), ("size", 40), lambda c: (
           formation(c, "shrimp", [4 * k for k in range(60)], "l", 8, *lad(c, 0.1, 2.8), speed=80, spacing=50,

@@ -636,7 +636,7 @@ def level_xml(row, theme, num, index, times, endurance=False):
     out.append('  <goo x="%d" y="%d" area="%s" shadowx="5" shadowy="5"/>' % (gx, gy, fmt(start)))
     if num == 1 and not endurance:
         out.append('  <tip title="tip%stitle" text="tip%stext" image="tip%s"/>' % (tname, tname, tname))
-    elif row.get("tip") and not endurance:
+    elif row.get("tip"):
         key = name[:-4]
         out.append('  <tip title="tip%stitle" text="tip%stext" image="tip%s"/>' % (key, key, key))
     if index == 0 and not endurance:
@@ -757,18 +757,27 @@ LEVEL_NAMES = {
     "endurancespace": "Cluster Endurance",
 }
 TIPS = {
-    "soil": ("Welcome, little goo", "Move the mouse to steer. Eat anything smaller than you and grow until the bar is full."),
+    "soil": ("Welcome, little goo", "Steer the goo with the pointer. Eat anything smaller than you and grow until the bar "
+             "is full."),
     "bacteria": ("Viruses", "Purple viruses sting a goo that is smaller than they are. Grow before you touch them."),
     "blood": ("White cells", "White blood cells eat anything smaller than themselves, goo included. Keep your distance."),
-    "amoeba": ("Pond life", "Slipper animalcules hunt. Things smaller than you flee, so corner them."),
-    "bugs": ("Bugs", "Ants march in columns along their trails: follow one and eat. Beetles spit at you. Spiders bite."),
-    "table": ("Tabletop", "Crumbs, peas and grapes are everywhere. Watch out for the forks."),
-    "fish": ("Fish tank", "Shrimps and minnows swim past in shoals: catch them as they go. Jellyfish sting and pikes bite."),
-    "grass": ("The lawn", "Seeds blow away and frogs hop off: eat them while they last. The owl is looking for a snack too."),
-    "city": ("The city", "Pigeons, dogs and cars. Buses stop for nobody."),
-    "sky": ("The sky", "Balloons rise on the updraft and float away: catch them on the way up. Aeroplanes are big and hungry."),
-    "space": ("Space", "Planets and stars drift by. Black holes swallow the careless."),
-    "end": ("The end", "Nothing is left but galaxies. Eat them all."),
+    "amoeba": ("Pond life", "Diatoms dart away from anything bigger: corner them against the edge. Slipper "
+               "animalcules hunt a goo smaller than they are."),
+    "bugs": ("Bugs", "Ants march both ways along the trail: walk along it and eat as you go. Mites crowd beside it "
+             "and flies zigzag across."),
+    "table": ("Tabletop", "Crumbs keep falling round the cups and the plates, and peas and grapes lie where they "
+              "fell. A cup bigger than you is in the way: slide round it."),
+    "fish": ("Fish tank", "Shrimps and minnows swim past in shoals: catch them as they go. Young jellyfish are food, "
+             "grown ones sting."),
+    "grass": ("The lawn", "Seed heads ripen at the ends of the furrows and the wind takes them: eat them while they "
+              "lie. Snails are slow, frogs hop off."),
+    "city": ("The city", "Pigeons walk right up to a goo bigger than they are: let them come. Dogs play round the "
+             "fountain and bicycles ride round the park."),
+    "sky": ("The sky", "Balloons rise on the updraft and float away: catch them on the way up. Birds cross in "
+            "skeins and clouds drift by."),
+    "space": ("Space", "Satellites, rocks and moons circle the planet in rings, small inside, big outside. Cut "
+              "across the rings to eat them."),
+    "end": ("The end", "Nothing is left but a few stars and the galaxies round them. Eat every last one."),
 }
 
 
@@ -867,7 +876,7 @@ def strings():
     for area, (title, text) in TIPS.items():
         add("tip%stitle" % area, title)
         add("tip%stext" % area, text)
-    for row in design.LEVELS:
+    for row in design.LEVELS + design.ENDURANCE_LEVELS:
         if row.get("tip"):
             add("tip%stitle" % row["file"][:-4], row["tip"][0])
             add("tip%stext" % row["file"][:-4], row["tip"][1])
@@ -891,9 +900,9 @@ def strings():
 
 # The picture each world opener's tip shows (the goo itself on the first level); a level's own
 # tip shows the kind its design row names.
-OPENER_TIP_KIND = {"bacteria": "virion", "blood": "whitecell", "amoeba": "paramecium", "bugs": "spider",
-                   "table": "fork", "fish": "jellyfish", "grass": "owl", "city": "bus", "sky": "plane",
-                   "space": "blackhole", "end": "galaxy"}
+OPENER_TIP_KIND = {"bacteria": "virion", "blood": "whitecell", "amoeba": "diatom", "bugs": "ant",
+                   "table": "teacup", "fish": "minnow", "grass": "seed", "city": "pigeon", "sky": "balloon",
+                   "space": "satellite", "end": "galaxy"}
 
 
 def tip_maps():
@@ -902,7 +911,8 @@ def tip_maps():
     out = ['<imagemap name="tipsoil" filename="goo" width="256" height="256">',
            '<cell x1="0" y1="0" x2="128" y2="128"/>', '</imagemap>']
     shown = [(area, kind) for area, kind in OPENER_TIP_KIND.items()]
-    shown += [(row["file"][:-4], row["tip"][2]) for row in design.LEVELS if row.get("tip")]
+    shown += [(row["file"][:-4], row["tip"][2]) for row in design.LEVELS + design.ENDURANCE_LEVELS
+              if row.get("tip")]
     for name, kind in shown:
         sheet, cell = SHEET_CELL[kind]
         x, y = 128 * (cell % 4), 128 * (cell // 4)
@@ -1086,8 +1096,9 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None):
         layers = ", ".join(written) or "-"
         shows = ", ".join(row.get("show", [])) + ("; one kind" if row.get("onekind") else "")
         shows += "; laid out" if row.get("laid") else ""
-        tip = TIPS[fname[:-4].rstrip("0123456789")][0] if '<tip title="tip%s' % fname[:-4].rstrip(
-            "0123456789") + 'title"' in text else (row["tip"][0] if row.get("tip") else "-")
+        area = fname[:-4].rstrip("0123456789")
+        tip = TIPS[area][0] if area in TIPS and '<tip title="tip%stitle"' % area in text else (
+            row["tip"][0] if row.get("tip") else "-")
         out.append("| %s | %s | %s | %s | %s | %g | %d x %d | %s | %s | %d | %s | %s | %s | %s |"
                    % (fname[:-4], row["idea"], shows or "-", tip, g, row["growth"], row["field"][0],
                       row["field"][1], threats(text), layers, row["food"], rs, ov, ts, hard))
