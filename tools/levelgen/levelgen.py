@@ -502,6 +502,54 @@ LOOKS = ["spaceorbits", "spaceorbitsaurora", "spacemoons", "spacemoonsdust", "sp
          "spacenebulae", "spacenebulaeteal", "spacegalaxies", "spacegalaxiesweb"]
 
 
+# The landmarks (tools/entityart/tileart.cpp): tile kinds laid in a layer of their own under the
+# entities where a level's idea names a place (leveldesign's "marks"), each (name, sheet, cell).
+# Pieces that join (roads, paths, hedges, furrows, the runner) are drawn running west-east; a bend
+# joins west and south, a tee west, east and south; an end runs east from a rounded end at the
+# middle (furrowend from the left); the pond is its western half and the platter and the last
+# light their north-western quarters (the others are flips of them).
+LANDMARK_SHEETS = ["tablemarks", "cityroads", "citypark", "bugsmarks", "grassmarks", "grassgarden", "spacemarks",
+                   "skymarks"]
+LANDMARKS = [
+    ("antnest", "tilesbugs", 3), ("plate", "tilestable", 3), ("fountain", "tilescity", 3), ("lastlight", "tilesend", 3),
+    ("saucer", "tilestablemarks", 0), ("runner", "tilestablemarks", 1), ("platter", "tilestablemarks", 2),
+    ("mat", "tilestablemarks", 3),
+    ("road", "tilescityroads", 0), ("roadbend", "tilescityroads", 1), ("roadtee", "tilescityroads", 2),
+    ("roadcross", "tilescityroads", 3),
+    ("parklawn", "tilescitypark", 0), ("parkpath", "tilescitypark", 1), ("parkbend", "tilescitypark", 2),
+    ("busstop", "tilescitypark", 3),
+    ("web", "tilesbugsmarks", 0), ("pebbles", "tilesbugsmarks", 1), ("twig", "tilesbugsmarks", 2),
+    ("burrow", "tilesbugsmarks", 3),
+    ("furrows", "tilesgrassmarks", 0), ("furrowend", "tilesgrassmarks", 1), ("hedge", "tilesgrassmarks", 2),
+    ("hedgeend", "tilesgrassmarks", 3),
+    ("pond", "tilesgrassgarden", 0), ("hedgebend", "tilesgrassgarden", 1), ("flowerbed", "tilesgrassgarden", 2),
+    ("mousehole", "tilesgrassgarden", 3),
+    ("glow", "tilesspacemarks", 0), ("halo", "tilesspacemarks", 1), ("disc", "tilesspacemarks", 2),
+    ("dustlane", "tilesspacemarks", 3),
+    ("contrail", "tilesskymarks", 0), ("updraft", "tilesskymarks", 1), ("cloudshadow", "tilesskymarks", 2),
+]
+# The light each level is seen in (its row's "light": the time of day, the weather, the lamp over
+# the table), the colour every tile of its layers is drawn in; the things on the field keep their
+# own colours.
+LIGHTS = {
+    "noon": (1.0, 1.0, 1.0),
+    "morning": (0.86, 0.95, 1.0),
+    "afternoon": (1.0, 0.9, 0.7),
+    "evening": (1.0, 0.72, 0.5),
+    "dusk": (0.5, 0.52, 0.78),
+    "overcast": (0.74, 0.78, 0.8),
+    "shade": (0.62, 0.78, 0.7),
+    "storm": (0.55, 0.6, 0.72),
+    "autumn": (1.0, 0.74, 0.42),
+    "lamplight": (0.9, 0.7, 0.55),
+    "candlelight": (0.72, 0.52, 0.38),
+    "sunset": (0.72, 0.52, 0.38),
+    "murky": (0.6, 0.85, 0.62),
+    "deep": (0.55, 0.62, 0.9),
+    "dry": (1.0, 0.85, 0.45),
+}
+
+
 def tiledefs():
     """Each world's sheet "tiles<world>" (tools/entityart/tileart.cpp) holds four padded cells:
     0 the ground, 1 ground detail (mostly clear, for a layer under the entities), 2 props
@@ -514,6 +562,8 @@ def tiledefs():
     for look in LOOKS:
         for kind, cell in (("ground", 0), ("detail", 1), ("props", 2)):
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
+    for name, sheet, cell in LANDMARKS:
+        out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
     out.append('  <tiledef name="grasstuft" imagemap="tilesgrass" cell="3"/>')
     out.append('  <tiledef name="cloudwisp" imagemap="tilessky" cell="3"/>')
@@ -671,14 +721,24 @@ def tile_kinds():
     return set(t.split('name="')[1].split('"')[0] for t in tiledefs().split("\n") if 'name="' in t)
 
 
-def tile_cell(kind, tint, alpha, flip):
+def tile_cell(kind, tint, alpha, flip, flipy=False, angle=0):
     a = [("name", kind)]
     if flip:
         a.append(("flipx", True))
+    if flipy:
+        a.append(("flipy", True))
+    if angle:
+        a.append(("angle", angle))
     if tint != (1.0, 1.0, 1.0):
         a += [("r", tint[0]), ("g", tint[1]), ("b", tint[2])]
-    a.append(("a", alpha))
+    if alpha is not None:
+        a.append(("a", alpha))
     return "<tile%s/>" % attrs([(k, fmt(v) if not isinstance(v, str) else v) for k, v in a])
+
+
+def lit(tint, light):
+    """A tile's colour in the level's light."""
+    return tuple(round(t * l, 3) for t, l in zip(tint, light))
 
 
 def tile_layers(row, tname, w, h, index):
@@ -695,6 +755,7 @@ def tile_layers(row, tname, w, h, index):
     if look and "ground" + look in kinds:
         tname = look
     ground = "groundfishwater" if row["anim"] else "ground" + tname
+    light = LIGHTS[row.get("light") or "noon"]
     out = ["  <tilelayers>"]
 
     def layer(ontop, cell):
@@ -704,13 +765,22 @@ def tile_layers(row, tname, w, h, index):
             out.append("      " + "".join(cell(x, y) for x in range(tw)))
         out.append("    </tilelayer>")
 
-    layer(False, lambda x, y: '<tile name="%s"/>' % ground)
+    layer(False, lambda x, y: tile_cell(ground, light, None, False))
+    # the landmarks the idea names, where its emitters run (leveldesign's marks: name, column, row,
+    # angle, flips)
+    marks = {}
+    for name, i, j, angle, fx, fy, tint in row.get("marks") or []:
+        if name not in kinds or not (0 <= i < tw and 0 <= j < th) or (i, j) in marks:
+            raise SystemExit("%s: landmark %s at %d,%d" % (row["file"], name, i, j))
+        marks[(i, j)] = tile_cell(name, lit(tint, light), None, fx, fy, angle)
+    if marks:
+        layer(False, lambda x, y: marks.get((x, y), '<tile name="null"/>'))
     if "d" in row["layers"]:
         own = "detail" + tname
         kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else DETAIL_STAND_IN[world_t]
-        # an irregular scatter: about one cell in three
-        layer(False, lambda x, y: tile_cell(kind, tint, alpha, (x + 2 * y) % 2 == 1)
-              if (x * 5 + y * 7 + index) % 3 == 0 else '<tile name="null"/>')
+        # an irregular scatter: about one cell in three, none on a landmark
+        layer(False, lambda x, y: tile_cell(kind, lit(tint, light), alpha, (x + 2 * y) % 2 == 1)
+              if (x * 5 + y * 7 + index) % 3 == 0 and (x, y) not in marks else '<tile name="null"/>')
     if "p" in row["layers"]:
         own = "props" + tname
         stand_in = PROPS_STAND_IN.get(world_t)
@@ -721,12 +791,16 @@ def tile_layers(row, tname, w, h, index):
             gx, gy, _start = row["goo"]
             goo_cell = (int((gx + w / 2.0) // TILE_STEP), int((gy + h / 2.0) // TILE_STEP))
 
+            # (never more than one tile in six inside, on a small field too)
+            inners = [(x, y) for y in range(1, th - 1) for x in range(1, tw - 1)
+                      if (x * 3 + y * 5 + index) % 8 == 0 and abs(x - goo_cell[0]) + abs(y - goo_cell[1]) > 1]
+            inners = set(inners[:max(0, tw - 2) * max(0, th - 2) // 6])
+
             def prop(x, y):
                 ring = x == 0 or y == 0 or x == tw - 1 or y == th - 1
-                inner = (not ring and (x * 3 + y * 5 + index) % 8 == 0
-                         and abs(x - goo_cell[0]) + abs(y - goo_cell[1]) > 1)
+                inner = (x, y) in inners
                 if (ring and (x + 2 * y + index) % 3 == 0) or inner:
-                    return tile_cell(kind, tint, alpha, (x + y) % 2 == 1)
+                    return tile_cell(kind, lit(tint, light), alpha, (x + y) % 2 == 1)
                 return '<tile name="null"/>'
             layer(True, prop)
     out.append("  </tilelayers>")
@@ -925,7 +999,7 @@ def tile_maps():
     """The image maps of the tile sheets: each world's "tiles<world>" and each look's
     "tiles<look>", 512 x 512 with four padded cells of 254 px (tools/entityart/tileart.cpp)."""
     out = []
-    for name in [t[0] for t in THEMES] + LOOKS:
+    for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS:
         out += ['<imagemap name="tiles%s" filename="tiles%s" width="512" height="512">' % (name, name),
                 '<cellgridpadded width="254" height="254"/>', '</imagemap>']
     return out
