@@ -1981,8 +1981,9 @@ LEVELS = [
       "you; eat them",
       (C9.w, C9.h), (750, 250, 2900), ("specials", 5), lambda c: (
           chase(c, "policecar", [0, 8, 1.5, 15, 3.5, 22, 29, 36, 43, 50, 57, 64],
-                [[(1250, C9.y(4) + KEEP_LEFT), (800, C9.y(4) + KEEP_LEFT), (300, C9.y(4) + KEEP_LEFT), (60, 300)],
-                 [(-KEEP_LEFT, -900), (-KEEP_LEFT, -500), (-KEEP_LEFT, -100), (150, 150)]],
+                [[(1250, C9.y(4) + KEEP_LEFT), (800, C9.y(4) + KEEP_LEFT), (300, C9.y(4) + KEEP_LEFT),
+                  (60, C9.y(4) + KEEP_LEFT)],
+                 [(-KEEP_LEFT, -900), (-KEEP_LEFT, -500), (-KEEP_LEFT, -100), (-KEEP_LEFT, 150)]],
                 0.5, 1.1, 110)
           + landing(c, ["dove", "pigeon"], [3, 11, 18, 26, 33], 6, [(1240, -120), (950, 120), (720, 250)],
                     0.2, 0.5, speed=130, stay=12)
