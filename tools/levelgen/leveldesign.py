@@ -875,6 +875,8 @@ T1 = Grid(1524, 1016)
 TABLE1_SAUCERS = [(1, 1), (4, 2), (2, 3)]
 TABLE1_PLATES = [(0, 0), (3, 0), (5, 1), (0, 2), (3, 3), (5, 3)]
 TABLE1_CUPS = [T1.at(i, j) for i, j in TABLE1_SAUCERS]
+# where the peas and grapes fell: a few peas and, beside them, a few grapes
+TABLE1_SPILLS = [(250, -150), (-250, 200), (520, -300), (-520, -250), (520, 160), (250, 400), (-470, 10), (0, -280)]
 T2 = Grid(1778, 1270)
 TABLE2_PLATES = [(1, 0), (5, 0), (0, 2), (6, 2), (1, 4), (5, 4)]
 TABLE2_COOKIES = [T2.at(i, j) for i, j in TABLE2_PLATES]
@@ -883,10 +885,12 @@ TABLE3_MATS = [(2, 1), (4, 1), (2, 3), (4, 3)]
 TABLE3_FORKS = [T3.at(i, j) for i, j in TABLE3_MATS]
 T4 = Grid(1270, 762)
 TABLE4_PLATES = [(0, 0), (2, 0), (4, 0), (0, 2), (2, 2), (4, 2)]
-# what is served on each plate: round its well, a cookie in the middle
-TABLE4_SERVED = {(0, 0): ["crumb", "pea", "crumb", "pea"], (2, 0): ["crumb", "pea", "crumb", "grape"],
-                 (4, 0): ["grape", "crumb", "grape", "pea"], (0, 2): ["crumb", "grape", "pea", "grape"],
-                 (2, 2): ["cookie", "crumb", "pea"], (4, 2): ["cookie", "grape", "pea"]}
+# what is served on each plate: round its well (the small things on plates of their own, apart from
+# the grapes that start bigger than the goo), or a cookie alone in the middle
+TABLE4_SERVED = {(0, 0): ["crumb", "pea", "crumb", "pea", "crumb", "pea", "crumb"],
+                 (2, 0): ["pea", "crumb", "pea", "crumb", "pea", "crumb", "pea"],
+                 (4, 0): ["grape", "grape", "grape"], (0, 2): ["grape", "grape", "grape"],
+                 (2, 2): ["cookie"], (4, 2): ["cookie"]}
 T5 = Grid(1778, 1270)
 TABLE5_SAUCERS = [(1, 1), (3, 1), (5, 1), (1, 3), (3, 3), (5, 3)]
 TABLE5_CUPS = [T5.at(i, j) for i, j in TABLE5_SAUCERS]
@@ -899,7 +903,7 @@ TABLE7_PLATES = [(0, 2), (6, 2), (1, 4), (5, 4), (1, 0), (6, 0)]
 
 def laid_out(g, served, kind):
     """Where the pieces of a kind lie on the plates they are served on (see TABLE4_SERVED): a
-    cookie in the middle of its plate, the rest spread round the plate's well."""
+    cookie alone in the middle of its plate, the rest spread round the plate's well."""
     out = []
     for (i, j), dishes in sorted(served.items()):
         round_well = [d for d in dishes if d != "cookie"]
@@ -907,7 +911,7 @@ def laid_out(g, served, kind):
         for k, d in enumerate(round_well):
             if d == kind:
                 a = 2 * math.pi * k / len(round_well) + 0.5 * (i + j)
-                r = 84 if "cookie" in dishes else 52
+                r = 58
                 out.append((x + r * math.cos(a), y + r * math.sin(a)))
         if kind == "cookie" and "cookie" in dishes:
             out.append((x, y))
@@ -1069,7 +1073,6 @@ S3 = Grid(2300, 1800)
 SPACE3_SPARKS = [(-400, -450), (800, -150), (-100, 150), (-700, 450), (800, 450), (200, 750)]
 SPACE3_STAR = S3.corner(4, 4)
 S4 = Grid(2400, 1800)
-SPACE4_HOLE = S4.corner(4, 3)
 S7 = Grid(2500, 1900)
 SPACE7_ROAD = S7.y(3)  # the comet road, straight across the field
 S8 = Grid(2500, 1800)
@@ -1247,7 +1250,7 @@ GRASS1_HEADS = [(-660, -254), (660, -254), (-660, 254), (660, 254)]  # the seed 
 GRASS1_BEDS = [(1, 2), (5, 2)]
 GRASS2_POND = G1.corner(4, 4)[0], G1.y(4)  # the pond's middle, between its two halves
 GRASS2_HOLE = (4, 1)  # the mice's hole
-G3 = Grid(1270, 1016)
+G3 = Grid(1016, 762)  # a small patch: what is left of it stays in view
 HEDGE4_NOOKS = [(-380, -85), (-130, 85), (130, -85), (380, 85)]  # the snails' nooks under the hedge
 G5 = Grid(1900, 1400)  # grass5 and 6
 GRASS5_BEDS = [(1, 0), (6, 0), (1, 4), (6, 4), (2, 2), (5, 2)]
@@ -1649,28 +1652,26 @@ LEVELS = [
       (T1.w, T1.h), (0, 0, 2400), "size", lambda c: (
           lurker(c, "teacup", TABLE1_CUPS, 2.6, 3.4, 0, 0)
           + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE1_CUPS for dx, dy in ((-105, 40), (105, -40))],
-                   3, 0.6, 0.15, 0.45, speed=5, spin=True)
+                   2, 0.6, 0.15, 0.45, speed=5, spin=True)
           + colony(c, "crumb", [T1.at(i, j) for i, j in TABLE1_PLATES], 3, 0.6, 0.15, 0.45, speed=5, spin=True)
-          + heaps(c, "pea", [(250, -150), (-250, 200), (-500, 280), (520, -300), (-520, -250), (520, 160),
-                             (-250, -400), (250, 460)], 4, 40, 0.25, 1.0, again=[8, 16, 24, 32], spin=True)
-          + heaps(c, "grape", [(-470, 10), (400, -130), (0, -250), (-100, 440)], 4, 45, 0.3, 0.9,
-                  again=[10, 20, 30], spin=True)
+          + heaps(c, "pea", TABLE1_SPILLS, 3, 40, 0.25, 1.0, again=[8, 16, 24, 32], spin=True)
+          + heaps(c, "grape", [(x + 70, y + 55) for x, y in TABLE1_SPILLS], 3, 40, 0.3, 0.9, again=[10, 20, 30],
+                  spin=True)
           + placed(c, "cookie", [T1.at(0, 0), T1.at(5, 1), T1.at(3, 3)], *lad(c, 0.85), spin=True)
-          + swarm(c, "grape", *lad(c, 0.6), rate=0.8, live=10, speed=35, fl=0, spin=True)),
+          + swarm(c, "grape", *lad(c, 0.6), rate=1.0, live=14, speed=35, fl=0, spin=True)),
       show=["teacup"], laid=True, light="morning",
       marks=[mark("saucer", i, j) for i, j in TABLE1_SAUCERS] + [mark("plate", i, j) for i, j in TABLE1_PLATES]),
     L("table2.xml", "Peas roll: they roll across the table in lines along the runners and off the far edge, and a "
       "line of grapes with them; catch them on the way, between the crumbs falling round the cookies",
       (T2.w, T2.h), (-550, 254, 2350), "size", lambda c: (
-          rows(c, "pea", "r", T2.y(1) - 30, 4.0, 4, 60, *lad(c, 0.15, 2.5), speed=90, spin=True)
-          + rows(c, "grape", "l", T2.y(1) + 32, 5.0, 3, 70, 0.3, 0.9, speed=75, spin=True, phase=0.2)
-          + rows(c, "pea", "l", T2.y(3) - 30, 4.0, 4, 60, *lad(c, 0.25, 2.5), speed=80, spin=True, phase=0.4)
-          + rows(c, "pea", "r", T2.y(3) + 32, 6.0, 3, 60, *lad(c, 0.15, 2.5), speed=85, spin=True, phase=0.7)
-          + heaps(c, "crumb", TABLE2_COOKIES, 5, 100, 0.15, 0.45, again=[6, 12, 18, 24, 30], inner=0.85, spin=True)
+          sum((rows(c, "pea", side, y, 4.0, 3, 60, *lad(c, 0.15, 2.5), speed=85, spin=True, phase=ph)
+               + rows(c, "grape", side, y, 4.0, 3, 70, 0.3, 0.9, speed=85, spin=True, phase=ph + 0.5)
+               for y, side, ph in ((T2.y(1) - 32, "r", 0.0), (T2.y(1) + 32, "l", 0.3), (T2.y(2), "r", 0.8),
+                                   (T2.y(3) - 32, "l", 0.6), (T2.y(3) + 32, "r", 0.15))), [])
+          + heaps(c, "crumb", TABLE2_COOKIES, 5, 90, 0.15, 0.45, again=[6, 12, 18, 24, 30], inner=0.85, spin=True)
           + wave(c, "grape", [3, 3.5, 4, 14, 14.5, 15, 25, 25.5, 26, 36, 36.5, 37, 47, 47.5, 48], "t", *lad(c, 0.6),
                  speed=70, stay=20, spin=True, fl=150)
-          + placed(c, "cookie", TABLE2_COOKIES, *lad(c, 0.85), spin=True)
-          + swarm(c, "grape", *lad(c, 0.5), rate=0.7, live=10, speed=40, sides="lr", fl=0, spin=True)),
+          + placed(c, "cookie", TABLE2_COOKIES, *lad(c, 0.85), spin=True)),
       show=["pea"], light="noon",
       marks=[mark("runner", i, j) for j in (1, 3) for i in range(T2.cols)]
       + [mark("plate", i, j) for i, j in TABLE2_PLATES],
@@ -1680,13 +1681,13 @@ LEVELS = [
       (T3.w, T3.h), (0, -420, 2300), "size", lambda c: (
           lurker(c, "fork", TABLE3_FORKS, 2.8, 3.6, 0, 0, frac=0.15, spin=True)
           + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE3_FORKS for dx, dy in ((-120, -100), (120, 100))],
-                   4, 0.7, 0.15, 0.45, speed=5, spin=True)
-          + colony(c, "crumb", [(-760, -560), (760, -560), (-760, 560), (760, 560), (0, -254), (0, 254)], 5,
+                   2, 0.7, 0.15, 0.45, speed=5, spin=True)
+          + colony(c, "crumb", [(-760, -560), (760, -560), (-760, 560), (760, 560), (0, -254), (0, 254)], 2,
                    1.0, 0.15, 0.45, speed=5, spin=True)
           + rows(c, "grape", "t", -700, 3.0, 3, 70, 0.3, 0.9, speed=80, spin=True)
           + rows(c, "pea", "b", -500, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=85, spin=True, phase=0.5)
           + rows(c, "grape", "t", -60, 3.0, 3, 70, 0.3, 0.9, speed=80, spin=True, phase=0.3)
-          + rows(c, "pea", "b", 60, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=85, spin=True, phase=0.8)
+          + rows(c, "pea", "b", 60, 2.5, 3, 60, *lad(c, 0.1, 3.0), speed=85, spin=True, phase=0.8)
           + rows(c, "grape", "t", 500, 3.0, 3, 70, 0.3, 0.9, speed=80, spin=True, phase=0.6)
           + rows(c, "pea", "b", 700, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=85, spin=True, phase=0.1)
           + swarm(c, "grape", *lad(c, 0.55), rate=0.5, live=4, speed=55, sides="lr", fl=170, spin=True,
@@ -1710,13 +1711,16 @@ LEVELS = [
       (T5.w, T5.h), (254, 0, 2600), "size", lambda c: (
           lurker(c, "teacup", TABLE5_CUPS, 2.8, 3.6, 0, 0)
           + swarm(c, "grape", *lad(c, 0.4), rate=1.0, live=10, speed=60, fl=150, spin=True, avoid=["teacup"])
-          + colony(c, "crumb", [(x + dx, y + 95) for x, y in TABLE5_CUPS for dx in (-90, 90)], 3, 0.7, 0.15, 0.45,
+          + colony(c, "grape", [(x, y - 100) for x, y in TABLE5_CUPS], 4, 1.2, 0.3, 0.8, speed=20, fl=120, spin=True,
+                   avoid=["teacup"])
+          + colony(c, "crumb", [(x + dx, y + 95) for x, y in TABLE5_CUPS for dx in (-90, 90)], 2, 0.5, 0.15, 0.45,
                    speed=5, spin=True, avoid=["teacup"])
-          + colony(c, "crumb", [T5.at(i, j) for i, j in TABLE5_PLATES], 5, 1.0, 0.15, 0.45, speed=5, spin=True,
+          + colony(c, "crumb", [T5.at(i, j) for i, j in TABLE5_PLATES], 2, 1.0, 0.15, 0.45, speed=5, spin=True,
                    avoid=["teacup"])
           + rows(c, "pea", "l", T5.y(2), 3.0, 3, 60, 0.3, 0.9, speed=85, spin=True)
           + rows(c, "pea", "r", T5.y(0) + 40, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.5)
           + rows(c, "pea", "r", T5.y(4) - 40, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.2)
+          + rows(c, "pea", "l", T5.y(3) - 127, 3.5, 2, 60, 0.3, 0.9, speed=85, spin=True, phase=0.45)
           + placed(c, "cookie", [T5.at(i, j) for i, j in TABLE5_PLATES], *lad(c, 0.75), spin=True)
           + swarm(c, "grape", *lad(c, 0.65), rate=0.6, live=6, speed=40, sides="tb", fl=0, spin=True,
                   avoid=["teacup"])),
@@ -1729,12 +1733,16 @@ LEVELS = [
       (T6.w, T6.h), (-700, 0, 2500), "size", lambda c: (
           lane(c, "fork", 3.0, 4.0, [(-950, T6.y(1)), (950, T6.y(1))], 160, [0.5, 12, 24, 36, 48, 60], frac=0.15)
           + lane(c, "fork", 3.0, 4.0, [(-950, T6.y(3)), (950, T6.y(3))], 160, [3, 17, 29, 41, 53, 65], frac=0.15)
-          + rows(c, "pea", "l", T6.y(0) - 30, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True)
+          + rows(c, "pea", "l", T6.y(0) - 30, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True)
           + rows(c, "grape", "r", T6.y(0) + 30, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.5)
           + rows(c, "grape", "l", T6.y(2) - 40, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.2)
-          + rows(c, "pea", "r", T6.y(2) + 40, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.3)
+          + rows(c, "pea", "r", T6.y(2) + 40, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.3)
           + rows(c, "grape", "l", T6.y(4) - 30, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.8)
-          + rows(c, "pea", "r", T6.y(4) + 30, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.1)
+          + rows(c, "pea", "r", T6.y(4) + 30, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.1)
+          + rows(c, "grape", "r", -370, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.65)
+          + rows(c, "grape", "l", -140, 2.6, 2, 70, 0.3, 0.9, speed=120, spin=True, phase=0.45)
+          + rows(c, "pea", "r", 140, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.9)
+          + rows(c, "grape", "l", 370, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.35)
           + heaps(c, "crumb", [T6.at(1, 0), T6.at(5, 0), T6.at(3, 2), T6.at(1, 2), T6.at(5, 2), T6.at(3, 4)], 6, 55,
                   0.15, 0.45, again=[6, 12, 18, 24, 30], rest="graze", speed=5, spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
@@ -1757,6 +1765,8 @@ LEVELS = [
           + rows(c, "pea", "r", T7.y(4) + 20, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True)
           + rows(c, "pea", "l", T7.y(0) - 20, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.3)
           + rows(c, "pea", "t", T7.x(0) + 40, 1.8, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.1)
+          + rows(c, "grape", "l", T7.y(1) - 60, 2.2, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.5)
+          + rows(c, "grape", "r", T7.y(3) + 60, 2.2, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.8)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.8, live=8, speed=65, sides="lr", fl=180, spin=True)
           + swarm(c, "teacup", *lad(c, 0.9), rate=0.3, live=3, speed=40, sides="lr", fl=0)),
       show=["fork", "cookie"], light="afternoon",
@@ -1828,6 +1838,7 @@ LEVELS = [
           + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
           + bunch(c, [("snail", *lad(c, 0.45)), ("seed", *lad(c, 0.3))],
                        [(250, -380), (620, -180), (-520, -380)], 2, 1.0)
+          + bunch(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6)], [(0, -130), (0, 130)], 2, 1.0)
           + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
       show=["seed"], light="noon",
       marks=network(G1, "furrow", row_cells(1, 1, 5)) + network(G1, "furrow", row_cells(3, 1, 5))
@@ -1855,13 +1866,13 @@ LEVELS = [
       show=["owl"], light="dry", marks=[mark("pond", 3, 4), mark("pond", 4, 4, fx=True), mark("mousehole", *GRASS2_HOLE)],
       tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, get away.", "owl")),
     L("grass3.xml", "A tidy patch: eat every last thing on it, down to the slowest snail",
-      (G3.w, G3.h), (300, 150, 2250), "all", lambda c: (
-          scatter_food(c, "seed", [(200, 250), (450, 50), (500, 330), (-50, 330)], 0.3, 0.7)
-          + line_heaps(c, "snail", [(-200, 250), (-450, -50), (100, -200), (-480, 330)], 1, 0, 0.75, 1.2, rest="graze",
+      (G3.w, G3.h), (250, 120, 2250), "all", lambda c: (
+          scatter_food(c, "seed", [(150, 200), (350, 40), (400, 250), (-50, 260)], 0.3, 0.7)
+          + line_heaps(c, "snail", [(-150, 200), (-350, -40), (80, -150), (-380, 250)], 1, 0, 0.75, 1.2, rest="graze",
                        speed=12)
-          + line_heaps(c, "frog", [(-300, -200), (400, -200), (-100, 50)], 1, 0, 1.4, 2.3, rest="graze", speed=20)),
-      growth=0.42, food=0, show=["seed", "snail"], light="overcast",
-      marks=network(G3, "hedge", row_cells(0, 0, 4)) + [mark("flowerbed", 1, 1), mark("flowerbed", 3, 2)],
+          + line_heaps(c, "frog", [(-250, -150), (300, -160), (-60, 60)], 1, 0, 1.4, 2.3, rest="graze", speed=20)),
+      growth=0.42, food=0, show=["seed", "snail"], light="overcast", laid=True,
+      marks=network(G3, "hedge", row_cells(0, 0, 3)) + [mark("flowerbed", 1, 1), mark("flowerbed", 3, 2)],
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
     L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; snails creep the same way "
       "slowly and keep to their nooks, seeds blow along the hedge and frogs hop across: grow on them first",
@@ -1886,7 +1897,7 @@ LEVELS = [
                     *lad(c, 0.1, 2.6), speed=130, spacing=60, at=-150, wobble=200, fl=0)
           + formation(c, "seed", [1.5, 7.5, 13.5, 19.5, 25.5, 31.5, 37.5, 43.5], "l", 5, *lad(c, 0.3, 2.5),
                       speed=120, spacing=60, at=350, wobble=150, fl=0)
-          + bands(c, [("seed", 0.15, 0.45)], "l", [-520, 560], 2.2, 90, wobble=80)
+          + bands(c, [("seed", 0.15, 0.45)], "l", [-520, 60, 560], 2.2, 90, wobble=80)
           + colony(c, "snail", [G5.at(i, j) for i, j in GRASS5_BEDS], 4, 1.2, 0.25, 0.6, speed=6)
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
           + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6), ("frog", *lad(c, 0.4))],
@@ -1932,6 +1943,8 @@ LEVELS = [
           + landing(c, ["pigeon", "dove", "woodpigeon"], [2, 8, 15, 22, 29], 6, [(940, 640), (800, 560), (660, 500)],
                     0.2, 0.5, speed=120, stay=12)
           + colony(c, "dog", [C1.at(3, 2)], 5, 1.5, 0.25, 0.6, speed=20, fl=100)
+          + landing(c, ["pigeon", "woodpigeon"], [4, 12, 20, 28, 36], 6, [(0, -800), (20, -400), (60, -90)], 0.2, 0.5,
+                    speed=120, stay=12)
           + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.3, 0.2, 0.5, 80)
           + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
@@ -1959,29 +1972,32 @@ LEVELS = [
           + colony(c, "pigeon", [(380, 150), (60, -200)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["woodpigeon", "pigeon"], [5, 13, 21, 29, 37], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
-          + city_traffic(c, ["dove", "woodpigeon", "pigeon"], "b", 420, 1.6, 0.2, 0.5, 80)
+          + city_traffic(c, ["dove", "woodpigeon", "pigeon"], "b", 420, 2.4, 0.2, 0.5, 80)
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
           + beat(c, ["dog"], 10, "box", (0, 0), 980, 520, 35, 0.3, 0.7, rate=0.6, fl=120)
           + bands(c, [("bicycle", 0.3, 0.6)], "l", [C9.y(5) + KEEP_LEFT], 1.3, 90, fl=150)
           + bands(c, [("dog", 0.3, 0.6)], "r", [-650], 1.3, 90, fl=150)
-          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 1.8, 90, fl=150)
+
           + city_traffic(c, ["bluecar", "greencar", "car"], "l", C9.y(5) - KEEP_LEFT, 1.6, 0.3, 0.6, 80, strict=True)
+          + city_traffic(c, ["car", "bluecar", "greencar"], "r", C9.y(2) + KEEP_LEFT, 1.6, 0.3, 0.6, 80, strict=True)
+          + city_traffic(c, ["greencar", "car", "bluecar"], "l", C9.y(2) - KEEP_LEFT, 1.6, 0.3, 0.6, 80, strict=True)
+
           + lanes(c, [("r", 250, "bicycle", 0.3, 0.6)], 1.6, 80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
-          + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
+
           + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20)
           + colony(c, "dog", [(560, -250)], 4, 1.0, 0.3, 0.7, speed=15, fl=110)
           + city_late(c, ["bicycle", "dog"], [8, 12, 16, 20, 24, 28, 32, 36], "r", [-640, -250], 4, 0.4, 1.1, 100)
           + city_late(c, ["dog", "bicycle"], [12, 16, 20, 24, 28, 32, 36], "l", [520], 4, 0.4, 1.1, 100)
           + tame(c, "dog", 0.6, 1.4, rate=0.8, live=5, speed=60, reach=700)),
-      show=["car"], light="afternoon", marks=streets(C9, loop_cells(1, 1, 7, 4), row_cells(5, 0, 8)),
+      show=["car"], light="afternoon", marks=streets(C9, loop_cells(1, 1, 7, 4) + row_cells(2, 0, 8), row_cells(5, 0, 8)),
       tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, eat it.", "car")),
     L("city3.xml", "Catch the police: five police cars race in along the streets with their sirens on and run from "
       "you; eat them",
       (C9.w, C9.h), (750, 250, 2900), ("specials", 5), lambda c: (
           chase(c, "policecar", [0, 8, 1.5, 15, 3.5, 22, 29, 36, 43, 50, 57, 64],
-                [[(1250, C9.y(4) + KEEP_LEFT), (800, C9.y(4) + KEEP_LEFT), (300, C9.y(4) + KEEP_LEFT),
+                [[(1100, C9.y(4) + KEEP_LEFT), (800, C9.y(4) + KEEP_LEFT), (300, C9.y(4) + KEEP_LEFT),
                   (60, C9.y(4) + KEEP_LEFT)],
                  [(-KEEP_LEFT, -900), (-KEEP_LEFT, -500), (-KEEP_LEFT, -100), (-KEEP_LEFT, 150)]],
                 0.5, 1.1, 110)
@@ -2015,13 +2031,15 @@ LEVELS = [
           convoy(c, ["car", "bluecar", "greencar"], [1, 7, 13, 19, 25, 31, 37, 43, 49, 55], "l", 5, *lad(c, 0.55),
                  speed=150, spacing=150, at=C10.y(2) - KEEP_LEFT, fl=0)
           + convoy(c, ["greencar", "car", "bluecar"], [4, 10, 16, 22, 28, 34, 40, 46, 52, 58], "l", 5, *lad(c, 0.6),
-                   speed=140, spacing=150, at=C10.y(2) + KEEP_LEFT, fl=0)
+                   speed=140, spacing=150, at=C10.y(3) - KEEP_LEFT, fl=0)
           + colony(c, "pigeon", [(-350, 0), (450, 0), (1000, 0)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "dove", [(50, 0), (850, 0)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["woodpigeon", "dove", "pigeon"], [4, 16, 28, 40], 6, [(0, -760), (-100, -400), (-150, 0)],
                     0.2, 0.5, speed=120, stay=12)
-          + bands(c, [("dog", 0.3, 0.6)], "r", [-330], 2.0, 60, fl=150)
-          + bands(c, [("dog", 0.3, 0.6)], "l", [330], 2.0, 60, fl=150)
+          + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 2.0, 60, fl=150)
+          + bands(c, [("dog", 0.3, 0.6)], "l", [400], 2.0, 60, fl=150)
+          + colony(c, "woodpigeon", [(-700, -650), (0, -650), (700, -650), (-700, 650), (0, 650), (700, 650)], 3,
+                   1.0, 0.2, 0.5, speed=10, fl=110)
           + lanes(c, [("r", 560, "bicycle", 0.3, 0.8), ("l", -560, "bicycle", 0.3, 0.8)], 1.5, 95)
           + tame(c, "dog", 0.3, 0.9, rate=0.6, live=3, speed=60, reach=300, sides="tb")
           + city_traffic(c, ["dove", "pigeon", "woodpigeon"], "t", -450, 1.6, 0.2, 0.5, 80)
@@ -2038,7 +2056,8 @@ LEVELS = [
     L("city5.xml", "Buses stop for nobody: two buses drive their beat round the blocks; bicycles dodge them, and so "
       "should you; pigeons wait at the bus stops",
       (C9.w, C9.h), (0, -500, 3000), "size", lambda c: (
-          lane(c, "bus", 3.0, 6.0, loop_way(C9, 1, 1, 7, 4, cut=127), 130, [0, 6], closed=True, bent=False)
+          lane(c, "bus", 3.0, 6.0, loop_way(C9, 1, 1, 7, 4, cut=127), 130, [], closed=True, bent=False,
+               spaced=[0.15, 0.65])
           + colony(c, "woodpigeon", [(C9.x(2), C9.y(1) + 100), (C9.x(6), C9.y(4) - 100)], 5, 1.0, 0.2, 0.5,
                    speed=10, fl=110)
           + colony(c, "pigeon", [(C9.x(6), C9.y(1) + 100), (C9.x(2), C9.y(4) - 100), (-250, 0)], 5, 1.0, 0.2, 0.5,
@@ -2062,7 +2081,8 @@ LEVELS = [
           + city_late(c, ["woodpigeon", "dog", "pigeon", "dog"], [10, 15, 20, 25, 30], "r", [-250], 4, 0.4, 1.1,
                       110)
           + colony(c, "woodpigeon", [(700, -600), (600, 250)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + tame(c, "dog", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)),
+          + tame(c, "dog", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)
+          + beat(c, ["dog"], 10, "box", (0, 0), 640, 265, 45, 0.3, 0.6, rate=0.6, fl=120)),
       show=["bus"], light="overcast",
       marks=[m for m in streets(C9, loop_cells(1, 1, 7, 4) + col_cells(4, 0, 5))
              if (m[1], m[2]) not in ((2, 1), (6, 1), (2, 4), (6, 4))]
@@ -2131,6 +2151,9 @@ LEVELS = [
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
                       at=C9.y(1) - KEEP_LEFT, fl=160)
           + hunter(c, "bus", 2.0, 4.5, 0.1, 1, 65, 250, 0.4, "rb", minperiod=12)
+          + lanes(c, [("t", C9.x(6) - KEEP_LEFT, "bicycle", 0.3, 0.6), ("b", C9.x(2) + KEEP_LEFT, "bicycle", 0.3, 0.6)],
+                  1.6, 80, fl=120)
+          + colony(c, "woodpigeon", [(0, -620), (889, -620), (0, 620), (-889, 620)], 4, 1.0, 0.2, 0.5, speed=12, fl=110)
           + city_late(c, ["dog", "bicycle"], [6, 10, 14, 18, 22, 26, 30], "l", [-700, 700], 4, 0.4, 1.1, 90)),
       show=["house"], light="lamplight",
       marks=streets(C9, row_cells(1, 0, 8) + row_cells(4, 0, 8) + col_cells(2, 0, 5) + col_cells(6, 0, 5)),
@@ -2153,8 +2176,8 @@ LEVELS = [
           + city_traffic(c, ["greencar", "bluecar", "car"], "l", C10.y(2) - KEEP_LEFT, 1.6, 0.3, 0.6, 90, strict=True)
           + bands(c, [("dog", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], "t", [-1100, 1100], 1.1, 80, fl=150)
           + city_traffic(c, ["bluecar", "car", "greencar"], "r", C10.y(2) + KEEP_LEFT, 1.5, 0.3, 0.6, 90, strict=True)
-          + lanes(c, [("l", -560, "dog", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.3, 75)
-          + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
+          + lanes(c, [("l", -560, "bicycle", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.3, 75)
+          + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 2.6, 0.2, 0.5, 80)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
           + hunter(c, "bus", 2.5, 5.0, 0.06, 1, 55, 240, 0.5, "lrt", out=25, minperiod=14)
@@ -2287,7 +2310,7 @@ LEVELS = [
     L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
       (1600, 1800), (0, 0, 3400), "size", lambda c: (
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
-                 "b", 3, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=SKY7.x(2), wobble=40, fl=0)
+                 "b", 3, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
           + stream(c, "blueballoon", 0.25, 0.6, rate=0.6, live=6, speed=55, side="b", variance=10)
           + bands(c, [("yellowballoon", 0.25, 0.6), ("blueballoon", 0.25, 0.6)], "b", [-550, 150], 2.4, 55,
                   wobble=50)
@@ -2304,6 +2327,7 @@ LEVELS = [
                       wobble=100, fl=0)
           + bands(c, [("cloud", 0.3, 0.8)], "l", [-800, -450, 600, 800], 2.8, 40, wobble=60)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
+          + swarm(c, "helicopter", 0.3, 0.7, rate=0.6, live=6, speed=80, sides="lr", fl=160)
           + lane(c, "plane", 3.0, 7.0, [(850, SKY7.y(2)), (-950, SKY7.y(2))], 160, [24, 48, 72], spaced=[0.2])
           + lane(c, "plane", 3.0, 6.0, [(-850, SKY7.y(5)), (950, SKY7.y(5))], 200, [16, 40, 64])
           + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
@@ -2365,23 +2389,24 @@ LEVELS += [
           + arrivals(c, [("asteroid", *lad(c, 0.3)), ("satellite", 0.3, 0.8), ("moon", *lad(c, 0.4))], 10, 0.6, 36)
           + nursery(c, "asteroid", (480, -600), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
           + nursery(c, "satellite", (800, 650), 0.6, 5, 0.3, 0.8, speed=25)
-          + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.0, 70)),
+          + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 0.8, 70)
+          + nursery(c, "moon", (-600, -700), 0.8, 6, 0.25, 0.7, speed=25, spin=True)),
       marks=quarters("halo", 4, 4, tint=GOLD), show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
                              "six sparks win the level.", "energy1"), look="spaceorbits"),
     L("space4.xml", "A black hole sits still and swallows what comes near: rocks and moons circle it and spiral in; "
       "feed round its edge",
       (2400, 1800), (250, 200, 3500), "size", lambda c: (
-          lurker(c, "blackhole", [SPACE4_HOLE], 3.0, 4.0, 280, 40, period=0.6, spin=True)
-          + stocked(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 58, SPACE4_HOLE, 480, 370, 70, 3.0, arcs=1,
+          lurker(c, "blackhole", [(-150, -100)], 3.0, 4.0, 280, 40, period=0.6, spin=True)
+          + stocked(c, [("satellite", 0.2, 0.6), ("moon", 0.2, 0.55)], 58, (-150, -100), 480, 370, 70, 3.0, arcs=1,
                     spin=True)
-          + stocked(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 72, SPACE4_HOLE,
+          + stocked(c, [("satellite", *lad(c, 0.2)), ("moon", 0.3, 0.8), ("asteroid", 0.2, 0.6)], 72, (-150, -100),
                     760, 580, 56, 3.0, arcs=2, spin=True)
           + stocked(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.25, 0.7), ("satellite", 0.25, 0.7)], 78,
                     (0, 0), 1060, 800, 48, 3.0, arcs=2, spin=True, shape="box")
-          + infall(c, "asteroid", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], 3, SPACE4_HOLE,
+          + infall(c, "asteroid", [0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45], 3, (-150, -100),
                    1300, 360, 0.6, 1.0, 0.25, 0.7, 70, spacing=70, spin=True)
           + infall(c, "moon", [1.5, 4.5, 7.5, 10.5, 13.5, 16.5, 19.5, 22.5, 25.5, 28.5, 31.5, 34.5, 37.5, 40.5],
-                   4, SPACE4_HOLE, 1300, 360, 3.7, 1.0, *lad(c, 0.25, 2.8), 65, spacing=80, spin=True)
+                   4, (-150, -100), 1300, 360, 3.7, 1.0, *lad(c, 0.25, 2.8), 65, spacing=80, spin=True)
           + swarm(c, "planet", *lad(c, 0.45), rate=1.0, live=10, speed=30, sides="lr", fl=0, spin=True,
                   avoid=["blackhole"])
           + swarm(c, "ringedplanet", *lad(c, 0.75), rate=0.4, live=4, speed=30, sides="tb", fl=0,
@@ -2433,7 +2458,7 @@ LEVELS += [
           + formation(c, "satellite", [0, 2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5, 42.5], "r", 6, 0.25, 0.7,
                       speed=75, spacing=60, course=[(1290, SPACE7_ROAD - 180), (0, SPACE7_ROAD - 180), (-1290, SPACE7_ROAD - 180)],
                       fl=0, spin=True)
-          + space_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 50), 300, 2.5, arcs=2, shape="wave")
+          + space_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 180), 300, 2.5, arcs=2, shape="wave")
           + space_flock(c, [("satellite", *lad(c, 0.2)), ("asteroid", 0.25, 0.6)], 40, (450, 150), 320, 2.5, arcs=3,
                    shape="wave")
           + space_flock(c, [("moon", 0.2, 0.6), ("satellite", 0.2, 0.55)], 36, (-350, -600), 380, 2.5, arcs=3, spin=True)
@@ -2685,7 +2710,7 @@ LEVELS += [
           + swarm(c, "galaxy", 0.25, 0.6, rate=1.3, live=16, speed=35, sides="lt", fl=150, spin=True)
           + crossing(c, [("galaxy", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 14, 2.0, 70, 4,
                      60, spacing=70)
-          + swooper(c, "blackhole", 3.0, 7.0, [0], [(1400, -250), (1200, -300), (1000, -350)], 45, 280, 0.3)
+          + swooper(c, "blackhole", 3.0, 7.0, [0], [(1150, -350), (950, -400), (750, -450)], 45, 280, 0.3)
           + swooper(c, "blackhole", 3.0, 8.0, [24, 46], [(-1400, -1100), (-900, -600), (-400, -300)], 50, 300,
                     0.3)
           + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15)
