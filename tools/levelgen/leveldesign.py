@@ -1077,6 +1077,7 @@ S7 = Grid(2500, 1900)
 SPACE7_ROAD = S7.y(3)  # the comet road, straight across the field
 S8 = Grid(2500, 1800)
 SPACE8_SUNS = [(3, 3), (6, 3)]
+S9 = Grid(2500, 1800)  # the way the black hole comes along (y 520 to 680) lies in a lane of violet dust
 S10 = Grid(2540, 2032)  # the sun at the middle, where four cells meet
 S11 = Grid(2300, 1760)  # space11 and space16
 SPACE11_HOLE = S11.corner(4, 3)
@@ -2474,7 +2475,7 @@ LEVELS += [
                              "the road and catch seven.", "energy2"), look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
       "rocks, comets swing through; the stars are the prize",
-      (2500, 1800), (-650, 0, 3700), "size", lambda c: (
+      (2500, 1800), (-150, 150, 3700), "size", lambda c: (
           stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (20, -11), 850, 520, 112, 3.0, arcs=4, spin=True,
                   shape="eight")
           + stocked(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, (20, -11), 1050, 700, 95, 3.0, arcs=3, spin=True,
@@ -2497,7 +2498,7 @@ LEVELS += [
                                     "them and the stars are yours.", "star"), look="spacemoons"),
     L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
       "before it arrives",
-      (2500, 1800), (0, 400, 3800), "size", lambda c: (
+      (S9.w, S9.h), (0, 400, 3800), "size", lambda c: (
           stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 75, (0, 0), 820,
                   600, 84, 3.0, arcs=3, spin=True)
           + patrol(c, "moon", 36, 0.2, 0.6, "oval", (0, 0), 500, 360, 70, spin=True)
@@ -2510,11 +2511,11 @@ LEVELS += [
           + swooper(c, "blackhole", 2.5, 6.5, [0], [(-480, 680), (-250, 660), (0, 660), (400, 620), (800, 520)], 60,
                     300, 0.4)
           + swooper(c, "blackhole", 2.5, 6.5, [24, 42], [(-1350, 680), (-900, 640), (-500, 600)], 60, 300, 0.4)),
-      show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
+      marks=[mark("dustlane", i, j, tint=(0.8, 0.55, 1.0)) for j in (5, 6) for i in range(S9.cols)], show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
                                "hunts. Grow on the rocks and moons before it comes.", "asteroid"), look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
-      (S10.w, S10.h), (650, 450, 3800), "size", lambda c: (
+      (S10.w, S10.h), (0, 330, 3800), "size", lambda c: (
           spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 250, 190, 80, 0.2, 0.55)
           + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=430, ry=330, speed=70, spin=True)
           + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 660,
