@@ -48,7 +48,11 @@ what to do.
 Tile layers: every level lies on its world's ground; "layers" adds a sparse detail layer under
 the entities ("d") and a sparse layer of props over them ("p"), kept to the field's outermost
 ring of tiles; a world's own tile kinds "detail<ground>" and "props<ground>" are used as soon as
-tiledefs() has them, shared stand-ins (tinted wisps, grass tufts) until then.
+tiledefs() has them, shared stand-ins (tinted wisps, grass tufts) until then. The places an idea
+names (plates, streets, a hedge, the furrows, a nest...) are drawn in a layer of landmarks under
+the entities ("marks", on the field's grid of tiles: see Grid), where the emitters that run there
+are laid; each level is seen in a light of its own ("light"), so that the levels of a world are
+told apart at a glance.
 
 No randomness and no clock: the same table always writes the same bytes.
 """
