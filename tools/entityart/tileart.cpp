@@ -1789,25 +1789,40 @@ Canvas mouseHole()
     return t;
 }
 
+// A cell painted whole, pixel by pixel (lights, haze and trails that fade out within it).
+Canvas painted(const Paint& paint)
+{
+    Canvas t(P, P);
+    t.paintBox(0, 0, P, P, paint);
+    return t;
+}
+
+// A light drawn as a quarter round the cell's lower right corner (four of them, flipped, make
+// the whole), given its colour at a distance d from the centre and an angle a round it, and faded
+// out before the cell's far edges, where the field's own ground goes on.
+Canvas quarterLight(const std::function<Colour(double, double)>& light)
+{
+    return painted(
+        [&](double x, double y)
+        {
+            const Colour c = light(std::hypot(P - x, P - y), std::atan2(P - y, P - x));
+            return alpha(c, std::min(1.0, std::min(x, y) / 40.0));
+        });
+}
+
 // The last light, in a quarter (its centre at the cell's lower right corner; four flipped make the
 // whole): a ring of light round a glowing core, rays reaching out, where the last things circle.
 Canvas lastLightQuarter()
 {
-    Canvas t(P, P);
-    t.paintBox(0, 0, P, P,
-               [&](double x, double y)
-               {
-                   const double dx = P - x, dy = P - y, d = std::hypot(dx, dy);
-                   const double a = std::atan2(dy, dx);
-                   const double core = std::exp(-d * d / (2 * 70.0 * 70.0));
-                   const double ring = std::exp(-std::pow(d - 200, 2) / (2 * 14.0 * 14.0));
-                   const double rays = std::pow(0.5 + 0.5 * std::cos(a * 24), 6) * std::exp(-d / 260) * 0.6;
-                   const double k = std::min(1.0, 0.55 * core + 0.7 * ring + rays);
-                   // fading out before the far edges, where the field's own ground goes on
-                   const double fade = std::min(1.0, std::min(x, y) / 40.0);
-                   return rgb(1.0, 0.78 + 0.2 * core, 0.55 + 0.4 * core, k * 0.75 * fade);
-               });
-    return t;
+    return quarterLight(
+        [](double d, double a)
+        {
+            const double core = std::exp(-d * d / (2 * 70.0 * 70.0));
+            const double ring = std::exp(-std::pow(d - 200, 2) / (2 * 14.0 * 14.0));
+            const double rays = std::pow(0.5 + 0.5 * std::cos(a * 24), 6) * std::exp(-d / 260) * 0.6;
+            const double k = std::min(1.0, 0.55 * core + 0.7 * ring + rays);
+            return rgb(1.0, 0.78 + 0.2 * core, 0.55 + 0.4 * core, k * 0.75);
+        });
 }
 
 // Space's landmarks, drawn in white and grey and laid tinted (a sun yellow, a planet's airglow
@@ -1818,54 +1833,43 @@ Canvas lastLightQuarter()
 // black hole, in a quarter too; a lane of faint dust running west-east (a belt, a comet's road).
 Canvas spaceGlow()
 {
-    Canvas t(P, P);
     const double c = P / 2.0;
-    t.paintBox(0, 0, P, P,
-               [&](double x, double y)
-               {
-                   const double d = std::hypot(x - c, y - c) / 118;
-                   return rgb(1, 1, 1, d < 1 ? 0.38 * std::pow(1 - d, 1.6) : 0.0);
-               });
-    return t;
+    return painted(
+        [&](double x, double y)
+        {
+            const double d = std::hypot(x - c, y - c) / 118;
+            return rgb(1, 1, 1, d < 1 ? 0.38 * std::pow(1 - d, 1.6) : 0.0);
+        });
 }
 
 Canvas spaceHaloQuarter(bool disc)
 {
-    Canvas t(P, P);
-    t.paintBox(0, 0, P, P,
-               [&](double x, double y)
-               {
-                   const double d = std::hypot(P - x, P - y);
-                   const double fade = std::min(1.0, std::min(x, y) / 40.0);
-                   double k;
-                   if (disc)
-                   {
-                       const double ring = std::exp(-std::pow((d - 130) / 55.0, 2));
-                       const double edge = std::exp(-std::pow((d - 82) / 8.0, 2));
-                       const double swirl = 0.75 + 0.25 * std::sin(std::atan2(P - y, P - x) * 9 + d / 14);
-                       k = 0.5 * ring * swirl + 0.45 * edge;
-                   }
-                   else
-                       k = 0.42 * std::exp(-d * d / (2 * 110.0 * 110.0)) + 0.12 * std::exp(-d / 140);
-                   return rgb(1, 1, 1, std::min(1.0, k) * fade);
-               });
-    return t;
+    return quarterLight(
+        [disc](double d, double a)
+        {
+            if (!disc)
+                return rgb(
+                    1, 1, 1,
+                    std::min(1.0, 0.42 * std::exp(-d * d / (2 * 110.0 * 110.0)) + 0.12 * std::exp(-d / 140)));
+            const double ring = std::exp(-std::pow((d - 130) / 55.0, 2));
+            const double edge = std::exp(-std::pow((d - 82) / 8.0, 2));
+            const double swirl = 0.75 + 0.25 * std::sin(a * 9 + d / 14);
+            return rgb(1, 1, 1, std::min(1.0, 0.5 * ring * swirl + 0.45 * edge));
+        });
 }
 
 Canvas dustLane()
 {
-    Canvas t(P, P);
     const double c = P / 2.0;
-    t.paintBox(0, 0, P, P,
-               [&](double x, double y)
-               {
-                   const double half = 70 + 12 * pnoise(x, 0, 3400, 3);
-                   const double v = (y - c) / half;
-                   const double k = std::exp(-v * v * 2.2) * (0.55 + 0.45 * pnoise(x, y, 3401, 6));
-                   const double fade = std::min(1.0, std::min(y, P - y) / 30.0);
-                   return rgb(1, 1, 1, std::max(0.0, 0.3 * k) * fade);
-               });
-    return t;
+    return painted(
+        [&](double x, double y)
+        {
+            const double half = 70 + 12 * pnoise(x, 0, 3400, 3);
+            const double v = (y - c) / half;
+            const double k = std::exp(-v * v * 2.2) * (0.55 + 0.45 * pnoise(x, y, 3401, 6));
+            const double fade = std::min(1.0, std::min(y, P - y) / 30.0);
+            return rgb(1, 1, 1, std::max(0.0, 0.3 * k) * fade);
+        });
 }
 
 // The sky's landmarks, seen from above the traffic: the vapour trails the aeroplanes leave along
@@ -1874,53 +1878,45 @@ Canvas dustLane()
 // fields below.
 Canvas contrail()
 {
-    Canvas t(P, P);
     const double c = P / 2.0;
-    t.paintBox(0, 0, P, P,
-               [&](double x, double y)
-               {
-                   const double wave = 3 * std::sin(2 * kPi * x / P);
-                   double k = 0;
-                   for (double off : {-9.0, 9.0})
-                   {
-                       const double d = y - c - wave - off;
-                       k += std::exp(-d * d / 10.0);
-                   }
-                   k += 0.35 * std::exp(-std::pow(y - c - wave, 2) / 500.0);  // spreading a little
-                   return rgb(1, 1, 1, std::min(1.0, k) * 0.55);
-               });
-    return t;
+    return painted(
+        [&](double x, double y)
+        {
+            const double wave = 3 * std::sin(2 * kPi * x / P);
+            double k = 0;
+            for (double off : {-9.0, 9.0})
+            {
+                const double d = y - c - wave - off;
+                k += std::exp(-d * d / 10.0);
+            }
+            k += 0.35 * std::exp(-std::pow(y - c - wave, 2) / 500.0);  // spreading a little
+            return rgb(1, 1, 1, std::min(1.0, k) * 0.55);
+        });
 }
 
 Canvas updraft()
 {
-    Canvas t(P, P);
     const double c = P / 2.0;
-    t.paintBox(0, 0, P, P,
-               [&](double x, double y)
-               {
-                   const double sway = 10 * std::sin(2 * kPi * y / P);
-                   const double d = (x - c - sway) / 70.0;
-                   const double streaks =
-                       0.55 + 0.45 * std::sin((x - sway) * 0.35 + 3 * pnoise(x, y, 3500, 3));
-                   const double rise = 0.6 + 0.4 * std::sin(2 * kPi * 3 * y / P);
-                   return rgb(1, 0.98, 0.92, 0.22 * std::exp(-d * d) * streaks * rise);
-               });
-    return t;
+    return painted(
+        [&](double x, double y)
+        {
+            const double sway = 10 * std::sin(2 * kPi * y / P);
+            const double d = (x - c - sway) / 70.0;
+            const double streaks = 0.55 + 0.45 * std::sin((x - sway) * 0.35 + 3 * pnoise(x, y, 3500, 3));
+            const double rise = 0.6 + 0.4 * std::sin(2 * kPi * 3 * y / P);
+            return rgb(1, 0.98, 0.92, 0.22 * std::exp(-d * d) * streaks * rise);
+        });
 }
 
 Canvas cloudShadow()
 {
-    Canvas t(P, P);
     const double c = P / 2.0;
-    t.paintBox(0, 0, P, P,
-               [&](double x, double y)
-               {
-                   const double d =
-                       std::hypot((x - c) / 100.0, (y - c) / 70.0) + 0.25 * pnoise(x, y, 3600, 3);
-                   return rgb(0.05, 0.1, 0.2, d < 1 ? 0.3 * std::pow(1 - d, 0.7) * edgeFade(x, y) : 0.0);
-               });
-    return t;
+    return painted(
+        [&](double x, double y)
+        {
+            const double d = std::hypot((x - c) / 100.0, (y - c) / 70.0) + 0.25 * pnoise(x, y, 3600, 3);
+            return rgb(0.05, 0.1, 0.2, d < 1 ? 0.3 * std::pow(1 - d, 0.7) * edgeFade(x, y) : 0.0);
+        });
 }
 
 // Copies a tile into cell `cell` of a 512 x 512 sheet with its one-pixel wrapped border.

@@ -867,6 +867,7 @@ BUGS4_BLACK = [(60, -810), (-80, -400), (30, 0), (-60, 400), (80, 810)]
 B1 = Grid(1800, 1350)
 B2 = Grid(2000, 1500)  # bugs2 to bugs5
 BUGS3_BURROWS = [(2, 2), (5, 3)]  # where the beetles sit
+BUGS3_RINGS = [oval(*B2.at(i, j), 330, 260, 6) for i, j in BUGS3_BURROWS]  # the mite colonies round them
 BUGS4_NESTS = [(1, 1), (6, 1), (6, 4), (1, 4)]  # the mites' nests in the corners between the trails
 BUGS5_NEST = B2.at(3, 2)
 BUGS5_TRAILS = [[BUGS5_NEST, (-560, -320), (-1060, -450)], [BUGS5_NEST, (380, 100), (1060, 480)],
@@ -924,8 +925,8 @@ def laid_out(g, served, kind):
 
 def ring_of(at, n, r, turn=0.0, squash=0.8):
     """n spots spread round a point (on a plate, round a saucer)."""
-    return [(at[0] + r * math.cos(2 * math.pi * k / n + turn), at[1] + squash * r * math.sin(2 * math.pi * k / n + turn))
-            for k in range(n)]
+    return [(at[0] + r * math.cos(2 * math.pi * k / n + turn),
+             at[1] + squash * r * math.sin(2 * math.pi * k / n + turn)) for k in range(n)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1577,11 +1578,11 @@ LEVELS = [
     L("bugs3.xml", "Beetles spit from a distance: keep moving while you eat your way through the mite colonies "
       "round them; files of ants and flies cross the ground",
       (2000, 1500), (0, 0, 2250), "size", lambda c: (
-          colony(c, "mite", oval(*B2.at(*BUGS3_BURROWS[0]), 330, 260, 6)[0::3] + oval(*B2.at(*BUGS3_BURROWS[1]), 330, 260, 6)[1::3], 4, 0.5, 0.15,
+          colony(c, "mite", BUGS3_RINGS[0][0::3] + BUGS3_RINGS[1][1::3], 4, 0.5, 0.15,
                  0.45, fl=90)
-          + colony(c, "orangemite", oval(*B2.at(*BUGS3_BURROWS[0]), 330, 260, 6)[1::3] + oval(*B2.at(*BUGS3_BURROWS[1]), 330, 260, 6)[2::3], 4, 0.5,
+          + colony(c, "orangemite", BUGS3_RINGS[0][1::3] + BUGS3_RINGS[1][2::3], 4, 0.5,
                    0.15, 0.45, fl=90)
-          + colony(c, "blackmite", oval(*B2.at(*BUGS3_BURROWS[0]), 330, 260, 6)[2::3] + oval(*B2.at(*BUGS3_BURROWS[1]), 330, 260, 6)[0::3], 4, 0.5,
+          + colony(c, "blackmite", BUGS3_RINGS[0][2::3] + BUGS3_RINGS[1][0::3], 4, 0.5,
                    0.15, 0.45, fl=90)
           + colony(c, "mite", [(-820, -600), (820, 600), (620, -430), (-620, 430)], 6, 1.0, 0.15, 0.45)
           + colony(c, "blackmite", [(820, -600), (-820, 600)], 6, 1.0, 0.15, 0.45)
@@ -1868,6 +1869,7 @@ LEVELS = [
           + lane(c, "owl", 2.5, 4.0, [(-1000, -480), (1000, -480)], 130, [], spaced=[0.05])
           + swooper(c, "owl", 2.5, 5.5, [20, 40], [(-1150, -700), (-700, -560), (-250, -520)], 80, 300, 0.3,
                     out=12)),
+
       show=["owl"], light="dry", marks=[mark("pond", 3, 4), mark("pond", 4, 4, fx=True), mark("mousehole", *GRASS2_HOLE)],
       tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, get away.", "owl")),
     L("grass3.xml", "A tidy patch: eat every last thing on it, down to the slowest snail",
@@ -1996,6 +1998,7 @@ LEVELS = [
           + city_late(c, ["bicycle", "dog"], [8, 12, 16, 20, 24, 28, 32, 36], "r", [-640, -250], 4, 0.4, 1.1, 100)
           + city_late(c, ["dog", "bicycle"], [12, 16, 20, 24, 28, 32, 36], "l", [520], 4, 0.4, 1.1, 100)
           + tame(c, "dog", 0.6, 1.4, rate=0.8, live=5, speed=60, reach=700)),
+
       show=["car"], light="afternoon", marks=streets(C9, loop_cells(1, 1, 7, 4) + row_cells(2, 0, 8), row_cells(5, 0, 8)),
       tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, eat it.", "car")),
     L("city3.xml", "Catch the police: five police cars race in along the streets with their sirens on and run from "
@@ -2229,7 +2232,8 @@ LEVELS = [
                        [(-350, -450), (350, -100), (300, 550)], 3, 2.0)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
-      light="overcast", marks=vapour_trail(SKY2, 4) + vapour_trail(SKY2, 6), show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
+      light="overcast", marks=vapour_trail(SKY2, 4) + vapour_trail(SKY2, 6),
+      show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
     L("sky3.xml", "Helicopters hover and dodge the planes; the planes hunt anything smaller, you included",
       (1500, 1800), (450, 0, 3200), "size", lambda c: (
@@ -2248,7 +2252,8 @@ LEVELS = [
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
           + lane(c, "plane", 2.5, 4.0, [(900, SKY3.y(3)), (-900, SKY3.y(3))], 220, [0.2])
           + hunter(c, "plane", 2.5, 6.0, 0.05, 1, 90, 280, 0.4, "lr", minperiod=18)),
-      light="morning", marks=vapour_trail(SKY3, 3), show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
+      light="morning", marks=vapour_trail(SKY3, 3),
+      show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
                                          "aeroplanes hunt you: watch the sky.", "helicopter")),
     L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
       (1400, 1700), (0, -550, 3200), "size", lambda c: (
@@ -2272,7 +2277,8 @@ LEVELS = [
                  speed=65, stay=14, fl=0)
           + swooper(c, "plane", 2.5, 6.5, [18, 36], [(-1100, -1300), (-500, -800), (100, -500)], 100, 300, 0.3,
                     out=14)),
-      light="noon", marks=[mark("cloudshadow", i, j) for i, j in ((1, 0), (3, 0), (5, 0), (0, 2), (2, 2), (4, 2))], show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
+      light="noon", marks=[mark("cloudshadow", i, j) for i, j in ((1, 0), (3, 0), (5, 0), (0, 2), (2, 2), (4, 2))],
+      show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
                            "then eat the clouds.", "cloud")),
     L("sky5.xml", "Balloons burst on aeroplanes (one kind: the balloons are the idea): planes dive through the "
       "updraft; eat the balloons before they pop",
@@ -2291,7 +2297,8 @@ LEVELS = [
           + lane(c, "plane", 3.0, 5.0, [(900, SKY5.y(6)), (-900, SKY5.y(6))], 200, [], spaced=[0.3])
           + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
-      light="overcast", marks=[m for i in (1, 3, 5) for m in rising(SKY5, i) if m[2] != 6] + vapour_trail(SKY5, 6), show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
+      light="overcast", marks=[m for i in (1, 3, 5) for m in rising(SKY5, i) if m[2] != 6] + vapour_trail(SKY5, 6),
+      show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
                                                     "Eat the balloons before the planes get them.", "balloon")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
       (1500, 1700), (600, 650, 3300), "size", lambda c: (
@@ -2337,7 +2344,8 @@ LEVELS = [
           + lane(c, "plane", 3.0, 6.0, [(-850, SKY7.y(5)), (950, SKY7.y(5))], 200, [16, 40, 64])
           + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
                     out=12)),
-      light="morning", marks=[m for m in rising(SKY7, 2) if m[2] not in (2, 5)] + vapour_trail(SKY7, 2) + vapour_trail(SKY7, 5), show=["balloon", "plane"]),
+      light="morning", show=["balloon", "plane"],
+      marks=[m for m in rising(SKY7, 2) if m[2] not in (2, 5)] + vapour_trail(SKY7, 2) + vapour_trail(SKY7, 5)),
 
 ]
 
@@ -2376,7 +2384,8 @@ LEVELS += [
           + wave(c, "comet", [1, 2, 16, 17, 29, 30, 42, 43, 55, 56, 67], "t", 2.0, 4.5, speed=170, stay=6,
                  fl=0)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 12, 1.0, 18)),
-      marks=[mark("dustlane", i, j, tint=DUST) for j in (1, 2, 3, 4) for i in range(10)], show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
+      marks=[mark("dustlane", i, j, tint=DUST) for j in (1, 2, 3, 4) for i in range(10)],
+      show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
                                        "them while you eat the rocks.", "comet"), look="spaceorbitsaurora"),
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
       "circle between the heaps; eat your way in to each spark",
@@ -2396,7 +2405,8 @@ LEVELS += [
           + nursery(c, "satellite", (800, 650), 0.6, 5, 0.3, 0.8, speed=25)
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 0.8, 70)
           + nursery(c, "moon", (-600, -700), 0.8, 6, 0.25, 0.7, speed=25, spin=True)),
-      marks=quarters("halo", 4, 4, tint=GOLD), show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
+      marks=quarters("halo", 4, 4, tint=GOLD),
+      show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
                              "six sparks win the level.", "energy1"), look="spaceorbits"),
     L("space4.xml", "A black hole sits still and swallows what comes near: rocks and moons circle it and spiral in; "
       "feed round its edge",
@@ -2417,7 +2427,8 @@ LEVELS += [
           + swarm(c, "ringedplanet", *lad(c, 0.75), rate=0.4, live=4, speed=30, sides="tb", fl=0,
                   avoid=["blackhole"])
           + arrivals(c, [("moon", *lad(c, 0.35)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.3))], 10, 0.8, 26, avoid=["blackhole"])),
-      marks=quarters("disc", 4, 3, tint=HOT_GAS), show=["blackhole"], tip=("Black holes", "A black hole eats anything smaller that comes close, goo "
+      marks=quarters("disc", 4, 3, tint=HOT_GAS),
+      show=["blackhole"], tip=("Black holes", "A black hole eats anything smaller that comes close, goo "
                                "included. Feed round its edge.", "blackhole"), look="spaceorbitsaurora"),
     L("space5.xml", "Lean space (one kind: the moons are all there is to start on): the moons drift off and the "
       "planets start bigger than you; eat fast or starve",
@@ -2475,7 +2486,8 @@ LEVELS += [
           + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)
           + arrivals(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.35))], 9, 0.6, 36)
           + space_flock(c, [("satellite", *lad(c, 0.3)), ("asteroid", 0.3, 0.8)], 16, (-700, -680), 240, 2.5, arcs=2, spin=True)),
-      marks=[mark("dustlane", i, 3, tint=COMET_BLUE) for i in range(S7.cols)], show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
+      marks=[mark("dustlane", i, 3, tint=COMET_BLUE) for i in range(S7.cols)],
+      show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
                              "the road and catch seven.", "energy2"), look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
       "rocks, comets swing through; the stars are the prize",
@@ -2498,7 +2510,8 @@ LEVELS += [
           + wave(c, "comet", [10, 11, 30, 31, 50, 51, 70], "l", 2.5, 6.0, speed=180, stay=8, fl=0)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 10, 0.8, 26)
           + nursery(c, "asteroid", (-800, -700), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)),
-      marks=[mark("glow", i, j, tint=GOLD) for i, j in SPACE8_SUNS], show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
+      marks=[mark("glow", i, j, tint=GOLD) for i, j in SPACE8_SUNS],
+      show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
                                     "them and the stars are yours.", "star"), look="spacemoons"),
     L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
       "before it arrives",
@@ -2515,7 +2528,8 @@ LEVELS += [
           + swooper(c, "blackhole", 2.5, 6.5, [0], [(-480, 680), (-250, 660), (0, 660), (400, 620), (800, 520)], 60,
                     300, 0.4)
           + swooper(c, "blackhole", 2.5, 6.5, [24, 42], [(-1350, 680), (-900, 640), (-500, 600)], 60, 300, 0.4)),
-      marks=[mark("dustlane", i, j, tint=(0.8, 0.55, 1.0)) for j in (5, 6) for i in range(S9.cols)], show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
+      marks=[mark("dustlane", i, j, tint=(0.8, 0.55, 1.0)) for j in (5, 6) for i in range(S9.cols)],
+      show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
                                "hunts. Grow on the rocks and moons before it comes.", "asteroid"), look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
@@ -2552,7 +2566,8 @@ LEVELS += [
           + stocked(c, [("star", 0.25, 0.6), ("moon", 0.25, 0.6)], 16, SPACE11_HOLE, 390, 300, 60, 1.5, spin=True)
           + arrivals(c, [("star", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("asteroid", *lad(c, 0.35))], 10, 0.8, 24, avoid=["blackhole"])
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8)], 130, 1.6, 60)),
-      marks=quarters("disc", 4, 3, tint=HOT_GAS), show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy are thrown off the black "
+      marks=quarters("disc", 4, 3, tint=HOT_GAS),
+      show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy are thrown off the black "
                                           "hole one by one and circle it. Dart in for each, then out again before you "
                                           "are pulled in.", "energy1"),
       look="spacestars"),

@@ -508,26 +508,22 @@ LOOKS = ["spaceorbits", "spaceorbitsaurora", "spacemoons", "spacemoonsdust", "sp
 # joins west and south, a tee west, east and south; an end runs east from a rounded end at the
 # middle (furrowend from the left); the pond is its western half and the platter and the last
 # light their north-western quarters (the others are flips of them).
-LANDMARK_SHEETS = ["tablemarks", "cityroads", "citypark", "bugsmarks", "grassmarks", "grassgarden", "spacemarks",
-                   "skymarks"]
-LANDMARKS = [
-    ("antnest", "tilesbugs", 3), ("plate", "tilestable", 3), ("fountain", "tilescity", 3), ("lastlight", "tilesend", 3),
-    ("saucer", "tilestablemarks", 0), ("runner", "tilestablemarks", 1), ("platter", "tilestablemarks", 2),
-    ("mat", "tilestablemarks", 3),
-    ("road", "tilescityroads", 0), ("roadbend", "tilescityroads", 1), ("roadtee", "tilescityroads", 2),
-    ("roadcross", "tilescityroads", 3),
-    ("parklawn", "tilescitypark", 0), ("parkpath", "tilescitypark", 1), ("parkbend", "tilescitypark", 2),
-    ("busstop", "tilescitypark", 3),
-    ("web", "tilesbugsmarks", 0), ("pebbles", "tilesbugsmarks", 1), ("twig", "tilesbugsmarks", 2),
-    ("burrow", "tilesbugsmarks", 3),
-    ("furrows", "tilesgrassmarks", 0), ("furrowend", "tilesgrassmarks", 1), ("hedge", "tilesgrassmarks", 2),
-    ("hedgeend", "tilesgrassmarks", 3),
-    ("pond", "tilesgrassgarden", 0), ("hedgebend", "tilesgrassgarden", 1), ("flowerbed", "tilesgrassgarden", 2),
-    ("mousehole", "tilesgrassgarden", 3),
-    ("glow", "tilesspacemarks", 0), ("halo", "tilesspacemarks", 1), ("disc", "tilesspacemarks", 2),
-    ("dustlane", "tilesspacemarks", 3),
-    ("contrail", "tilesskymarks", 0), ("updraft", "tilesskymarks", 1), ("cloudshadow", "tilesskymarks", 2),
-]
+LANDMARK_CELLS = {  # sheet -> its four cells
+    "tablemarks": ["saucer", "runner", "platter", "mat"],
+    "cityroads": ["road", "roadbend", "roadtee", "roadcross"],
+    "citypark": ["parklawn", "parkpath", "parkbend", "busstop"],
+    "bugsmarks": ["web", "pebbles", "twig", "burrow"],
+    "grassmarks": ["furrows", "furrowend", "hedge", "hedgeend"],
+    "grassgarden": ["pond", "hedgebend", "flowerbed", "mousehole"],
+    "spacemarks": ["glow", "halo", "disc", "dustlane"],
+    "skymarks": ["contrail", "updraft", "cloudshadow"],
+}
+LANDMARK_SHEETS = list(LANDMARK_CELLS)
+# the world sheets' extra cell (3) where it holds a landmark
+LANDMARKS = [("antnest", "tilesbugs", 3), ("plate", "tilestable", 3), ("fountain", "tilescity", 3),
+             ("lastlight", "tilesend", 3)]
+LANDMARKS += [(name, "tiles" + sheet, cell) for sheet, names in LANDMARK_CELLS.items()
+              for cell, name in enumerate(names)]
 # The light each level is seen in (its row's "light": the time of day, the weather, the lamp over
 # the table), the colour every tile of its layers is drawn in; the things on the field keep their
 # own colours.
