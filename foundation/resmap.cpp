@@ -299,7 +299,9 @@ void TFile::ScanForResources()
     std::string mask = mGlimmora ? "glimmora.txt" : "final.txt";
     if (mResourcesDir.length() > 0)
         mask = ToStd(mResourcesDir) + "/" + mask;
-    if (FILE* f = fopen(mask.c_str(), "rb"))
+    // Opened as every data file is: a named pipe or a device under its name is passed over at
+    // once, as a missing file is, instead of hanging the scan or feeding it without end.
+    if (FILE* f = qfOpenRegularFile(mask.c_str(), "rb"))
     {
         std::vector<char> text(kMaxMaskBytes + 2, 0);
         size_t got = fread(text.data(), 1, kMaxMaskBytes + 1, f);
@@ -356,7 +358,7 @@ void TFile::ScanFolderForResources(str folder, str keyPrefix)
     ScanFolder(path, base, 0, false, scan);
     if (scan.cut)
         WriteDbg(scan.entries <= kMaxScanEntries ? "Scan of %s ended early: the program is stopping"
-                                       : "Scan of %s ended early: it holds more than %ld entries",
+                                                 : "Scan of %s ended early: it holds more than %ld entries",
                  path.c_str(), kMaxScanEntries);
 }
 

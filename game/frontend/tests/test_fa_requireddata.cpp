@@ -1,6 +1,7 @@
 // The start-up's check of the game's data: every file every start reads must be readable, or the
 // player is told in one line which folder was looked at and how to point the game elsewhere.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -8,8 +9,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/file.h"
+#include "pipewatch.h"
 #include "requireddata.h"
 #include "scratchdir.h"
 
@@ -21,8 +24,8 @@ namespace
 struct DataCase
 {
     const char* what;
-    const char* damage;   // the required file to damage ("" for none)
-    const char* how;      // "remove", "empty", "dangling link" or "folder"
+    const char* damage;   // the file to damage, relative to the assets folder ("" for none)
+    const char* how;      // "remove", "empty", "dangling link", "folder" or "pipe"
     const char* culprit;  // the file the line must name ("" when the data is whole)
 };
 
@@ -46,19 +49,25 @@ TEST_P(GameDataCheck, NamesTheFolderAndTheVariableOrSaysNothing)
     const DataCase& c = GetParam();
     WriteWholeData();
     const std::string damaged = mDir / (std::string("assets/") + c.damage);
+    const std::string how = c.how;
     if (*c.damage)
     {
-        ASSERT_EQ(unlink(damaged.c_str()), 0);
-        const std::string how = c.how;
+        if (how != "pipe" || mDir.Exists(std::string("assets/") + c.damage))
+            ASSERT_EQ(unlink(damaged.c_str()), 0);
         if (how == "empty")
             mDir.Write(std::string("assets/") + c.damage, "");
         else if (how == "dangling link")
             ASSERT_EQ(symlink((mDir / "nowhere").c_str(), damaged.c_str()), 0);
         else if (how == "folder")
             mDir.MakeDir(std::string("assets/") + c.damage);
+        else if (how == "pipe")
+            ASSERT_EQ(mkfifo(damaged.c_str(), 0600), 0);
     }
 
-    const std::string line = Frontend::CheckGameData();
+    std::string line;
+    ASSERT_TRUE(FinishesWithoutBlocking([&] { line = Frontend::CheckGameData(); },
+                                        how == "pipe" ? std::vector<std::string>{damaged}
+                                                      : std::vector<std::string>{}));
     if (!*c.culprit)
     {
         EXPECT_EQ(line, "");
@@ -82,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DataCase{"strings missing", "strings.xml", "remove", "strings.xml"},
                       DataCase{"strings a dangling link", "strings.xml", "dangling link", "strings.xml"},
                       DataCase{"strings a folder", "strings.xml", "folder", "strings.xml"},
+                      DataCase{"strings a pipe", "strings.xml", "pipe", "strings.xml"},
+                      DataCase{"mask file a pipe", "../final.txt", "pipe", ""},
                       DataCase{"image maps empty", "graphics/imagemaps.xml", "empty",
                                "graphics/imagemaps.xml"},
                       DataCase{"font missing", "fonts/default.mvec", "remove", "fonts/default.mvec"}),
