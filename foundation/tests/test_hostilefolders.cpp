@@ -1,8 +1,9 @@
 // Save and shared folders as a hostile user can leave them: links that lead out of the folder,
-// into the whole file system or into an exponential number of paths, the process's own /proc
-// folder, and named pipes under the names of saved files, their backups and temporaries, of
-// packs and of the mask file. The start-up scan ends in a bounded walk (and at once when the
-// program is asked to stop), and no open ever waits on a pipe.
+// into the whole file system, around a loop or into an exponential number of paths, the
+// process's own /proc folder, and named pipes under the names of saved files, their backups and
+// temporaries, of packs and of the mask file. The start-up scan follows no link and ends in a
+// bounded walk (and at once when the program is asked to stop), and no open ever waits on a
+// pipe.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,10 +92,10 @@ protected:
 };
 }  // namespace
 
-// Each shape of user folder is scanned to its end: what lies in the folder itself is found, no
-// link leads the scan out of the folder, and a folder reached by many paths is listed once
-// through its own path and once below a link.
-TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
+// Each shape of user folder is scanned to its end, and no link is followed: what lies in the
+// folder itself is found, a link is registered under its own name (as an entry that is no
+// folder) and nothing below it is, whether it leads out of the folder, into it or around a loop.
+TEST_F(HostileFolders, ScansFollowNoLinkAndNeverLeaveTheirFolder)
 {
     struct Case
     {
@@ -104,13 +105,6 @@ TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
         std::vector<std::string> notFound;  // key prefixes
         size_t maxKeys;
     };
-    const std::string chain = []
-    {
-        std::string keys = "user:d00/";
-        for (int i = 1; i < 30; ++i)
-            keys += "a/";
-        return keys + "end.txt";
-    }();
     const Case cases[] = {
         {"a link to the root of the file system",
          [](TScratchDir& d)
@@ -119,9 +113,9 @@ TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
              EXPECT_EQ(symlink("/", (d / "user/everything").c_str()), 0);
              return d / "user";
          },
-         {"user:keep.txt"},
+         {"user:keep.txt", "user:everything"},
          {"user:everything/"},
-         10},
+         2},
         {"30 folders each holding two links to the next (2^30 paths)",
          [](TScratchDir& d)
          {
@@ -138,9 +132,9 @@ TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
              d.Write("user/d29/end.txt", "end");
              return d / "user";
          },
-         {"user:d29/end.txt", chain},
-         {"user:d00/b/", "user:d00/a/b/"},
-         200},
+         {"user:d29/end.txt", "user:d00/a", "user:d28/b"},
+         {"user:d00/a/", "user:d00/b/"},
+         29 * 2 + 1},
         {"a link out of the folder to its neighbour",
          [](TScratchDir& d)
          {
@@ -149,12 +143,24 @@ TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
              EXPECT_EQ(symlink((d / "common").c_str(), (d / "user/out2").c_str()), 0);
              return d / "user";
          },
-         {"user:keep.txt", "common:shared.txt"},
+         {"user:keep.txt", "common:shared.txt", "user:out", "user:out2"},
          {"user:out/", "user:out2/"},
-         10},
+         3},
+        {"a link to a folder inside the folder, and loops through the folder and its parent",
+         [](TScratchDir& d)
+         {
+             d.Write("user/real/inside.txt", "in");
+             EXPECT_EQ(symlink("real", (d / "user/alias").c_str()), 0);
+             EXPECT_EQ(symlink(".", (d / "user/real/self").c_str()), 0);
+             EXPECT_EQ(symlink("..", (d / "user/real/up").c_str()), 0);
+             return d / "user";
+         },
+         {"user:real/inside.txt", "user:alias", "user:real/self", "user:real/up"},
+         {"user:alias/", "user:real/self/", "user:real/up/"},
+         4},
         {"the process's own /proc folder",
          [](TScratchDir&) { return std::string("/proc/self"); },
-         {"user:status", "user:cmdline"},
+         {"user:status", "user:cmdline", "user:root", "user:cwd", "user:exe"},
          {"user:root/", "user:cwd/", "user:exe/"},
          10000},
     };
