@@ -27,21 +27,22 @@ set(QF_GIVEN_COMPILE_FLAGS
 set(QF_GIVEN_LINK_FLAGS "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_SHARED_LINKER_FLAGS}")
 set(QF_HARDENING "")
 
-if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "stack-protector")
-  check_cxx_compiler_flag(-fstack-protector-strong QF_HAVE_STACK_PROTECTOR_STRONG)
-  if(QF_HAVE_STACK_PROTECTOR_STRONG)
-    add_compile_options(-fstack-protector-strong)
-    list(APPEND QF_HARDENING -fstack-protector-strong)
+# Compiles with the flag when the compiler has it, unless the builder's flags already say
+# something of its kind (the pattern).
+function(qf_add_hardening_flag flag pattern)
+  if(QF_GIVEN_COMPILE_FLAGS MATCHES "${pattern}")
+    return()
   endif()
-endif()
+  string(MAKE_C_IDENTIFIER "QF_HAVE${flag}" have)
+  check_cxx_compiler_flag(${flag} ${have})
+  if(${have})
+    add_compile_options(${flag})
+    set(QF_HARDENING ${QF_HARDENING} ${flag} PARENT_SCOPE)
+  endif()
+endfunction()
 
-if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "stack-clash-protection")
-  check_cxx_compiler_flag(-fstack-clash-protection QF_HAVE_STACK_CLASH_PROTECTION)
-  if(QF_HAVE_STACK_CLASH_PROTECTION)
-    add_compile_options(-fstack-clash-protection)
-    list(APPEND QF_HARDENING -fstack-clash-protection)
-  endif()
-endif()
+qf_add_hardening_flag(-fstack-protector-strong "stack-protector")
+qf_add_hardening_flag(-fstack-clash-protection "stack-clash-protection")
 
 if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "_FORTIFY_SOURCE" AND NOT QF_BUILD_TYPE_UPPER STREQUAL "DEBUG")
   # Some compilers define a level of their own when optimising (2, or 3 where the C library has
@@ -74,13 +75,7 @@ if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "_FORTIFY_SOURCE" AND NOT QF_BUILD_TYPE_UP
   unset(CMAKE_REQUIRED_FLAGS)
 endif()
 
-if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "cf-protection")
-  check_cxx_compiler_flag(-fcf-protection QF_HAVE_CF_PROTECTION)
-  if(QF_HAVE_CF_PROTECTION)
-    add_compile_options(-fcf-protection)
-    list(APPEND QF_HARDENING -fcf-protection)
-  endif()
-endif()
+qf_add_hardening_flag(-fcf-protection "cf-protection")
 
 # Full RELRO is two choices: the read-only table (relro or norelro) and binding every symbol at
 # load (now or lazy); a builder's word on either stands. Debian's default LDFLAGS name relro
