@@ -159,7 +159,9 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         // The lock tells a start-up sweep that this temporary file belongs to a live save; it
         // goes with the descriptor, so a killed save leaves an unlocked file behind.
         flock(fd, LOCK_EX | LOCK_NB);
-        mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+        // A replaced file keeps its permissions; anything else under the name (a link to a
+        // device, a pipe) lends the saved file none of its own.
+        mode_t perms = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
         fchmod(fd, perms);
         mFile = fdopen(fd, "wb");
         if (!mFile)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -692,5 +693,32 @@ TEST_F(FileLayer, NewFilesGetTheUsualPermissionsAndReplacedOnesKeepTheirs)
     }
     ASSERT_EQ(stat((mDir / "user/fresh.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // What a save replaces that is no regular file (a link to a device anyone may write, a pipe
+    // anyone may write) lends it nothing: the saved file gets the usual permissions.
+    const std::pair<const char*, std::function<void(const std::string&)>> others[] = {
+        {"a link to /dev/null",
+         [](const std::string& path) { EXPECT_EQ(symlink("/dev/null", path.c_str()), 0); }},
+        {"a pipe open to all",
+         [](const std::string& path)
+         {
+             EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
+             EXPECT_EQ(chmod(path.c_str(), 0666), 0);
+         }},
+    };
+    for (const auto& other : others)
+    {
+        const std::string path = mDir / "user/other.xml";
+        unlink(path.c_str());
+        other.second(path);
+        {
+            TFile f;
+            ASSERT_TRUE(f.Open(str("user:other.xml"), kFileWrite)) << other.first;
+            f.Write("x", 1);
+        }
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << other.first;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << other.first;
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << other.first;
+    }
     umask(old);
 }
