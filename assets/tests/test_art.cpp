@@ -846,6 +846,95 @@ TEST_F(ArtTest, LookAlikesAreToldApartAtAGlance)
     }
 }
 
+// ----- warnings painted into pictures -------------------------------------------------------------
+
+// Of a picture's see-through fringe (pixels between 5 % and 75 % opaque more than two pixels
+// from its solid shape: glows, haze, a halo; not the soft ink edge that every thing has), the
+// share that is a warning red. A halo painted round a thing is such a fringe, red all round; a
+// glow of the thing's own colour is not, nor is the edge of a thing that is red itself.
+double RedFringe(const Picture& pic, const Rect& cell)
+{
+    auto solid = [&](int x, int y)
+    { return x >= cell.x1 && y >= cell.y1 && x < cell.x2 && y < cell.y2 && pic.at(x, y)[3] >= 191; };
+    int fringe = 0, red = 0;
+    for (int y = cell.y1; y < cell.y2; ++y)
+        for (int x = cell.x1; x < cell.x2; ++x)
+        {
+            const uint8_t* p = pic.at(x, y);
+            if (p[3] <= 13 || p[3] >= 191)
+                continue;
+            bool nearShape = false;
+            for (int dy = -2; dy <= 2 && !nearShape; ++dy)
+                for (int dx = -2; dx <= 2 && !nearShape; ++dx)
+                    nearShape = dx * dx + dy * dy <= 5 && solid(x + dx, y + dy);
+            if (nearShape)
+                continue;
+            ++fringe;
+            red += p[0] > 115 && p[1] * 2 < p[0] && p[2] * 2 < p[0];
+        }
+    return fringe ? static_cast<double>(red) / fringe : 0.0;
+}
+
+// A red fringe over this share of a picture's fringe is a warning ring round it.
+const double kWarningRing = 0.2;
+
+TEST_F(ArtTest, NoPictureOfAThingTheGooCanEatWearsAWarningRing)
+{
+    // A kind is drawn from one picture whatever the sizes: in play, in the gallery and in the
+    // eaten display. A warning painted into it would say "danger" of a thing the goo may eat
+    // (every hunter is food to a goo bigger than it), so no picture of an edible kind, nor of
+    // its animations, carries one. Edible as the game reads it: every kind but those the goo
+    // meets with something other than eating when they are the smaller ("all", "smaller" and
+    // "smallerequal" reactions of the goo's definition whose effect is not "eat").
+    Doc e = LoadXml(contenttest::SourceAssets() + "graphics/entitydefs.xml");
+    ASSERT_NE(e.root, nullptr);
+    std::set<std::string> inedible;
+    std::map<std::string, std::vector<CellRef>> drawn;  // kind -> its picture and its animations'
+    for (TXmlNode* d : Children(e.root, "entitydef"))
+    {
+        const std::string name = Attr(d, "name");
+        if (name == "greygoo")
+            for (TXmlNode* r : Children(d, "reaction"))
+            {
+                const std::string condition = Attr(r, "condition").empty() ? "all" : Attr(r, "condition");
+                if (Attr(r, "entitydef") != "default" && Attr(r, "effect") != "eat" &&
+                    (condition == "all" || condition == "smaller" || condition == "smallerequal"))
+                    inedible.insert(Attr(r, "entitydef"));
+            }
+        std::vector<CellRef>& cells = drawn[name];
+        if (!Attr(d, "imagemap").empty())
+            cells.push_back(Cell(maps, Attr(d, "imagemap"), IntAttr(d, "imagemapcell", 0)));
+        for (const char* animation :
+             {"animationdef", "moveslowanimation", "movefastanimation", "attackanimation"})
+        {
+            auto it = frames.find(Attr(d, animation));
+            if (it != frames.end())
+                cells.push_back(Cell(maps, it->second.first, it->second.second));
+        }
+    }
+    int checked = 0;
+    for (const auto& kind : drawn)
+    {
+        if (inedible.count(kind.first))
+            continue;
+        for (const CellRef& cell : kind.second)
+        {
+            ASSERT_FALSE(cell.file.empty()) << kind.first;
+            const Picture* pic = pictures.get(cell.file);
+            ASSERT_NE(pic, nullptr) << cell.file;
+            const double red = RedFringe(*pic, cell.rect);
+            ++checked;
+            if (red > 0.02)
+                std::printf("  %-14s red fringe %4.2f\n", kind.first.c_str(), red);
+            EXPECT_LT(red, kWarningRing)
+                << "the " << kind.first << " can be eaten, yet its picture in " << cell.file
+                << " wears a red warning ring (" << red << " of its fringe)";
+        }
+    }
+    EXPECT_GT(checked, 60);
+    EXPECT_FALSE(inedible.empty()) << "the goo's definition names no kind it cannot eat";
+}
+
 TEST_F(ArtTest, TheForkShowsItsTinesAtPlaySize)
 {
     // A fork reads as a fork, not a bar, by its tines: seen at half the sheet's size (about as
