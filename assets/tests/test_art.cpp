@@ -7,7 +7,8 @@
 //   that world's grounds;
 // - each tip's picture shows a thing its text names;
 // - things shaped alike are told apart at a glance (food birds and the aeroplane, one kind's
-//   several looks), and the fork shows its tines at play size.
+//   several looks), the fork shows its tines and the fish their fins at play size;
+// - no picture of a thing the goo can eat wears a warning ring.
 // Everything is read from the level files and the definitions, so the checks follow whatever
 // the levels place where.
 #include <gtest/gtest.h>
@@ -761,6 +762,9 @@ double Overlap(const std::vector<bool>& a, const std::vector<bool>& b)
 // than kKinOutline, the same body drawn in another colour (a pigeon and a dove).
 const double kUnlikeOutline = 0.6;
 const double kKinOutline = 0.75;
+// A fish's outline over the oval of its bounding box: at most this overlap (a body with fins
+// spread and a forked tail), where an oval body with a tail stuck on overlaps about 0.8.
+const double kFishInOval = 0.7;
 // Kin tell themselves apart by colour alone: four times the smallest difference an eye notices.
 const double kKinColour = 10.0;
 
@@ -843,6 +847,30 @@ TEST_F(ArtTest, LookAlikesAreToldApartAtAGlance)
             EXPECT_GE(overlap, kKinOutline) << "the " << c.a << " is not shaped as its kin the " << c.b;
             break;
         }
+    }
+}
+
+TEST_F(ArtTest, FishShowTheirFinsAndTailsAtPlaySize)
+{
+    // A fish reads as a fish, not a balloon, by the fins and the forked tail that break its
+    // outline: seen small, its outline covers the oval laid over its own bounding box no
+    // more than kFishInOval (an oval body with a tail stuck on covers it far more).
+    std::vector<bool> oval(kOutlineGrid * kOutlineGrid);
+    for (int gy = 0; gy < kOutlineGrid; ++gy)
+        for (int gx = 0; gx < kOutlineGrid; ++gx)
+        {
+            const double u = (gx + 0.5) / kOutlineGrid * 2 - 1, v = (gy + 0.5) / kOutlineGrid * 2 - 1;
+            oval[static_cast<size_t>(gy * kOutlineGrid + gx)] = u * u + v * v <= 1.0;
+        }
+    for (const char* fish : {"minnow", "pike", "shrimp"})
+    {
+        ASSERT_TRUE(kinds.count(fish)) << fish;
+        const CellRef& cell = kinds[fish].cell;
+        const Picture* pic = pictures.get(cell.file);
+        ASSERT_NE(pic, nullptr) << cell.file;
+        const double overlap = Overlap(OutlineOf(*pic, cell.rect), oval);
+        std::printf("  %-8s outline overlaps an oval %4.2f\n", fish, overlap);
+        EXPECT_LE(overlap, kFishInOval) << "the " << fish << " is shaped as an oval, a balloon with a tail";
     }
 }
 
