@@ -104,7 +104,7 @@ void box(Canvas& c, double x1, double y1, double x2, double y2, Colour k, double
 }
 
 // A glass pane: dark, with a pale streak of reflected sky.
-void pane(Canvas& c, const std::vector<double>& xy)
+void pane(Canvas& c, const std::vector<double>& xy, Colour glass = kGlass)
 {
     double x1, y1, x2, y2;
     bounds(xy, &x1, &y1, &x2, &y2);
@@ -113,7 +113,7 @@ void pane(Canvas& c, const std::vector<double>& xy)
         [=](double px, double py)
         {
             const double s = std::fabs(((px - x1) + (py - y1)) / (x2 - x1 + y2 - y1) - 0.35);
-            return s < 0.08 ? mix(kGlass, rgb(0.75, 0.85, 0.95), 0.55) : mix(kGlass, rgb(0.3, 0.4, 0.5), 0.3);
+            return s < 0.08 ? mix(glass, rgb(0.75, 0.85, 0.95), 0.55) : mix(glass, rgb(0.3, 0.4, 0.5), 0.3);
         });
 }
 
@@ -1258,7 +1258,7 @@ void pigeonAt(Canvas& c, double x, double y, double l, double w, const PigeonLoo
     c.fillSolid(
         x - l, y - w, x - l * 0.6, y + w,
         [&](double px, double py) {
-            return std::hypot((px - (x - l * 0.38)) / l, (py - y) / w * 0.62) > 0.52 &&
+            return std::hypot((px - (x - l * 0.38)) / l, (py - y) / w * 0.62) > 0.57 &&
                    polygonHas(tail, px, py);
         },
         p.band);
@@ -1283,7 +1283,7 @@ void pigeonAt(Canvas& c, double x, double y, double l, double w, const PigeonLoo
             [&](double px, double py)
             {
                 const double d = (x - l * 0.4 - s * (py - y) * 0.45 * l / w) - px;  // px past the line
-                return alpha(p.primaries, std::max(0.0, std::min(1.0, d / (l * 0.12))));
+                return alpha(p.primaries, std::max(0.0, std::min(0.75, d / (l * 0.12))));
             });
         if (p.bars)
             for (int b = 0; b < 2; ++b)
@@ -1294,7 +1294,7 @@ void pigeonAt(Canvas& c, double x, double y, double l, double w, const PigeonLoo
                     [&](double px, double py)
                     {
                         const double along = px - (bx - (py - y) * s * 0.25);
-                        return std::fabs(along) < l * 0.038 && s * (py - y) > w * 0.14 &&
+                        return std::fabs(along) < l * 0.024 && s * (py - y) > w * 0.2 &&
                                polygonHas(wing, px, py);
                     },
                     p.bar);
@@ -1336,9 +1336,9 @@ void drawWoodPigeon(Canvas& c, double x, double y, double l, double w, Colour k)
     // larger-looking and mauve-grey, without bars: a white flash along each wing's bend and a
     // white patch on each side of the neck
     pigeonAt(c, x, y, l, w,
-             {k, mix(k, rgb(0.92, 0.86, 0.9), 0.3), k, scale(k, 0.66), mix(k, rgb(0.4, 0.7, 0.55), 0.5),
+             {k, mix(k, rgb(0.92, 0.86, 0.9), 0.3), k, scale(k, 0.8), mix(k, rgb(0.4, 0.7, 0.55), 0.5),
               mix(k, rgb(0.6, 0.4, 0.7), 0.4), mix(k, rgb(0.7, 0.72, 0.82), 0.35), scale(k, 0.9),
-              rgb(0.22, 0.2, 0.26), false});
+              mix(k, rgb(0.22, 0.2, 0.26), 0.6), false});
     for (int s : {-1, 1})
     {
         c.line(x + l * 0.2, y + s * w * 0.44, x - l * 0.22, y + s * w * 0.54, 3.8, alpha(ink(k), 0.7));
@@ -1352,7 +1352,7 @@ void drawDove(Canvas& c, double x, double y, double l, double w, Colour k)
     // sandy buff and slimmer-looking, no bars, dark primaries, the tail tipped white, and the
     // black half collar at the back of the neck
     pigeonAt(c, x, y, l, w,
-             {k, mix(k, rgb(0.7, 0.6, 0.5), 0.25), k, mix(k, rgb(0.3, 0.26, 0.24), 0.6),
+             {k, mix(k, rgb(0.7, 0.6, 0.5), 0.25), k, mix(k, rgb(0.3, 0.26, 0.24), 0.35),
               mix(k, rgb(0.85, 0.75, 0.75), 0.4), mix(k, rgb(0.85, 0.75, 0.75), 0.4),
               mix(k, rgb(0.72, 0.68, 0.66), 0.3), mix(k, rgb(0.6, 0.55, 0.5), 0.3), rgb(0.98, 0.97, 0.94),
               false});
@@ -1430,32 +1430,66 @@ void drawDog(Canvas& c, double x, double y, double l, double w, Colour k)
 
 void drawBicycle(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    // from above: the two wheels in line, the frame, the handlebar, and the rider over it
-    const Colour tyre = rgb(0.12, 0.12, 0.14);
-    c.line(x - l * 0.95, y, x - l * 0.35, y, 5.5, tyre);
-    c.line(x + l * 0.35, y, x + l * 0.98, y, 5.5, tyre);
-    c.line(x - l * 0.6, y, x + l * 0.7, y, 4, k);                                                // frame
-    c.line(x + l * 0.62, y - w * 0.78, x + l * 0.62, y + w * 0.78, 3.2, rgb(0.25, 0.25, 0.28));  // handlebar
+    // a town bicycle from above with its rider: the tyres showing at both ends under mudguards
+    // in the frame's colour, a wicker basket of flowers on the front carrier, a green bag on
+    // the rear rack, the handlebar and its grips; the rider's back in a bright jacket, the arms
+    // reaching to the grips and a helmet in the bicycle's colour
+    const Colour tyre = rgb(0.14, 0.14, 0.16), jacket = rgb(0.92, 0.2, 0.22), skin = rgb(0.93, 0.72, 0.56),
+                 wicker = rgb(0.86, 0.66, 0.36), bag = rgb(0.2, 0.78, 0.58),
+                 guard = mix(k, rgb(1, 1, 1), 0.3);
+    for (int sx : {-1, 1})
+    {
+        c.line(x + sx * l * 0.36, y, x + sx * l * 0.98, y, 7, tyre);
+        box(c, std::min(x + sx * l * 0.44, x + sx * l * 0.88), y - 3.0,
+            std::max(x + sx * l * 0.44, x + sx * l * 0.88), y + 3.0, guard, 3.0, 1.2);
+    }
+    c.line(x - l * 0.5, y, x + l * 0.62, y, 6.5, ink(k));  // the frame
+    c.line(x - l * 0.5, y, x + l * 0.62, y, 4.5, k);
+    // the bag on the rear rack, its two straps
+    box(c, x - l * 0.72, y - w * 0.34, x - l * 0.42, y + w * 0.34, bag, 3);
+    for (double sx : {x - l * 0.64, x - l * 0.5})
+        c.line(sx, y - w * 0.34, sx, y + w * 0.34, 1.8, alpha(ink(bag), 0.7));
+    // the basket, woven, with flowers in it
+    box(c, x + l * 0.64, y - w * 0.42, x + l * 0.88, y + w * 0.42, wicker, 3);
+    for (int i = 1; i < 4; ++i)
+        c.line(x + l * (0.64 + 0.06 * i), y - w * 0.38, x + l * (0.64 + 0.06 * i), y + w * 0.38, 1.0,
+               alpha(ink(wicker), 0.5));
+    for (int i = -2; i <= 2; ++i)
+        c.line(x + l * 0.66, y + i * w * 0.15, x + l * 0.86, y + i * w * 0.15, 1.0, alpha(ink(wicker), 0.4));
+    const Colour petals[] = {rgb(0.95, 0.2, 0.3), rgb(1.0, 0.95, 0.95), rgb(0.7, 0.35, 0.95)};
+    for (int i = 0; i < 3; ++i)
+    {
+        const double fx = x + l * (0.71 + 0.055 * i), fy = y + (i - 1) * w * 0.2;
+        c.ellipse(fx - 2, fy + 3, 4.5, 2.2, rgb(0.3, 0.6, 0.25), 0.6);  // a leaf
+        blob(c, fx, fy, 3.6, 3.6, petals[i], 0, 1.0);
+        c.ellipse(fx, fy, 1.3, 1.3, rgb(1.0, 0.85, 0.2));
+    }
+    // the handlebar and its grips
+    c.line(x + l * 0.6, y - w * 0.8, x + l * 0.6, y + w * 0.8, 4.2, kInk);
+    c.line(x + l * 0.6, y - w * 0.78, x + l * 0.6, y + w * 0.78, 2.4, rgb(0.7, 0.72, 0.75));
     for (int s : {-1, 1})
-        c.ellipse(x + l * 0.62, y + s * w * 0.78, 3, 3, kInk);
-    // the rider: arms to the bars, shoulders, helmeted head
+        blob(c, x + l * 0.6, y + s * w * 0.8, 2.6, 3.6, rgb(0.15, 0.15, 0.17), 0, 1.0);
+    // the rider: the arms, sleeves and hands, the back and shoulders, the helmet
     for (int s : {-1, 1})
     {
-        c.line(x + l * 0.05, y + s * w * 0.55, x + l * 0.6, y + s * w * 0.72, 6.5, ink(rgb(0.9, 0.65, 0.5)));
-        c.line(x + l * 0.05, y + s * w * 0.55, x + l * 0.6, y + s * w * 0.72, 4.5, rgb(0.9, 0.65, 0.5));
+        c.line(x + l * 0.05, y + s * w * 0.5, x + l * 0.57, y + s * w * 0.76, 7.5, ink(skin));
+        c.line(x + l * 0.05, y + s * w * 0.5, x + l * 0.57, y + s * w * 0.76, 5.5, skin);
+        c.line(x + l * 0.02, y + s * w * 0.5, x + l * 0.3, y + s * w * 0.63, 8.5, ink(jacket));
+        c.line(x + l * 0.02, y + s * w * 0.5, x + l * 0.3, y + s * w * 0.63, 6.5, jacket);
     }
-    blob(c, x - l * 0.05, y, l * 0.28, w * 0.72, rgb(0.9, 0.35, 0.2));  // back and shoulders, a bright jersey
-    c.line(x - l * 0.25, y, x + l * 0.12, y, 2, alpha(ink(rgb(0.9, 0.35, 0.2)), 0.5));
-    blob(c, x + l * 0.14, y, l * 0.2, w * 0.36, k);  // helmet, the bicycle's colour
+    blob(c, x - l * 0.08, y, l * 0.27, w * 0.7, jacket);
+    c.line(x - l * 0.3, y, x + l * 0.1, y, 1.8, alpha(ink(jacket), 0.5));  // the jacket's seam
+    glint(c, x - l * 0.16, y - w * 0.35, l * 0.1, w * 0.08, -0.3, 0.4);
+    blob(c, x + l * 0.16, y, l * 0.19, w * 0.36, k);  // the helmet
     for (int i = -1; i <= 1; ++i)
-        c.line(x + l * 0.02, y + i * w * 0.15, x + l * 0.28, y + i * w * 0.12, 1.6, alpha(ink(k), 0.6));
-    glint(c, x + l * 0.1, y - w * 0.16, l * 0.07, w * 0.06);
+        c.line(x + l * 0.04, y + i * w * 0.15, x + l * 0.29, y + i * w * 0.12, 1.6, alpha(ink(k), 0.6));
+    glint(c, x + l * 0.12, y - w * 0.16, l * 0.07, w * 0.06);
 }
 
 namespace
 {
 // The body of a car seen from above; the roof and lights are drawn by the callers.
-void carBody(Canvas& c, double x, double y, double l, double w, Colour k, Colour roof)
+void carBody(Canvas& c, double x, double y, double l, double w, Colour k, Colour roof, Colour glass = kGlass)
 {
     for (int sx : {-1, 1})  // wheels peeking out at the sides
         for (int s : {-1, 1})
@@ -1466,13 +1500,19 @@ void carBody(Canvas& c, double x, double y, double l, double w, Colour k, Colour
     c.line(x + l * 0.55, y - w * 0.45, x + l * 0.92, y - w * 0.35, 1.2, alpha(ink(k), 0.45));
     c.line(x + l * 0.55, y + w * 0.45, x + l * 0.92, y + w * 0.35, 1.2, alpha(ink(k), 0.45));
     // windscreen, roof, rear window and the side windows
-    pane(c, {x + l * 0.18, y - w * 0.7, x + l * 0.45, y - w * 0.62, x + l * 0.45, y + w * 0.62, x + l * 0.18,
-             y + w * 0.7});
-    pane(c, {x - l * 0.6, y - w * 0.64, x - l * 0.45, y - w * 0.7, x - l * 0.45, y + w * 0.7, x - l * 0.6,
-             y + w * 0.64});
+    pane(c,
+         {x + l * 0.18, y - w * 0.7, x + l * 0.45, y - w * 0.62, x + l * 0.45, y + w * 0.62, x + l * 0.18,
+          y + w * 0.7},
+         glass);
+    pane(c,
+         {x - l * 0.6, y - w * 0.64, x - l * 0.45, y - w * 0.7, x - l * 0.45, y + w * 0.7, x - l * 0.6,
+          y + w * 0.64},
+         glass);
     for (int s : {-1, 1})
-        pane(c, {x - l * 0.42, y + s * w * 0.72, x + l * 0.15, y + s * w * 0.72, x + l * 0.1, y + s * w * 0.8,
-                 x - l * 0.38, y + s * w * 0.8});
+        pane(c,
+             {x - l * 0.42, y + s * w * 0.72, x + l * 0.15, y + s * w * 0.72, x + l * 0.1, y + s * w * 0.8,
+              x - l * 0.38, y + s * w * 0.8},
+             glass);
     box(c, x - l * 0.44, y - w * 0.66, x + l * 0.16, y + w * 0.66, roof, w * 0.2, 1.0);
     for (int s : {-1, 1})
     {
@@ -1492,17 +1532,26 @@ void drawCar(Canvas& c, double x, double y, double l, double w, Colour k)
 
 void drawPoliceCar(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    carBody(c, x, y, l, w, rgb(0.95, 0.96, 0.98), rgb(0.97, 0.98, 1.0));
-    // the dark doors and bonnet stripe in the force's colour, the light bar across the roof
+    // a white patrol car: bands of bright checks across the bonnet and the boot, the doors in
+    // the force's blue, and the wide light bar across the roof, red one side, blue the other
+    carBody(c, x, y, l, w, rgb(0.96, 0.97, 0.99), rgb(0.98, 0.98, 1.0), rgb(0.45, 0.58, 0.74));
+    const Colour blue = mix(k, rgb(0.1, 0.4, 1.0), 0.6), yellow = rgb(1.0, 0.86, 0.1);
     for (int s : {-1, 1})
-        c.rect(x - l * 0.35, y + s * w * 0.78 - (s > 0 ? w * 0.08 : 0), x + l * 0.12,
-               y + s * w * 0.78 + (s < 0 ? w * 0.08 : 0), k, 2);
-    c.rect(x + l * 0.5, y - w * 0.12, x + l * 0.98, y + w * 0.12, k, 2);
-    c.rect(x - l * 0.2 - 1.5, y - w * 0.6 - 1.5, x - l * 0.06 + 1.5, y + w * 0.6 + 1.5, kInk, 3);
-    c.rect(x - l * 0.2, y - w * 0.6, x - l * 0.06, y, rgb(0.95, 0.15, 0.12), 2);
-    c.rect(x - l * 0.2, y, x - l * 0.06, y + w * 0.6, rgb(0.2, 0.4, 1.0), 2);
-    glint(c, x - l * 0.15, y - w * 0.4, l * 0.04, w * 0.08, 0, 0.8);
-    glint(c, x - l * 0.15, y + w * 0.2, l * 0.04, w * 0.08, 0, 0.8);
+        c.rect(x - l * 0.38, y + s * w * 0.78 - (s > 0 ? w * 0.08 : 0), x + l * 0.12,
+               y + s * w * 0.78 + (s < 0 ? w * 0.08 : 0), blue, 2);
+    for (double bx : {x + l * 0.5, x - l * 0.86})  // the two bands of checks, two rows each
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 6; ++i)
+            {
+                const double cy = y - w * 0.72 + i * w * 0.24, cx = bx + row * l * 0.12;
+                c.rect(cx, cy, cx + l * 0.12, cy + w * 0.24, (i + row) % 2 ? blue : yellow);
+            }
+    c.rect(x - l * 0.24 - 1.6, y - w * 0.7 - 1.6, x - l * 0.04 + 1.6, y + w * 0.7 + 1.6, kInk, 3);
+    c.rect(x - l * 0.24, y - w * 0.7, x - l * 0.04, y - w * 0.08, rgb(1.0, 0.16, 0.12), 2);
+    c.rect(x - l * 0.24, y + w * 0.08, x - l * 0.04, y + w * 0.7, rgb(0.2, 0.45, 1.0), 2);
+    c.rect(x - l * 0.22, y - w * 0.08, x - l * 0.06, y + w * 0.08, rgb(0.92, 0.92, 0.95), 1);
+    glint(c, x - l * 0.16, y - w * 0.45, l * 0.05, w * 0.12, 0, 0.8);
+    glint(c, x - l * 0.16, y + w * 0.3, l * 0.05, w * 0.12, 0, 0.8);
 }
 
 void drawBus(Canvas& c, double x, double y, double l, double w, Colour k)
