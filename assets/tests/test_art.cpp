@@ -8,7 +8,9 @@
 // - each tip's picture shows a thing its text names;
 // - things shaped alike are told apart at a glance (food birds and the aeroplane, one kind's
 //   several looks), the fork shows its tines and the fish their fins at play size;
-// - no picture of a thing the goo can eat wears a warning ring.
+// - no picture of a thing the goo can eat wears a warning ring;
+// - the sky's clouds to eat have a body and an outline, its painted clouds are haze, and its
+//   ground shows no repeat.
 // Everything is read from the level files and the definitions, so the checks follow whatever
 // the levels place where.
 #include <gtest/gtest.h>
@@ -872,6 +874,114 @@ TEST_F(ArtTest, FishShowTheirFinsAndTailsAtPlaySize)
         std::printf("  %-8s outline overlaps an oval %4.2f\n", fish, overlap);
         EXPECT_LE(overlap, kFishInOval) << "the " << fish << " is shaped as an oval, a balloon with a tail";
     }
+}
+
+// ----- the sky's clouds -----------------------------------------------------------------------------
+
+// The mean colour of each 32 px square of a tile, as CIE L*a*b*.
+std::vector<Lab> PatchColours(const Picture& pic, const Rect& r)
+{
+    std::vector<Lab> out;
+    const int step = 32;
+    for (int y = r.y1; y + step <= r.y2; y += step)
+        for (int x = r.x1; x + step <= r.x2; x += step)
+        {
+            Rgb c;
+            BlockMean(pic, x, y, x + step, y + step, &c);
+            out.push_back(ToLab(c));
+        }
+    return out;
+}
+
+// A ground laid tile by tile shows its repeat when something in it is large and distinct enough
+// to be seen again one tile on: a patch of 32 px whose colour differs from the tile's own by
+// more than this (about two just-noticeable differences) is such a thing.
+const double kPatchInAClearSky = 5.0;
+// See-through: the most opaque pixel of a tile of haze or mist.
+const double kHazeOpacity = 0.5;
+
+TEST_F(ArtTest, TheSkysCloudsToEatStandApartFromItsPaintedOnes)
+{
+    // In the sky a player tells a cloud to eat from the painted ones at a glance. The cloud to
+    // eat is a thing like any other: a solid body in a darker outline. Everything the sky's
+    // levels paint is background: the ground a clear sky without a patch that would show its
+    // repeat, the tiles laid over it and over the things see-through haze and mist.
+    const std::vector<LevelCast> levels = Levels();
+    std::set<std::string> grounds, painted;
+    for (const LevelCast& l : levels)
+        if (l.file.compare(0, 3, "sky") == 0)
+        {
+            grounds.insert(l.ground);
+            for (const auto* layer : {&l.below, &l.above})
+                for (const auto& t : *layer)
+                    if (t.first != l.ground)
+                        painted.insert(t.first);
+        }
+    ASSERT_FALSE(grounds.empty()) << "no level of the sky";
+    for (const std::string& g : grounds)
+    {
+        const CellRef& cell = tiles[g];
+        const Picture* pic = pictures.get(cell.file);
+        ASSERT_NE(pic, nullptr) << cell.file;
+        Rgb mean;
+        BlockMean(*pic, cell.rect.x1, cell.rect.y1, cell.rect.x2, cell.rect.y2, &mean);
+        double most = 0;
+        for (const Lab& patch : PatchColours(*pic, cell.rect))
+            most = std::max(most, DeltaE(patch, ToLab(mean)));
+        std::printf("  %-12s patches differ from the ground by up to dE %4.1f\n", g.c_str(), most);
+        EXPECT_LE(most, kPatchInAClearSky) << "the sky's ground " << g << " shows its repeat";
+    }
+    for (const std::string& t : painted)
+    {
+        const CellRef& cell = tiles[t];
+        const Picture* pic = pictures.get(cell.file);
+        ASSERT_NE(pic, nullptr) << cell.file;
+        int opaque = 0;
+        for (int y = cell.rect.y1; y < cell.rect.y2; ++y)
+            for (int x = cell.rect.x1; x < cell.rect.x2; ++x)
+                opaque = std::max(opaque, static_cast<int>(pic->at(x, y)[3]));
+        std::printf("  %-12s at most %3.0f%% opaque\n", t.c_str(), opaque / 2.55);
+        EXPECT_LE(opaque / 255.0, kHazeOpacity)
+            << "the sky's painted " << t << " has a body, as a cloud to eat has";
+    }
+    // the cloud to eat: solid, its edge darker than its body
+    ASSERT_TRUE(kinds.count("cloud"));
+    const CellRef& cloud = kinds["cloud"].cell;
+    const Picture* pic = pictures.get(cloud.file);
+    ASSERT_NE(pic, nullptr) << cloud.file;
+    auto solid = [&](int x, int y)
+    {
+        return x >= cloud.rect.x1 && y >= cloud.rect.y1 && x < cloud.rect.x2 && y < cloud.rect.y2 &&
+               pic->at(x, y)[3] >= 191;
+    };
+    auto lightness = [&](int x, int y)
+    {
+        const uint8_t* p = pic->at(x, y);
+        return ToLab({p[0] / 255.0, p[1] / 255.0, p[2] / 255.0}).L;
+    };
+    double edge = 0, body = 0;
+    int edges = 0, bodies = 0;
+    for (int y = cloud.rect.y1; y < cloud.rect.y2; ++y)
+        for (int x = cloud.rect.x1; x < cloud.rect.x2; ++x)
+        {
+            if (!solid(x, y))
+                continue;
+            bool rim = false, deep = true;
+            for (int d = -4; d <= 4; ++d)
+            {
+                const bool out = !solid(x + d, y) || !solid(x, y + d);
+                rim = rim || (out && std::abs(d) == 1);
+                deep = deep && !out;
+            }
+            if (rim)
+                edge += lightness(x, y), ++edges;
+            else if (deep)
+                body += lightness(x, y), ++bodies;
+        }
+    ASSERT_GT(edges, 0);
+    ASSERT_GT(bodies, 200) << "the cloud to eat has no solid body";
+    std::printf("  cloud to eat: edge L* %4.1f, body L* %4.1f\n", edge / edges, body / bodies);
+    EXPECT_LE(edge / edges, body / bodies - 20) << "the cloud to eat has no outline";
 }
 
 // ----- warnings painted into pictures -------------------------------------------------------------

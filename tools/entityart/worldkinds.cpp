@@ -1855,27 +1855,68 @@ void drawSwallow(Canvas& c, double x, double y, double l, double w, Colour k)
 
 void drawCloud(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    // puffs, each lit from above with a blue-grey shadow along its lower side; a soft pale
-    // rim keeps the cloud's edge clear of the sky
-    const double pts[][3] = {{-0.62, 0.18, 0.42}, {-0.28, -0.22, 0.55}, {0.18, -0.3, 0.5},
-                             {0.58, 0.05, 0.42},  {0.22, 0.28, 0.5},    {-0.25, 0.3, 0.45}};
-    const Colour shadow = rgb(0.62, 0.7, 0.84);
-    for (const auto& p : pts)
-        c.ellipse(x + p[0] * l, y + p[1] * w * 1.3, p[2] * w * 1.5 + 2.2, p[2] * w * 1.4 + 2.2,
-                  rgb(0.45, 0.55, 0.72));
-    for (const auto& p : pts)
+    // a fair-weather cloud to eat, a thing like any other: a heap of round puffs inside a clear
+    // outline, their tops lit white, a crease where each puff swells in front of the next, and
+    // the flat base in blue-grey shade (the sky's painted clouds and mist have no edge at all)
+    struct Puff
     {
-        const double cx = x + p[0] * l, cy = y + p[1] * w * 1.3, rx = p[2] * w * 1.5, ry = p[2] * w * 1.4;
-        c.ellipsePaint(cx, cy, rx, ry,
-                       [=](double, double py)
-                       {
-                           const double t = (py - (cy - ry * 0.4)) / (ry * 1.6);
-                           const double e =
-                               std::max(0.0, std::min(1.0, t)) * (0.5 + 0.5 * (py > y ? 1.0 : 0.4));
-                           return mix(k, shadow, e * e);
-                       });
+        double x, y, r;
+    };
+    const Puff puffs[] = {{-0.74, 0.22, 0.3},  {-0.5, 0.02, 0.44}, {-0.18, -0.26, 0.56}, {0.22, -0.34, 0.54},
+                          {0.56, -0.08, 0.44}, {0.78, 0.2, 0.3},   {0.32, 0.18, 0.46},   {-0.12, 0.2, 0.5}};
+    const double base = y + w * 0.6;
+    const Colour shadow = mix(k, rgb(0.5, 0.6, 0.8), 0.55), edge = rgb(0.28, 0.36, 0.55);
+    auto at = [&](const Puff& p, double* px, double* py, double* pr)
+    {
+        *px = x + p.x * l;
+        *py = y + p.y * w * 1.2;
+        *pr = p.r * w * 1.25;
+    };
+    auto inside = [&](double px, double py, double grow)
+    {
+        if (py > base + grow)
+            return false;
+        for (const Puff& p : puffs)
+        {
+            double cx, cy, r;
+            at(p, &cx, &cy, &r);
+            if (std::hypot(px - cx, py - cy) <= r + grow)
+                return true;
+        }
+        return false;
+    };
+    c.fillSolid(
+        x - l, y - w * 1.1, x + l, base + 3, [&](double px, double py) { return inside(px, py, 2.2); }, edge);
+    for (const Puff& p : puffs)
+    {
+        double cx, cy, r;
+        at(p, &cx, &cy, &r);
+        c.fill(
+            cx - r, cy - r, cx + r, std::min(cy + r, base),
+            [&](double px, double py) { return py <= base && std::hypot(px - cx, py - cy) <= r; },
+            [&](double px, double py)
+            {
+                // lit from above: white at the top of each puff, shading down to the base
+                const double top = (py - (cy - r)) / (2 * r), low = (py - (y - w)) / (base - (y - w));
+                const double t = std::max(0.0, std::min(1.0, 0.55 * top + 0.6 * low - 0.25));
+                return mix(rgb(1, 1, 1), mix(k, shadow, t), std::min(1.0, 0.35 + t));
+            });
+        // the crease along the puff's lower edge, where it swells out in front
+        c.fillSolid(
+            cx - r, cy, cx + r, std::min(cy + r, base),
+            [&](double px, double py)
+            {
+                const double d = std::hypot(px - cx, py - cy);
+                return py <= base - 1 && py > cy + r * 0.2 && d > r * 0.9 && d <= r && inside(px, py + 3, 0);
+            },
+            alpha(shadow, 0.9));
     }
-    glint(c, x - l * 0.2, y - w * 0.55, l * 0.2, w * 0.12, -0.1, 0.6);
+    // the flat base in shade
+    c.fillSolid(
+        x - l, base - w * 0.22, x + l, base, [&](double px, double py) { return inside(px, py, 0); },
+        alpha(shadow, 0.75));
+    glint(c, x - l * 0.22, y - w * 0.55, l * 0.16, w * 0.1, -0.15, 0.7);
+    glint(c, x + l * 0.2, y - w * 0.68, l * 0.12, w * 0.08, -0.1, 0.6);
 }
 
 void drawHelicopter(Canvas& c, double x, double y, double l, double w, Colour k)
