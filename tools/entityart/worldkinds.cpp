@@ -1896,9 +1896,11 @@ void drawCloud(Canvas& c, double x, double y, double l, double w, Colour k)
             [&](double px, double py) { return py <= base && std::hypot(px - cx, py - cy) <= r; },
             [&](double px, double py)
             {
-                // lit from above: white at the top of each puff, shading down to the base
+                // lit from above and a little from the left: white at the top of each puff,
+                // shading down to the base and a touch towards the right
                 const double top = (py - (cy - r)) / (2 * r), low = (py - (y - w)) / (base - (y - w));
-                const double t = std::max(0.0, std::min(1.0, 0.55 * top + 0.6 * low - 0.25));
+                const double t =
+                    std::max(0.0, std::min(1.0, 0.55 * top + 0.6 * low - 0.25 + 0.08 * (px - cx) / r));
                 return mix(rgb(1, 1, 1), mix(k, shadow, t), std::min(1.0, 0.35 + t));
             });
         // the crease along the puff's lower edge, where it swells out in front
