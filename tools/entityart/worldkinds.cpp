@@ -830,6 +830,33 @@ void forkedTail(Canvas& c, const FishShape& f, double length, double spread, Col
                                      f.root * 1.1};
     fin(c, turned(rel, tx, ty, a), tx, ty, k);
 }
+// Where the paired fins of a fish drawn round (x, y) reach, each side of it: the pelvic fins
+// from the body's edge at `pelvicAt` (in w) a fifth of its length behind the middle, reaching `pelvicBack` (in l) back
+// and `pelvicOut` (in w) out; the pectoral fins from behind the head at `pectoralAt` (in w) back
+// to `pectoralTip` (in l, ahead of the middle) and `pectoralOut` out, `pectoralWidth` and
+// `pectoralInner` wide on either side of their line (in w), and how opaque they are.
+struct FinSpread
+{
+    double pelvicAt, pelvicBack, pelvicOut, pectoralAt, pectoralTip, pectoralOut, pectoralWidth,
+        pectoralInner, pectoralOpacity;
+};
+
+void pairedFins(Canvas& c, const FishShape& f, double x, double y, double l, double w, const FinSpread& g,
+                Colour k)
+{
+    const double px = x - l * 0.2;
+    for (int s : {-1, 1})
+    {
+        fin(c,
+            leaf(px, f.mid(px) + s * w * g.pelvicAt, px - l * g.pelvicBack, f.mid(px) + s * w * g.pelvicOut,
+                 w * 0.14, w * 0.05, -s),
+            px, f.mid(px) + s * w * g.pelvicAt, k);
+        fin(c,
+            leaf(x + l * 0.4, y + s * w * g.pectoralAt, x + l * g.pectoralTip, y + s * w * g.pectoralOut,
+                 w * g.pectoralWidth, w * g.pectoralInner, -s),
+            x + l * 0.4, y + s * w * g.pectoralAt, k, g.pectoralOpacity);
+    }
+}
 }  // namespace
 
 void drawMinnow(Canvas& c, double x, double y, double l, double w, Colour k)
@@ -841,17 +868,7 @@ void drawMinnow(Canvas& c, double x, double y, double l, double w, Colour k)
                  flank = mix(k, rgb(0.97, 0.98, 1.0), 0.6), finK = mix(k, rgb(0.95, 0.8, 0.65), 0.35);
     const FishShape f{x + l * 0.04, y, l * 0.92, l * 0.6, w * 0.5, 0.3, w * 0.12, w * 0.1, 1.0};
     forkedTail(c, f, l * 0.42, w * 0.8, finK);
-    for (int s : {-1, 1})
-    {
-        // the pelvic fins midway, the pectoral fins behind the head
-        const double px = x - l * 0.2;
-        fin(c,
-            leaf(px, f.mid(px) + s * w * 0.25, px - l * 0.2, f.mid(px) + s * w * 0.62, w * 0.14, w * 0.05,
-                 -s),
-            px, f.mid(px) + s * w * 0.25, finK);
-        fin(c, leaf(x + l * 0.4, y + s * w * 0.32, x + l * 0.14, y + s * w * 0.95, w * 0.24, w * 0.1, -s),
-            x + l * 0.4, y + s * w * 0.32, finK, 0.8);
-    }
+    pairedFins(c, f, x, y, l, w, {0.25, 0.2, 0.62, 0.32, 0.14, 0.95, 0.24, 0.1, 0.8}, finK);
     fishBody(c, f, back, flank, w * 0.16);
     // the dark blotches along each flank and the dark line down the back
     for (int s : {-1, 1})
@@ -897,16 +914,7 @@ void pikeAt(Canvas& c, double x, double y, double l, double w, Colour k, bool ja
     const FishShape f{x + l * 0.06, y,  l * (jawsOpen ? 0.66 : 0.9), l * 0.66, w * 0.5, 0.42, w * 0.14,
                       w * 0.12,     1.6};
     forkedTail(c, f, l * 0.3, w * 0.72, finK);
-    for (int s : {-1, 1})
-    {
-        const double px = x - l * 0.2;
-        fin(c,
-            leaf(px, f.mid(px) + s * w * 0.22, px - l * 0.16, f.mid(px) + s * w * 0.6, w * 0.14, w * 0.05,
-                 -s),
-            px, f.mid(px) + s * w * 0.22, finK);
-        fin(c, leaf(x + l * 0.4, y + s * w * 0.3, x + l * 0.2, y + s * w * 0.78, w * 0.16, w * 0.05, -s),
-            x + l * 0.4, y + s * w * 0.3, finK);
-    }
+    pairedFins(c, f, x, y, l, w, {0.22, 0.16, 0.6, 0.3, 0.2, 0.78, 0.16, 0.05, 0.88}, finK);
     if (jawsOpen)
         for (int s : {-1, 1})
         {
