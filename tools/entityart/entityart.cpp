@@ -315,7 +315,8 @@ void dBlackHole(Canvas& c, double x, double y, double l, double, Colour k)
     auto heat = [=](double px, double py)
     {
         const double d = std::hypot((px - x) / drx, (py - y) / dry);  // 0.6 inner .. 1 outer edge
-        return alpha(mix(rgb(1.0, 0.85, 0.8), scale(k, 0.75), std::sqrt(std::max(0.0, (d - 0.6) / 0.4))), 0.95);
+        return alpha(mix(rgb(1.0, 0.85, 0.8), scale(k, 0.75), std::sqrt(std::max(0.0, (d - 0.6) / 0.4))),
+                     0.95);
     };
     c.fill(
         x - drx, y - dry, x + drx, y + dry, [=](double px, double py) { return disc(px, py, false); }, heat);
