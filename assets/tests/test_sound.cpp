@@ -91,13 +91,17 @@ LoopFigures Measure(const Sound& s)
     return f;
 }
 
-std::vector<std::string> LoopingEffects()
+std::vector<std::string> LoopingEffects(std::vector<double>* volumes = nullptr)
 {
     std::vector<std::string> files;
     Doc d = LoadXml(contenttest::SourceAssets() + "sounds/soundeffects.xml");
     if (d.root)
         for (TXmlNode* l : Children(d.root, "loopsound"))
+        {
             files.push_back(Attr(l, "filename"));
+            if (volumes)
+                volumes->push_back(NumAttr(l, "volume", 1.0));
+        }
     return files;
 }
 
@@ -397,9 +401,14 @@ TEST(SoundEffectTest, EatingSoundsComeInFamiliesOfOneLoudness)
         std::printf("  %-14s %8zu %6zu %7.1f .. %5.1f %8.1f %7.1f dB\n", e.name.c_str(), db.size(),
                     kinds[e.name], *lo, *hi, top, worstClick);
     }
-    for (const std::string& l : LoopingEffects())
-        std::printf("  %-14s %8s %6s %16.1f %8.1f (a loop, at its base volume)\n", l.c_str(), "loop", "",
-                    LoudnessDb(Load(l)), PeakDb(Load(l)));
+    std::vector<double> volumes;
+    const std::vector<std::string> loops = LoopingEffects(&volumes);
+    for (size_t i = 0; i < loops.size(); ++i)
+    {
+        const double db = 20.0 * std::log10(std::max(volumes[i], 1e-6));
+        std::printf("  %-14s %8s %6s %16.1f %8.1f (a loop, its base volume %.2f applied)\n", loops[i].c_str(),
+                    "loop", "", LoudnessDb(Load(loops[i])) + db, PeakDb(Load(loops[i])) + db, volumes[i]);
+    }
 
     EXPECT_GE(families.size(), 5u) << "the eating sounds are not told apart by what is eaten";
     size_t most = 0;

@@ -50,7 +50,7 @@ Wave munch(int v)
         const double at = c * gap[v], a = c ? 0.6 : 1.0;
         bandNoise(
             w, at, 0.09, [a](double u) { return a * std::sin(M_PI * std::sqrt(u)) * (1 - u); },
-            fixed(520 * pitch[v]), 0.9, 20 + 3 * v + c);
+            fixed(650 * pitch[v]), 0.8, 20 + 3 * v + c, Pass::kLow);
         tone(w, at, 0.08, sweep(190 * pitch[v], 105 * pitch[v]), env(0.45 * a, 0.08, 0.7));
     }
     return w;

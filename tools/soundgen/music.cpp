@@ -15,6 +15,7 @@
 #include "music.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,25 +56,28 @@ struct Note
 };
 
 // A melody: space-separated notes "<degree>[#|b][']...[,]...:<beats>" (' an octave up, , an octave
-// down) or rests "r:<beats>"; "|" marks a bar line and is checked against the metre, so that a
-// miscounted bar stops the tool instead of shifting the rest of the tune.
+// down) or rests "r:<beats>"; "|" marks a bar line. Every bar is checked against the metre, so that
+// a miscounted bar stops the tool instead of shifting the rest of the tune.
 std::vector<Note> melody(const Key& key, const std::string& text, int metre)
 {
     std::vector<Note> out;
     std::istringstream words(text);
     std::string w;
     double beat = 0, barStart = 0;
+    auto checkBar = [&]
+    {
+        if (std::fabs(beat - barStart - metre) > 1e-9)
+        {
+            std::fprintf(stderr, "soundgen: a bar of \"%s\" lasts %g beats\n", text.c_str(), beat - barStart);
+            std::exit(1);
+        }
+        barStart = beat;
+    };
     while (words >> w)
     {
         if (w == "|")
         {
-            if (std::fabs(beat - barStart - metre) > 1e-9)
-            {
-                std::fprintf(stderr, "soundgen: a bar of \"%s\" lasts %g beats\n", text.c_str(),
-                             beat - barStart);
-                std::exit(1);
-            }
-            barStart = beat;
+            checkBar();
             continue;
         }
         const size_t colon = w.find(':');
@@ -85,16 +89,20 @@ std::vector<Note> melody(const Key& key, const std::string& text, int metre)
             while (i < colon && std::isdigit(static_cast<unsigned char>(w[i])))
                 degree = degree * 10 + (w[i++] - '0');
             for (; i < colon; ++i)
-                accidental += w[i] == '#'   ? 1
-                              : w[i] == 'b' ? -1
-                                            : 0,
-                    octave += w[i] == '\''  ? 1
-                              : w[i] == ',' ? -1
-                                            : 0;
+                if (w[i] == '#')
+                    ++accidental;
+                else if (w[i] == 'b')
+                    --accidental;
+                else if (w[i] == '\'')
+                    ++octave;
+                else if (w[i] == ',')
+                    --octave;
             out.push_back({beat, len, degreeNote(key, degree, accidental) + 12 * octave});
         }
         beat += len;
     }
+    if (barStart > 0)  // the last bar, when bars are marked
+        checkBar();
     return out;
 }
 
@@ -180,6 +188,9 @@ bool isDrum(Voice v)
     return v >= Voice::kKick;
 }
 
+// A note's first `count` harmonics (odd ones only for a square-ish tone): the k-th at
+// tilt^(k-1) / k, dying away at decay0 + decayStep (k - 1) per second, so the higher ones go first
+// as in a plucked or struck string.
 std::vector<Partial> harmonics(int count, double tilt, double decay0, double decayStep, bool oddOnly = false)
 {
     std::vector<Partial> p;

@@ -231,7 +231,7 @@ void noise(Wave& w, double start, double length, const Curve& amp, double cutoff
 }
 
 void bandNoise(Wave& w, double start, double length, const Curve& amp, const Curve& centre, double q,
-               uint32_t seed)
+               uint32_t seed, Pass pass)
 {
     Noise n(seed);
     Filter f;
@@ -242,7 +242,7 @@ void bandNoise(Wave& w, double start, double length, const Curve& amp, const Cur
         const double u = static_cast<double>(i) / count;
         f.set(centre(u), q);
         f.run(n.next());
-        add(w, first + i, f.band * amp(u) * edge(i, count));
+        add(w, first + i, (pass == Pass::kLow ? f.low : f.band) * amp(u) * edge(i, count));
     }
 }
 

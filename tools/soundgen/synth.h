@@ -76,9 +76,14 @@ void tone(Wave& w, double start, double length, const Curve& freq, const Curve& 
 // Adds noise through a one-pole low-pass (cutoff 0..1, higher is brighter).
 void noise(Wave& w, double start, double length, const Curve& amp, double cutoff, uint32_t seed);
 // Adds noise through a resonant band-pass whose centre (Hz) follows a curve; q is its sharpness
-// (about centre / bandwidth).
+// (about centre / bandwidth). With Pass::kLow, through a low-pass of that cutoff instead.
+enum class Pass
+{
+    kBand,
+    kLow
+};
 void bandNoise(Wave& w, double start, double length, const Curve& amp, const Curve& centre, double q,
-               uint32_t seed);
+               uint32_t seed, Pass pass = Pass::kBand);
 
 // One partial of a struck or plucked sound: a multiple of the note's frequency, its amplitude and
 // how fast it dies away (per second).
