@@ -254,21 +254,29 @@ void struck(Wave& w, double start, double length, double freq, const std::vector
     const size_t ringing = static_cast<size_t>(length * kRate);
     const size_t rise = std::max<size_t>(static_cast<size_t>(attack * kRate), 1);
     const size_t fall = std::max<size_t>(n - ringing, 1);
-    std::vector<double> phase(partials.size(), 0.0);
+    // each partial's phase, amplitude now and its fall over one sample (the tool renders minutes
+    // of notes: an exponential a sample per partial would dominate its time)
+    std::vector<double> phase, level, fade, ratio;
+    for (const Partial& p : partials)
+        if (p.ratio * freq <= 0.45 * kRate)
+        {
+            phase.push_back(0.0);
+            level.push_back(p.amp);
+            fade.push_back(std::exp(-p.decay / kRate));
+            ratio.push_back(p.ratio);
+        }
     for (size_t i = 0; i < n && (circular() || first + i < w.size()); ++i)
     {
         const double t = static_cast<double>(i) / kRate;
         double f = freq;
         if (vibrato > 0)
-            f *= std::pow(2.0, vibrato / 12.0 * sine(5.5 * t) * std::min(1.0, t / 0.3));
+            f *= std::exp2(vibrato / 12.0 * sine(5.5 * t) * std::min(1.0, t / 0.3));
         double v = 0;
-        for (size_t k = 0; k < partials.size(); ++k)
+        for (size_t k = 0; k < phase.size(); ++k)
         {
-            const Partial& p = partials[k];
-            if (p.ratio * freq > 0.45 * kRate)
-                continue;
-            phase[k] += p.ratio * f / kRate;
-            v += p.amp * std::exp(-p.decay * t) * sine(phase[k]);
+            phase[k] += ratio[k] * f / kRate;
+            v += level[k] * sine(phase[k]);
+            level[k] *= fade[k];
         }
         double e = i < rise ? 0.5 - 0.5 * std::cos(M_PI * i / rise) : 1.0;
         if (i >= ringing)
@@ -280,6 +288,10 @@ void struck(Wave& w, double start, double length, double freq, const std::vector
 void Filter::set(double cutoffHz, double q)
 {
     const double fc = std::min(std::max(cutoffHz, 10.0), 0.45 * kRate);
+    if (fc == lastCutoff && q == lastQ)
+        return;
+    lastCutoff = fc;
+    lastQ = q;
     g = std::tan(M_PI * fc / kRate);
     k = 1.0 / std::max(q, 0.05);
     a1 = 1.0 / (1.0 + g * (g + k));

@@ -109,6 +109,7 @@ public:
 
 private:
     double g = 0, k = 1, a1 = 0, a2 = 0, a3 = 0, s1 = 0, s2 = 0;
+    double lastCutoff = -1, lastQ = -1;  // the coefficients are worked out again only on a change
 };
 
 Curve decay(double a, double k);
