@@ -13,14 +13,14 @@ namespace soundgen
 namespace
 {
 
-// Loudness (dB, see loudness()) of each effect as the game plays it at full volume. The eating
-// sounds are the reference: heard most often, they sit at one level, whatever the thing eaten is
-// made of. The alarms (the last seconds' ticks and the time-out buzzer) sit a little above them,
-// enough to be noticed over the eating, not so much that they startle; a level's end, a hurt and
-// an explosion a little above too; the interface's click well below.
-const double kEat = -18.0;
-const double kAlarmTick = -16.5;
-const double kAlarmBuzz = -15.5;
+// Loudness (dB, see loudness()) of each effect as the game plays it at full volume, from the
+// eating sounds: heard most often, they sit at one level whatever the thing eaten is made of, a
+// little above the music's bed. The alarms (the last seconds' ticks and the time-out buzzer) sit a
+// little above them, enough to be noticed over the eating, not so much that they startle; a
+// level's end, a hurt and an explosion a little above too; the interface's click well below.
+const double kEat = -21.0;
+const double kAlarmTick = kEat + 1.5;
+const double kAlarmBuzz = kEat + 2.5;
 
 // Writes one effect levelled to its loudness.
 void effect(Wave w, const std::string& name, double db)
@@ -134,7 +134,7 @@ void effects()
     {  // the interface's click: a light tap of wood
         Wave w = make(0.08);
         woodKnock(w, 0, 1700, 0.6);
-        effect(w, "click", -24.0);
+        effect(w, "click", kEat - 6);
     }
     {  // the clock in the last seconds: a tick and a lower tock a second
         Wave w = make(1.0);
@@ -158,7 +158,7 @@ void effects()
                    {{1, 0.5, 3}, {2, 0.22, 4.5}, {3, 0.1, 6}, {4, 0.05, 8}, {5.02, 0.02, 10}}, 0.006, 0.2);
             struck(w, at, 1.15 - at, midi(notes[i] - 12), {{1, 0.25, 4}, {2, 0.1, 6}}, 0.01, 0.2);
         }
-        effect(w, "levelcomplete", -15.0);
+        effect(w, "levelcomplete", kEat + 3);
     }
     {
         Wave w = make(0.4);
@@ -166,20 +166,20 @@ void effects()
             tone(
                 w, i * 0.18, 0.16, [](double u) { return 320 - 140 * u + 20 * std::sin(u * 40); },
                 env(0.6, 0.1, 0.4), 2);
-        effect(w, "yumyum", -18.0);
+        effect(w, "yumyum", kEat);
     }
     {
         Wave w = make(0.35);
         noise(
             w, 0, 0.35, [](double u) { return 0.9 * std::sin(M_PI * std::sqrt(u)) * (1 - u); }, 0.25, 4);
-        effect(w, "puff", -20.0);
+        effect(w, "puff", kEat - 2);
     }
     {
         Wave w = make(1.3);
         noise(w, 0, 1.3, decay(1.0, 4), 0.12, 5);
         noise(w, 0, 0.2, decay(0.6, 10), 0.8, 6);
         tone(w, 0, 1.0, sweep(70, 35), decay(0.6, 4));
-        effect(w, "explosion", -14.0);
+        effect(w, "explosion", kEat + 4);
     }
     {
         Wave w = make(0.8);
@@ -187,14 +187,14 @@ void effects()
             w, 0, 0.8, [](double u) { return 500 + 400 * std::sin(M_PI * u) + 25 * std::sin(u * 90); },
             env(0.5, 0.08, 0.35), 2);
         noise(w, 0, 0.8, env(0.06, 0.1, 0.3), 0.6, 7);
-        effect(w, "scream", -18.0);
+        effect(w, "scream", kEat);
     }
     {
         Wave w = make(0.8);
         tone(
             w, 0, 0.8, [](double u) { return 950 + 450 * std::sin(M_PI * u) + 35 * std::sin(u * 110); },
             env(0.45, 0.06, 0.35), 2);
-        effect(w, "womanscream", -18.0);
+        effect(w, "womanscream", kEat);
     }
     {
         Wave w = make(0.6);
@@ -204,37 +204,37 @@ void effects()
         tone(
             w, 0, 0.6, [](double u) { return 2 * (560 + 260 * std::sin(M_PI * u * 0.8) - 120 * u); },
             env(0.15, 0.2, 0.4));
-        effect(w, "cat", -18.0);
+        effect(w, "cat", kEat);
     }
     {  // a spark of energy eaten
         Wave w = make(0.25);
         tone(w, 0, 0.25, sweep(1500, 300), decay(0.5, 3), 1);
-        effect(w, "zap", -17.0);
+        effect(w, "zap", kEat + 1);
     }
     {  // a hunter bites
         Wave w = make(0.22);
         tone(w, 0, 0.2, sweep(140, 60), decay(0.8, 6));
         bandNoise(w, 0, 0.1, decay(0.5, 4), fixed(900), 0.8, 12);
-        effect(w, "chomp", -16.0);
+        effect(w, "chomp", kEat + 2);
     }
     {
         Wave w = make(0.15);
         noise(w, 0, 0.15, decay(0.7, 5), 0.7, 13);
         tone(w, 0, 0.15, sweep(900, 400), decay(0.3, 5));
-        effect(w, "spitsound", -19.0);
+        effect(w, "spitsound", kEat - 1);
     }
     {
         Wave w = make(0.35);
         tone(
             w, 0, 0.35, [](double u) { return 260 - 150 * u + 30 * std::sin(u * 60); }, env(0.6, 0.05, 0.5),
             2);
-        effect(w, "goohurt", -16.0);
+        effect(w, "goohurt", kEat + 2);
     }
     {
         Wave w = make(0.28);
         tone(w, 0, 0.28, sweep(220, 110), env(0.6, 0.1, 0.5));
         tone(w, 0.12, 0.08, sweep(700, 1100), env(0.2, 0.2, 0.6));
-        effect(w, "gulp", -18.0);
+        effect(w, "gulp", kEat);
     }
 }
 
