@@ -228,8 +228,8 @@ double PeakDb(const Sound& s)
 // full weight and 1 kHz and down almost none). A frame whose high frequencies stand kClickDb above
 // both the frames 14-34 ms before it and those 14-34 ms after it (past the coder's smearing of an
 // onset) is a click, unless they are more than 40 dB below the sound's loudest frame (the coder's
-// own small step where a file starts is about 50 dB below). Drums and crackles are noise that
-// lasts past the frame; a tone that starts with a step is not.
+// own small step where a file starts lies below that). Drums and crackles are noise that lasts
+// past the frame; a tone that starts with a step is not.
 const double kClickDb = 20.0;
 
 struct Click
@@ -246,13 +246,16 @@ std::vector<Click> Clicks(const Sound& s, bool loop, Click* worst)
     const size_t n = x.size(), frame = static_cast<size_t>(s.rate / 500);
     const size_t frames = n / frame;
     std::vector<double> high(frames), full(frames);
+    auto wrap = [](long i, size_t count)
+    {
+        return static_cast<size_t>((i % static_cast<long>(count) + static_cast<long>(count)) %
+                                   static_cast<long>(count));
+    };
     auto sample = [&](long i) -> double
     {
         if (i >= 0 && i < static_cast<long>(n))
             return x[static_cast<size_t>(i)];
-        return loop ? x[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) %
-                                            static_cast<long>(n))]
-                    : 0.0;
+        return loop ? x[wrap(i, n)] : 0.0;
     };
     for (size_t k = 0; k < frames; ++k)
     {
@@ -276,8 +279,7 @@ std::vector<Click> Clicks(const Sound& s, bool loop, Click* worst)
             if (k >= 0 && k < static_cast<long>(frames))
                 sum += high[static_cast<size_t>(k)];
             else if (loop && frames)
-                sum += high[static_cast<size_t>((k % static_cast<long>(frames) + static_cast<long>(frames)) %
-                                                static_cast<long>(frames))];
+                sum += high[wrap(k, frames)];
         return sum / (to - from + 1);
     };
     std::vector<Click> clicks;
