@@ -248,43 +248,51 @@ TEST_F(ManagerTest, WithoutADeviceStreamsFailAndNothingIsRegistered)
     EXPECT_EQ(mManager->GetStreamCount(), 0u);
 }
 
-// Without a device the player is told once why the game is silent, and a failure that repeats
-// is written once: every play still tries its buffers (and fails, and plays nothing), the
-// failures are counted, and the count is written when the manager goes.
-TEST_F(ManagerTest, WithoutADeviceEachErrorIsWrittenOnceAndCountedAtTheEnd)
+// Without a device nothing is said when the manager opens, and every OpenAL check that fails
+// writes its line, however often the same failure comes: each play fails its checks afresh (its
+// buffers first), so kPlays plays write kPlays times the lines of one. Nothing is written when
+// the manager goes.
+TEST_F(ManagerTest, WithoutADeviceEveryFailedCheckWritesItsLine)
 {
     AddOgg("tick.ogg", qftest::MakeTone(440, 2205, 1, kRate));
     TSoundManager::SetDeviceOpener(&OpenNoDevice);
     ::testing::internal::CaptureStderr();
     mManager.reset(new TSoundManager);
-    const std::string opened = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(opened, "No sound device could be opened: running without sound\n");
     EXPECT_TRUE(mManager->Init(false));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     std::shared_ptr<TSound> sound = TSound::Get("tick.ogg", true, 0);
     ASSERT_TRUE(sound);
 
-    const int kPlays = 7;
-    ::testing::internal::CaptureStderr();
-    for (int i = 0; i < kPlays; ++i)
+    // The lines of one play, with and without looping, up to its kill.
+    auto play = [&](bool loop)
     {
-        std::shared_ptr<TSoundInstance> instance = sound->Play(i % 2 == 0);
-        ASSERT_TRUE(instance);
-        EXPECT_FALSE(instance->IsPlaying());
+        ::testing::internal::CaptureStderr();
+        std::shared_ptr<TSoundInstance> instance = sound->Play(loop);
+        EXPECT_TRUE(instance && !instance->IsPlaying());
         Passes();
-        instance->Kill();
-    }
-    const std::string playing = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(mManager->GetStreamCount(), 0u);
-    // One line per distinct error, each play's failure counted.
+        if (instance)
+            instance->Kill();
+        return ::testing::internal::GetCapturedStderr();
+    };
     const std::string line = "An OpenAL error was raised : 0x0000a004\n";
-    EXPECT_EQ(playing, line);
-    EXPECT_EQ(TOpenALErrorLog::Count(AL_INVALID_OPERATION), unsigned(kPlays));
+    for (bool loop : {false, true})
+    {
+        const std::string one = play(loop);
+        ASSERT_GE(one.size(), line.size());
+        EXPECT_EQ(one.compare(0, line.size(), line), 0) << one;  // the buffers' check comes first
+        for (size_t at = 0; at < one.size(); at += line.size())
+            EXPECT_EQ(one.compare(at, line.size(), line), 0) << one;
+        const int kPlays = 7;
+        std::string all;
+        for (int i = 0; i < kPlays; ++i)
+            all += play(loop);
+        EXPECT_EQ(all.size(), one.size() * kPlays) << "loop " << loop;
+    }
+    EXPECT_EQ(mManager->GetStreamCount(), 0u);
 
     ::testing::internal::CaptureStderr();
     mManager.reset();
-    const std::string closing = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(closing, "The OpenAL error 0x0000a004 was raised 7 times in all\n");
-    EXPECT_EQ(TOpenALErrorLog::Count(AL_INVALID_OPERATION), 0u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // With the real sound thread on the null output: sounds held in memory and streamed from the
