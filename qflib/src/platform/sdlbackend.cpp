@@ -192,6 +192,8 @@ SdlBackend::SdlBackend()
         else
         {
             mVideo = true;
+            // The event that ends a wait early (WakeWait); (Uint32)-1 when SDL has none left.
+            mWakeEvent = SDL_RegisterEvents(1);
         }
     }
     else
@@ -264,12 +266,24 @@ TBackend::EWaitResult SdlBackend::WaitEvent(TNativeEvent* out, unsigned timeoutM
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, remaining))
             return kWaitTimeout;
+        if (event.type == mWakeEvent)
+            return kWaitTimeout;
         if (Convert(event, out))
             return kWaitEvent;
         // Events of no interest do not count as an answer; keep waiting until the time-out.
         if (MonotonicMs() >= deadline)
             return kWaitTimeout;
     }
+}
+
+void SdlBackend::WakeWait()
+{
+    // SDL's queue takes events from any thread and wakes a wait under way.
+    if (!mVideo || mWakeEvent == uint32_t(-1))
+        return;
+    SDL_Event wake = {};
+    wake.type = mWakeEvent;
+    SDL_PushEvent(&wake);
 }
 
 uint32_t SdlBackend::GetModifiers()

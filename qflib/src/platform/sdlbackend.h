@@ -36,6 +36,7 @@ public:
     void SleepMs(unsigned ms) override;
 
     EWaitResult WaitEvent(TNativeEvent* out, unsigned timeoutMs) override;
+    void WakeWait() override;
     uint32_t GetModifiers() override;
     void GetMouse(int32_t* x, int32_t* y) override;
 
@@ -106,6 +107,7 @@ private:
     bool WaitUntilCoveringDisplay(unsigned timeoutMs);
 
     bool mVideo = false;
+    uint32_t mWakeEvent = uint32_t(-1);  // SDL's number for the wake-up event
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;                  // SDL_GLContext
     unsigned mWidth = 0, mHeight = 0;          // the display size the game draws at

@@ -89,6 +89,10 @@ public:
 
     // Events. Waits at most timeoutMs for the next native event.
     virtual EWaitResult WaitEvent(TNativeEvent* out, unsigned timeoutMs) = 0;
+    // Ends the WaitEvent under way, or else the next one, at once as a time-out. Any thread may
+    // call it (the sound thread does, when it leaves work for the main thread's pass); a backend
+    // that cannot be woken keeps the default, and its waits run their course.
+    virtual void WakeWait() {}
     // Current TEvent modifier bits (left shift 1, left control 2, left option 4).
     virtual uint32_t GetModifiers() = 0;
     // Current mouse position in window-content pixels.

@@ -251,6 +251,7 @@ void TSoundManager::StopStreamDelayed(std::shared_ptr<TSoundStream> stream)
     mData->mDelayedStops.push_back(stream);
     mData->mStreams.erase(it);
     StreamsChanged();
+    MainPassWork();
 }
 
 void TSoundManager::AppActivate(bool active)
@@ -301,6 +302,8 @@ void TSoundManager::InternalHandleNotifications(bool)
 void TSoundManager::HandleNotifications()
 {
     TSoundLock lock(SoundManagerMutex::mMutex);
+    // Work is noted under this lock, so this pass takes everything noted before it.
+    mNotificationsPending.store(false);
     if (!mData)
         return;
     std::vector<std::shared_ptr<TSoundStream>> delayed;
@@ -312,6 +315,19 @@ void TSoundManager::HandleNotifications()
         std::shared_ptr<TSoundStream> stream = mData->mStreams[i];
         stream->ReportChainStep();
     }
+}
+
+void TSoundManager::MainPassWork()
+{
+    TSoundLock lock(SoundManagerMutex::mMutex);
+    if (!mNotificationsPending.exchange(true) && mWaker)
+        mWaker();
+}
+
+void TSoundManager::SetNotificationWaker(std::function<void()> waker)
+{
+    TSoundLock lock(SoundManagerMutex::mMutex);
+    mWaker = std::move(waker);
 }
 
 void TSoundManager::SetPassSleep(TPassSleep sleep)

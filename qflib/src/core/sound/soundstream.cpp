@@ -484,6 +484,9 @@ void TSoundStream::AdvanceStream()
     mNotify = mNextNotify;
     mNextNotify.reset();
     mNoticeGiven = false;
+    // The step is told on the main thread, by its next pass.
+    if (mManager)
+        mManager->MainPassWork();
 }
 
 bool TSoundStream::SetNextStreamInfo(std::shared_ptr<TStreamNotify> notify, TStreamSpooler* spooler)

@@ -2,6 +2,7 @@
 // application activation, and completion reported by the sound thread.
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -293,6 +294,80 @@ TEST_F(ManagerTest, WithoutADeviceEveryFailedCheckWritesItsLine)
     ::testing::internal::CaptureStderr();
     mManager.reset();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// Work for the main thread's pass (a chain step to report, a stream to release there) marks
+// the pass as pending and calls the platform's waker once, from whichever thread made the
+// work; more work before the pass wakes nobody again, and the pass takes all of it.
+TEST_F(ManagerTest, WorkForTheMainThreadsPassWakesItOnce)
+{
+    MakeLoopbackManager();
+    std::atomic<int> wakes{0};
+    mManager->SetNotificationWaker([&] { ++wakes; });
+    AddOgg("first.ogg", qftest::MakeTone(441, 2000, 1, kRate));  // streamed: ends in one buffer
+    AddOgg("then.ogg", qftest::MakeTone(661, 2000, 1, kRate));
+    AddOgg("blip.ogg", qftest::MakeTone(880, 2000, 1, kRate));
+    std::shared_ptr<TSound> first = TSound::Get("first.ogg", false, 0);
+    std::shared_ptr<TSound> then = TSound::Get("then.ogg", false, 0);
+    std::shared_ptr<TSound> blip = TSound::Get("blip.ogg", true, 0);
+    RecordingCallBack callback;
+
+    // Sound-thread passes until the pass has work; how many it took (0: none came).
+    auto soundPassesUntilWork = [&]
+    {
+        for (int pass = 1; pass <= 50; ++pass)
+        {
+            Render(512);
+            mManager->InternalHandleNotifications(true);
+            if (mManager->NotificationsPending())
+                return pass;
+        }
+        return 0;
+    };
+    EXPECT_FALSE(mManager->NotificationsPending());
+
+    // A chain step, made by the sound thread's pass, told by the main thread's.
+    std::shared_ptr<TSoundInstance> chained = first->Play(false);
+    ASSERT_TRUE(chained);
+    chained->SetCompleteAction(&callback, then);
+    EXPECT_GT(soundPassesUntilWork(), 0) << "the chain step";
+    EXPECT_EQ(wakes.load(), 1);
+    EXPECT_EQ(callback.Count(), 0);
+    mManager->InternalHandleNotifications(true);
+    EXPECT_EQ(wakes.load(), 1) << "still pending: nobody is woken twice";
+    mManager->HandleNotifications();
+    EXPECT_FALSE(mManager->NotificationsPending());
+    EXPECT_EQ(callback.Count(), 1);  // the join
+
+    // A sound nobody holds any more ends: the sound thread leaves its stream to the main thread.
+    blip->Play(false);  // the instance is dropped at once
+    EXPECT_GT(soundPassesUntilWork(), 0) << "the finished sound";
+    EXPECT_EQ(wakes.load(), 2);
+    EXPECT_EQ(mManager->GetDelayedStopCount(), 1u);
+    mManager->HandleNotifications();
+    EXPECT_FALSE(mManager->NotificationsPending());
+    EXPECT_EQ(mManager->GetDelayedStopCount(), 0u);
+
+    // A stop with a delay, made on the main thread.
+    std::shared_ptr<TSoundInstance> held = blip->Play(true);
+    ASSERT_TRUE(held && held->mStream);
+    EXPECT_FALSE(mManager->NotificationsPending());
+    {
+        TSoundLock lock(SoundManagerMutex::mMutex);
+        held->mStream->Kill(true);
+    }
+    EXPECT_TRUE(mManager->NotificationsPending());
+    EXPECT_EQ(wakes.load(), 3);
+    mManager->HandleNotifications();
+    EXPECT_FALSE(mManager->NotificationsPending());
+    EXPECT_EQ(mManager->GetDelayedStopCount(), 0u);
+
+    // Nothing for the main thread: passes come and go without a wake.
+    Render(512);
+    mManager->InternalHandleNotifications(true);
+    EXPECT_FALSE(mManager->NotificationsPending());
+    EXPECT_EQ(wakes.load(), 3);
+    chained->Kill();
 }
 
 // With the real sound thread on the null output: sounds held in memory and streamed from the
