@@ -116,8 +116,9 @@ public:
     virtual void MakeCurrent() = 0;
     virtual void SetSwapInterval(int interval) = 0;
     virtual void SwapBuffers() = 0;
-    // Whether the back buffer keeps its contents across a swap (OpenGL leaves them undefined;
-    // a software driver that copies the back buffer into the window keeps them). Backends that
+    // Whether the back buffer holds the frame the last swap showed, so that the next frame may
+    // redraw only what changed in it (OpenGL leaves it undefined after a swap; the driver's word
+    // or a check on the window can say otherwise). Asked before each frame. Backends that
     // cannot tell keep the default.
     virtual bool KeepsBackBuffer() { return false; }
     virtual void GetDesktopSize(unsigned* width, unsigned* height) = 0;
