@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -466,6 +467,13 @@ void DrawFrame(SdlBackend& backend, TGLDisplayHandler& handler, const std::vecto
     glFinish();
 }
 
+// A display handler drawing width x height, the whole of it open to drawing.
+void SetDisplayOf(TGLDisplayHandler& handler, int width, int height)
+{
+    handler.SetDisplay(width, height, false, false, false, false);
+    handler.SetClipRectangle(TURect(0, 0, width, height));
+}
+
 // Pixels of a shown picture (0xRRGGBB, row 0 on top) that are not what the fills paint.
 int WrongPixels(const std::vector<uint32_t>& shown, int width, int height, const std::vector<TFill>& fills)
 {
@@ -483,6 +491,41 @@ int WrongPixels(const std::vector<uint32_t>& shown, int width, int height, const
         }
     return wrong;
 }
+
+// What the X server shows in the backend's current window, read through a connection of the
+// test's own once every request of the window's connection has been carried out.
+class TServerView
+{
+public:
+    explicit TServerView(const OwnXServer& server) : mOwn(XOpenDisplay(server.Name().c_str()))
+    {
+        SDL_VERSION(&mInfo.version);
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        mKnown = mOwn && window && SDL_GetWindowWMInfo(window, &mInfo);
+    }
+    ~TServerView()
+    {
+        if (mOwn)
+            XCloseDisplay(mOwn);
+    }
+    TServerView(const TServerView&) = delete;
+    TServerView& operator=(const TServerView&) = delete;
+
+    bool Known() const { return mKnown; }
+    Display* Own() const { return mOwn; }
+    unsigned long Window() const { return mInfo.info.x11.window; }
+    // The window's top-left width x height pixels, 0xRRGGBB, row 0 on top.
+    std::vector<uint32_t> Shown(int width, int height)
+    {
+        XSync(mInfo.info.x11.display, False);
+        return WindowPixels(mOwn, Window(), width, height);
+    }
+
+private:
+    Display* mOwn;
+    SDL_SysWMinfo mInfo;
+    bool mKnown = false;
+};
 
 }  // namespace
 
@@ -507,36 +550,25 @@ TEST(SdlNoWindowManagerTest, EveryFrameIsSwappedWholeIntoTheWindow)
     ASSERT_TRUE(backend.CreateWindow("swaps", kW, kH, &error)) << error;
     backend.ShowWindow();
     EXPECT_TRUE(backend.KeepsBackBuffer()) << "a software driver's swap on X keeps the back buffer";
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    ASSERT_NE(window, nullptr);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
-    Display* own = XOpenDisplay(server.Name().c_str());
-    ASSERT_NE(own, nullptr);
-    const unsigned long xwindow = info.info.x11.window;
-    auto shownNow = [&](int w, int h)
-    {
-        XSync(info.info.x11.display, False);
-        return WindowPixels(own, xwindow, w, h);
-    };
+    TServerView view(server);
+    ASSERT_TRUE(view.Known());
+    auto shownNow = [&](int w, int h) { return view.Shown(w, h); };
     // Paints the window green from the X server's side, as a window system that lost the
     // picture leaves it.
     auto spoil = [&]()
     {
-        GC gc = XCreateGC(own, xwindow, 0, nullptr);
-        XSetForeground(own, gc, 0x00FF00);
-        XFillRectangle(own, xwindow, gc, 0, 0, kW * 2, kH * 2);
-        XFreeGC(own, gc);
-        XSync(own, False);
+        GC gc = XCreateGC(view.Own(), view.Window(), 0, nullptr);
+        XSetForeground(view.Own(), gc, 0x00FF00);
+        XFillRectangle(view.Own(), view.Window(), gc, 0, 0, kW * 2, kH * 2);
+        XFreeGC(view.Own(), gc);
+        XSync(view.Own(), False);
     };
 
     TBackendHost host(&backend);
     SetRenderHost(&host);
     {
         TGLDisplayHandler handler;
-        handler.SetDisplay(kW, kH, false, false, false, false);
-        handler.SetClipRectangle(TURect(0, 0, kW, kH));
+        SetDisplayOf(handler, kW, kH);
         const std::vector<TFill> red = {{0, 0, kW, kH, 0xFF0000}};
         const std::vector<TFill> redBlue = {{0, 0, kW, kH, 0xFF0000}, {8, 4, 24, 12, 0x0000FF}};
         struct Step
@@ -581,7 +613,6 @@ TEST(SdlNoWindowManagerTest, EveryFrameIsSwappedWholeIntoTheWindow)
         EXPECT_EQ(WrongPixels(shownNow(kW, kH), kW, kH, redBlue), 0);
     }
     SetRenderHost(nullptr);
-    XCloseDisplay(own);
 }
 
 namespace
@@ -632,7 +663,7 @@ void CountedSwap(SDL_Window* window)
     ++gSwaps;
     SDL_GL_SwapWindow(window);
 }
-void CountedSwapThroughThreeBuffers(SDL_Window* window)
+void CountedTurns(SDL_Window* window)
 {
     ++gSwaps;
     SwapThroughThreeBuffers(window);
@@ -659,20 +690,35 @@ public:
     ~TRendererNamed() { unsetenv("force_gl_renderer"); }
 };
 
+// The backend's swaps on the test's own X server, SDL pointed at it; the real swap comes back
+// at the end.
+class SdlSwapOnXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        ASSERT_TRUE(mServer.Start(&why)) << why;
+        mOnServer = std::make_unique<TSdlOnServer>(mServer);
+        PinGlDriverLibraries();
+    }
+    void TearDown() override
+    {
+        SdlBackend::SetSwapDriver(nullptr);
+        mOnServer.reset();
+    }
+    OwnXServer mServer;
+    std::unique_ptr<TSdlOnServer> mOnServer;
+};
+
 }  // namespace
 
 // A driver that names itself after the software rasteriser it runs on but shows frames through
 // buffers taking turns: the back buffer after a swap holds an older frame. The check at start-up
 // sees that, so every frame goes whole into the back buffer, and the window shows each frame
 // exactly, whether it changed much, a little or not at all.
-TEST(SdlNoWindowManagerTest, AWindowWhoseSwapsHandBackOlderFramesIsGivenWholeFrames)
+TEST_F(SdlSwapOnXTest, AWindowWhoseSwapsHandBackOlderFramesIsGivenWholeFrames)
 {
-    OwnXServer server;
-    std::string why;
-    if (!server.Start(&why))
-        GTEST_FAIL() << why;
-    const TSdlOnServer onServer(server);
-    PinGlDriverLibraries();
     const TRendererNamed zinkLike("zink (llvmpipe (LLVM 15.0.6, 256 bits))");
     const TSwapDriver turns = {&QueryGlxSwapReport, &QueryGlxBackBufferAge, &SwapThroughThreeBuffers};
     SdlBackend::SetSwapDriver(&turns);
@@ -688,18 +734,14 @@ TEST(SdlNoWindowManagerTest, AWindowWhoseSwapsHandBackOlderFramesIsGivenWholeFra
         ASSERT_NE(renderer, nullptr);
         EXPECT_EQ(std::string(renderer).compare(0, 15, "zink (llvmpipe "), 0) << renderer;
         EXPECT_FALSE(backend.KeepsBackBuffer());
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
-        Display* own = XOpenDisplay(server.Name().c_str());
-        ASSERT_NE(own, nullptr);
+        TServerView view(mServer);
+        ASSERT_TRUE(view.Known());
 
         TBackendHost host(&backend);
         SetRenderHost(&host);
         {
             TGLDisplayHandler handler;
-            handler.SetDisplay(kW, kH, false, false, false, false);
-            handler.SetClipRectangle(TURect(0, 0, kW, kH));
+            SetDisplayOf(handler, kW, kH);
             const std::vector<TFill> red = {{0, 0, kW, kH, 0xFF0000}};
             const std::vector<TFill> blueBox = {{0, 0, kW, kH, 0xFF0000}, {8, 4, 24, 12, 0x0000FF}};
             const std::vector<TFill> greenBox = {{0, 0, kW, kH, 0xFF0000}, {200, 50, 240, 90, 0x00FF00}};
@@ -709,30 +751,20 @@ TEST(SdlNoWindowManagerTest, AWindowWhoseSwapsHandBackOlderFramesIsGivenWholeFra
             for (const std::vector<TFill>* fills : frames)
             {
                 DrawFrame(backend, handler, *fills);
-                XSync(info.info.x11.display, False);
-                EXPECT_EQ(WrongPixels(WindowPixels(own, info.info.x11.window, kW, kH), kW, kH, *fills), 0)
-                    << "frame " << n;
+                EXPECT_EQ(WrongPixels(view.Shown(kW, kH), kW, kH, *fills), 0) << "frame " << n;
                 ++n;
             }
             EXPECT_EQ(host.mSwaps, n);
         }
         SetRenderHost(nullptr);
-        XCloseDisplay(own);
     }
-    SdlBackend::SetSwapDriver(nullptr);
 }
 
 // Whether the back buffer holds the last frame shown: the driver's word where it gives one (its
 // swap method, or the buffer's age before each frame), otherwise what a few swaps of the
 // window, before it is shown, make of it.
-TEST(SdlNoWindowManagerTest, TheDriversWordOrACheckOnTheWindowSaysWhetherTheBackBufferIsKept)
+TEST_F(SdlSwapOnXTest, TheDriversWordOrACheckOnTheWindowSaysWhetherTheBackBufferIsKept)
 {
-    OwnXServer server;
-    std::string why;
-    if (!server.Start(&why))
-        GTEST_FAIL() << why;
-    const TSdlOnServer onServer(server);
-    PinGlDriverLibraries();
     struct Case
     {
         const char* what;
@@ -742,32 +774,15 @@ TEST(SdlNoWindowManagerTest, TheDriversWordOrACheckOnTheWindowSaysWhetherTheBack
         int checkSwaps;              // made by the window's check
         std::vector<bool> kept;      // the answer before each frame
     };
+    // The driver's swap method (copy: kept; exchange: another buffer), the age it tells, or
+    // nothing, over a swap that keeps the back buffer or one that hands back older frames.
+    using R = TSwapReport;
     const Case cases[] = {
-        {"the swap method says kept", {TSwapReport::kKept, false}, &CountedSwap, {}, 0, {true, true}},
-        {"the swap method says another buffer",
-         {TSwapReport::kNotKept, false},
-         &CountedSwap,
-         {},
-         0,
-         {false, false}},
-        {"the age, told before each frame",
-         {TSwapReport::kUnsaid, true},
-         &CountedSwap,
-         {0, 1, 2, 3, 1},
-         0,
-         {false, true, false, false, true}},
-        {"nothing said, and the back buffer stays",
-         {TSwapReport::kUnsaid, false},
-         &CountedSwap,
-         {},
-         3,
-         {true, true}},
-        {"nothing said, and older frames come back",
-         {TSwapReport::kUnsaid, false},
-         &CountedSwapThroughThreeBuffers,
-         {},
-         3,
-         {false, false}},
+        {"copy", {R::kKept, false}, &CountedSwap, {}, 0, {true, true}},
+        {"exchange", {R::kNotKept, false}, &CountedSwap, {}, 0, {false, false}},
+        {"ages", {R::kUnsaid, true}, &CountedSwap, {0, 1, 2, 3, 1}, 0, {false, true, false, false, true}},
+        {"nothing said, buffer kept", {R::kUnsaid, false}, &CountedSwap, {}, 3, {true, true}},
+        {"nothing said, older frames", {R::kUnsaid, false}, &CountedTurns, {}, 3, {false, false}},
     };
     for (const Case& c : cases)
     {
@@ -791,6 +806,5 @@ TEST(SdlNoWindowManagerTest, TheDriversWordOrACheckOnTheWindowSaysWhetherTheBack
             }
             EXPECT_EQ(answers, c.kept) << c.what;
         }
-        SdlBackend::SetSwapDriver(nullptr);
     }
 }

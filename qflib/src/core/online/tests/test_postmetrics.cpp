@@ -137,17 +137,13 @@ TEST_F(PostMetricsTest, RecordsAnsweredWithSuccessAreNeverSentAgain)
     for (const Case& c : cases)
     {
         WriteFile("user/metrics.txt", records);
-        TLoopServer server(
-            [&](const TLoopRequest&)
-            {
-                TLoopReply r;
-                r.code = c.code;
-                r.kind = c.kind;
-                r.declaredLength = c.declaredLength;
-                r.head = c.head;
-                r.body = "accepted";
-                return r;
-            });
+        TLoopReply reply;
+        reply.code = c.code;
+        reply.kind = c.kind;
+        reply.declaredLength = c.declaredLength;
+        reply.head = c.head;
+        reply.body = "accepted";
+        TLoopServer server([reply](const TLoopRequest&) { return reply; });
         PointAt(server);
         PostMetrics();
         EXPECT_FALSE(FileExists("user/metrics.txt")) << c.what;
