@@ -226,7 +226,27 @@ TEST_F(SavesTest, ALostSaveIsToldOnceWithItsCauseAndStep)
         EXPECT_FALSE(services::checkSave(Profiles::instance()->writeXML(), "profiles"));
         lines = failing.log;
     }
+    // One line, without a line end of its own (which would leave a blank line after it).
     ASSERT_EQ(lines.size(), 1u) << lines.front();
-    EXPECT_EQ(lines[0], "The profiles could not be saved: " + kFull + " (writing " + UserPath("profiles.xml") + ")");
+    EXPECT_EQ(lines[0],
+              "The profiles could not be saved: " + kFull + " (writing " + UserPath("profiles.xml") + ")");
     EXPECT_FALSE(UserFileExists("profiles.xml"));
+
+    // Over a whole file whose backup is older: the backup that cannot be kept on the way adds
+    // no line; the one line is still the save's.
+    ASSERT_TRUE(Profiles::instance()->writeXML().Ok());
+    Profiles::instance()->addProfile("Bob");
+    ASSERT_TRUE(Profiles::instance()->writeXML().Ok());
+    Profiles::instance()->addProfile("Cy");
+    ASSERT_TRUE(Profiles::instance()->writeXML().Ok());
+    WriteUserFile("profiles.xml.bak", "<profiles active=\"\"></profiles>");
+    Profiles::instance()->addProfile("Di");
+    {
+        FailingSaves failing;
+        EXPECT_FALSE(services::checkSave(Profiles::instance()->writeXML(), "profiles"));
+        lines = failing.log;
+    }
+    ASSERT_EQ(lines.size(), 1u) << lines.front();
+    EXPECT_EQ(lines[0],
+              "The profiles could not be saved: " + kFull + " (writing " + UserPath("profiles.xml") + ")");
 }
