@@ -37,10 +37,18 @@ LOCK_LINE = ('wombixomnivora: the game is already running with the save folder %
 STARTED = 'wombixomnivora, version'
 
 
+RUNNING = []  # the games started and not yet ended, stopped when a check fails
+
+
 def fail(message, log=None):
     if log:
         print(log)
     print('FAIL: ' + message)
+    for game in list(RUNNING):
+        if game.proc.poll() is None:
+            game.proc.kill()
+            game.proc.wait()
+        game.finish()
     sys.exit(1)
 
 
@@ -67,6 +75,7 @@ class Game:
         self.log_file = open(self.log_path, 'wb')
         self.proc = subprocess.Popen((prefix or []) + [game], env=env or game_env(user, leaks),
                                      stdout=self.log_file, stderr=subprocess.STDOUT, cwd=cwd)
+        RUNNING.append(self)
 
     def log(self):
         with open(self.log_path, 'rb') as f:
@@ -110,6 +119,8 @@ class Game:
         return status, self.finish()
 
     def finish(self):
+        if self in RUNNING:
+            RUNNING.remove(self)
         self.log_file.close()
         log = self.log()
         os.remove(self.log_path)
