@@ -1,6 +1,7 @@
 // The file layer over temporary asset and user trees: name translation, precedence, the mask
 // file, prefixes and their refusals, memory files, deletion, iteration and atomic saves.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -586,8 +587,9 @@ TEST(FileFolders, RelativeOverridesAreTakenFromTheFolderTheProgramStartedIn)
 {
     const std::string start = S(TFile::StartFolder());
     ASSERT_FALSE(start.empty());
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    // Where this process is now (a folder an earlier test removed, maybe), to come back to.
+    const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(here, 0);
     TScratchDir dir;
     ASSERT_NE(dir.Path(), start);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
@@ -617,7 +619,8 @@ TEST(FileFolders, RelativeOverridesAreTakenFromTheFolderTheProgramStartedIn)
     unsetenv("ZESTKIT_USER_DIR");
     unsetenv("ZESTKIT_COMMON_DIR");
     unsetenv("ZESTKIT_DESKTOP_DIR");
-    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(fchdir(here), 0);
+    close(here);
     EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{}) << "naming a folder makes nothing";
 }
 
