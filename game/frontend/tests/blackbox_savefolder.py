@@ -127,6 +127,13 @@ class Game:
         return log
 
 
+def play_once(game, user, what, **options):
+    """A start that reads the saved files, then a quit that saves them; the log."""
+    run = Game(game, user, **options)
+    run.wait_started(what)
+    return run.quit(what)
+
+
 def write(folder, files):
     for name, data in files.items():
         with open(os.path.join(folder, name), 'wb') as f:
@@ -169,6 +176,17 @@ def scratch():
     return tempfile.mkdtemp(prefix='wombix-savefolder-')
 
 
+def in_save_folder(what, files, check):
+    """check(folder) on a new save folder holding the files; the folder goes afterwards."""
+    user = scratch()
+    try:
+        write(user, files)
+        check(user)
+    finally:
+        shutil.rmtree(user, ignore_errors=True)
+    print('ok: ' + what)
+
+
 def kills_inside_the_restore(game):
     """Killed at each step of a restore (held there by strace), or at moments of the start: the
     file or its restored version is always there beside the whole backup, and the next start
@@ -195,53 +213,46 @@ def kills_inside_the_restore(game):
             files.update({'levelprogress.xml': PROGRESS, 'profiles.xml': PROFILES[:20],
                           'profiles.xml.bak': PROFILES})
             del files['levelprogress.xml.bak']
-        user = scratch()
-        try:
-            write(user, files)
-            if kind == 'time':
-                run = Game(game, user, leaks=False)
-                time.sleep(when)
-                run.proc.kill()
-                run.wait(what)
-            else:
-                held = Game(game, user, leaks=False,
-                            prefix=[strace, '-f', '-qq', '-o', '/dev/null', '-e', 'trace=' + call,
-                                    '-e', 'inject=%s:signal=KILL:when=%d' % (call, when)])
-                status, log = held.wait(what)
-                if status != -signal.SIGKILL and status != 128 + signal.SIGKILL:
-                    fail('%s: the game was not stopped there (status %s)' % (what, status), log)
-            # At every moment of a restore the file (damaged or restored) is there beside its
-            # whole backup.
-            for name in ('levelprogress.xml', 'profiles.xml'):
-                if not os.path.isfile(os.path.join(user, name)):
-                    fail('%s: %s is missing beside its backup' % (what, name))
-            nxt = Game(game, user)
-            nxt.wait_started(what)
-            nxt.quit(what + ', then started again')
-            check_progress_kept(user, what)
-            leftovers = [n for n in os.listdir(user) if n.startswith('.save-')]
-            if leftovers:
-                fail('%s: temporary files left: %s' % (what, leftovers))
-        finally:
-            shutil.rmtree(user, ignore_errors=True)
-        print('ok: ' + what)
+        in_save_folder(what, files, lambda user: kill_then_start_again(game, strace, what, kind, call, when, user))
+
+
+def kill_then_start_again(game, strace, what, kind, call, when, user):
+    if kind == 'time':
+        run = Game(game, user, leaks=False)
+        time.sleep(when)
+        run.proc.kill()
+        run.wait(what)
+    else:
+        held = Game(game, user, leaks=False,
+                    prefix=[strace, '-f', '-qq', '-o', '/dev/null', '-e', 'trace=' + call,
+                            '-e', 'inject=%s:signal=KILL:when=%d' % (call, when)])
+        status, log = held.wait(what)
+        if status != -signal.SIGKILL and status != 128 + signal.SIGKILL:
+            fail('%s: the game was not stopped there (status %s)' % (what, status), log)
+    # At every moment of a restore the file (damaged or restored) is there beside its whole
+    # backup.
+    for name in ('levelprogress.xml', 'profiles.xml'):
+        if not os.path.isfile(os.path.join(user, name)):
+            fail('%s: %s is missing beside its backup' % (what, name))
+    play_once(game, user, what + ', then started again')
+    check_progress_kept(user, what)
+    leftovers = [n for n in os.listdir(user) if n.startswith('.save-')]
+    if leftovers:
+        fail('%s: temporary files left: %s' % (what, leftovers))
 
 
 def a_file_removed_by_hand(game):
     what = 'a file removed by hand beside its whole backup'
-    user = scratch()
-    try:
-        write(user, {'levelprogress.xml.bak': PROGRESS, 'profiles.xml': PROFILES, 'options.xml': OPTIONS})
-        run = Game(game, user)
-        run.wait_started(what)
-        log = run.quit(what)
+
+    def check(user):
+        log = play_once(game, user, what)
         expected = 'Restored %s from its backup (the file was missing)' % os.path.join(user, 'levelprogress.xml')
         if log.count(expected) != 1:
             fail('%s: not one line "%s"' % (what, expected), log)
         check_progress_kept(user, what)
-    finally:
-        shutil.rmtree(user, ignore_errors=True)
-    print('ok: ' + what)
+
+    in_save_folder(what, {'levelprogress.xml.bak': PROGRESS, 'profiles.xml': PROFILES, 'options.xml': OPTIONS},
+                   check)
 
 
 def two_copies(game):
@@ -283,9 +294,7 @@ def two_copies(game):
         killed.wait('a copy killed')
         if not os.path.isfile(os.path.join(user, '.lock')):
             fail('the lock file of the save folder was not made')
-        after = Game(game, user)
-        after.wait_started('a copy started after one was killed')
-        after.quit('a copy started after one was killed')
+        play_once(game, user, 'a copy started after one was killed')
         check_progress_kept(user, 'a copy started after one was killed')
         print('ok: the lock of a killed copy does not stop the next start')
     finally:
@@ -296,22 +305,9 @@ def two_copies(game):
 def unlisted_records(game):
     """Ann has results, Cy none; the list lost Bob, whose two wins are in the progress file."""
     what = 'records under a name the profile list lacks'
-    user = scratch()
-    try:
-        write(user, {
-            'options.xml': OPTIONS,
-            'profiles.xml': b'<profiles active="Ann"><profile name="Ann"></profile>'
-                            b'<profile name="Cy"></profile></profiles>\n',
-            'levelprogress.xml':
-                b'<levelprogress><profile name="Ann"><normal><level name="level01.xml" completed="true" '
-                b'time="41"></level></normal><timeattack></timeattack><endurance></endurance></profile>'
-                b'<profile name="Bob"><normal><level name="level02.xml" completed="true" time="52"></level>'
-                b'<level name="level03.xml" completed="true" time="63"></level></normal><timeattack>'
-                b'</timeattack><endurance></endurance></profile></levelprogress>\n',
-        })
-        run = Game(game, user)
-        run.wait_started(what)
-        log = run.quit(what)
+
+    def check(user):
+        log = play_once(game, user, what)
         if 'again' in log:
             fail('%s: a log line gives the records to another name' % what, log)
         if log.count('Added "Bob" to the profiles: it has records in the level progress') != 1:
@@ -325,9 +321,18 @@ def unlisted_records(game):
             fail("%s: Bob's wins are not his" % what, progress)
         if 'level0' in records.get('Cy', '') or 'level01.xml' not in records.get('Ann', ''):
             fail("%s: Cy or Ann holds what is not theirs" % what, progress)
-    finally:
-        shutil.rmtree(user, ignore_errors=True)
-    print('ok: ' + what)
+
+    in_save_folder(what, {
+        'options.xml': OPTIONS,
+        'profiles.xml': b'<profiles active="Ann"><profile name="Ann"></profile>'
+                        b'<profile name="Cy"></profile></profiles>\n',
+        'levelprogress.xml':
+            b'<levelprogress><profile name="Ann"><normal><level name="level01.xml" completed="true" '
+            b'time="41"></level></normal><timeattack></timeattack><endurance></endurance></profile>'
+            b'<profile name="Bob"><normal><level name="level02.xml" completed="true" time="52"></level>'
+            b'<level name="level03.xml" completed="true" time="63"></level></normal><timeattack>'
+            b'</timeattack><endurance></endurance></profile></levelprogress>\n',
+    }, check)
 
 
 def relative_save_folder(game):
@@ -338,9 +343,7 @@ def relative_save_folder(game):
     stray = os.path.join(resources, 'mysaves-blackbox')
     try:
         env = game_env('mysaves-blackbox')
-        run = Game(game, None, env=env, cwd=start)
-        run.wait_started(what)
-        run.quit(what)
+        play_once(game, None, what, env=env, cwd=start)
         for name in ('options.xml', 'levelprogress.xml', 'profiles.xml', '.lock'):
             if not os.path.isfile(os.path.join(start, 'mysaves-blackbox', name)):
                 fail('%s: %s is not in the folder named from where the game was started' % (what, name))
