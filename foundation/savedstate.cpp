@@ -378,10 +378,16 @@ eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
     // file made earlier in a folder that is read-only now is still locked, read-only.
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    int error = errno;
+    if (fd < 0 && (error == EACCES || error == EROFS || error == EPERM))
+    {
         fd = open(path.c_str(), O_RDONLY | flags);
+        // No lock file to open either: why none could be made is the news.
+        if (fd < 0 && errno != ENOENT)
+            error = errno;
+    }
     if (fd < 0)
-        return unlocked(path + ": " + strerror(errno));
+        return unlocked(path + ": " + strerror(error));
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
         close(fd);
@@ -389,7 +395,7 @@ eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
-        const int error = errno;
+        error = errno;
         close(fd);
         if (error == EWOULDBLOCK)
             return kSaveFolderInUse;
