@@ -22,6 +22,8 @@ import sys
 import tempfile
 import time
 
+# The shared helpers come from the other black-box test, without a bytecode cache in the sources.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_saves import SUPPRESSIONS, gl_driver_libraries, whole_xml  # noqa: E402
 
