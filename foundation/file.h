@@ -197,6 +197,7 @@ private:
 };
 
 // An open folder listing; never returns "." or "..". Folders are skipped when isFolder is null.
+// A folder is an entry of the folder type: a symbolic link never is one.
 class TDirectorySearch
 {
 public:

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -687,23 +688,42 @@ TEST(FileFolders, FirstSaveMakesTheMissingFoldersPrivate)
     TFile::ShutDownFileSystem();
 }
 
-TEST_F(FileLayer, SymbolicLinkLoopsAreNotFollowed)
+// The scan tells a folder by the type its directory entry gives, and a symbolic link's entry is
+// a link, never a folder: no link is followed, so no loop can be walked. A link is registered
+// under its own name like any other entry that is no folder; opening it reads what it leads to
+// when that is a regular file, and fails otherwise.
+TEST_F(FileLayer, TheScanFollowsNoSymbolicLink)
 {
     mDir.Write("assets/real/inside.txt", "in");
     ASSERT_EQ(symlink(".", (mDir / "assets/real/self").c_str()), 0);
     ASSERT_EQ(symlink("..", (mDir / "assets/real/up").c_str()), 0);
     ASSERT_EQ(symlink((mDir / "assets/real").c_str(), (mDir / "assets/linked").c_str()), 0);
+    ASSERT_EQ(symlink("real/inside.txt", (mDir / "assets/alias.txt").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.txt", (mDir / "assets/gone.txt").c_str()), 0);
     TFile::ScanForResources();
-    EXPECT_EQ(ReadResource("real/inside.txt"), "in");
-    EXPECT_EQ(ReadResource("linked/inside.txt"), "in");  // a link to a folder is followed once
-    EXPECT_EQ(TFile::mResourceMap.count(str("real/self/inside.txt")), 0u);
-    EXPECT_LT(TFile::mResourceMap.size(), 20u);
+
+    std::set<std::string> keys;
+    for (const auto& entry : TFile::mResourceMap)
+    {
+        const std::string key = S(entry.first);
+        for (const char* watched : {"real/", "linked", "alias.txt", "gone.txt"})
+            if (key.compare(0, strlen(watched), watched) == 0)
+                keys.insert(key);
+    }
+    EXPECT_EQ(keys, std::set<std::string>(
+                        {"alias.txt", "gone.txt", "linked", "real/inside.txt", "real/self", "real/up"}));
+    const std::pair<const char*, const char*> reads[] = {
+        {"real/inside.txt", "in"}, {"alias.txt", "in"},   {"gone.txt", "<none>"},
+        {"linked", "<none>"},      {"real/up", "<none>"}, {"real/self", "<none>"},
+    };
+    for (const auto& read : reads)
+        EXPECT_EQ(ReadResource(read.first), read.second) << read.first;
 }
 
 // A new file is private to the user, like the folders made for it, whatever the umask allows
 // beyond that; a replaced plain file keeps its own permissions (without set-id bits); a file that
-// takes the place of a link takes nothing from what the link points to (a device everyone may
-// write, another file), and that target is left as it was.
+// takes the place of a link or a pipe takes nothing from it or from what the link points to (a
+// device everyone may write, another file), and that target is left as it was.
 TEST_F(FileLayer, NewFilesArePrivateAndReplacedOnesKeepTheirs)
 {
     mDir.Write("elsewhere.txt", "not a save");
@@ -739,6 +759,13 @@ TEST_F(FileLayer, NewFilesArePrivateAndReplacedOnesKeepTheirs)
         {"a link to /dev/null, umask 0", linkTo("/dev/null"), 0, 0600},
         {"a link to a file 0664", linkTo(mDir / "elsewhere.txt"), 022, 0600},
         {"a link to nowhere", linkTo(mDir / "nowhere.txt"), 022, 0600},
+        {"a pipe open to all",
+         [](const std::string& path)
+         {
+             ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+             ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+         },
+         0, 0600},
     };
     int n = 0;
     for (const Case& c : cases)
