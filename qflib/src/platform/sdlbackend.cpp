@@ -165,6 +165,16 @@ bool IsVideoDriverRequested(const char* driver)
     return false;
 }
 
+bool ShowMessageWithoutWindow(const char* title, const char* text)
+{
+    for (const char* driver : {"offscreen", "dummy", "evdev"})
+    {
+        if (IsVideoDriverRequested(driver))
+            return false;
+    }
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", text ? text : "", nullptr) == 0;
+}
+
 SdlBackend::SdlBackend()
 {
     // Our own handlers turn SIGINT and SIGTERM into the orderly quit path, with or without video.

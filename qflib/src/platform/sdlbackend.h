@@ -19,6 +19,10 @@ std::unique_ptr<TBackend> CreateSdlBackend();
 bool IsHeadlessVideoDriver(const char* driver);
 // Whether SDL_VIDEODRIVER (a comma-separated list) names this driver.
 bool IsVideoDriverRequested(const char* driver);
+// Shows a message in a box of its own before the program has a window (SDL need not run), and
+// returns once the player has closed it. Nothing is shown, and the result is false, when no
+// window system answers or a headless driver was asked for.
+bool ShowMessageWithoutWindow(const char* title, const char* text);
 
 union SDL_Event;
 struct SDL_Window;
