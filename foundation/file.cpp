@@ -159,7 +159,13 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         // The lock tells a start-up sweep that this temporary file belongs to a live save; it
         // goes with the descriptor, so a killed save leaves an unlocked file behind.
         flock(fd, LOCK_EX | LOCK_NB);
-        mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+        // A replaced plain file keeps its own permission bits (never set-id ones). A new file
+        // is private to the user, as the folders made for it are (0600, within the umask); so
+        // is one that takes the place of a link or of anything else: what a link points to (a
+        // device open to everyone, say) says nothing about the file that replaces the link.
+        struct stat own;
+        const bool replacesPlainFile = lstat(path, &own) == 0 && S_ISREG(own.st_mode);
+        mode_t perms = replacesPlainFile ? (own.st_mode & 0777) : (0600 & ~CurrentUmask());
         fchmod(fd, perms);
         mFile = fdopen(fd, "wb");
         if (!mFile)
@@ -518,17 +524,15 @@ bool TDirectorySearch::GetNextFile(str* name, bool* isFolder)
         }
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
             continue;
-        bool folder;
-        if (e->d_type == DT_DIR)
-            folder = true;
-        else if (e->d_type == DT_REG)
-            folder = false;
-        else
+        // A folder is what the entry's type says: a symbolic link is never one, whatever it
+        // leads to. File systems that leave the type unknown are asked about the entry itself
+        // (the link, not what it leads to).
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN)
         {
-            // Unknown types and symbolic links: ask the file system (links are followed).
             struct stat st;
-            std::string full = mPath + "/" + e->d_name;
-            folder = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            const std::string full = mPath + "/" + e->d_name;
+            folder = lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         if (folder && !isFolder)
             continue;

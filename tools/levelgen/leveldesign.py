@@ -1572,7 +1572,7 @@ LEVELS = [
           + swooper(c, "spider", 2.2, 4.5, [3, 30], [(960, -790), (930, -680), (880, -540)], 45, 180, 0.4, out=14)
           + swooper(c, "spider", 2.5, 5.0, [6, 34], [(960, 790), (930, 680), (880, 540)], 45, 190, 0.4, out=14)
           + swooper(c, "spider", 2.5, 5.0, [9, 22], [(-960, 790), (-930, 680), (-880, 540)], 45, 190, 0.4, out=14)),
-      show=["spider"], light="shade", marks=[mark("web", i, j) for i, j in ((0, 0), (7, 0), (0, 5), (7, 5))],
+      show=["spider"], light="afternoon", marks=[mark("web", i, j) for i, j in ((0, 0), (7, 0), (0, 5), (7, 5))],
       tip=("Spiders", "Spiders drop from the corners and bite a smaller goo: keep an eye on "
                             "the corners.", "spider")),
     L("bugs3.xml", "Beetles spit from a distance: keep moving while you eat your way through the mite colonies "
@@ -1709,7 +1709,7 @@ LEVELS = [
           + placed(c, "pea", laid_out(T4, TABLE4_SERVED, "pea"), 0.4, 0.9, spin=True)
           + placed(c, "grape", laid_out(T4, TABLE4_SERVED, "grape"), 0.8, 1.6, spin=True)
           + placed(c, "cookie", laid_out(T4, TABLE4_SERVED, "cookie"), 2.2, 2.8, spin=True)),
-      growth=0.4, food=0, show=["crumb", "pea"], laid=True, light="overcast",
+      growth=0.4, food=0, show=["crumb", "pea"], laid=True, light="noon",
       marks=[mark("plate", i, j) for i, j in TABLE4_PLATES] + [mark("saucer", 1, 1), mark("saucer", 3, 1)],
       tip=("Clear the table", "Nothing more comes: eat every last thing on the plates, cookies too.", "cookie")),
     L("table5.xml", "Grapes hide behind the teacups: chase them round the cups, and slide along the cups yourself; "
@@ -1753,7 +1753,7 @@ LEVELS = [
                   0.15, 0.45, again=[6, 12, 18, 24, 30], rest="graze", speed=5, spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
           + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
-      show=["fork"], light="overcast",
+      show=["fork"], light="shade",
       marks=[mark("runner", i, j) for j in (0, 2, 4) for i in range(T6.cols)],
       tip=("The cutlery drawer", "Forks sweep across in rows at set times. Eat between the rows and step aside when "
            "they come.", "fork")),
@@ -1810,7 +1810,7 @@ LEVELS = [
                  for x, ph in ((-750, 0.0), (-250, 0.5), (250, 0.25), (750, 0.75))), [])
           + swarm(c, "minnow", *lad(c, 0.5), rate=1.0, live=14, speed=80, sides="lr", fl=170, avoid=["pike"])
           + drifter(c, "jellyfish", 1.8, 4.0, 0.15, 2, 25, sides="t", frac=0.12)), anim=True,
-      light="murky", show=["pike"], tip=("The pike", "A pike lies in wait in the weed and snaps at anything smaller that "
+      light="overcast", show=["pike"], tip=("The pike", "A pike lies in wait in the weed and snaps at anything smaller that "
                           "swims close. Give it room.", "pike")),
     L("fish3.xml", "Feeding frenzy: shoals pour in from both sides while shrimps and minnows stream across in turns, "
       "fry hatch in the weed in the corners, jellyfish drift down (the young ones are food) and pikes "
