@@ -70,3 +70,20 @@ std::vector<std::string> qfTakeLifetimeRecord()
     out.swap(gLifetime);
     return out;
 }
+
+void qfContextTwice(const char* kind)
+{
+    WriteDbg("a second %s was made while one lives\n", kind);
+    std::fprintf(stderr, "a second %s was made while one lives\n", kind);
+    std::abort();
+}
+
+void qfNoContext(const char* name)
+{
+    qfSingletonNotMade(name);
+    if (gRule.load() == TSingletonLookUp::kRecordAndMake)
+        return;
+    WriteDbg("%s was looked up with no context holding it\n", name ? name : "?");
+    std::fprintf(stderr, "%s was looked up with no context holding it\n", name ? name : "?");
+    std::abort();
+}

@@ -10,6 +10,18 @@
 #include "entityengine.h"
 #include "services/collisionshapes.h"
 #include "wgui_helpers.h"
+#include "wgui_context.h"
+#include "services/gamecontext.h"
+#include "playcontext.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+WGUI::Context gBenchGui;
+Game::GameContext gBenchServices;
+Game::PlayContext gBenchPlay;
+}  // namespace
+
 
 using namespace Game;
 

@@ -13,6 +13,18 @@
 #include "path.h"
 #include "wgui_helpers.h"
 #include "wgui_timer.h"
+#include "wgui_context.h"
+#include "services/gamecontext.h"
+#include "playcontext.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+WGUI::Context gBenchGui;
+Game::GameContext gBenchServices;
+Game::PlayContext gBenchPlay;
+}  // namespace
+
 
 using namespace Game;
 

@@ -14,6 +14,18 @@
 #include "level.h"
 #include "tiles.h"
 #include "wgui_window.h"
+#include "wgui_context.h"
+#include "services/gamecontext.h"
+#include "playcontext.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+WGUI::Context gBenchGui;
+Game::GameContext gBenchServices;
+Game::PlayContext gBenchPlay;
+}  // namespace
+
 
 using namespace Game;
 

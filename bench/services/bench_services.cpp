@@ -19,6 +19,16 @@
 #include "services/profiles.h"
 #include "wgui_misc.h"
 #include "wgui_xmldocument.h"
+#include "wgui_context.h"
+#include "services/gamecontext.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+WGUI::Context gBenchGui;
+Game::GameContext gBenchServices;
+}  // namespace
+
 
 using namespace Game;
 

@@ -12,6 +12,14 @@
 #include "render/renderer.h"
 #include "wgui_imagemap.h"
 #include "wgui_misc.h"
+#include "wgui_context.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+WGUI::Context gBenchGui;
+}  // namespace
+
 
 namespace
 {

@@ -9,6 +9,16 @@
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
 #include "servicesfuzz.h"
+#include "wgui_context.h"
+#include "services/gamecontext.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+WGUI::Context gFuzzGui;
+Game::GameContext gFuzzServices;
+}  // namespace
+
 
 using namespace Game;
 

@@ -12,6 +12,14 @@
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 #include "wgui_window.h"
+#include "wgui_context.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+WGUI::Context gFuzzGui;
+}  // namespace
+
 
 namespace
 {

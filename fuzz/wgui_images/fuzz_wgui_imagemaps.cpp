@@ -5,6 +5,14 @@
 #include <cstdint>
 
 #include "wgui_imagemap.h"
+#include "wgui_context.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+WGUI::Context gFuzzGui;
+}  // namespace
+
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

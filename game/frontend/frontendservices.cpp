@@ -22,9 +22,9 @@ void FrontendServices::fullScreenToggled()
         options->setFullScreenCheckBox();
 }
 
-void FrontendServices::pauseGame(WGUI::Window* gameWindow)
+void FrontendServices::pauseGame(WGUI::Window* /*gameWindow*/)
 {
-    play.setPauseTransition(gameWindow);
+    play.setPauseTransition();
 }
 
 void FrontendServices::leftButtonReleased()
@@ -41,12 +41,12 @@ void FrontendServices::eventCallback(WGUI::WEvent& e)
 
 void FrontendServices::cheatScaleGooArea(double factor)
 {
-    play.scaleGooArea(screen(Screen::kGame), factor);
+    play.scaleGooArea(factor);
 }
 
 void FrontendServices::cheatScaleLevelTime(double factor)
 {
-    play.scaleLevelTime(screen(Screen::kGame), factor);
+    play.scaleLevelTime(factor);
 }
 
 void FrontendServices::cheatLevelsOpened()

@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "wgui_context.h"
+
 namespace WGUI
 {
 class Window;
@@ -66,6 +70,11 @@ private:
 
     PlayScreenAccess& play;
     std::unique_ptr<FrontendServices> services;
+    // The one owner of the GUI's and the game services' singletons; after the services, which the
+    // GUI manager calls until it goes.
+    WGUI::Context gui;
+    GameContext game;
+    PlayContext gameplay;
     std::vector<std::unique_ptr<WGUI::Window>> screens;  // in the order made
 };
 

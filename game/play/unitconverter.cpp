@@ -1,6 +1,8 @@
 // UnitConverter: lengths in metres as short text with a fitting unit.
 #include "unitconverter.h"
 
+#include "playcontext.h"
+
 #include <cmath>
 #include <cstdio>
 #include <locale.h>
@@ -11,7 +13,7 @@
 namespace Game
 {
 
-UnitConverter* UnitConverter::sInstance = nullptr;
+QF_HELD_SINGLETON_FORWARDS(UnitConverter, PlayContext, unitConverter)
 
 namespace
 {
@@ -59,30 +61,6 @@ str formatC(double v)
 }
 
 }  // namespace
-
-UnitConverter* UnitConverter::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "UnitConverter");
-        sInstance = new UnitConverter();
-    }
-    return sInstance;
-}
-
-UnitConverter* UnitConverter::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("UnitConverter");
-    return createInstance();
-}
-
-void UnitConverter::deleteInstance()
-{
-    qfNoteLifetime("delete", "UnitConverter");
-    delete sInstance;
-    sInstance = nullptr;
-}
 
 UnitConverter::UnitConverter()
 {

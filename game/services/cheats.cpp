@@ -1,6 +1,8 @@
 // Cheats: the toggles, the typed cheat words and whether a result may count.
 #include "services/cheats.h"
 
+#include "services/gamecontext.h"
+
 #include "foundation/singletons.h"
 #include "services/soundeffects.h"
 #include "wgui_input.h"
@@ -8,7 +10,7 @@
 namespace Game
 {
 
-Cheats* Cheats::sInstance = nullptr;
+QF_HELD_SINGLETON_FORWARDS(Cheats, GameContext, cheats)
 
 Cheats::Cheats()
 {
@@ -16,30 +18,6 @@ Cheats::Cheats()
     personSound = effects->getSoundEffect("scream");
     womanSound = effects->getSoundEffect("womanscream");
     catSound = effects->getSoundEffect("cat");
-}
-
-Cheats* Cheats::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Cheats");
-        sInstance = new Cheats();
-    }
-    return sInstance;
-}
-
-Cheats* Cheats::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Cheats");
-    return createInstance();
-}
-
-void Cheats::deleteInstance()
-{
-    qfNoteLifetime("delete", "Cheats");
-    delete sInstance;
-    sInstance = nullptr;
 }
 
 void Cheats::messageCallback(WGUI::WEvent& e)

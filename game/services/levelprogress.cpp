@@ -1,6 +1,8 @@
 // LevelProgress: per-profile progress in the three modes, its file and the achievement counts.
 #include "services/levelprogress.h"
 
+#include "services/gamecontext.h"
+
 #include <algorithm>
 
 #include "foundation/singletons.h"
@@ -14,6 +16,8 @@
 
 namespace Game
 {
+
+QF_HELD_SINGLETON_FORWARDS(LevelProgress, GameContext, levelProgress)
 
 const int LevelProgressProfile::kLevelCounts[kNumLevelModes] = {60, 60, 3};
 const char* const LevelProgressProfile::kModeElements[kNumLevelModes] = {"normal", "timeattack", "endurance"};
@@ -75,33 +79,6 @@ void LevelProgressProfile::calcLevelCompletionStats()
 }
 
 // ---- LevelProgress ----
-
-LevelProgress* LevelProgress::sInstance = nullptr;
-
-LevelProgress* LevelProgress::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "LevelProgress");
-        sInstance = new LevelProgress();
-        sInstance->readXML();
-    }
-    return sInstance;
-}
-
-LevelProgress* LevelProgress::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("LevelProgress");
-    return createInstance();
-}
-
-void LevelProgress::deleteInstance()
-{
-    qfNoteLifetime("delete", "LevelProgress");
-    delete sInstance;
-    sInstance = nullptr;
-}
 
 LevelProgress::~LevelProgress()
 {

@@ -4,6 +4,7 @@
 // Profiles' active name (setActiveProfile).
 #pragma once
 
+#include "foundation/singletons.h"
 #include <map>
 #include <vector>
 
@@ -61,12 +62,7 @@ private:
 class LevelProgress
 {
 public:
-    static LevelProgress* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static LevelProgress* createInstance();
-    static void deleteInstance();
-    static bool hasInstance() { return sInstance != nullptr; }
+    QF_HELD_SINGLETON(LevelProgress);
 
     // Reads the current form (every profile under the root, in file order, whatever its name,
     // the empty one included) or converts the older one (mode elements straight under the root:
@@ -116,7 +112,6 @@ private:
     std::vector<LevelProgressProfile*> profiles;
     int activeIndex = -1;
 
-    static LevelProgress* sInstance;
 };
 
 }  // namespace Game

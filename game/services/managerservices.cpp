@@ -2,6 +2,7 @@
 #include "services/managerservices.h"
 
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/music.h"
 #include "services/navigation.h"
 #include "services/options.h"
@@ -37,9 +38,9 @@ void GameManagerServices::eventCallback(WGUI::WEvent& e)
 
 ParticleEngine* GameManagerServices::getParticleEngine()
 {
-    if (!particles && WGUI::Manager::hasInstance())
+    if (!particles && manager)
     {
-        if (WGUI::Window* root = WGUI::Manager::instance()->getRoot())
+        if (WGUI::Window* root = manager->getRoot())
             particles.reset(new ParticleEngine(root, kGuiParticles));
     }
     return particles.get();
@@ -73,11 +74,33 @@ void GameManagerServices::updateMusic(double dt)
     MusicSystem::instance()->update(dt);
 }
 
+void GameManagerServices::attached(WGUI::Manager* m)
+{
+    manager = m;
+    GameContext* context = gCurrentContext<GameContext>;
+    // A manager deleted with what its owner left, after the game's context went, has nothing
+    // to take back there.
+    if (!context)
+    {
+        if (m)
+            qfNoContext("the GUI manager's game services");
+        return;
+    }
+    if (m)
+        context->managerServices = this;
+    else if (context->managerServices == this)
+        context->managerServices = nullptr;
+}
+
 ParticleEngine* guiParticles()
 {
-    if (!WGUI::Manager::hasInstance())
+    GameContext* context = gCurrentContext<GameContext>;
+    if (!context)
+    {
+        qfNoContext("the GUI manager's game services");
         return nullptr;
-    auto* services = dynamic_cast<GameManagerServices*>(WGUI::Manager::instance()->getServices());
+    }
+    GameManagerServices* services = context->managerServices;
     return services ? services->getParticleEngine() : nullptr;
 }
 

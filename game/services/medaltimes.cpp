@@ -1,6 +1,8 @@
 // MedalTimes: the medal-time table by level file, its file and the medal of a time.
 #include "services/medaltimes.h"
 
+#include "services/gamecontext.h"
+
 #include "foundation/singletons.h"
 #include "services/xmlfile.h"
 #include "wgui_misc.h"
@@ -9,32 +11,7 @@
 namespace Game
 {
 
-MedalTimes* MedalTimes::sInstance = nullptr;
-
-MedalTimes* MedalTimes::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "MedalTimes");
-        sInstance = new MedalTimes();
-        sInstance->readXML();
-    }
-    return sInstance;
-}
-
-MedalTimes* MedalTimes::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("MedalTimes");
-    return createInstance();
-}
-
-void MedalTimes::deleteInstance()
-{
-    qfNoteLifetime("delete", "MedalTimes");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(MedalTimes, GameContext, medalTimes)
 
 MedalTimes::~MedalTimes()
 {

@@ -3,6 +3,7 @@
 // of the best times kept by LevelProgress.
 #pragma once
 
+#include "foundation/singletons.h"
 #include <map>
 
 #include "foundation/saveresult.h"
@@ -30,11 +31,7 @@ public:
         kNone = 3
     };
 
-    static MedalTimes* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static MedalTimes* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(MedalTimes);
 
     // Without the file (or with a root of another name) the table stays empty. A later entry of
     // the same level replaces the earlier one.
@@ -66,7 +63,6 @@ private:
     std::map<str, MedalTimesItem*> items;
     str fileName = "medaltimes.xml";
 
-    static MedalTimes* sInstance;
 };
 
 }  // namespace Game

@@ -1,6 +1,8 @@
 // The menu music loop (IntroLoop) and the level-music jukebox (MusicSystem).
 #include "services/music.h"
 
+#include "services/gamecontext.h"
+
 #include "foundation/singletons.h"
 #include "services/options.h"
 #include "services/soundeffects.h"
@@ -12,6 +14,10 @@
 
 namespace Game
 {
+
+QF_HELD_SINGLETON_FORWARDS(MusicSystem, GameContext, music)
+
+QF_HELD_SINGLETON_FORWARDS(IntroLoop, GameContext, introLoop)
 
 namespace
 {
@@ -38,8 +44,6 @@ double clamp01(double v)
 
 // ---- IntroLoop ----
 
-IntroLoop* IntroLoop::sInstance = nullptr;
-
 IntroLoop::IntroLoop() : type(TSoundHelper::instance()->getMusicGroupID())
 {
     musicVolume = Options::instance()->getMusicVolume();
@@ -49,30 +53,6 @@ IntroLoop::IntroLoop() : type(TSoundHelper::instance()->getMusicGroupID())
 IntroLoop::~IntroLoop()
 {
     killInstance(soundInstance);
-}
-
-IntroLoop* IntroLoop::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "IntroLoop");
-        sInstance = new IntroLoop();
-    }
-    return sInstance;
-}
-
-IntroLoop* IntroLoop::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("IntroLoop");
-    return createInstance();
-}
-
-void IntroLoop::deleteInstance()
-{
-    qfNoteLifetime("delete", "IntroLoop");
-    delete sInstance;
-    sInstance = nullptr;
 }
 
 void IntroLoop::setSDKSoundVolume(double v)
@@ -169,8 +149,6 @@ SongStreamFile::SongStreamFile(const str& fileName) : type(TSoundHelper::instanc
 
 // ---- MusicSystem ----
 
-MusicSystem* MusicSystem::sInstance = nullptr;
-
 MusicSystem::MusicSystem()
 {
     static const char* const kSongFiles[kNumSongs] = {"a.ogg", "c.ogg", "b.ogg"};
@@ -192,30 +170,6 @@ MusicSystem::~MusicSystem()
     }
     for (SongStreamFile* s : songs)
         delete s;
-}
-
-MusicSystem* MusicSystem::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "MusicSystem");
-        sInstance = new MusicSystem();
-    }
-    return sInstance;
-}
-
-MusicSystem* MusicSystem::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("MusicSystem");
-    return createInstance();
-}
-
-void MusicSystem::deleteInstance()
-{
-    qfNoteLifetime("delete", "MusicSystem");
-    delete sInstance;
-    sInstance = nullptr;
 }
 
 int MusicSystem::getSongType(int song) const

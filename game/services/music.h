@@ -5,6 +5,7 @@
 // volume types of their own (TSoundHelper), scaled by the options' music volume.
 #pragma once
 
+#include "foundation/singletons.h"
 #include <memory>
 #include <vector>
 
@@ -19,11 +20,7 @@ namespace Game
 class IntroLoop
 {
 public:
-    static IntroLoop* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static IntroLoop* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(IntroLoop);
 
     // Ends any fade, sets full volume, and starts the loop when it is not playing.
     void play();
@@ -58,7 +55,6 @@ private:
     double fadeTime = 0;
     double fadeElapsed = 0;
 
-    static IntroLoop* sInstance;
 };
 
 // One song: its streamed sound and its volume type.
@@ -75,11 +71,7 @@ class MusicSystem : public TSoundCallBack
 public:
     static constexpr int kNumSongs = 3;
 
-    static MusicSystem* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static MusicSystem* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(MusicSystem);
 
     // Nothing when the song is current and playing (a running fade goes on); otherwise the song
     // starts at full volume and any fade is cancelled. An unknown index does nothing.
@@ -138,7 +130,6 @@ private:
     // SoundManagerMutex::mMutex.
     std::vector<std::shared_ptr<TSoundInstance>> finished;
 
-    static MusicSystem* sInstance;
 };
 
 // The one way a volume chosen on the options screen reaches what plays: the options hold every

@@ -1,6 +1,8 @@
 // Options: the game's settings and "options.xml".
 #include "services/options.h"
 
+#include "services/gamecontext.h"
+
 #include <cmath>
 
 #include "foundation/singletons.h"
@@ -12,35 +14,10 @@
 namespace Game
 {
 
-Options* Options::sInstance = nullptr;
+QF_HELD_SINGLETON_FORWARDS(Options, GameContext, options)
 
 Options::Options()
 {
-}
-
-Options* Options::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Options");
-        sInstance = new Options();
-        sInstance->readXML();
-    }
-    return sInstance;
-}
-
-Options* Options::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Options");
-    return createInstance();
-}
-
-void Options::deleteInstance()
-{
-    qfNoteLifetime("delete", "Options");
-    delete sInstance;
-    sInstance = nullptr;
 }
 
 str Options::getFilePath() const

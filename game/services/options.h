@@ -3,6 +3,7 @@
 // preferences folder when first used; written back by the options screen and at exit.
 #pragma once
 
+#include "foundation/singletons.h"
 #include "foundation/saveresult.h"
 #include "foundation/str.h"
 
@@ -12,11 +13,7 @@ namespace Game
 class Options
 {
 public:
-    static Options* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Options* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(Options);
 
     // A missing or damaged file keeps every default. Display rules: windowed play is always
     // 800 x 600; a full-screen size outside the valid range falls back to 800 x 600.
@@ -64,7 +61,6 @@ private:
     double soundEffectVolume = 0.95;
     bool joystickOn = false;
 
-    static Options* sInstance;
 };
 
 }  // namespace Game

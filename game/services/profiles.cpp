@@ -1,6 +1,8 @@
 // Profiles: the profile names, the active one and "profiles.xml".
 #include "services/profiles.h"
 
+#include "services/gamecontext.h"
+
 #include "foundation/singletons.h"
 #include "services/xmlfile.h"
 #include "wgui_xmldocument.h"
@@ -8,32 +10,7 @@
 namespace Game
 {
 
-Profiles* Profiles::sInstance = nullptr;
-
-Profiles* Profiles::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Profiles");
-        sInstance = new Profiles();
-        sInstance->readXML();
-    }
-    return sInstance;
-}
-
-Profiles* Profiles::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Profiles");
-    return createInstance();
-}
-
-void Profiles::deleteInstance()
-{
-    qfNoteLifetime("delete", "Profiles");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(Profiles, GameContext, profiles)
 
 str Profiles::getFilePath() const
 {

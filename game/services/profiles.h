@@ -3,6 +3,7 @@
 // LevelProgress and TotalEntitiesEaten under the same name.
 #pragma once
 
+#include "foundation/singletons.h"
 #include <vector>
 
 #include "foundation/saveresult.h"
@@ -14,11 +15,7 @@ namespace Game
 class Profiles
 {
 public:
-    static Profiles* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Profiles* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(Profiles);
 
     // Empties the state, then reads the file when it loads: the root's "active", and the "name"
     // of every child element in order (duplicates included).
@@ -57,7 +54,6 @@ private:
     std::vector<str> names;
     str fileName = "profiles.xml";
 
-    static Profiles* sInstance;
 };
 
 }  // namespace Game

@@ -1,6 +1,8 @@
 // The sound-effect system: named effects with sample variants and looping slots.
 #include "services/soundeffects.h"
 
+#include "services/gamecontext.h"
+
 #include <cmath>
 
 #include "foundation/debug.h"
@@ -15,6 +17,8 @@
 
 namespace Game
 {
+
+QF_HELD_SINGLETON_FORWARDS(SoundEffectSystem, GameContext, soundEffects)
 
 namespace
 {
@@ -298,8 +302,6 @@ void SoundEffectLoop::stopAllSamples()
 
 // ---- SoundEffectSystem ----
 
-SoundEffectSystem* SoundEffectSystem::sInstance = nullptr;
-
 SoundEffectSystem::SoundEffectSystem()
 {
 }
@@ -309,35 +311,9 @@ SoundEffectSystem::~SoundEffectSystem()
     clear();
 }
 
-SoundEffectSystem* SoundEffectSystem::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "SoundEffectSystem");
-        sInstance = new SoundEffectSystem();
-        sInstance->globalVolume = Options::instance()->getSoundEffectVolume();
-        sInstance->readFile(WGUI::Pathnames::instance()->getSound() + "soundeffects.xml");
-    }
-    return sInstance;
-}
-
-SoundEffectSystem* SoundEffectSystem::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("SoundEffectSystem");
-    return createInstance();
-}
-
-void SoundEffectSystem::deleteInstance()
-{
-    qfNoteLifetime("delete", "SoundEffectSystem");
-    delete sInstance;
-    sInstance = nullptr;
-}
-
 double SoundEffectSystem::currentGlobalVolume()
 {
-    return sInstance ? sInstance->globalVolume : 1.0;
+    return hasInstance() ? instance()->globalVolume : 1.0;
 }
 
 void SoundEffectSystem::setSoundEffectVolumeFromOptions()

@@ -9,6 +9,7 @@
 // counts towards audibility only: no stereo placement is applied.
 #pragma once
 
+#include "foundation/singletons.h"
 #include <map>
 #include <memory>
 #include <vector>
@@ -150,13 +151,7 @@ private:
 class SoundEffectSystem
 {
 public:
-    // First use: the global volume from the options, then the definition file.
-    static SoundEffectSystem* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static SoundEffectSystem* createInstance();
-    static void deleteInstance();
-    static bool hasInstance() { return sInstance != nullptr; }
+    QF_HELD_SINGLETON(SoundEffectSystem);
     // The global effect volume of the current system, 1.0 when there is none.
     static double currentGlobalVolume();
 
@@ -184,7 +179,6 @@ private:
     std::map<str, SoundEffect*> effects;
     std::map<str, SoundEffectLoop*> loops;
 
-    static SoundEffectSystem* sInstance;
 };
 
 }  // namespace Game

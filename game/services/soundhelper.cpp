@@ -1,6 +1,8 @@
 // TSoundHelper: the game's volume-type ids and their volumes, set through the sound manager.
 #include "services/soundhelper.h"
 
+#include "services/gamecontext.h"
+
 #include <climits>
 #include <cmath>
 
@@ -11,31 +13,7 @@
 namespace Game
 {
 
-TSoundHelper* TSoundHelper::sInstance = nullptr;
-
-TSoundHelper* TSoundHelper::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "TSoundHelper");
-        sInstance = new TSoundHelper();
-    }
-    return sInstance;
-}
-
-TSoundHelper* TSoundHelper::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("TSoundHelper");
-    return createInstance();
-}
-
-void TSoundHelper::deleteInstance()
-{
-    qfNoteLifetime("delete", "TSoundHelper");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(TSoundHelper, GameContext, soundHelper)
 
 int TSoundHelper::nextId()
 {

@@ -3,6 +3,7 @@
 // set through the sound manager. The ids count up from 1000, shared by effects and music.
 #pragma once
 
+#include "foundation/singletons.h"
 #include <memory>
 #include <vector>
 
@@ -16,12 +17,7 @@ class TSoundHelper
 public:
     static constexpr int kFirstId = 1000;
 
-    static TSoundHelper* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static TSoundHelper* createInstance();
-    static void deleteInstance();
-    static bool hasInstance() { return sInstance != nullptr; }
+    QF_HELD_SINGLETON(TSoundHelper);
 
     int getSoundEffectGroupID();
     int getMusicGroupID();
@@ -39,7 +35,6 @@ private:
     std::vector<int> effectIds;
     std::vector<int> musicIds;
 
-    static TSoundHelper* sInstance;
 };
 
 }  // namespace Game

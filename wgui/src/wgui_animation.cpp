@@ -1,6 +1,8 @@
 // Frame animations over image-map cells and "animationdefs.xml".
 #include "wgui_animation.h"
 
+#include "wgui_context.h"
+
 #include <cmath>
 
 #include "foundation/debug.h"
@@ -14,6 +16,8 @@
 
 namespace WGUI
 {
+
+QF_HELD_SINGLETON_FORWARDS(AnimationDefs, Context, animations)
 
 namespace
 {
@@ -102,33 +106,6 @@ void AnimationDef::setNeededImages(int size)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-AnimationDefs* AnimationDefs::sInstance = nullptr;
-
-AnimationDefs* AnimationDefs::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "AnimationDefs");
-        sInstance = new AnimationDefs();
-        sInstance->readFile(graphicsFolder() + "animationdefs.xml");
-    }
-    return sInstance;
-}
-
-AnimationDefs* AnimationDefs::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("AnimationDefs");
-    return createInstance();
-}
-
-void AnimationDefs::deleteInstance()
-{
-    qfNoteLifetime("delete", "AnimationDefs");
-    delete sInstance;
-    sInstance = nullptr;
-}
 
 AnimationDefs::~AnimationDefs()
 {

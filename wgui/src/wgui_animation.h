@@ -3,6 +3,7 @@
 // Sprite is the drawable that shows a cell or a playing animation in a window's sprite frame.
 #pragma once
 
+#include "foundation/singletons.h"
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -58,11 +59,7 @@ private:
 class AnimationDefs
 {
 public:
-    static AnimationDefs* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static AnimationDefs* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(AnimationDefs);
     // The definition of that name, or null.
     static AnimationDef* get(str name);
 
@@ -78,7 +75,6 @@ private:
     void readDocument(XmlDocument& doc);
 
     std::map<str, AnimationDef*> defs;
-    static AnimationDefs* sInstance;
 };
 
 class Animation

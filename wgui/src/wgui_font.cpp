@@ -1,6 +1,8 @@
 // The library's fonts and its string-table access.
 #include "wgui_font.h"
 
+#include "wgui_context.h"
+
 #include "app/platform.h"
 #include "foundation/color.h"
 #include "foundation/debug.h"
@@ -15,6 +17,10 @@
 
 namespace WGUI
 {
+
+QF_HELD_SINGLETON_FORWARDS(Fonts, Context, fonts)
+
+QF_HELD_SINGLETON_FORWARDS(StringTable, Context, strings)
 
 namespace
 {
@@ -191,32 +197,6 @@ void Font::drawStringFromRight(str s, int x, int y)
 
 // ---------------------------------------------------------------------------------------------
 
-Fonts* Fonts::sInstance = nullptr;
-
-Fonts* Fonts::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Fonts");
-        sInstance = new Fonts();
-    }
-    return sInstance;
-}
-
-Fonts* Fonts::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Fonts");
-    return createInstance();
-}
-
-void Fonts::deleteInstance()
-{
-    qfNoteLifetime("delete", "Fonts");
-    delete sInstance;
-    sInstance = nullptr;
-}
-
 Fonts::Fonts()
 {
     Font* font = new Font();
@@ -241,32 +221,6 @@ Font* Fonts::getFont(int index)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-StringTable* StringTable::sInstance = nullptr;
-
-StringTable* StringTable::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "StringTable");
-        sInstance = new StringTable();
-    }
-    return sInstance;
-}
-
-StringTable* StringTable::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("StringTable");
-    return createInstance();
-}
-
-void StringTable::deleteInstance()
-{
-    qfNoteLifetime("delete", "StringTable");
-    delete sInstance;
-    sInstance = nullptr;
-}
 
 str StringTable::getString(str key, str a1, str a2, str a3, str a4, str a5)
 {

@@ -1,6 +1,8 @@
 // Image maps: named pictures cut into cells, loaded while needed, and their registry.
 #include "wgui_imagemap.h"
 
+#include "wgui_context.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,8 @@
 
 namespace WGUI
 {
+
+QF_HELD_SINGLETON_FORWARDS(ImageMaps, Context, imageMaps)
 
 namespace
 {
@@ -613,34 +617,6 @@ void drawNineCells(ImageMap* map, const int cells[9], const int borders[4], int 
 
 // ---------------------------------------------------------------------------------------------
 
-ImageMaps* ImageMaps::sInstance = nullptr;
-
-ImageMaps* ImageMaps::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "ImageMaps");
-        sInstance = new ImageMaps();
-        sInstance->readFile(graphicsFolder() + "imagemaps.xml");
-        sInstance->loadUnloadNeeded();
-    }
-    return sInstance;
-}
-
-ImageMaps* ImageMaps::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("ImageMaps");
-    return createInstance();
-}
-
-void ImageMaps::deleteInstance()
-{
-    qfNoteLifetime("delete", "ImageMaps");
-    delete sInstance;
-    sInstance = nullptr;
-}
-
 ImageMaps::ImageMaps()
 {
     if (TPlatform* platform = TPlatform::GetInstance())
@@ -660,8 +636,6 @@ ImageMaps::~ImageMaps()
     for (auto& entry : maps)
         delete entry.second;
     maps.clear();
-    if (sInstance == this)
-        sInstance = nullptr;
 }
 
 ImageMap* ImageMaps::get(str name)

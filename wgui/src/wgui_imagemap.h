@@ -4,6 +4,7 @@
 // folder and held by the ImageMaps registry under its name.
 #pragma once
 
+#include "foundation/singletons.h"
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -135,11 +136,7 @@ void drawNineCells(ImageMap* map, const int cells[9], const int borders[4], int 
 class ImageMaps : public TTask
 {
 public:
-    static ImageMaps* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static ImageMaps* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(ImageMaps);
 
     // The map of that name, or null for a name that was never declared.
     static ImageMap* get(str name);
@@ -166,7 +163,6 @@ private:
 
     std::map<str, ImageMap*> maps;
     bool registered = false;
-    static ImageMaps* sInstance;
 };
 
 }  // namespace WGUI

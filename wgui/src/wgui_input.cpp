@@ -1,6 +1,8 @@
 // Input: the mouse and the logical keys.
 #include "wgui_input.h"
 
+#include "wgui_context.h"
+
 #include "app/platform.h"
 #include "foundation/singletons.h"
 #include "wgui_manager.h"
@@ -10,31 +12,7 @@
 namespace WGUI
 {
 
-Input* Input::sInstance = nullptr;
-
-Input* Input::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Input");
-        sInstance = new Input();
-    }
-    return sInstance;
-}
-
-Input* Input::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Input");
-    return createInstance();
-}
-
-void Input::deleteInstance()
-{
-    qfNoteLifetime("delete", "Input");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(Input, Context, input)
 
 Input::Input()
 {

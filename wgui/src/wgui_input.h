@@ -3,6 +3,7 @@
 // window tree.
 #pragma once
 
+#include "foundation/singletons.h"
 #include "app/event.h"
 
 namespace WGUI
@@ -24,11 +25,7 @@ public:
     static const int kEscape = 24;
     static const int kA = 25;  // kA + n is the letter n ("A" to "Z")
 
-    static Input* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Input* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(Input);
 
     void messageMouseMove(int x, int y);
     void messageMouseLeave() {}
@@ -77,7 +74,6 @@ private:
     bool keyDown[kKeyCount] = {};
     int keyMap[kKeyCount];
 
-    static Input* sInstance;
 };
 
 class WEvent

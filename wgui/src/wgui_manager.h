@@ -26,6 +26,7 @@ class Transition;
 class Tooltip;
 class MouseCursor;
 class WEvent;
+class Manager;
 class ImageMap;
 class Label;
 class TextBox;
@@ -37,6 +38,9 @@ class ManagerServices
 {
 public:
     virtual ~ManagerServices() = default;
+    // The manager starts running with these services; null: it stops (the services were
+    // replaced, or the manager is going and has released the overlay).
+    virtual void attached(Manager* /*manager*/) {}
     // The window that plays, looked up under the root when the loop starts (none by default):
     // while it is visible the frame may drop to the low rate, and it is paused when the
     // application is activated or deactivated.
@@ -72,7 +76,7 @@ public:
     // With neither a manager nor a factory the look-up is a fault in the start-up's order and
     // stops the program (foundation/singletons.h); under the tests' rule it answers null.
     static Manager* instance();
-    static bool hasInstance() { return sInstance != nullptr; }
+    static bool hasInstance();
     static void setFactory(std::function<Manager*()> factory);
     static void deleteInstance();
     // The GUI's own singletons, made by the program's start-up before the game services and the
@@ -206,7 +210,6 @@ private:
     ManagerServices* services = nullptr;
     ManagerServices defaultServices;
 
-    static Manager* sInstance;
     static std::function<Manager*()> sFactory;
 };
 

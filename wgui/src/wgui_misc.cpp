@@ -1,11 +1,15 @@
 // The drawn mouse pointer, the data-folder prefixes and the debug-file singleton.
 #include "wgui_misc.h"
 
+#include "wgui_context.h"
+
 #include "foundation/singletons.h"
 #include "wgui_imagemap.h"
 
 namespace WGUI
 {
+
+QF_HELD_SINGLETON_FORWARDS(Pathnames, Context, pathnames)
 
 MouseCursor::MouseCursor()
 {
@@ -23,32 +27,6 @@ void MouseCursor::draw()
         return;  // a missing pointer picture draws nothing
     map->setCell(cells[type]);
     map->blitAlphaRect(x - hotX[type], y - hotY[type], false, false);
-}
-
-Pathnames* Pathnames::sInstance = nullptr;
-
-Pathnames* Pathnames::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Pathnames");
-        sInstance = new Pathnames();
-    }
-    return sInstance;
-}
-
-Pathnames* Pathnames::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Pathnames");
-    return createInstance();
-}
-
-void Pathnames::deleteInstance()
-{
-    qfNoteLifetime("delete", "Pathnames");
-    delete sInstance;
-    sInstance = nullptr;
 }
 
 Pathnames::Pathnames()

@@ -1,6 +1,8 @@
 // Shapes: untextured drawing in screen pixels.
 #include "wgui_shapes.h"
 
+#include "wgui_context.h"
+
 #include <cmath>
 
 #include "foundation/color.h"
@@ -12,31 +14,7 @@
 namespace WGUI
 {
 
-Shapes* Shapes::sInstance = nullptr;
-
-Shapes* Shapes::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Shapes");
-        sInstance = new Shapes();
-    }
-    return sInstance;
-}
-
-Shapes* Shapes::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Shapes");
-    return createInstance();
-}
-
-void Shapes::deleteInstance()
-{
-    qfNoteLifetime("delete", "Shapes");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(Shapes, Context, shapes)
 
 namespace
 {

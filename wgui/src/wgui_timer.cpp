@@ -1,6 +1,8 @@
 // Timer, EggTimer and EmitTimer: frame timing and countdowns.
 #include "wgui_timer.h"
 
+#include "wgui_context.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -11,30 +13,9 @@
 namespace WGUI
 {
 
-Timer* Timer::sInstance = nullptr;
+QF_HELD_SINGLETON_FORWARDS(EggTimers, Context, eggTimers)
 
-Timer* Timer::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Timer");
-        sInstance = new Timer();
-    }
-    return sInstance;
-}
-
-Timer* Timer::notMadeYet()
-{
-    qfSingletonNotMade("Timer");
-    return createInstance();
-}
-
-void Timer::deleteInstance()
-{
-    qfNoteLifetime("delete", "Timer");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(Timer, Context, timer)
 
 Timer::Timer() : lastTime(TPlatform::Timer())
 {
@@ -120,32 +101,6 @@ bool EggTimer::update(double dt)
         return true;
     }
     return false;
-}
-
-EggTimers* EggTimers::sInstance = nullptr;
-
-EggTimers* EggTimers::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "EggTimers");
-        sInstance = new EggTimers();
-    }
-    return sInstance;
-}
-
-EggTimers* EggTimers::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("EggTimers");
-    return createInstance();
-}
-
-void EggTimers::deleteInstance()
-{
-    qfNoteLifetime("delete", "EggTimers");
-    delete sInstance;
-    sInstance = nullptr;
 }
 
 void EggTimers::addTimer(EggTimer* timer)

@@ -23,6 +23,7 @@
 #include "render/renderer.h"
 #include "window/windowhooks.h"
 #include "window/windowmanager.h"
+#include "wgui_context.h"
 #include "wgui_manager.h"
 #include "wgui_timer.h"
 
@@ -68,6 +69,8 @@ protected:
         return out;
     }
 
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    WGUI::Context guiContext;
     THeadlessPlatform headless;
     // The headless platform's parts, under the names the tests use.
     std::string& root = headless.folders.root;

@@ -1,6 +1,8 @@
 // Free helpers, vectors and the Bezier point.
 #include <gtest/gtest.h>
 
+#include "wgui_context.h"
+
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -465,7 +467,12 @@ TEST(Grid, Array2dLayout)
     EXPECT_EQ(none.getWidth(), 0);
 }
 
-TEST(Paths, FolderPrefixes)
+struct Paths : ::testing::Test
+{
+    WGUI::Context guiContext;
+};
+
+TEST_F(Paths, FolderPrefixes)
 {
     Pathnames* p = Pathnames::instance();
     EXPECT_EQ(std::string(p->getLevels().c_str()), "levels/");

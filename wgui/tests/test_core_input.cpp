@@ -1,6 +1,8 @@
 // Input state, WEvent records, the frame timer, egg timers and emit timers.
 #include <gtest/gtest.h>
 
+#include "wgui_context.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -21,6 +23,7 @@ namespace
 class InputTest : public ::testing::Test
 {
 protected:
+    WGUI::Context guiContext;
     void TearDown() override { Input::deleteInstance(); }
 };
 

@@ -3,6 +3,8 @@
 // drawing code assumes.
 #include <gtest/gtest.h>
 
+#include "wgui_context.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -26,6 +28,7 @@ std::string ShippedDeclarations()
 
 struct Registry : ::testing::Test
 {
+    WGUI::Context guiContext;
     void SetUp() override
     {
         const std::string text = ShippedDeclarations();

@@ -5,6 +5,8 @@
 // With WGUI_GL_DUMP set to a file name the frame is also written there as a PNG.
 #include <gtest/gtest.h>
 
+#include "wgui_context.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +41,7 @@ const int kWidth = 320, kHeight = 240;
 class WidgetsGL : public ::testing::Test
 {
 protected:
+    WGUI::Context guiContext;
     void SetUp() override
     {
         const char* binary = std::getenv("QF_BINARY_DIR");

@@ -4,6 +4,10 @@
 // context or the built assets (the tests depend on them) they fail. With FA_GL_DUMP_DIR set,
 // each frame is also written there as a PNG.
 #include <gtest/gtest.h>
+
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "wgui_context.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +79,9 @@ void dumpShot(const std::vector<TColor32>& px, const std::string& name)
 class ScreensGL : public ::testing::Test
 {
 protected:
+    WGUI::Context guiContext;
+    GameContext servicesContext;
+    PlayContext playContext;
     void SetUp() override
     {
         const char* binary = std::getenv("QF_BINARY_DIR");

@@ -14,6 +14,8 @@
 #include "foundation/str.h"
 #include "headlessplatform.h"
 #include "playscreenaccess.h"
+#include "services/gamecontext.h"
+#include "wgui_context.h"
 #include "services/eatenentities.h"
 #include "wgui_window.h"
 
@@ -58,21 +60,21 @@ class FakePlayAccess : public PlayScreenAccess
 public:
     std::unique_ptr<WGUI::Window> createGameWindow() override { return nullptr; }
     std::vector<std::unique_ptr<WGUI::Window>> createLevelDialogs(int) override { return {}; }
-    TotalEntitiesEaten* getTotalEntitiesEaten(WGUI::Window*) override { return totals; }
-    bool loadLevel(WGUI::Window*, const str&, LevelMode) override { return false; }
-    bool levelFirstSongOnly(WGUI::Window*) override { return false; }
-    bool levelHasInitialComic(WGUI::Window*) override { return false; }
-    bool getLevelTimes(WGUI::Window*, int&, int&, int&, int&) override { return false; }
-    void setPaused(WGUI::Window*, bool paused) override { pausedCalls.push_back(paused); }
-    std::vector<ComicPageFiles> comicPages(WGUI::Window* game, bool end) override
+    TotalEntitiesEaten* getTotalEntitiesEaten() override { return totals; }
+    bool loadLevel(const str&, LevelMode) override { return false; }
+    bool levelFirstSongOnly() override { return false; }
+    bool levelHasInitialComic() override { return false; }
+    bool getLevelTimes(int&, int&, int&, int&) override { return false; }
+    void setPaused(bool paused) override { pausedCalls.push_back(paused); }
+    std::vector<ComicPageFiles> comicPages(bool end) override
     {
-        return pages ? pages(game, end) : std::vector<ComicPageFiles>();
+        return pages ? pages(end) : std::vector<ComicPageFiles>();
     }
     bool kindLook(EntityKind*, GalleryKindLook&) override { return false; }
     bool kindNeedImages(EntityKind*, int) override { return false; }
-    void scaleGooArea(WGUI::Window*, double factor) override { gooScales.push_back(factor); }
-    void scaleLevelTime(WGUI::Window*, double factor) override { timeScales.push_back(factor); }
-    void setPauseTransition(WGUI::Window* game) override { pauseTransitions.push_back(game); }
+    void scaleGooArea(double factor) override { gooScales.push_back(factor); }
+    void scaleLevelTime(double factor) override { timeScales.push_back(factor); }
+    void setPauseTransition() override { pauseTransitions.push_back(playScreen()); }
     void createSingletons() override {}
     void deleteSingletons() override {}
 
@@ -80,7 +82,7 @@ public:
     std::vector<WGUI::Window*> pauseTransitions;
     TotalEntitiesEaten* totals = nullptr;
     std::vector<bool> pausedCalls;
-    std::function<std::vector<ComicPageFiles>(WGUI::Window* game, bool end)> pages;
+    std::function<std::vector<ComicPageFiles>(bool end)> pages;
 };
 
 class FrontEndTest : public ::testing::Test
@@ -141,6 +143,18 @@ protected:
     FakeKinds kinds;
     std::unique_ptr<TotalEntitiesEaten> totals;
     std::vector<std::string> debugLines;
+};
+
+// The fixture of the screens' tests: the front end's, plus the GUI's and the game services'
+// contexts and the GUI manager (800 x 600) the screens are added to.
+class ScreenTest : public FrontEndTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    WGUI::Context guiContext;
+    GameContext servicesContext;
 };
 
 }  // namespace Game::fbtest

@@ -3,6 +3,9 @@
 // scratch graphics folder, and a fixed frame time driven through the library's timer.
 #pragma once
 
+#include "playcontext.h"
+#include "services/gamecontext.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -83,6 +86,10 @@ public:
 
 class EntityTest : public wguitest::PlatformFixture
 {
+protected:
+    GameContext servicesContext;
+    PlayContext playContext;
+
 protected:
     void SetUp() override
     {

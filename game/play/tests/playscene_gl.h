@@ -3,6 +3,10 @@
 // the build's assets folder. Shared by the frame benchmark and the long-play memory test.
 #pragma once
 
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "wgui_context.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -161,6 +165,9 @@ private:
         return false;
     }
 
+    WGUI::Context guiContext;
+    GameContext servicesContext;
+    PlayContext playContext;
     TScratchFolders folders;
     qftest::TTestGLContext context;
     TGLDisplayHandler* handler = nullptr;

@@ -22,6 +22,11 @@
 #include "entityengine.h"
 #include "fakebackend.h"
 #include "headlessplatform.h"
+#include "services/soundhelper.h"
+#include "wgui_manager.h"
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "wgui_context.h"
 #include "foundation/file.h"
 #include "greygoo.h"
 #include "recordinghandler.h"
@@ -123,8 +128,10 @@ protected:
         engineOwned.reset();
         windowOwned.reset();
         defs.clear();
-        // The services and the GUI singletons a look-up made (no manager here).
+        // The services, then the GUI singletons a look-up made (no manager here to take them),
+        // before the platform they registered with goes.
         GameServices::shutDown();
+        WGUI::Manager::deleteSingletons([] { TSoundHelper::deleteInstance(); });
         headless.TearDown();
     }
 
@@ -188,6 +195,10 @@ protected:
         return e;
     }
 
+    // The singletons of this test (made on first look-up under the tests' rule).
+    WGUI::Context guiContext;
+    GameContext servicesContext;
+    PlayContext playContext;
     THeadlessPlatform headless;
     // The headless platform's parts, under the names the tests use.
     std::string& root = headless.folders.root;

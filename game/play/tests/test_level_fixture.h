@@ -20,6 +20,9 @@
 #include "app/seams.h"
 #include "fakebackend.h"
 #include "headlessplatform.h"
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "wgui_context.h"
 #include "playscreens.h"
 #include "foundation/file.h"
 #include "recordinghandler.h"
@@ -132,6 +135,10 @@ protected:
         WGUI::Timer::instance()->update();
     }
 
+    // The singletons of this test (made on first look-up under the tests' rule).
+    WGUI::Context guiContext;
+    GameContext servicesContext;
+    PlayContext playContext;
     THeadlessPlatform headless;
     // The headless platform's parts, under the names the tests use.
     std::string& root = headless.folders.root;

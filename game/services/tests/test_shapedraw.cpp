@@ -2,6 +2,8 @@
 // the window's sprite-to-screen conversion; rotated rectangles show only their axis-aligned edges.
 #include <gtest/gtest.h>
 
+#include "wgui_context.h"
+
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct Fill
 class ShapeDrawTest : public ::testing::Test
 {
 protected:
+    WGUI::Context guiContext;
     void SetUp() override
     {
         handler = InstallRecordingRenderer(640, 480);

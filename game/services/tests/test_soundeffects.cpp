@@ -2,6 +2,9 @@
 // composition, looping slots handed between holders, on OpenAL's null output.
 #include <gtest/gtest.h>
 
+#include "services/gamecontext.h"
+#include "wgui_context.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -40,7 +43,13 @@ protected:
     float TypeVolume(int type) { return mManager->GetVolume(type) / mManager->GetVolume(-1); }
 };
 
-TEST(SoundHelper, IdsCountUpFromOneThousandAcrossBothKinds)
+struct SoundHelper : ::testing::Test
+{
+    WGUI::Context guiContext;
+    GameContext servicesContext;
+};
+
+TEST_F(SoundHelper, IdsCountUpFromOneThousandAcrossBothKinds)
 {
     TSoundHelper::deleteInstance();
     TSoundHelper* h = TSoundHelper::instance();
