@@ -19,6 +19,8 @@ GameManagerServices::GameManagerServices()
 
 GameManagerServices::~GameManagerServices()
 {
+    // Services that go while still named in the game's context are named there no longer.
+    GameManagerServices::attached(nullptr);
 }
 
 WGUI::Window* GameManagerServices::playScreen(WGUI::Window* root)
@@ -78,29 +80,22 @@ void GameManagerServices::attached(WGUI::Manager* m)
 {
     manager = m;
     GameContext* context = gCurrentContext<GameContext>;
-    // A manager deleted with what its owner left, after the game's context went, has nothing
-    // to take back there.
-    if (!context)
-    {
-        if (m)
-            qfNoContext("the GUI manager's game services");
-        return;
-    }
     if (m)
+    {
+        if (!context)
+            qfNoContext("the menus' particle pool");
         context->managerServices = this;
-    else if (context->managerServices == this)
+    }
+    // A manager its owner left goes with the GUI's context, after the game's: nothing to clear.
+    else if (context && context->managerServices == this)
+    {
         context->managerServices = nullptr;
+    }
 }
 
 ParticleEngine* guiParticles()
 {
-    GameContext* context = gCurrentContext<GameContext>;
-    if (!context)
-    {
-        qfNoContext("the GUI manager's game services");
-        return nullptr;
-    }
-    GameManagerServices* services = context->managerServices;
+    GameManagerServices* services = qfHeldSlot(&GameContext::managerServices, "the menus' particle pool");
     return services ? services->getParticleEngine() : nullptr;
 }
 

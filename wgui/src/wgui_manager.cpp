@@ -9,10 +9,10 @@
 #include "app/platform.h"
 #include "foundation/singletons.h"
 #include "render/renderer.h"
+#include "wgui_context.h"
 #include "window/classid.h"
 #include "window/windowmanager.h"
 #include "wgui_animation.h"
-#include "wgui_context.h"
 #include "wgui_font.h"
 #include "wgui_helpers.h"
 #include "wgui_imagemap.h"
@@ -35,8 +35,6 @@ double Manager::defaultOverlayR = Manager::defaultBackR;
 double Manager::defaultOverlayG = Manager::defaultBackG;
 double Manager::defaultOverlayB = Manager::defaultBackB;
 
-std::function<Manager*()> Manager::sFactory;
-
 namespace
 {
 
@@ -47,37 +45,14 @@ const char* const kHostName = "wgame";
 
 // ---- life -------------------------------------------------------------------------------------
 
-Manager* Manager::instance()
-{
-    Context* c = gCurrentContext<Context>;
-    if (!c)
-    {
-        qfNoContext("WGUI::Manager");
-        return nullptr;
-    }
-    if (!c->manager.Has() && sFactory)
-        sFactory();  // the manager made hands itself to the context
-    return c->manager.Get();
-}
-
-bool Manager::hasInstance()
-{
-    Context* c = gCurrentContext<Context>;
-    return c && c->manager.Has();
-}
-
-void Manager::setFactory(std::function<Manager*()> factory)
-{
-    sFactory = std::move(factory);
-}
+QF_HANDED_SINGLETON_FORWARDS(Manager, Context, manager, "WGUI::Manager")
 
 void Manager::createSingletons()
 {
     Context* c = gCurrentContext<Context>;
     if (!c)
-        qfNoContext("the GUI's singletons");
-    else
-        c->makeOwn();
+        qfNoContext("WGUI::Context");
+    c->makeOwn();
 }
 
 void Manager::deleteSingletons(const std::function<void()>& deleteSoundHelper)
@@ -92,21 +67,12 @@ void Manager::deleteSingletonsAfterTimer(const std::function<void()>& deleteSoun
         c->deleteOwn(true, deleteSoundHelper);
 }
 
-void Manager::deleteInstance()
-{
-    if (Context* c = gCurrentContext<Context>)
-        c->manager.Delete();
-}
-
 Manager::Manager(int width, int height, int depth, bool windowed, str title, ManagerServices* services)
     : width(width), height(height), depth(depth), windowed(windowed), title(title),
       services(services ? services : &defaultServices)
 {
     qfNoteLifetime("make", "WGUI::Manager");
-    if (Context* c = gCurrentContext<Context>)
-        c->manager.Adopt(this);
-    else
-        qfNoContext("WGUI::Manager");
+    qfHeldSlot(&Context::manager, "WGUI::Manager").Adopt(this);
     Window::setDefaultDisplaySize(width, height);
 
     TPlatform* platform = TPlatform::GetInstance();
