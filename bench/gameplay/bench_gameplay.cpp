@@ -8,20 +8,19 @@
 #include "entity.h"
 #include "entitydef.h"
 #include "entityengine.h"
-#include "services/collisionshapes.h"
-#include "wgui_helpers.h"
-#include "wgui_context.h"
-#include "services/gamecontext.h"
 #include "playcontext.h"
+#include "services/collisionshapes.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
+#include "wgui_helpers.h"
 
 // The singletons of the whole run, made on first look-up.
 namespace
 {
-WGUI::Context gBenchGui;
+wguitest::TestGui gBenchGui;
 Game::GameContext gBenchServices;
 Game::PlayContext gBenchPlay;
 }  // namespace
-
 
 using namespace Game;
 

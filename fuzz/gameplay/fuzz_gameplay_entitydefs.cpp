@@ -8,19 +8,18 @@
 
 #include "entity.h"
 #include "entitydef.h"
-#include "wgui_xmldocument.h"
-#include "wgui_context.h"
-#include "services/gamecontext.h"
 #include "playcontext.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
+#include "wgui_xmldocument.h"
 
 // The singletons of the whole run, made on first look-up.
 namespace
 {
-WGUI::Context gFuzzGui;
+wguitest::TestGui gFuzzGui;
 Game::GameContext gFuzzServices;
 Game::PlayContext gFuzzPlay;
 }  // namespace
-
 
 using namespace Game;
 

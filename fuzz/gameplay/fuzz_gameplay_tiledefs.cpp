@@ -7,20 +7,19 @@
 #include <memory>
 #include <string>
 
-#include "scratchdir.h"
-#include "tiles.h"
-#include "wgui_context.h"
-#include "services/gamecontext.h"
 #include "playcontext.h"
+#include "scratchdir.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
+#include "tiles.h"
 
 // The singletons of the whole run, made on first look-up.
 namespace
 {
-WGUI::Context gFuzzGui;
+wguitest::TestGui gFuzzGui;
 Game::GameContext gFuzzServices;
 Game::PlayContext gFuzzPlay;
 }  // namespace
-
 
 using namespace Game;
 

@@ -7,19 +7,18 @@
 #include <vector>
 
 #include "app/event.h"
+#include "testgui.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 #include "wgui_window.h"
-#include "wgui_context.h"
 
 // The singletons of the whole run, made on first look-up.
 namespace
 {
-WGUI::Context gFuzzGui;
+wguitest::TestGui gFuzzGui;
 }  // namespace
-
 
 namespace
 {

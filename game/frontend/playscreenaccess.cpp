@@ -88,8 +88,7 @@ bool GamePlayAccess::levelHasInitialComic()
     return level && level->hasInitialComic();
 }
 
-bool GamePlayAccess::getLevelTimes(int& timeLimit, int& gold, int& silver,
-                                   int& bronze)
+bool GamePlayAccess::getLevelTimes(int& timeLimit, int& gold, int& silver, int& bronze)
 {
     Level* level = this->level();
     if (!level)

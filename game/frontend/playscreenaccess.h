@@ -49,8 +49,7 @@ public:
     // Of the loaded level: plays only the first song; opens with a comic; its medal times.
     virtual bool levelFirstSongOnly() = 0;
     virtual bool levelHasInitialComic() = 0;
-    virtual bool getLevelTimes(int& timeLimit, int& gold, int& silver,
-                               int& bronze) = 0;
+    virtual bool getLevelTimes(int& timeLimit, int& gold, int& silver, int& bronze) = 0;
     // Unpauses the play screen: play starts.
     virtual void setPaused(bool paused) = 0;
 
@@ -86,8 +85,7 @@ public:
     bool loadLevel(const str& levelFile, LevelMode mode) override;
     bool levelFirstSongOnly() override;
     bool levelHasInitialComic() override;
-    bool getLevelTimes(int& timeLimit, int& gold, int& silver,
-                       int& bronze) override;
+    bool getLevelTimes(int& timeLimit, int& gold, int& silver, int& bronze) override;
     void setPaused(bool paused) override;
     std::vector<ComicPageFiles> comicPages(bool end) override;
     bool kindLook(EntityKind* kind, GalleryKindLook& look) override;

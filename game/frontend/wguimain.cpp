@@ -82,8 +82,8 @@ void GameShell::startUp()
     // manager, the other game services, the gameplay's own; then the screens.
     WGUI::Manager::createSingletons();
     Options* options = Options::createInstance();
-    new WGUI::Manager(options->getWidth(), options->getHeight(), options->getUseDepth(), options->getWindowed(),
-                      options->getWindowTitle(), services.get());
+    new WGUI::Manager(options->getWidth(), options->getHeight(), options->getUseDepth(),
+                      options->getWindowed(), options->getWindowTitle(), services.get());
     GameServices::startUp();
     play.createSingletons();
     Cheats::instance()->setListener(services.get());

@@ -1,13 +1,12 @@
 // UnitConverter: lengths in metres as short text with a fitting unit.
 #include "unitconverter.h"
 
-#include "playcontext.h"
-
 #include <cmath>
 #include <cstdio>
 #include <locale.h>
 
 #include "foundation/singletons.h"
+#include "playcontext.h"
 #include "wgui_font.h"
 
 namespace Game

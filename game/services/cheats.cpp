@@ -1,9 +1,8 @@
 // Cheats: the toggles, the typed cheat words and whether a result may count.
 #include "services/cheats.h"
 
-#include "services/gamecontext.h"
-
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/soundeffects.h"
 #include "wgui_input.h"
 

@@ -105,7 +105,6 @@ private:
     SoundEffect* womanSound = nullptr;
     SoundEffect* catSound = nullptr;
     CheatsListener* listener = nullptr;
-
 };
 
 }  // namespace Game

@@ -1,12 +1,11 @@
 // LevelProgress: per-profile progress in the three modes, its file and the achievement counts.
 #include "services/levelprogress.h"
 
-#include "services/gamecontext.h"
-
 #include <algorithm>
 
 #include "foundation/singletons.h"
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/medaltimes.h"
 #include "services/profilerecords.h"
 #include "services/profiles.h"

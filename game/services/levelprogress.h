@@ -4,11 +4,11 @@
 // Profiles' active name (setActiveProfile).
 #pragma once
 
-#include "foundation/singletons.h"
 #include <map>
 #include <vector>
 
 #include "foundation/saveresult.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 #include "services/levelmode.h"
 
@@ -62,6 +62,7 @@ private:
 class LevelProgress
 {
 public:
+    // In the game context (services/gamecontext.h); made, then readXML().
     QF_HELD_SINGLETON(LevelProgress);
 
     // Reads the current form (every profile under the root, in file order, whatever its name,
@@ -111,7 +112,6 @@ private:
     str fileName = "levelprogress.xml";
     std::vector<LevelProgressProfile*> profiles;
     int activeIndex = -1;
-
 };
 
 }  // namespace Game

@@ -1,9 +1,8 @@
 // MedalTimes: the medal-time table by level file, its file and the medal of a time.
 #include "services/medaltimes.h"
 
-#include "services/gamecontext.h"
-
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/xmlfile.h"
 #include "wgui_misc.h"
 #include "wgui_xmldocument.h"

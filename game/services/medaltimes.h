@@ -3,10 +3,10 @@
 // of the best times kept by LevelProgress.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <map>
 
 #include "foundation/saveresult.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -31,6 +31,7 @@ public:
         kNone = 3
     };
 
+    // In the game context (services/gamecontext.h); made, then readXML().
     QF_HELD_SINGLETON(MedalTimes);
 
     // Without the file (or with a root of another name) the table stays empty. A later entry of
@@ -62,7 +63,6 @@ private:
 
     std::map<str, MedalTimesItem*> items;
     str fileName = "medaltimes.xml";
-
 };
 
 }  // namespace Game

@@ -1,9 +1,8 @@
 // The menu music loop (IntroLoop) and the level-music jukebox (MusicSystem).
 #include "services/music.h"
 
-#include "services/gamecontext.h"
-
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/options.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"

@@ -5,10 +5,10 @@
 // volume types of their own (TSoundHelper), scaled by the options' music volume.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <memory>
 #include <vector>
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 #include "sound/soundinstance.h"
 
@@ -54,7 +54,6 @@ private:
     bool fadingIn = false;
     double fadeTime = 0;
     double fadeElapsed = 0;
-
 };
 
 // One song: its streamed sound and its volume type.
@@ -129,7 +128,6 @@ private:
     // Instances the sound layer reported ended, not yet seen by update(); guarded by
     // SoundManagerMutex::mMutex.
     std::vector<std::shared_ptr<TSoundInstance>> finished;
-
 };
 
 // The one way a volume chosen on the options screen reaches what plays: the options hold every

@@ -1,11 +1,10 @@
 // Options: the game's settings and "options.xml".
 #include "services/options.h"
 
-#include "services/gamecontext.h"
-
 #include <cmath>
 
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/xmlfile.h"
 #include "wgui_helpers.h"
 #include "wgui_font.h"

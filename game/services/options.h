@@ -3,8 +3,8 @@
 // preferences folder when first used; written back by the options screen and at exit.
 #pragma once
 
-#include "foundation/singletons.h"
 #include "foundation/saveresult.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -13,6 +13,7 @@ namespace Game
 class Options
 {
 public:
+    // In the game context (services/gamecontext.h); made, then readXML().
     QF_HELD_SINGLETON(Options);
 
     // A missing or damaged file keeps every default. Display rules: windowed play is always
@@ -60,7 +61,6 @@ private:
     double musicVolume = 0.65;
     double soundEffectVolume = 0.95;
     bool joystickOn = false;
-
 };
 
 }  // namespace Game

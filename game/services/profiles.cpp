@@ -1,9 +1,8 @@
 // Profiles: the profile names, the active one and "profiles.xml".
 #include "services/profiles.h"
 
-#include "services/gamecontext.h"
-
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/xmlfile.h"
 #include "wgui_xmldocument.h"
 

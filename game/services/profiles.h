@@ -3,10 +3,10 @@
 // LevelProgress and TotalEntitiesEaten under the same name.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <vector>
 
 #include "foundation/saveresult.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -15,6 +15,7 @@ namespace Game
 class Profiles
 {
 public:
+    // In the game context (services/gamecontext.h); made, then readXML().
     QF_HELD_SINGLETON(Profiles);
 
     // Empties the state, then reads the file when it loads: the root's "active", and the "name"
@@ -53,7 +54,6 @@ private:
     str active = "";
     std::vector<str> names;
     str fileName = "profiles.xml";
-
 };
 
 }  // namespace Game

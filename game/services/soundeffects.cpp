@@ -1,12 +1,11 @@
 // The sound-effect system: named effects with sample variants and looping slots.
 #include "services/soundeffects.h"
 
-#include "services/gamecontext.h"
-
 #include <cmath>
 
 #include "foundation/debug.h"
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/options.h"
 #include "services/soundhelper.h"
 #include "services/xmlfile.h"

@@ -9,11 +9,11 @@
 // counts towards audibility only: no stereo placement is applied.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 #include "wgui_timer.h"
 
@@ -151,6 +151,8 @@ private:
 class SoundEffectSystem
 {
 public:
+    // In the game context (services/gamecontext.h); made with the global volume from the
+    // options, then the definition file read.
     QF_HELD_SINGLETON(SoundEffectSystem);
     // The global effect volume of the current system, 1.0 when there is none.
     static double currentGlobalVolume();
@@ -178,7 +180,6 @@ private:
     double globalVolume = 1.0;
     std::map<str, SoundEffect*> effects;
     std::map<str, SoundEffectLoop*> loops;
-
 };
 
 }  // namespace Game

@@ -1,12 +1,11 @@
 // TSoundHelper: the game's volume-type ids and their volumes, set through the sound manager.
 #include "services/soundhelper.h"
 
-#include "services/gamecontext.h"
-
 #include <climits>
 #include <cmath>
 
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "sound/soundmanager.h"
 #include "wgui_helpers.h"
 

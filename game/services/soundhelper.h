@@ -3,9 +3,10 @@
 // set through the sound manager. The ids count up from 1000, shared by effects and music.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <memory>
 #include <vector>
+
+#include "foundation/singletons.h"
 
 class TSound;
 
@@ -34,7 +35,6 @@ private:
     int next = kFirstId;
     std::vector<int> effectIds;
     std::vector<int> musicIds;
-
 };
 
 }  // namespace Game

@@ -1,12 +1,11 @@
 // Frame animations over image-map cells and "animationdefs.xml".
 #include "wgui_animation.h"
 
-#include "wgui_context.h"
-
 #include <cmath>
 
 #include "foundation/debug.h"
 #include "foundation/singletons.h"
+#include "wgui_context.h"
 #include "wgui_g2support.h"
 #include "wgui_helpers.h"
 #include "wgui_imagemap.h"

@@ -3,12 +3,12 @@
 // Sprite is the drawable that shows a cell or a playing animation in a window's sprite frame.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 #include "wgui_vector2d.h"
 
@@ -59,6 +59,7 @@ private:
 class AnimationDefs
 {
 public:
+    // In the GUI context (wgui_context.h); made with graphics/animationdefs.xml read.
     QF_HELD_SINGLETON(AnimationDefs);
     // The definition of that name, or null.
     static AnimationDef* get(str name);

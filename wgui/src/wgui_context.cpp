@@ -14,15 +14,17 @@ namespace WGUI
 {
 
 Context::Context()
-    : current(this, "GUI context"), pathnames("Pathnames"), strings("StringTable"), fonts("Fonts"), shapes("Shapes"), timer("Timer"),
-      eggTimers("EggTimers"), input("Input"),
-      imageMaps("ImageMaps", [](ImageMaps& maps)
+    : current(this, "GUI context"), pathnames("Pathnames"), strings("StringTable"), fonts("Fonts"),
+      shapes("Shapes"), timer("Timer"), eggTimers("EggTimers"), input("Input"),
+      imageMaps("ImageMaps",
+                [](ImageMaps& maps)
                 {
                     maps.readFile(Pathnames::instance()->getGraphics() + "imagemaps.xml");
                     maps.loadUnloadNeeded();
                 }),
       animations("AnimationDefs", [](AnimationDefs& defs)
-                { defs.readFile(Pathnames::instance()->getGraphics() + "animationdefs.xml"); }), manager("WGUI::Manager")
+                 { defs.readFile(Pathnames::instance()->getGraphics() + "animationdefs.xml"); }),
+      manager("WGUI::Manager")
 {
 }
 

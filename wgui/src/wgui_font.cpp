@@ -1,8 +1,6 @@
 // The library's fonts and its string-table access.
 #include "wgui_font.h"
 
-#include "wgui_context.h"
-
 #include "app/platform.h"
 #include "foundation/color.h"
 #include "foundation/debug.h"
@@ -12,6 +10,7 @@
 #include "foundation/stringtable.h"
 #include "text/mvec.h"
 #include "text/textgraphic.h"
+#include "wgui_context.h"
 #include "wgui_helpers.h"
 #include "wgui_misc.h"
 

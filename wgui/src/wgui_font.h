@@ -4,10 +4,10 @@
 // folder at 17 pixels.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <vector>
 
 #include "foundation/color.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 class TTextGraphic;

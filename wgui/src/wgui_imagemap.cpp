@@ -1,8 +1,6 @@
 // Image maps: named pictures cut into cells, loaded while needed, and their registry.
 #include "wgui_imagemap.h"
 
-#include "wgui_context.h"
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +17,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
+#include "wgui_context.h"
 #include "wgui_g2support.h"
 #include "wgui_helpers.h"
 #include "wgui_xmldocument.h"

@@ -4,13 +4,13 @@
 // folder and held by the ImageMaps registry under its name.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "app/task.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 class TTexture;
@@ -136,6 +136,8 @@ void drawNineCells(ImageMap* map, const int cells[9], const int borders[4], int 
 class ImageMaps : public TTask
 {
 public:
+    // In the GUI context (wgui_context.h); made with graphics/imagemaps.xml read and the maps
+    // needed now loaded.
     QF_HELD_SINGLETON(ImageMaps);
 
     // The map of that name, or null for a name that was never declared.

@@ -1,10 +1,9 @@
 // Input: the mouse and the logical keys.
 #include "wgui_input.h"
 
-#include "wgui_context.h"
-
 #include "app/platform.h"
 #include "foundation/singletons.h"
+#include "wgui_context.h"
 #include "wgui_manager.h"
 #include "wgui_misc.h"
 #include "wgui_window.h"

@@ -3,8 +3,8 @@
 // window tree.
 #pragma once
 
-#include "foundation/singletons.h"
 #include "app/event.h"
+#include "foundation/singletons.h"
 
 namespace WGUI
 {
@@ -73,7 +73,6 @@ private:
     bool leftPressedSinceUpdate = false;
     bool keyDown[kKeyCount] = {};
     int keyMap[kKeyCount];
-
 };
 
 class WEvent

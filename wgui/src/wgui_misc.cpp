@@ -1,9 +1,8 @@
 // The drawn mouse pointer, the data-folder prefixes and the debug-file singleton.
 #include "wgui_misc.h"
 
-#include "wgui_context.h"
-
 #include "foundation/singletons.h"
+#include "wgui_context.h"
 #include "wgui_imagemap.h"
 
 namespace WGUI

@@ -2,9 +2,9 @@
 // plain 2-D grid.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <vector>
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace WGUI

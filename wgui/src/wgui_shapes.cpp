@@ -1,14 +1,13 @@
 // Shapes: untextured drawing in screen pixels.
 #include "wgui_shapes.h"
 
-#include "wgui_context.h"
-
 #include <cmath>
 
 #include "foundation/color.h"
 #include "foundation/singletons.h"
 #include "render/renderer.h"
 #include "render/vertexset.h"
+#include "wgui_context.h"
 #include "wgui_helpers.h"
 
 namespace WGUI

@@ -1,13 +1,12 @@
 // Timer, EggTimer and EmitTimer: frame timing and countdowns.
 #include "wgui_timer.h"
 
-#include "wgui_context.h"
-
 #include <algorithm>
 #include <cstdint>
 
 #include "app/platform.h"
 #include "foundation/singletons.h"
+#include "wgui_context.h"
 #include "wgui_helpers.h"
 
 namespace WGUI

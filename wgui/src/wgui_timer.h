@@ -3,8 +3,9 @@
 // countdown ticked by EggTimers; EmitTimer turns a rate into whole events per frame.
 #pragma once
 
-#include "foundation/singletons.h"
 #include <list>
+
+#include "foundation/singletons.h"
 
 namespace WGUI
 {
@@ -39,7 +40,6 @@ private:
     bool flips[kFlipWindow] = {};
     int flipHead = 0;  // oldest entry of the ring
     int flipCount = 0;
-
 };
 
 class EggTimer

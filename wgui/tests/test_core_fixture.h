@@ -21,9 +21,9 @@
 #include "headlessplatform.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
+#include "testgui.h"
 #include "window/windowhooks.h"
 #include "window/windowmanager.h"
-#include "wgui_context.h"
 #include "wgui_manager.h"
 #include "wgui_timer.h"
 
@@ -70,7 +70,7 @@ protected:
     }
 
     // The GUI's singletons of this test (made on first look-up under the tests' rule).
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     THeadlessPlatform headless;
     // The headless platform's parts, under the names the tests use.
     std::string& root = headless.folders.root;

@@ -1,8 +1,6 @@
 // Free helpers, vectors and the Bezier point.
 #include <gtest/gtest.h>
 
-#include "wgui_context.h"
-
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "testgui.h"
 #include "wgui_helpers.h"
 #include "wgui_misc.h"
 #include "wgui_vector2d.h"
@@ -469,7 +468,7 @@ TEST(Grid, Array2dLayout)
 
 struct Paths : ::testing::Test
 {
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
 };
 
 TEST_F(Paths, FolderPrefixes)

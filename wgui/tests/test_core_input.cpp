@@ -1,14 +1,13 @@
 // Input state, WEvent records, the frame timer, egg timers and emit timers.
 #include <gtest/gtest.h>
 
-#include "wgui_context.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "app/event.h"
 #include "test_core_fixture.h"
+#include "testgui.h"
 #include "wgui_input.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
@@ -23,7 +22,7 @@ namespace
 class InputTest : public ::testing::Test
 {
 protected:
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     void TearDown() override { Input::deleteInstance(); }
 };
 

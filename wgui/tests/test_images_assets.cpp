@@ -3,13 +3,12 @@
 // drawing code assumes.
 #include <gtest/gtest.h>
 
-#include "wgui_context.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "testgui.h"
 #include "wgui_imagemap.h"
 
 using namespace WGUI;
@@ -28,7 +27,7 @@ std::string ShippedDeclarations()
 
 struct Registry : ::testing::Test
 {
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     void SetUp() override
     {
         const std::string text = ShippedDeclarations();

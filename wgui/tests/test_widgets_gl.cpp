@@ -5,8 +5,6 @@
 // With WGUI_GL_DUMP set to a file name the frame is also written there as a PNG.
 #include <gtest/gtest.h>
 
-#include "wgui_context.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "imagefixtures.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "testgui.h"
 #include "wgui_button.h"
 #include "wgui_chunkedimage.h"
 #include "wgui_font.h"
@@ -41,7 +40,7 @@ const int kWidth = 320, kHeight = 240;
 class WidgetsGL : public ::testing::Test
 {
 protected:
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     void SetUp() override
     {
         const char* binary = std::getenv("QF_BINARY_DIR");

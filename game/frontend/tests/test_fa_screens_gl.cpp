@@ -4,10 +4,6 @@
 // context or the built assets (the tests depend on them) they fail. With FA_GL_DUMP_DIR set,
 // each frame is also written there as a PNG.
 #include <gtest/gtest.h>
-
-#include "playcontext.h"
-#include "services/gamecontext.h"
-#include "wgui_context.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +22,7 @@
 #include "imagefixtures.h"
 #include "levelselect.h"
 #include "mainmenu.h"
+#include "playcontext.h"
 #include "playernamebutton.h"
 #include "profilewindows.h"
 #include "playscreenaccess.h"
@@ -37,10 +34,12 @@
 #include "scratchdir.h"
 #include "test_fb_fixture.h"
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/levelprogress.h"
 #include "services/medaltimes.h"
 #include "foundation/stringtable.h"
 #include "services/profiles.h"
+#include "testgui.h"
 #include "wgui_animation.h"
 #include "wgui_input.h"
 #include "wgui_label.h"
@@ -79,7 +78,7 @@ void dumpShot(const std::vector<TColor32>& px, const std::string& name)
 class ScreensGL : public ::testing::Test
 {
 protected:
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;
     void SetUp() override

@@ -14,9 +14,9 @@
 #include "foundation/str.h"
 #include "headlessplatform.h"
 #include "playscreenaccess.h"
-#include "services/gamecontext.h"
-#include "wgui_context.h"
 #include "services/eatenentities.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
 #include "wgui_window.h"
 
 class FakeBackend;
@@ -153,7 +153,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
 

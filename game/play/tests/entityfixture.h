@@ -3,9 +3,6 @@
 // scratch graphics folder, and a fixed frame time driven through the library's timer.
 #pragma once
 
-#include "playcontext.h"
-#include "services/gamecontext.h"
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,7 +12,9 @@
 #include "entitydef.h"
 #include "entityengine.h"
 #include "partition.h"
+#include "playcontext.h"
 #include "services/collisionshapes.h"
+#include "services/gamecontext.h"
 #include "services/particles.h"
 #include "test_core_fixture.h"
 #include "wgui_window.h"

@@ -3,10 +3,6 @@
 // the build's assets folder. Shared by the frame benchmark and the long-play memory test.
 #pragma once
 
-#include "playcontext.h"
-#include "services/gamecontext.h"
-#include "wgui_context.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,11 +21,13 @@
 #include "gamepaused.h"
 #include "gamewindow.h"
 #include "glcontext.h"
+#include "playcontext.h"
 #include "playscreens.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
 #include "scratchfolders.h"
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/levelprogress.h"
 #include "services/medaltimes.h"
 #include "services/music.h"
@@ -37,6 +35,7 @@
 #include "services/profiles.h"
 #include "services/soundeffects.h"
 #include "sound/soundhooks.h"
+#include "testgui.h"
 #include "tipwindow.h"
 #include "unitconverter.h"
 #include "victorywindow.h"
@@ -165,7 +164,7 @@ private:
         return false;
     }
 
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;
     TScratchFolders folders;

@@ -22,25 +22,24 @@
 #include "entityengine.h"
 #include "fakebackend.h"
 #include "headlessplatform.h"
-#include "services/soundhelper.h"
-#include "wgui_manager.h"
-#include "playcontext.h"
-#include "services/gamecontext.h"
-#include "wgui_context.h"
 #include "foundation/file.h"
 #include "greygoo.h"
+#include "playcontext.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "services/cheats.h"
 #include "services/collisionshapes.h"
+#include "services/gamecontext.h"
 #include "services/options.h"
 #include "services/particles.h"
 #include "services/servicelifetime.h"
 #include "services/soundeffects.h"
-#include "wgui_manager.h"
+#include "services/soundhelper.h"
+#include "testgui.h"
 #include "wgui_animation.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
+#include "wgui_manager.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
 #include "window/windowhooks.h"
@@ -196,7 +195,7 @@ protected:
     }
 
     // The singletons of this test (made on first look-up under the tests' rule).
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;
     THeadlessPlatform headless;

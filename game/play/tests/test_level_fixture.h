@@ -21,13 +21,12 @@
 #include "fakebackend.h"
 #include "headlessplatform.h"
 #include "playcontext.h"
-#include "services/gamecontext.h"
-#include "wgui_context.h"
 #include "playscreens.h"
 #include "foundation/file.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/levelprogress.h"
 #include "services/medaltimes.h"
 #include "services/music.h"
@@ -35,6 +34,7 @@
 #include "services/profiles.h"
 #include "services/soundeffects.h"
 #include "specialentities.h"
+#include "testgui.h"
 #include "unitconverter.h"
 #include "wgui_animation.h"
 #include "wgui_font.h"
@@ -136,7 +136,7 @@ protected:
     }
 
     // The singletons of this test (made on first look-up under the tests' rule).
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;
     THeadlessPlatform headless;

@@ -11,7 +11,7 @@
 #include "foundation/str.h"
 #include "services/eatenentities.h"
 #include "services/gamecontext.h"
-#include "wgui_context.h"
+#include "testgui.h"
 
 namespace Game::servicestest
 {
@@ -32,7 +32,7 @@ protected:
     std::string mUserDir;
     // The GUI's and the game services' singletons of this test (made on first look-up under
     // the tests' rule).
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
 

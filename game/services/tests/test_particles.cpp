@@ -2,13 +2,12 @@
 // pulse.
 #include <gtest/gtest.h>
 
-#include "services/gamecontext.h"
-#include "wgui_context.h"
-
 #include <cstdlib>
 #include <set>
 
+#include "services/gamecontext.h"
 #include "services/particles.h"
+#include "testgui.h"
 #include "wgui_imagemap.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
@@ -20,7 +19,7 @@ namespace
 
 struct Particles : ::testing::Test
 {
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
 
@@ -207,7 +206,7 @@ TEST_F(Particles, DrawingSetsTheMapsBlitState)
 
 struct SparkleTimerTest : ::testing::Test
 {
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
 

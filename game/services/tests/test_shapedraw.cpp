@@ -2,14 +2,13 @@
 // the window's sprite-to-screen conversion; rotated rectangles show only their axis-aligned edges.
 #include <gtest/gtest.h>
 
-#include "wgui_context.h"
-
 #include <memory>
 #include <vector>
 
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "services/collisionshapes.h"
+#include "testgui.h"
 #include "wgui_window.h"
 
 namespace
@@ -25,7 +24,7 @@ struct Fill
 class ShapeDrawTest : public ::testing::Test
 {
 protected:
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     void SetUp() override
     {
         handler = InstallRecordingRenderer(640, 480);

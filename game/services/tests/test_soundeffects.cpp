@@ -2,17 +2,16 @@
 // composition, looping slots handed between holders, on OpenAL's null output.
 #include <gtest/gtest.h>
 
-#include "services/gamecontext.h"
-#include "wgui_context.h"
-
 #include <cstdlib>
 #include <vector>
 
+#include "services/gamecontext.h"
 #include "services/options.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
 #include "sound/soundinstance.h"
 #include "soundfixture.h"
+#include "testgui.h"
 #include "wgui_timer.h"
 
 using namespace Game;
@@ -45,7 +44,7 @@ protected:
 
 struct SoundHelper : ::testing::Test
 {
-    WGUI::Context guiContext;
+    wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
 
