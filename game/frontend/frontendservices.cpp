@@ -24,6 +24,7 @@ void FrontendServices::fullScreenToggled()
 
 void FrontendServices::pauseGame(WGUI::Window* /*gameWindow*/)
 {
+    // The window the manager found is the play screen the access serves.
     play.setPauseTransition();
 }
 

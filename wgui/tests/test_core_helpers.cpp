@@ -468,6 +468,7 @@ TEST(Grid, Array2dLayout)
 
 struct Paths : ::testing::Test
 {
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
     wguitest::TestGui guiContext;
 };
 

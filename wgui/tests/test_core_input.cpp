@@ -22,7 +22,9 @@ namespace
 class InputTest : public ::testing::Test
 {
 protected:
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
     wguitest::TestGui guiContext;
+
     void TearDown() override { Input::deleteInstance(); }
 };
 

@@ -40,7 +40,9 @@ const int kWidth = 320, kHeight = 240;
 class WidgetsGL : public ::testing::Test
 {
 protected:
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
     wguitest::TestGui guiContext;
+
     void SetUp() override
     {
         const char* binary = std::getenv("QF_BINARY_DIR");

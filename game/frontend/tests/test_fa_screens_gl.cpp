@@ -78,9 +78,12 @@ void dumpShot(const std::vector<TColor32>& px, const std::string& name)
 class ScreensGL : public ::testing::Test
 {
 protected:
+    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
+    // look-up under the tests' rule).
     wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;
+
     void SetUp() override
     {
         const char* binary = std::getenv("QF_BINARY_DIR");

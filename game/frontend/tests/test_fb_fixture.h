@@ -1,7 +1,9 @@
-// Fixture of the tests of the front end's dialogs and pages: a platform facade over the fake
-// backend, a renderer on the recording display handler, scratch assets and user folders, the
-// GUI manager (800 x 600) with the screens under test added to its root, and a play-screen
-// access that hands out the test's eaten totals. Every game service is deleted after each test.
+// Fixtures of the tests of the front end's dialogs and pages: a platform facade over the fake
+// backend, a renderer on the recording display handler, scratch assets and user folders, and a
+// play-screen access that hands out the test's eaten totals (FrontEndTest, which builds no
+// singleton: a game shell started on it makes every one itself, as the game does); and for the
+// screens' tests the GUI's and the game services' contexts too, with the GUI manager (800 x 600)
+// the screens under test are added to (ScreenTest). Every game service is deleted after each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -85,6 +87,7 @@ public:
     std::function<std::vector<ComicPageFiles>(bool end)> pages;
 };
 
+// No context and no manager: what the test starts (a game shell) owns them.
 class FrontEndTest : public ::testing::Test
 {
 protected:
@@ -153,6 +156,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The GUI's and the game services' singletons of this test (made on first look-up under the
+    // tests' rule).
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };

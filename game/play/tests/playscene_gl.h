@@ -164,6 +164,8 @@ private:
         return false;
     }
 
+    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
+    // look-up under the tests' rule).
     wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;

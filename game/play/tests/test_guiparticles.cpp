@@ -18,6 +18,7 @@ namespace
 class GuiParticlesTest : public wguitest::PlatformFixture
 {
 protected:
+    // The game services' singletons of this test, and where the manager's game services are named.
     GameContext servicesContext;
 };
 

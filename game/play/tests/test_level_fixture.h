@@ -135,7 +135,8 @@ protected:
         WGUI::Timer::instance()->update();
     }
 
-    // The singletons of this test (made on first look-up under the tests' rule).
+    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
+    // look-up under the tests' rule).
     wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;

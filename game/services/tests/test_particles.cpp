@@ -19,6 +19,8 @@ namespace
 
 struct Particles : ::testing::Test
 {
+    // The GUI's and the game services' singletons of this test (made on first look-up under the
+    // tests' rule).
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
@@ -206,6 +208,8 @@ TEST_F(Particles, DrawingSetsTheMapsBlitState)
 
 struct SparkleTimerTest : ::testing::Test
 {
+    // The GUI's and the game services' singletons of this test (made on first look-up under the
+    // tests' rule).
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };

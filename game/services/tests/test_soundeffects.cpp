@@ -44,6 +44,8 @@ protected:
 
 struct SoundHelper : ::testing::Test
 {
+    // The GUI's and the game services' singletons of this test (made on first look-up under the
+    // tests' rule).
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
