@@ -119,16 +119,17 @@ public:
         delete mHeld;
         mHeld = nullptr;
     }
-    T* Get()
-    {
-        if (mHeld)
-            return mHeld;
-        qfSingletonNotMade(mName);
-        return Make();
-    }
+    T* Get() { return mHeld ? mHeld : MakeOnLookUp(); }
     bool Has() const { return mHeld != nullptr; }
 
 private:
+    // A look-up of one not made: reported, then (under the tests' rule) made.
+    T* MakeOnLookUp()
+    {
+        qfSingletonNotMade(mName);
+        return Make();
+    }
+
     const char* mName;
     TThen mThen;
     T* mHeld = nullptr;
@@ -223,6 +224,11 @@ bool qfHasHeld(Slot Context::*member)
 // clang-format off
 #define QF_HELD_SINGLETON_FORWARDS(T, Context, member)                             \
     T* T::instance() { return qfHeldSlot(&Context::member, #T).Get(); }            \
+    QF_HELD_SINGLETON_LIFE_FORWARDS(T, Context, member)
+
+// All but instance(), for a class whose look-up is inline in its header (one read in every frame's
+// inner loops): `inline T* T::instance() { return qfHeldSlot(&Context::member, "T").Get(); }`.
+#define QF_HELD_SINGLETON_LIFE_FORWARDS(T, Context, member)                        \
     T* T::createInstance() { return qfHeldSlot(&Context::member, #T).Make(); }     \
     void T::deleteInstance() { qfDeleteHeld(&Context::member, #T); }               \
     bool T::hasInstance() { return qfHasHeld(&Context::member); }

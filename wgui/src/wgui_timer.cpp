@@ -14,7 +14,7 @@ namespace WGUI
 
 QF_HELD_SINGLETON_FORWARDS(EggTimers, Context, eggTimers)
 
-QF_HELD_SINGLETON_FORWARDS(Timer, Context, timer)
+QF_HELD_SINGLETON_LIFE_FORWARDS(Timer, Context, timer)  // instance() is inline
 
 Timer::Timer() : lastTime(TPlatform::Timer())
 {

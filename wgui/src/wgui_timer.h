@@ -6,6 +6,7 @@
 #include <list>
 
 #include "foundation/singletons.h"
+#include "wgui_context.h"
 
 namespace WGUI
 {
@@ -41,6 +42,12 @@ private:
     int flipHead = 0;  // oldest entry of the ring
     int flipCount = 0;
 };
+
+// Read for every entity several times a frame: the look-up is inline.
+inline Timer* Timer::instance()
+{
+    return qfHeldSlot(&Context::timer, "Timer").Get();
+}
 
 class EggTimer
 {
