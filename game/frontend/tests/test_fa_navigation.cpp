@@ -83,12 +83,13 @@ void expectFoundAs(Screen s, const char* name)
     EXPECT_EQ(T::kScreen, s) << name;
 }
 
-// With the real play screen: each of the 21 screens the start-up builds is found by its kind, as
-// its own class, under its window name.
+// The game shell's navigation: the shell owns its contexts, so the fixture holds none.
 class NavigationShellTest : public fbtest::FrontEndTest
 {
 };
 
+// With the real play screen: each of the 21 screens the start-up builds is found by its kind, as
+// its own class, under its window name.
 TEST_F(NavigationShellTest, EveryScreenIsFoundTypedUnderItsWindowName)
 {
     GamePlayAccess game;
