@@ -287,7 +287,7 @@ void MainMenu::updateSelf()
     {
         welcomeFor = profiles->getActiveProfile();
         welcomeMade = true;
-        welcomeLabel->setText(Frontend::text("profilewelcome", welcomeFor));
+        welcomeLabel->setText(Frontend::text("profilewelcome", Frontend::shownName(welcomeFor)));
     }
     for (Sparkle* s : sparkles)
         s->update();

@@ -163,7 +163,8 @@ void Font::forEachPrefixWidth(const str& s, const std::function<bool(unsigned, i
 {
     if (!text)
     {
-        for (unsigned k = 0; k <= s.length(); ++k)
+        const unsigned n = s.length();
+        for (unsigned k = 0; k <= n; ++k)
             if (!visit(k, 0))
                 return;
         return;

@@ -270,7 +270,7 @@ void TextInput::messageMousePressed(int x, int y, int button)
     if (Font* f = getFont())
         f->forEachPrefixWidth(s, place);
     else
-        for (unsigned i = 0; i <= s.length() && place(i, 0); ++i)
+        for (unsigned i = 0, n = s.length(); i <= n && place(i, 0); ++i)
         {
         }
     Window::messageMousePressed(x, y, button);

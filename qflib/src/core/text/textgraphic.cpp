@@ -1275,6 +1275,8 @@ void TTextGraphic::Draw(const TVec2& pos, unsigned maxHeight, float scale, int s
     r->mSin = mSin;
     r->mReplace = mReplace;
     r->mAccumulate = mAccumulate;
+    // The text's length, counted once (not at every line: a long text has many).
+    const unsigned n = mText.length();
     const size_t first = FirstLine();
     const float fraction = (mScroll > 0 && first < mLines.size()) ? mScroll - float(first) : 0;
     const float posY = pos.y - fraction * float(mSize) * scale;
@@ -1293,7 +1295,7 @@ void TTextGraphic::Draw(const TVec2& pos, unsigned maxHeight, float scale, int s
             ox = float(mRotX) + dx * mCos - dy * mSin;
             oy = float(mRotY) + dx * mSin + dy * mCos;
             r->Start(ox + pos.x, oy + posY, target);
-            DrawLine(l, scale, alpha);
+            DrawLine(l, scale, alpha, n);
         }
         top += l.mHeight + spacing;
     }
@@ -1318,11 +1320,10 @@ void TTextGraphic::Draw(const TVec2& pos, unsigned maxHeight, float scale, int s
     }
 }
 
-void TTextGraphic::DrawLine(const TTextLine& l, float scale, float alpha)
+void TTextGraphic::DrawLine(const TTextLine& l, float scale, float alpha, unsigned n)
 {
     TQfMiniVecDraw* r = TQfMiniVecDraw::GetInstance();
     const char* text = mText.c_str();
-    const unsigned n = mText.length();
     float pen = 0;  // quarter pixels along the baseline from the line's origin
     bool prevItalic = false;
     for (size_t ri = 0; ri < l.mRuns.size(); ++ri)

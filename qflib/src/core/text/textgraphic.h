@@ -166,7 +166,8 @@ private:
     friend class TTextLayout;
     TTextGraphic();
     ~TTextGraphic();
-    void DrawLine(const TTextLine& line, float scale, float alpha);
+    // n: the text's length in bytes.
+    void DrawLine(const TTextLine& line, float scale, float alpha, unsigned n);
     size_t FirstLine() const;
 
     str mText;
