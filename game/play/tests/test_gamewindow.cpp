@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "eatendisplay.h"
 #include "emitter.h"
@@ -21,11 +22,13 @@
 #include "services/levelprogress.h"
 #include "services/particles.h"
 #include "services/profiles.h"
+#include "services/tests/failingsaves.h"
 #include "services/tests/recordingscreen.h"
 #include "test_level_fixture.h"
 #include "tiles.h"
 #include "tipwindow.h"
 #include "victorywindow.h"
+#include "wgui_button.h"
 #include "wgui_input.h"
 #include "wgui_label.h"
 #include "wgui_scroll.h"
@@ -152,6 +155,43 @@ TEST_F(GameWindowTest, PlayedFrameByFrameToVictory)
     EXPECT_TRUE(victory->isDone());
     EXPECT_EQ(victory->getShownTotal(), 1);
     EXPECT_FALSE(failure->isVisible());
+}
+
+// What a level's result saves, in order: a win saves the eaten totals and then the level
+// progress, once each, when the play screen hands over to the victory dialog, and the dialog's
+// continue saves nothing more; a loss saves nothing, through the failure dialog and its retry.
+TEST_F(GameWindowTest, AWinIsSavedOnceWhenItHappensAndALossNotAtAll)
+{
+    servicestest::FailingSaves saves;  // every save fails and is told: the attempts, in order
+    const std::vector<std::string> win = {"eatenentities.xml", "levelprogress.xml"};
+    Load(kWinLevel);
+    game->getTotalEntitiesEaten()->setActiveProfile();
+    RunUntil([&] { return game->isWon(); }, 400);
+    ASSERT_TRUE(game->isWon());
+    RunUntil([&] { return game->getTransition() != nullptr; }, 100);
+    EXPECT_EQ(saves.files(), win);
+    RunUntil([&] { return victory->isVisible() && !victory->getTransition(); }, 200);
+    RunUntil([&] { return victory->isDone(); }, 200);
+    ASSERT_TRUE(victory->isDone());
+    victory->buttonReleased(victory->getContinueButton());
+    RunUntil([&] { return !victory->isVisible(); }, 100);
+    EXPECT_FALSE(victory->isVisible());
+    EXPECT_EQ(saves.files(), win);
+
+    const char* lose = "<level width=\"1000\" height=\"800\" timelimit=\"3\" victorysize=\"100000\">"
+                       "<goo area=\"400\"/></level>";
+    Load(lose);
+    game->setVisible(true);  // the victory's fade hid it; the level selection would show it
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        RunUntil([&] { return failure->isVisible() && !failure->getTransition(); }, 400);
+        ASSERT_TRUE(failure->isVisible()) << attempt;
+        EXPECT_EQ(saves.files(), win) << attempt;
+        failure->buttonReleased(failure->getRetryButton());
+        RunUntil([&] { return !failure->isVisible(); }, 100);
+        EXPECT_FALSE(game->isFailed()) << attempt;
+    }
+    EXPECT_EQ(saves.files(), win);
 }
 
 TEST_F(GameWindowTest, PlayedFrameByFrameToFailureByTime)
