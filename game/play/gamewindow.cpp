@@ -141,6 +141,7 @@ LevelLoad GameWindow::loadLevel(str fileName, LevelMode newMode)
     tileEngine.reset();
 
     mode = newMode;
+    askedFile = fileName;
     run = LevelRun();
 
     eaten->clear();

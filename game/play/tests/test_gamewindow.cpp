@@ -336,6 +336,69 @@ TEST_F(GameWindowTest, RestartReloadsTheSameFileInTheSameMode)
     EXPECT_FALSE(game->isPaused());
 }
 
+// Retry from the failure dialog and restart from the pause dialog, when the level's file no
+// longer loads: the player is told (the notice is gone to with the level's file) and no empty
+// level starts. The failure dialog stays; the pause dialog leads back to the level map, since
+// nothing is left to resume. With the file whole again, retry plays it.
+TEST_F(GameWindowTest, RetryingALevelThatNoLongerLoadsTellsThePlayerAndStartsNothing)
+{
+    navtest::RecordingScreen notice(Screen::kNotice);
+    navtest::RecordingScreen select(Screen::kLevelSelect);
+    manager->addWindow(&select);
+    manager->addWindow(&notice);
+    const std::string level = "<level width=\"1000\" height=\"800\" victorysize=\"100000\"><goo/></level>";
+    auto damage = [this] { WriteLevel("play.xml", "not a level"); };
+
+    // The failure dialog after a loss.
+    Load(level);
+    damage();
+    failure->setVisible(true);
+    failure->setAlwaysActive(true);
+    game->setPaused(true);
+    failure->buttonReleased(failure->getRetryButton());
+    ASSERT_EQ(notice.arrivals.size(), 1u);
+    EXPECT_EQ(notice.arrivals[0].from, Screen::kFailure);
+    EXPECT_EQ(notice.arrivals[0].levelFile, str("play.xml"));
+    EXPECT_TRUE(notice.isAlwaysActive());
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_TRUE(failure->isAlwaysActive());
+    EXPECT_EQ(failure->getTransition(), nullptr);
+    EXPECT_TRUE(game->isPaused());
+
+    // The pause dialog over a level being played.
+    Load(level);
+    failure->setVisible(false);
+    failure->setAlwaysActive(false);
+    game->setPauseTransition();
+    ASSERT_TRUE(paused->isAlwaysActive());
+    damage();
+    paused->retryGame();  // the restart button
+    ASSERT_EQ(notice.arrivals.size(), 2u);
+    EXPECT_EQ(notice.arrivals[1].from, Screen::kGamePaused);
+    EXPECT_EQ(notice.arrivals[1].levelFile, str("play.xml"));
+    ASSERT_EQ(select.arrivals.size(), 1u);
+    EXPECT_EQ(select.arrivals[0].from, Screen::kGamePaused);
+    EXPECT_TRUE(select.isAlwaysActive());
+    EXPECT_FALSE(paused->isAlwaysActive());
+    EXPECT_TRUE(game->isPaused());
+    EXPECT_FALSE(game->isAlwaysActive());
+
+    // The file whole again: retry plays it.
+    WriteLevel("play.xml", level);
+    failure->setVisible(true);
+    failure->setAlwaysActive(true);
+    failure->buttonReleased(failure->getRetryButton());
+    EXPECT_EQ(notice.arrivals.size(), 2u);
+    EXPECT_EQ(game->getLevelFilename(), str("play.xml"));
+    EXPECT_FALSE(game->isPaused());
+    EXPECT_TRUE(game->isAlwaysActive());
+    EXPECT_FALSE(failure->isAlwaysActive());
+    manager->getRoot()->removeWindow(&notice);
+    manager->getRoot()->removeWindow(&select);
+    manager->forgetWindow(&notice);
+    manager->forgetWindow(&select);
+}
+
 TEST_F(GameWindowTest, NothingSmallerLeftFails)
 {
     // The goo (400) is below every random emit (minimum 1000), nothing else is on the field and
