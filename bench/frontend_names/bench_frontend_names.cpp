@@ -16,95 +16,37 @@
 //   SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 build/release/bin/bench_frontend_names
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/platform.h"
-#include "app/platformdata.h"
-#include "fakebackend.h"
-#include "glcontext.h"
 #include "mainmenu.h"
+#include "playscene_gl.h"
 #include "medalsubmit.h"
 #include "playscreenaccess.h"
 #include "profilewindows.h"
-#include "render/gl/gldisplayhandler.h"
-#include "render/renderer.h"
-#include "scratchfolders.h"
 #include "services/levelprogress.h"
 #include "services/profiles.h"
 #include "wgui_label.h"
-#include "wgui_window.h"
-#include "window/windowhooks.h"
 
 using namespace Game;
 
 namespace
 {
 
-const int kWidth = 800, kHeight = 600;
-
-// A platform over the fake backend with the built assets as its resources (so the string
-// table is the game's), the GL renderer, and a root window the screen under test is added to.
-class Scene
+// The play scene of the frame benchmark (a platform over the fake backend with the built assets
+// as its resources, so the string table is the game's, drawing through OpenGL), its play screen
+// hidden: the screen under test is added to its GUI manager.
+struct Scene
 {
-public:
-    bool setUp(std::string* error)
-    {
-        const std::string assets = std::string(QF_BINARY_DIR) + "/assets";
-        if (!std::filesystem::exists(assets + "/fonts/arial.mvec"))
-            return fail(error, "the assets are not built (target assets)");
-        if (!folders.Create("benchnames", true))
-            return fail(error, folders.error);
-        std::filesystem::remove_all(folders.root + "/res/assets");
-        std::filesystem::create_directory_symlink(assets, folders.root + "/res/assets");
-        InstallWindowHooks();
-        if (!context.Create(kWidth, kHeight))
-            return fail(error, "no OpenGL context: " + context.Error());
-        handler = qftest::InstallGLRenderer(kWidth, kHeight);
-        TPlatform::SetConfig(TPlatform::kEncryptionKey, "B3nchN4mes00");
-        auto backendOwned = folders.MakeBackend();
-        FakeBackend* backend = backendOwned.get();
-        data = new TPlatformData(std::move(backendOwned), 0, nullptr, false);
-        platform = new TPlatform(data);
-        backend->AdvanceMs(1000);
-        WGUI::Window::setDefaultDisplaySize(kWidth, kHeight);
-        root.setPixSize(kWidth, kHeight);
-        root.setParentPixSize(kWidth, kHeight);
-        return true;
-    }
+    playscene::PlayScene play;
+    GamePlayAccess access;
 
-    // One frame of the tree, drawn and finished by the driver.
     void frame()
     {
-        root.update();
-        TRenderer* renderer = TRenderer::GetInstance();
-        renderer->BeginDraw(false);
-        if (renderer->Begin2d())
-        {
-            root.draw();
-            renderer->End2d();
-        }
-        TColor32 probe;
-        handler->ReadScreenPixels(0, 0, 1, 1, &probe);
-        renderer->EndDraw(true);
+        play.update();
+        play.draw();
     }
-
-    WGUI::Window root;
-    GamePlayAccess play;
-
-private:
-    static bool fail(std::string* error, const std::string& why)
-    {
-        *error = why;
-        return false;
-    }
-
-    TScratchFolders folders;
-    qftest::TTestGLContext context;
-    TGLDisplayHandler* handler = nullptr;
-    TPlatformData* data = nullptr;
-    TPlatform* platform = nullptr;
 };
 
 Scene* shared(benchmark::State& state)
@@ -116,8 +58,12 @@ Scene* shared(benchmark::State& state)
     {
         tried = true;
         scene = new Scene();
-        if (!scene->setUp(&error))
+        if (scene->play.setUp(std::string(QF_BINARY_DIR) + "/assets", &error))
+            scene->play.getGame()->setVisible(false);
+        else
             scene = nullptr;
+        // The hiscore client reads its file with a data key, as the game sets one.
+        TPlatform::SetConfig(TPlatform::kEncryptionKey, "B3nchN4mes00");
     }
     if (!scene)
         state.SkipWithError(error.c_str());
@@ -156,10 +102,17 @@ void onlyPlayer(const str& name)
     LevelProgress::instance()->setActiveProfile();
 }
 
-template <class Screen, class Prepare>
-void showEachTime(benchmark::State& state, Screen* screen, Scene* scene, Prepare prepare)
+// The screen made once (make), then at each iteration prepared for a new name as the game does
+// (prepare) and drawn once.
+template <class Make, class Prepare>
+void showEachTime(benchmark::State& state, Make make, Prepare prepare)
 {
-    scene->root.addWindow(screen);
+    Scene* scene = shared(state);
+    if (!scene)
+        return;
+    auto screen = make(scene->access);
+    WGUI::Manager* manager = scene->play.getManager();
+    manager->addWindow(screen.get());
     screen->setVisible(true);
     int serial = 0;
     for (auto _ : state)
@@ -168,70 +121,55 @@ void showEachTime(benchmark::State& state, Screen* screen, Scene* scene, Prepare
         const str name = makeName(static_cast<size_t>(state.range(0)), ++serial);
         onlyPlayer(name);
         state.ResumeTiming();
-        prepare(name);
+        prepare(screen.get(), name);
         scene->frame();
     }
-    scene->root.removeWindow(screen);
+    manager->getRoot()->removeWindow(screen.get());
+    manager->forgetWindow(screen.get());
 }
 
 void BM_MainMenuWelcomesThePlayer(benchmark::State& state)
 {
-    Scene* scene = shared(state);
-    if (!scene)
-        return;
-    auto menu = std::make_unique<MainMenu>(scene->play);
-    showEachTime(state, menu.get(), scene, [](const str&) {});
+    showEachTime(
+        state, [](GamePlayAccess& play) { return std::make_unique<MainMenu>(play); },
+        [](MainMenu*, const str&) {});
 }
 
 void BM_ChangePlayerListsTheNames(benchmark::State& state)
 {
-    Scene* scene = shared(state);
-    if (!scene)
-        return;
-    auto change = std::make_unique<ChangePlayerWindow>(scene->play);
-    ChangePlayerWindow* c = change.get();
-    showEachTime(state, c, scene,
-                 [c](const str&)
-                 {
-                     c->loadPlayerButtons();
-                     c->setSelectedToActive();
-                 });
+    showEachTime(
+        state, [](GamePlayAccess& play) { return std::make_unique<ChangePlayerWindow>(play); },
+        [](ChangePlayerWindow* c, const str&)
+        {
+            c->loadPlayerButtons();
+            c->setSelectedToActive();
+        });
 }
 
 void BM_RenameOpensTheNameBox(benchmark::State& state)
 {
-    Scene* scene = shared(state);
-    if (!scene)
-        return;
-    auto entry = std::make_unique<EnterNameWindow>(scene->play);
-    EnterNameWindow* e = entry.get();
-    showEachTime(state, e, scene,
-                 [e](const str& name)
-                 {
-                     e->setFromButton(EnterNameWindow::kRename);
-                     e->setEditingName(name);
-                     e->setPlayerName(name);
-                 });
+    showEachTime(
+        state, [](GamePlayAccess& play) { return std::make_unique<EnterNameWindow>(play); },
+        [](EnterNameWindow* e, const str& name)
+        {
+            e->setFromButton(EnterNameWindow::kRename);
+            e->setEditingName(name);
+            e->setPlayerName(name);
+        });
 }
 
 void BM_DeleteAsksAboutTheName(benchmark::State& state)
 {
-    Scene* scene = shared(state);
-    if (!scene)
-        return;
-    auto del = std::make_unique<DeletePlayerWindow>(scene->play);
-    DeletePlayerWindow* d = del.get();
-    showEachTime(state, d, scene, [d](const str& name) { d->setPlayerName(name); });
+    showEachTime(
+        state, [](GamePlayAccess& play) { return std::make_unique<DeletePlayerWindow>(play); },
+        [](DeletePlayerWindow* d, const str& name) { d->setPlayerName(name); });
 }
 
 void BM_AccountNameBoxTakesTheName(benchmark::State& state)
 {
-    Scene* scene = shared(state);
-    if (!scene)
-        return;
-    auto submit = std::make_unique<MedalSubmitWindow>();
-    MedalSubmitWindow* m = submit.get();
-    showEachTime(state, m, scene, [m](const str& name) { m->getNameInput()->setText(name); });
+    showEachTime(
+        state, [](GamePlayAccess&) { return std::make_unique<MedalSubmitWindow>(); },
+        [](MedalSubmitWindow* m, const str& name) { m->getNameInput()->setText(name); });
 }
 
 void Lengths(benchmark::internal::Benchmark* b)

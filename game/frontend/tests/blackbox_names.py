@@ -17,7 +17,6 @@ import base64
 import glob
 import os
 import random
-import re
 import shutil
 import signal
 import subprocess
@@ -36,7 +35,8 @@ except ImportError:
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from blackbox_saves import SUPPRESSIONS, gl_driver_libraries  # noqa: E402
+from blackbox_metadata import tool  # noqa: E402
+from blackbox_saves import SUPPRESSIONS, fail, gl_driver_libraries  # noqa: E402
 
 MEGABYTE = 1 << 20
 # The game's data key (main.cpp) as the hiscore file's cipher takes it: Base64 of its first nine
@@ -61,18 +61,6 @@ CHANGE_OK = (465, 455)
 CHANGE_SECOND_ROW = (400, 175)
 NAME_OK = (340, 335)
 DELETE_YES = (410, 330)
-
-
-def fail(message):
-    print('FAIL: ' + message)
-    sys.exit(1)
-
-
-def tool(name, package):
-    path = shutil.which(name)
-    if not path:
-        fail('%s is missing: install the package %s (tools/install-deps.sh does)' % (name, package))
-    return path
 
 
 def long_name(prefix, seed):
@@ -176,6 +164,11 @@ class Game:
         self.xdotool(['click', '1'])
         time.sleep(wait)
 
+    def clicks(self, steps):
+        """Each (place, seconds to wait after) in turn."""
+        for where, wait in steps:
+            self.click(where, wait)
+
     def type(self, text):
         self.alive('typing')
         self.xdotool(['type', '--delay', '80', text])
@@ -232,10 +225,7 @@ def drive(game, first, second):
     game.alive('on the main menu')
 
     # The options, the medal dialog with the remembered account, back; the options' OK saves.
-    game.click(MENU_OPTIONS)
-    game.click(OPTIONS_MEDALS, 4)
-    game.click(MEDALS_CANCEL)
-    game.click(OPTIONS_OK, 0)
+    game.clicks([(MENU_OPTIONS, 2.5), (OPTIONS_MEDALS, 4), (MEDALS_CANCEL, 2.5), (OPTIONS_OK, 0)])
     game.wait_saved('options.xml', start, 'leaving the options after the medal dialog', 60)
     time.sleep(4)  # the main menu comes in
     print('ok: the medal dialog took the remembered account of a megabyte')
@@ -244,28 +234,18 @@ def drive(game, first, second):
     # by the cheat word until the level is won (the win saves the eaten totals), the victory
     # dialog's continue, back to the main menu.
     won_from = time.time()
-    game.click(MENU_PLAY, 4)
-    game.click(MAP_PLAY_NEXT, 8)
-    game.click(COMIC_CONTINUE, 4)
-    game.click(COMIC_CONTINUE, 6)
-    game.click(TIP_CONTINUE, 2)
+    game.clicks([(MENU_PLAY, 4), (MAP_PLAY_NEXT, 8), (COMIC_CONTINUE, 4), (COMIC_CONTINUE, 6), (TIP_CONTINUE, 2)])
     game.wait_saved('eatenentities.xml', won_from, 'playing the level to its victory', 120,
                     nudge=lambda: game.type('bigger'))
     time.sleep(8)
-    game.click(VICTORY_CONTINUE, 5)
-    game.click(MAP_BACK, 5)
+    game.clicks([(VICTORY_CONTINUE, 5), (MAP_BACK, 5)])
     print('ok: a level was won and left with a player of a megabyte')
 
     # The change-player list, a rename (the name box given the whole name), the delete
     # question for the other player, and OK, which saves the three files.
     changed_from = time.time()
-    game.click(MENU_CHANGE_PLAYER, 4)
-    game.click(CHANGE_RENAME, 4)
-    game.click(NAME_OK, 4)
-    game.click(CHANGE_SECOND_ROW, 2)
-    game.click(CHANGE_DELETE, 4)
-    game.click(DELETE_YES, 4)
-    game.click(CHANGE_OK, 0)
+    game.clicks([(MENU_CHANGE_PLAYER, 4), (CHANGE_RENAME, 4), (NAME_OK, 4), (CHANGE_SECOND_ROW, 2),
+                 (CHANGE_DELETE, 4), (DELETE_YES, 4), (CHANGE_OK, 0)])
     game.wait_saved('profiles.xml', changed_from, 'choosing the player', 60)
     active, names = profiles_saved(game.user)
     if len(names) != 1 or names[0] != active:
