@@ -178,11 +178,16 @@ bool TextInput::setText(str s)
 
 str TextInput::cutOffOutsideText(str s)
 {
-    // The longest prefix no wider than the room (the empty text when none is).
+    // The longest prefix no wider than the room (the empty text when none is). The box draws
+    // this every frame, and its text fits: that is measured once (the font keeps the width).
     Font* f = getFont();
     const int room = getPixWidth() - 2 * hMargin;
-    const unsigned keep = f ? f->longestPrefixWithin(s, room) : (room >= 0 ? s.length() : 0);
-    return keep == s.length() ? s : s.substr(0, static_cast<int>(keep));
+    if (!f)
+        return room >= 0 ? s : str();
+    if (f->getStringWidth(s) <= room)
+        return s;
+    const unsigned keep = f->longestPrefixWithin(s, room);
+    return s.substr(0, static_cast<int>(keep));
 }
 
 bool TextInput::takes(unsigned char c) const
