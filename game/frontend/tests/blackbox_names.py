@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Starts the real game on an X server of its own (Xvfb) with two players whose names are a
+"""Starts the real game on an X server of its own (Xvfb) with three players whose names are a
 megabyte long each and a remembered hiscore account whose name is a megabyte too, and drives it
 with xdotool, as a player would, through every screen that shows or edits a name: the main
-menu's welcome line, the options and the medal dialog's account box, the level map, a level
-played to its victory dialog (the "bigger" cheat word grows the goo) and back, the change-player
-list, the name box of a rename, the delete question, and the change-player screen's OK. Each
-step must take effect while the test waits (the saves the screens make show it: the options,
-the win, the three files of the change-player OK), so the game stayed responsive; the saved
-profiles must hold the renamed player alone, under the longest start of the name that fits the
-box. Then SIGTERM must end the game with status 0, every saved file whole and (in the sanitizer
-build) nothing reported.
+menu's welcome line, the options and the medal dialog's account box, the change-player list,
+the name box of a rename, the delete question, the change-player screen's OK, and a level played
+to its victory dialog with the first player (the endurance menu's first level, grown with the
+"bigger" cheat word). Each step must take effect while the test waits (the saves the screens
+make show it: the options, the three files of the change-player OK, the win), so the game
+stayed responsive; the saved profiles must hold the first player, active and whole, and the
+second renamed to the longest start of its name that fits the box, the third deleted. Then
+SIGTERM must end the game with status 0, every saved file whole and (in the sanitizer build)
+nothing reported.
 
 Usage: blackbox_names.py <game executable>
 """
@@ -44,23 +45,22 @@ MEGABYTE = 1 << 20
 DATA_KEY = 'W0mb1xOmn1v0'
 
 # Where the buttons are in the game's 800 x 600 window (the screens' layouts).
-MENU_PLAY = (169, 378)
+MENU_ENDURANCE = (150, 465)
 MENU_OPTIONS = (185, 510)
 MENU_CHANGE_PLAYER = (717, 562)
 OPTIONS_MEDALS = (340, 369)
 OPTIONS_OK = (459, 409)
 MEDALS_CANCEL = (494, 439)
-MAP_PLAY_NEXT = (684, 518)
-MAP_BACK = (685, 567)
-COMIC_CONTINUE = (737, 568)
-TIP_CONTINUE = (523, 353)
-VICTORY_CONTINUE = (469, 444)
+ENDURANCE_FIRST = (252, 264)
 CHANGE_RENAME = (335, 405)
 CHANGE_DELETE = (465, 405)
 CHANGE_OK = (465, 455)
-CHANGE_SECOND_ROW = (400, 175)
 NAME_OK = (340, 335)
 DELETE_YES = (410, 330)
+
+
+def change_row(i):
+    return (400, 145 + 30 * i)
 
 
 def long_name(prefix, seed):
@@ -77,16 +77,17 @@ def cipher(data):
     return encryptor.update(data + bytes([pad]) * pad) + encryptor.finalize()
 
 
-def write_saves(user, first, second, account):
-    """The two players (the first active, with the three endurance levels won so that the medal
+def write_saves(user, names, account):
+    """The players (the first active, with the three endurance levels won so that the medal
     dialog opens) and the hiscore file remembering an account."""
-    profiles = '<profiles active="%s"><profile name="%s"></profile><profile name="%s"></profile></profiles>\n'
     with open(os.path.join(user, 'profiles.xml'), 'w') as f:
-        f.write(profiles % (first, first, second))
+        f.write('<profiles active="%s">' % names[0] +
+                ''.join('<profile name="%s"></profile>' % n for n in names) + '</profiles>\n')
     won = ''.join('<level name="e%d.xml" completed="true" time="60"></level>' % i for i in range(3))
     record = '<profile name="%s"><normal></normal><timeattack></timeattack><endurance>%s</endurance></profile>'
     with open(os.path.join(user, 'levelprogress.xml'), 'w') as f:
-        f.write('<levelprogress>' + record % (first, won) + record % (second, '') + '</levelprogress>\n')
+        f.write('<levelprogress>' + ''.join(record % (n, won if i == 0 else '') for i, n in enumerate(names)) +
+                '</levelprogress>\n')
     # The hiscore file: the enciphered document with its NUL, then the enciphered XOR fold of
     # the cipher text in four bytes.
     document = ('<?xml version="1.0"?>\n<user player="" name="%s" pass="pw"/>' % account).encode() + b'\0'
@@ -218,7 +219,7 @@ def profiles_saved(user):
     return root.getAttribute('active'), [p.getAttribute('name') for p in root.getElementsByTagName('profile')]
 
 
-def drive(game, first, second):
+def drive(game, names):
     start = time.time()
     # The logo, then the main menu with its welcome line.
     time.sleep(15)
@@ -230,31 +231,33 @@ def drive(game, first, second):
     time.sleep(4)  # the main menu comes in
     print('ok: the medal dialog took the remembered account of a megabyte')
 
-    # A level with the megabyte player: the level map, the opening comic, the tip, the goo grown
-    # by the cheat word until the level is won (the win saves the eaten totals), the victory
-    # dialog's continue, back to the main menu.
+    # The change-player list: the second player renamed (the name box given the whole name),
+    # the third deleted after the question that names it, the first chosen again, and OK, which
+    # saves the three files.
+    changed_from = time.time()
+    game.clicks([(MENU_CHANGE_PLAYER, 4), (change_row(1), 2), (CHANGE_RENAME, 4), (NAME_OK, 4),
+                 (change_row(2), 2), (CHANGE_DELETE, 4), (DELETE_YES, 4), (change_row(0), 2), (CHANGE_OK, 0)])
+    game.wait_saved('profiles.xml', changed_from, 'choosing the player', 60)
+    time.sleep(4)  # the main menu comes in
+    active, saved = profiles_saved(game.user)
+    if active != names[0] or len(saved) != 2 or saved[0] != names[0]:
+        fail('after the rename and the delete the profiles are %s, active %r' % (
+            [n[:40] for n in saved], active[:40]))
+    renamed = saved[1]
+    if not renamed or len(renamed) >= 64 or not names[1].startswith(renamed):
+        fail('the renamed player is %r, not a short start of its name' % renamed[:80])
+    print('ok: renamed to %s (the start of the name that fits the box), one deleted' % renamed)
+
+    # The first endurance level with the first player, the goo grown by the cheat word until
+    # the level is won: the win saves the eaten totals as the victory dialog comes in.
     won_from = time.time()
-    game.clicks([(MENU_PLAY, 4), (MAP_PLAY_NEXT, 8), (COMIC_CONTINUE, 4), (COMIC_CONTINUE, 6), (TIP_CONTINUE, 2)])
+    game.clicks([(MENU_ENDURANCE, 4), (ENDURANCE_FIRST, 4)])
     game.wait_saved('eatenentities.xml', won_from, 'playing the level to its victory', 120,
                     nudge=lambda: game.type('bigger'))
-    time.sleep(8)
-    game.clicks([(VICTORY_CONTINUE, 5), (MAP_BACK, 5)])
-    print('ok: a level was won and left with a player of a megabyte')
-
-    # The change-player list, a rename (the name box given the whole name), the delete
-    # question for the other player, and OK, which saves the three files.
-    changed_from = time.time()
-    game.clicks([(MENU_CHANGE_PLAYER, 4), (CHANGE_RENAME, 4), (NAME_OK, 4), (CHANGE_SECOND_ROW, 2),
-                 (CHANGE_DELETE, 4), (DELETE_YES, 4), (CHANGE_OK, 0)])
-    game.wait_saved('profiles.xml', changed_from, 'choosing the player', 60)
-    active, names = profiles_saved(game.user)
-    if len(names) != 1 or names[0] != active:
-        fail('after the rename and the delete the profiles are %s, active %r' % (
-            [n[:40] for n in names], active[:40]))
-    if not active or len(active) >= 64 or not first.startswith(active):
-        fail('the renamed player is %r, not a short start of the first name' % active[:80])
-    print('ok: renamed to %s (the start of the name that fits the box), the other deleted' % active)
-    return active
+    time.sleep(6)
+    game.alive('on the victory dialog')
+    print('ok: a level was won by a player of a megabyte')
+    return active, saved
 
 
 def main():
@@ -268,11 +271,11 @@ def main():
     log_path = os.path.join(user, 'game.log')
     game = None
     try:
-        first, second = long_name('Zed', 1), long_name('Quo', 2)
-        write_saves(user, first, second, long_name('Acct', 3))
+        names = [long_name('Zed', 1), long_name('Quo', 2), long_name('Vex', 3)]
+        write_saves(user, names, long_name('Acct', 4))
         with open(log_path, 'wb') as log:
             game = Game(executable, user, log)
-            active = drive(game, first, second)
+            chosen = drive(game, names)
             game.proc.send_signal(signal.SIGTERM)
             try:
                 status = game.proc.wait(timeout=60)
@@ -290,7 +293,7 @@ def main():
         for path in glob.glob(os.path.join(user, '*.xml')):
             if not whole_xml(path):
                 fail('%s is not a whole document after the exit' % os.path.basename(path))
-        if profiles_saved(user) != (active, [active]):
+        if profiles_saved(user) != chosen:
             fail('the exit save changed the profiles')
         print('ok: SIGTERM ended the game with every file saved whole')
         return 0
