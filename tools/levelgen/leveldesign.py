@@ -1730,11 +1730,12 @@ LEVELS = [
           + tame(c, "dog", 0.6, 1.4, rate=0.8, live=5, speed=60, reach=700)),
       show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
                          "eat it.", "car")),
-    L("city3.xml", "Catch the police: five police cars race in with their sirens on and run from you; eat them",
+    L("city3.xml", "Catch the police: police cars race in one after another with their sirens on and run from "
+      "you; eat five",
       (2200, 1550), (750, 420, 2900), ("specials", 5), lambda c: (
-          chase(c, "policecar", [0, 8, 1.5, 15, 3.5, 22, 29, 36, 43, 50, 57, 64],
+          chase(c, "policecar", [0, 6, 1.5, 18, 3.5, 30, 12, 42, 24, 54, 36, 66, 48, 78, 60, 90],
                 [[(1000, 650), (750, 560), (450, 300), (50, 150)], [(-1300, -650), (-300, -100), (250, 250)]],
-                0.5, 1.1, 110)
+                0.8, 1.5, 190)
           + landing(c, ["dove", "pigeon"], [3, 11, 18, 26, 33], 6, [(1240, -120), (950, 120), (720, 260)],
                     0.2, 0.5, speed=130, stay=12)
           + landing(c, ["woodpigeon", "pigeon"], [8, 23, 38], 6, [(-1240, 300), (-900, 200), (-600, 120)],
@@ -1755,8 +1756,8 @@ LEVELS = [
           + city_late(c, ["dog", "dove", "dog", "pigeon"], [5, 11, 17, 23, 29], "t", [820, -950], 4, 0.4, 1.1, 90,
                       fl=150)
           + tame(c, "dove", 0.6, 1.4, rate=0.8, live=6, speed=60, reach=900)),
-      show=["policecar"], tip=("Catch the police", "Five police cars race in with their sirens on. They run "
-                               "from you: eat all five to win.", "policecar")),
+      show=["policecar"], tip=("Catch the police", "Police cars race in one after another with their sirens "
+                               "on. They run from you: eat five to win.", "policecar")),
     L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; pigeons on the "
       "traffic island, dogs walked along the pavements, houses to finish on",
       (2400, 1400), (-900, 0, 2900), "size", lambda c: (
@@ -2153,7 +2154,7 @@ LEVELS += [
     L("space7.xml", "Passing bolts: bolts of energy stream along the comet road at set times, with moons one way "
       "and rocks the other, satellites waiting by the roadside; be on the road when they pass",
       (2500, 1900), (-750, 0, 3700), ("specials", 7), lambda c: (
-          formation(c, "energy2", [0.5, 9, 18, 27, 36, 45, 54, 63, 72, 81], "l", 2, 0.5, 0.9, speed=90, spacing=200,
+          formation(c, "energy2", [0.5 + 4.5 * k for k in range(20)], "l", 1, 0.5, 0.9, speed=150, spacing=200,
                     course=[(-1290, -300), (-600, 120), (0, -150), (600, 200), (1290, -100)], fl=0, special=True)
           + trail(c, "moon", [(-1290, -250), (-600, 170), (0, -100), (600, 250), (1290, -50)], 60, 0.8,
                   *lad(c, 0.1, 2.8), speed=70, prefill=16, spin=True)
@@ -2237,8 +2238,8 @@ LEVELS += [
       "it among the stars; dive in for each, then out again",
       (2300, 1760), (-430, -300, 3900), ("specials", 8), lambda c: (
           lurker(c, "blackhole", [(0, 0)], 3.0, 4.5, 200, 40, period=0.4, spin=True)
-          + spun(c, "energy1", [0, 0, 7, 14, 21, 28], (0, 0), 300, 235, 65, 0.5, 0.9, at=0.1, special=True)
-          + spun(c, "energy1", [0, 4, 11, 18, 25, 32], (0, 0), 480, 370, 50, 0.5, 0.9, at=0.55, special=True)
+          + spun(c, "energy1", [0, 0, 0, 6, 12, 18, 24, 30], (0, 0), 300, 235, 85, 0.5, 0.9, at=0.1, special=True)
+          + spun(c, "energy1", [0, 0, 3, 9, 15, 21, 27, 33], (0, 0), 480, 370, 70, 0.5, 0.9, at=0.55, special=True)
           + stocked(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820, 630,
                     56, 3.0, arcs=5, spin=True)
           + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 48, (0, 0), 640, 490, 45, spin=True)
@@ -2321,7 +2322,7 @@ LEVELS += [
     L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you between dark clouds of nebulae "
       "and stars, while comets swerve round you",
       (2400, 1820), (0, -600, 4100), ("specials", 8), lambda c: (
-          specials(c, "energy2", 0.4, 1.3, 0.45, 3, 100, "lrtb")
+          specials(c, "energy2", 0.4, 1.3, 0.6, 5, 100, "lrtb")
           + placed(c, "energy2", [(250, -380)], 0.5, 0.8, special=True)
           + space_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55)], 32, (0, -550), 380, 2.5, arcs=3, shape="clover", rest="sit",
                    spin=True)
