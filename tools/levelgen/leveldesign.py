@@ -2324,7 +2324,7 @@ LEVELS += [
       (2400, 1820), (0, -600, 4100), ("specials", 8), lambda c: (
           specials(c, "energy2", 0.4, 1.3, 0.6, 5, 100, "lrtb")
           + placed(c, "energy2", [(250, -380)], 0.5, 0.8, special=True)
-          + space_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55)], 32, (0, -550), 380, 2.5, arcs=3, shape="clover", rest="sit",
+          + space_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55), ("moon", 0.25, 0.6)], 32, (0, -550), 380, 2.5, arcs=3, shape="clover", rest="sit",
                    spin=True)
           + space_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 36, (850, -400), 360, 2.5, arcs=3, spin=True, rest="sit")
           + space_flock(c, [("star", 0.25, 0.6), ("moon", *lad(c, 0.15))], 36, (-850, -350), 360, 2.5, arcs=3,
