@@ -1,13 +1,17 @@
 # SPDX-License-Identifier: Zlib
 #
 # Hardening of the player's build (QF_CONFIG release): stack canaries in functions that keep
-# arrays or take addresses of locals, checked string and memory calls where the size is known
+# arrays or take addresses of locals, probes that keep a large stack frame from stepping over the
+# guard page (stack clash), checked string and memory calls where the size is known
 # (_FORTIFY_SOURCE, in optimised builds only: glibc ignores it without optimisation and warns),
 # a read-only relocation table resolved at load (full RELRO: -z relro -z now), and control-flow
-# protection where the compiler has it (x86 CET marks). Each is checked against this compiler
-# and linker first, and a flag the builder already chose in CFLAGS/CXXFLAGS/LDFLAGS (or
-# CMAKE_*_FLAGS) is left to that choice: a distribution's own hardening flags always apply.
-# The sanitized build leaves all of this out (the sanitizers do their own checking).
+# instructions where the compiler has them (-fcf-protection; the program is marked for the
+# processor to enforce them only when every object it links is, which Debian 12's C start files
+# are not). Each is checked against this compiler and linker first, and a flag the builder
+# already chose in CFLAGS/CXXFLAGS/LDFLAGS (or CMAKE_*_FLAGS) is left to that choice: a
+# distribution's own hardening flags always apply. A _FORTIFY_SOURCE level the compiler already
+# defines on its own is kept when it is 2 or more (never lowered). The sanitized build leaves all
+# of this out (the sanitizers do their own checking).
 
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
@@ -23,39 +27,55 @@ set(QF_GIVEN_COMPILE_FLAGS
 set(QF_GIVEN_LINK_FLAGS "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_SHARED_LINKER_FLAGS}")
 set(QF_HARDENING "")
 
-if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "stack-protector")
-  check_cxx_compiler_flag(-fstack-protector-strong QF_HAVE_STACK_PROTECTOR_STRONG)
-  if(QF_HAVE_STACK_PROTECTOR_STRONG)
-    add_compile_options(-fstack-protector-strong)
-    list(APPEND QF_HARDENING -fstack-protector-strong)
+# Compiles with the flag when the compiler has it, unless the builder's flags already say
+# something of its kind (the pattern).
+function(qf_add_hardening_flag flag pattern)
+  if(QF_GIVEN_COMPILE_FLAGS MATCHES "${pattern}")
+    return()
   endif()
-endif()
+  string(MAKE_C_IDENTIFIER "QF_HAVE${flag}" have)
+  check_cxx_compiler_flag(${flag} ${have})
+  if(${have})
+    add_compile_options(${flag})
+    set(QF_HARDENING ${QF_HARDENING} ${flag} PARENT_SCOPE)
+  endif()
+endfunction()
+
+qf_add_hardening_flag(-fstack-protector-strong "stack-protector")
+qf_add_hardening_flag(-fstack-clash-protection "stack-clash-protection")
 
 if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "_FORTIFY_SOURCE" AND NOT QF_BUILD_TYPE_UPPER STREQUAL "DEBUG")
-  # Compiles only when the C library really turns the checks on at level 2 (an -U first: some
-  # compilers define a level of their own).
-  set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
+  # Some compilers define a level of their own when optimising (2, or 3 where the C library has
+  # it): 2 or more is kept as it is.
+  set(CMAKE_REQUIRED_FLAGS "-O2")
   check_cxx_source_compiles([=[
-    #include <cstring>
-    #if !defined(__USE_FORTIFY_LEVEL) || __USE_FORTIFY_LEVEL < 2
-    #error no checked calls
+    #if !defined(_FORTIFY_SOURCE) || _FORTIFY_SOURCE < 2
+    #error the compiler does not check calls at level 2 on its own
     #endif
-    int main(int argc, char**) { char b[4]; std::memset(b, argc, sizeof b); return b[0]; }
-  ]=] QF_HAVE_FORTIFY_SOURCE)
-  unset(CMAKE_REQUIRED_FLAGS)
-  if(QF_HAVE_FORTIFY_SOURCE)
-    add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
-    list(APPEND QF_HARDENING -D_FORTIFY_SOURCE=2)
+    int main() { return 0; }
+  ]=] QF_COMPILER_FORTIFIES)
+  if(QF_COMPILER_FORTIFIES)
+    list(APPEND QF_HARDENING "_FORTIFY_SOURCE(the compiler's own level)")
+  else()
+    # Compiles only when the C library really turns the checks on at level 2 (an -U first: a
+    # lower level the compiler defines would clash).
+    set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
+    check_cxx_source_compiles([=[
+      #include <cstring>
+      #if !defined(__USE_FORTIFY_LEVEL) || __USE_FORTIFY_LEVEL < 2
+      #error no checked calls
+      #endif
+      int main(int argc, char**) { char b[4]; std::memset(b, argc, sizeof b); return b[0]; }
+    ]=] QF_HAVE_FORTIFY_SOURCE)
+    if(QF_HAVE_FORTIFY_SOURCE)
+      add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+      list(APPEND QF_HARDENING -D_FORTIFY_SOURCE=2)
+    endif()
   endif()
+  unset(CMAKE_REQUIRED_FLAGS)
 endif()
 
-if(NOT QF_GIVEN_COMPILE_FLAGS MATCHES "cf-protection")
-  check_cxx_compiler_flag(-fcf-protection QF_HAVE_CF_PROTECTION)
-  if(QF_HAVE_CF_PROTECTION)
-    add_compile_options(-fcf-protection)
-    list(APPEND QF_HARDENING -fcf-protection)
-  endif()
-endif()
+qf_add_hardening_flag(-fcf-protection "cf-protection")
 
 # Full RELRO is two choices: the read-only table (relro or norelro) and binding every symbol at
 # load (now or lazy); a builder's word on either stands. Debian's default LDFLAGS name relro

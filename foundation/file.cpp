@@ -159,7 +159,9 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         // The lock tells a start-up sweep that this temporary file belongs to a live save; it
         // goes with the descriptor, so a killed save leaves an unlocked file behind.
         flock(fd, LOCK_EX | LOCK_NB);
-        mode_t perms = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+        // A replaced file keeps its permissions; anything else under the name (a link to a
+        // device, a pipe) lends the saved file none of its own.
+        mode_t perms = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
         fchmod(fd, perms);
         mFile = fdopen(fd, "wb");
         if (!mFile)
@@ -518,17 +520,15 @@ bool TDirectorySearch::GetNextFile(str* name, bool* isFolder)
         }
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
             continue;
-        bool folder;
-        if (e->d_type == DT_DIR)
-            folder = true;
-        else if (e->d_type == DT_REG)
-            folder = false;
-        else
+        // A folder is what the entry's type says: a symbolic link is never one, whatever it
+        // leads to. File systems that leave the type unknown are asked about the entry itself
+        // (the link, not what it leads to).
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN)
         {
-            // Unknown types and symbolic links: ask the file system (links are followed).
             struct stat st;
-            std::string full = mPath + "/" + e->d_name;
-            folder = stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            const std::string full = mPath + "/" + e->d_name;
+            folder = lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         if (folder && !isFolder)
             continue;

@@ -97,7 +97,7 @@ private:
     int mLastByte;          // last byte delivered by Read, -1 when none (one Unget only)
     std::string mTarget;    // replace mode: the final path
     std::string mTempPath;  // replace mode: the temporary file written until Close
-    int mError;  // errno of the first failed step of a replace-mode write, 0 while none failed
+    int mError;             // errno of the first failed step of a replace-mode write, 0 while none failed
     TSaveResult::eStep mFailedStep;  // that step
     TSaveResult mOpenFailure;
 };
@@ -192,6 +192,7 @@ private:
 };
 
 // An open folder listing; never returns "." or "..". Folders are skipped when isFolder is null.
+// A folder is an entry of the folder type: a symbolic link never is one.
 class TDirectorySearch
 {
 public:

@@ -3,13 +3,11 @@
 // Letter case: map keys are lower case; the locations keep the letter case found on disk, and
 // "::" paths are used exactly as written. The part of a prefixed name after the prefix is
 // lower-cased (the program names those files itself), the folder in front of it is not.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,8 +33,8 @@ namespace
 // Deeper folder trees than this are not scanned.
 const int kMaxScanDepth = 64;
 // Folder entries one scan of a folder tree looks at, at most (the assets folder holds a few
-// hundred, a save folder a few dozen): a save folder that is, holds or links to a huge tree is
-// only scanned this far, which takes about a second even in /proc and /sys.
+// hundred, a save folder a few dozen): a save folder that is or holds a huge tree (the whole
+// file system, /proc, /sys) is only scanned this far, which takes about a second.
 const long kMaxScanEntries = 10000;
 // Set when the program is asked to stop; lock-free, so a signal handler may set it.
 std::atomic<bool> gStopRequested{false};
@@ -97,26 +95,19 @@ std::string AssetsRoot()
     return root.empty() ? std::string("assets") : root + "/assets";
 }
 
-typedef std::pair<dev_t, ino_t> TFolderId;
-
-// One scan of a folder tree. Every folder is listed at most once through its own path and at
-// most once below a followed link (so a link to a folder registers its files under the link's
-// name too); a link is followed only when it leads to a folder inside the tree. The tree is
-// therefore walked in a bounded number of steps whatever links it holds, and the walk ends
-// early after kMaxScanEntries entries, or, for the user's folders, when the program is asked to
-// stop (the assets folder is ours, quick to scan, and needed even on the way out).
+// One scan of a folder tree. The scan enters only entries of the folder type, never a symbolic
+// link (a link is registered like a file, under its own name), so it walks each folder of the
+// tree once, along its one path, and no link can lead it out of the tree or around a loop. The
+// walk ends early after kMaxScanEntries entries, or, for the user's folders, when the program is
+// asked to stop (the assets folder is ours, quick to scan, and needed even on the way out).
 struct TScan
 {
-    std::string root;                   // the tree's own folder, links resolved; "" when it could not be
-    std::set<TFolderId> listed;         // through their own path
-    std::set<TFolderId> listedViaLink;  // below a followed link
-    std::vector<TFolderId> active;      // the folders on the current path
     long entries = 0;
     bool stoppable = true;  // gives up when the program is asked to stop
     bool cut = false;       // gave up (too many entries, or stopping): nothing more is registered
 };
 
-void ScanFolder(const std::string& folder, const std::string& keyBase, int depth, bool viaLink, TScan& scan);
+void ScanFolder(const std::string& folder, const std::string& keyBase, int depth, TScan& scan);
 
 struct Prefix
 {
@@ -299,7 +290,9 @@ void TFile::ScanForResources()
     std::string mask = mGlimmora ? "glimmora.txt" : "final.txt";
     if (mResourcesDir.length() > 0)
         mask = ToStd(mResourcesDir) + "/" + mask;
-    if (FILE* f = fopen(mask.c_str(), "rb"))
+    // Opened as every data file is: a named pipe or a device under its name is passed over at
+    // once, as a missing file is, instead of hanging the scan or feeding it without end.
+    if (FILE* f = qfOpenRegularFile(mask.c_str(), "rb"))
     {
         std::vector<char> text(kMaxMaskBytes + 2, 0);
         size_t got = fread(text.data(), 1, kMaxMaskBytes + 1, f);
@@ -348,15 +341,10 @@ void TFile::ScanFolderForResources(str folder, str keyPrefix)
     }
     TScan scan;
     scan.stoppable = keyPrefix.length() > 0;  // the user and common folders
-    if (char* real = realpath(path.c_str(), nullptr))
-    {
-        scan.root = real;
-        free(real);
-    }
-    ScanFolder(path, base, 0, false, scan);
+    ScanFolder(path, base, 0, scan);
     if (scan.cut)
         WriteDbg(scan.entries <= kMaxScanEntries ? "Scan of %s ended early: the program is stopping"
-                                       : "Scan of %s ended early: it holds more than %ld entries",
+                                                 : "Scan of %s ended early: it holds more than %ld entries",
                  path.c_str(), kMaxScanEntries);
 }
 
@@ -372,21 +360,6 @@ bool qfStopRequested()
 
 namespace
 {
-// Whether a symbolic link at path leads into the scanned tree (never to the tree itself or
-// above it, nor anywhere else in the file system).
-bool LeadsInside(const std::string& path, const TScan& scan)
-{
-    if (scan.root.empty())
-        return false;
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real)
-        return false;
-    const std::string target(real);
-    free(real);
-    const std::string prefix = scan.root == "/" ? scan.root : scan.root + "/";
-    return target.size() > prefix.size() && target.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool Stopping(TScan& scan)
 {
     if (!scan.cut && scan.stoppable && gStopRequested.load())
@@ -394,18 +367,11 @@ bool Stopping(TScan& scan)
     return scan.cut;
 }
 
-// One folder of the scan; viaLink tells that a followed link lies on the path to it.
-void ScanFolder(const std::string& folder, const std::string& keyBase, int depth, bool viaLink, TScan& scan)
+// One folder of the scan, depth folders below the tree's own.
+void ScanFolder(const std::string& folder, const std::string& keyBase, int depth, TScan& scan)
 {
-    struct stat st;
-    if (Stopping(scan) || depth > kMaxScanDepth || stat(folder.c_str(), &st) != 0)
+    if (Stopping(scan) || depth > kMaxScanDepth)
         return;
-    const TFolderId id(st.st_dev, st.st_ino);
-    if (std::find(scan.active.begin(), scan.active.end(), id) != scan.active.end())
-        return;
-    if (!(viaLink ? scan.listedViaLink : scan.listed).insert(id).second)
-        return;
-    scan.active.push_back(id);
 
     // Packs first, so that the folder's loose files replace pack entries of the same name.
     TFlatFile::InitFlatFiles(ToStr(folder), TFile::mResourceMap);
@@ -439,18 +405,12 @@ void ScanFolder(const std::string& folder, const std::string& keyBase, int depth
         const std::string path = folder + "/" + entry.first;
         if (entry.second)
         {
-            if (lowerName == ".svn")
-                continue;
-            struct stat own;
-            const bool link = lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
-            if (link && !LeadsInside(path, scan))
-                continue;
-            ScanFolder(path, key + "/", depth + 1, viaLink || link, scan);
+            if (lowerName != ".svn")
+                ScanFolder(path, key + "/", depth + 1, scan);
         }
         else
             TFile::mResourceMap[ToStr(key)] = DiskLocation(path);
     }
-    scan.active.pop_back();
 }
 }  // namespace
 

@@ -7,7 +7,10 @@
 //   that world's grounds;
 // - each tip's picture shows a thing its text names;
 // - things shaped alike are told apart at a glance (food birds and the aeroplane, one kind's
-//   several looks), and the fork shows its tines at play size.
+//   several looks), the fork shows its tines and the fish their fins at play size;
+// - no picture of a thing the goo can eat wears a warning ring;
+// - the sky's clouds to eat have a body and an outline, its painted clouds are haze, and its
+//   ground shows no repeat.
 // Everything is read from the level files and the definitions, so the checks follow whatever
 // the levels place where.
 #include <gtest/gtest.h>
@@ -761,6 +764,9 @@ double Overlap(const std::vector<bool>& a, const std::vector<bool>& b)
 // than kKinOutline, the same body drawn in another colour (a pigeon and a dove).
 const double kUnlikeOutline = 0.6;
 const double kKinOutline = 0.75;
+// A fish's outline over the oval of its bounding box: at most this overlap (a body with fins
+// spread and a forked tail), where an oval body with a tail stuck on overlaps about 0.8.
+const double kFishInOval = 0.7;
 // Kin tell themselves apart by colour alone: four times the smallest difference an eye notices.
 const double kKinColour = 10.0;
 
@@ -844,6 +850,227 @@ TEST_F(ArtTest, LookAlikesAreToldApartAtAGlance)
             break;
         }
     }
+}
+
+TEST_F(ArtTest, FishShowTheirFinsAndTailsAtPlaySize)
+{
+    // A fish reads as a fish, not a balloon, by the fins and the forked tail that break its
+    // outline: seen small, its outline covers the oval laid over its own bounding box no
+    // more than kFishInOval (an oval body with a tail stuck on covers it far more).
+    std::vector<bool> oval(kOutlineGrid * kOutlineGrid);
+    for (int gy = 0; gy < kOutlineGrid; ++gy)
+        for (int gx = 0; gx < kOutlineGrid; ++gx)
+        {
+            const double u = (gx + 0.5) / kOutlineGrid * 2 - 1, v = (gy + 0.5) / kOutlineGrid * 2 - 1;
+            oval[static_cast<size_t>(gy * kOutlineGrid + gx)] = u * u + v * v <= 1.0;
+        }
+    for (const char* fish : {"minnow", "pike", "shrimp"})
+    {
+        ASSERT_TRUE(kinds.count(fish)) << fish;
+        const CellRef& cell = kinds[fish].cell;
+        const Picture* pic = pictures.get(cell.file);
+        ASSERT_NE(pic, nullptr) << cell.file;
+        const double overlap = Overlap(OutlineOf(*pic, cell.rect), oval);
+        std::printf("  %-8s outline overlaps an oval %4.2f\n", fish, overlap);
+        EXPECT_LE(overlap, kFishInOval) << "the " << fish << " is shaped as an oval, a balloon with a tail";
+    }
+}
+
+// ----- the sky's clouds -----------------------------------------------------------------------------
+
+// The mean colour of each 32 px square of a tile, as CIE L*a*b*.
+std::vector<Lab> PatchColours(const Picture& pic, const Rect& r)
+{
+    std::vector<Lab> out;
+    const int step = 32;
+    for (int y = r.y1; y + step <= r.y2; y += step)
+        for (int x = r.x1; x + step <= r.x2; x += step)
+        {
+            Rgb c;
+            BlockMean(pic, x, y, x + step, y + step, &c);
+            out.push_back(ToLab(c));
+        }
+    return out;
+}
+
+// A ground laid tile by tile shows its repeat when something in it is large and distinct enough
+// to be seen again one tile on: a patch of 32 px whose colour differs from the tile's own by
+// more than this (about two just-noticeable differences) is such a thing.
+const double kPatchInAClearSky = 5.0;
+// See-through: the most opaque pixel of a tile of haze or mist.
+const double kHazeOpacity = 0.5;
+
+TEST_F(ArtTest, TheSkysCloudsToEatStandApartFromItsPaintedOnes)
+{
+    // In the sky a player tells a cloud to eat from the painted ones at a glance. The cloud to
+    // eat is a thing like any other: a solid body in a darker outline. Everything the sky's
+    // levels paint is background: the ground a clear sky without a patch that would show its
+    // repeat, the tiles laid over it and over the things see-through haze and mist.
+    const std::vector<LevelCast> levels = Levels();
+    std::set<std::string> grounds, painted;
+    for (const LevelCast& l : levels)
+        if (l.file.compare(0, 3, "sky") == 0)
+        {
+            grounds.insert(l.ground);
+            for (const auto* layer : {&l.below, &l.above})
+                for (const auto& t : *layer)
+                    if (t.first != l.ground)
+                        painted.insert(t.first);
+        }
+    ASSERT_FALSE(grounds.empty()) << "no level of the sky";
+    for (const std::string& g : grounds)
+    {
+        const CellRef& cell = tiles[g];
+        const Picture* pic = pictures.get(cell.file);
+        ASSERT_NE(pic, nullptr) << cell.file;
+        Rgb mean;
+        BlockMean(*pic, cell.rect.x1, cell.rect.y1, cell.rect.x2, cell.rect.y2, &mean);
+        double most = 0;
+        for (const Lab& patch : PatchColours(*pic, cell.rect))
+            most = std::max(most, DeltaE(patch, ToLab(mean)));
+        std::printf("  %-12s patches differ from the ground by up to dE %4.1f\n", g.c_str(), most);
+        EXPECT_LE(most, kPatchInAClearSky) << "the sky's ground " << g << " shows its repeat";
+    }
+    for (const std::string& t : painted)
+    {
+        const CellRef& cell = tiles[t];
+        const Picture* pic = pictures.get(cell.file);
+        ASSERT_NE(pic, nullptr) << cell.file;
+        int opaque = 0;
+        for (int y = cell.rect.y1; y < cell.rect.y2; ++y)
+            for (int x = cell.rect.x1; x < cell.rect.x2; ++x)
+                opaque = std::max(opaque, static_cast<int>(pic->at(x, y)[3]));
+        std::printf("  %-12s at most %3.0f%% opaque\n", t.c_str(), opaque / 2.55);
+        EXPECT_LE(opaque / 255.0, kHazeOpacity)
+            << "the sky's painted " << t << " has a body, as a cloud to eat has";
+    }
+    // the cloud to eat: solid, its edge darker than its body
+    ASSERT_TRUE(kinds.count("cloud"));
+    const CellRef& cloud = kinds["cloud"].cell;
+    const Picture* pic = pictures.get(cloud.file);
+    ASSERT_NE(pic, nullptr) << cloud.file;
+    auto solid = [&](int x, int y)
+    {
+        return x >= cloud.rect.x1 && y >= cloud.rect.y1 && x < cloud.rect.x2 && y < cloud.rect.y2 &&
+               pic->at(x, y)[3] >= 191;
+    };
+    auto lightness = [&](int x, int y)
+    {
+        const uint8_t* p = pic->at(x, y);
+        return ToLab({p[0] / 255.0, p[1] / 255.0, p[2] / 255.0}).L;
+    };
+    double edge = 0, body = 0;
+    int edges = 0, bodies = 0;
+    for (int y = cloud.rect.y1; y < cloud.rect.y2; ++y)
+        for (int x = cloud.rect.x1; x < cloud.rect.x2; ++x)
+        {
+            if (!solid(x, y))
+                continue;
+            bool rim = false, deep = true;
+            for (int d = -4; d <= 4; ++d)
+            {
+                const bool out = !solid(x + d, y) || !solid(x, y + d);
+                rim = rim || (out && std::abs(d) == 1);
+                deep = deep && !out;
+            }
+            if (rim)
+                edge += lightness(x, y), ++edges;
+            else if (deep)
+                body += lightness(x, y), ++bodies;
+        }
+    ASSERT_GT(edges, 0);
+    ASSERT_GT(bodies, 200) << "the cloud to eat has no solid body";
+    std::printf("  cloud to eat: edge L* %4.1f, body L* %4.1f\n", edge / edges, body / bodies);
+    EXPECT_LE(edge / edges, body / bodies - 20) << "the cloud to eat has no outline";
+}
+
+// ----- warnings painted into pictures -------------------------------------------------------------
+
+// Of a picture's see-through fringe (pixels between 5 % and 75 % opaque more than two pixels
+// from its solid shape: glows, haze, a halo; not the soft ink edge that every thing has), the
+// share that is a warning red. A halo painted round a thing is such a fringe, red all round; a
+// glow of the thing's own colour is not, nor is the edge of a thing that is red itself.
+double RedFringe(const Picture& pic, const Rect& cell)
+{
+    auto solid = [&](int x, int y)
+    { return x >= cell.x1 && y >= cell.y1 && x < cell.x2 && y < cell.y2 && pic.at(x, y)[3] >= 191; };
+    int fringe = 0, red = 0;
+    for (int y = cell.y1; y < cell.y2; ++y)
+        for (int x = cell.x1; x < cell.x2; ++x)
+        {
+            const uint8_t* p = pic.at(x, y);
+            if (p[3] <= 13 || p[3] >= 191)
+                continue;
+            bool nearShape = false;
+            for (int dy = -2; dy <= 2 && !nearShape; ++dy)
+                for (int dx = -2; dx <= 2 && !nearShape; ++dx)
+                    nearShape = dx * dx + dy * dy <= 5 && solid(x + dx, y + dy);
+            if (nearShape)
+                continue;
+            ++fringe;
+            red += p[0] > 115 && p[1] * 2 < p[0] && p[2] * 2 < p[0];
+        }
+    return fringe ? static_cast<double>(red) / fringe : 0.0;
+}
+
+// A red fringe over this share of a picture's fringe is a warning ring round it.
+const double kWarningRing = 0.2;
+
+TEST_F(ArtTest, NoPictureOfAThingTheGooCanEatWearsAWarningRing)
+{
+    // A kind is drawn from one picture whatever the sizes: in play, in the gallery and in the
+    // eaten display. A warning painted into it would say "danger" of a thing the goo may eat
+    // (every hunter is food to a goo bigger than it), so no picture of an edible kind, nor of
+    // its animations, carries one. Edible as the game reads it: every kind but those the goo
+    // meets with something other than eating when they are the smaller ("all", "smaller" and
+    // "smallerequal" reactions of the goo's definition whose effect is not "eat").
+    Doc e = LoadXml(contenttest::SourceAssets() + "graphics/entitydefs.xml");
+    ASSERT_NE(e.root, nullptr);
+    std::set<std::string> inedible;
+    std::map<std::string, std::vector<CellRef>> drawn;  // kind -> its picture and its animations'
+    for (TXmlNode* d : Children(e.root, "entitydef"))
+    {
+        const std::string name = Attr(d, "name");
+        if (name == "greygoo")
+            for (TXmlNode* r : Children(d, "reaction"))
+            {
+                const std::string condition = Attr(r, "condition").empty() ? "all" : Attr(r, "condition");
+                if (Attr(r, "entitydef") != "default" && Attr(r, "effect") != "eat" &&
+                    (condition == "all" || condition == "smaller" || condition == "smallerequal"))
+                    inedible.insert(Attr(r, "entitydef"));
+            }
+        std::vector<CellRef>& cells = drawn[name];
+        if (!Attr(d, "imagemap").empty())
+            cells.push_back(Cell(maps, Attr(d, "imagemap"), IntAttr(d, "imagemapcell", 0)));
+        for (const char* animation :
+             {"animationdef", "moveslowanimation", "movefastanimation", "attackanimation"})
+        {
+            auto it = frames.find(Attr(d, animation));
+            if (it != frames.end())
+                cells.push_back(Cell(maps, it->second.first, it->second.second));
+        }
+    }
+    int checked = 0;
+    for (const auto& kind : drawn)
+    {
+        if (inedible.count(kind.first))
+            continue;
+        for (const CellRef& cell : kind.second)
+        {
+            ASSERT_FALSE(cell.file.empty()) << kind.first;
+            const Picture* pic = pictures.get(cell.file);
+            ASSERT_NE(pic, nullptr) << cell.file;
+            const double red = RedFringe(*pic, cell.rect);
+            ++checked;
+            if (red > 0.02)
+                std::printf("  %-14s red fringe %4.2f\n", kind.first.c_str(), red);
+            EXPECT_LT(red, kWarningRing)
+                << "the " << kind.first << " can be eaten, yet its picture in " << cell.file
+                << " wears a red warning ring (" << red << " of its fringe)";
+        }
+    }
+    EXPECT_GT(checked, 60);
+    EXPECT_FALSE(inedible.empty()) << "the goo's definition names no kind it cannot eat";
 }
 
 TEST_F(ArtTest, TheForkShowsItsTinesAtPlaySize)

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -482,7 +484,8 @@ TEST_F(FileLayer, AFullDiskIsReportedAsSuch)
         EXPECT_EQ(saved.mStep, TSaveResult::kWrite) << room;
         EXPECT_EQ(saved.mError, ENOSPC) << room;
         EXPECT_EQ(saved.mPath, mDir / "user/save.xml");
-        EXPECT_EQ(saved.Describe(), std::string(strerror(ENOSPC)) + " (writing " + (mDir / "user/save.xml") + ")");
+        EXPECT_EQ(saved.Describe(),
+                  std::string(strerror(ENOSPC)) + " (writing " + (mDir / "user/save.xml") + ")");
         EXPECT_EQ(ReadAll(mDir / "user/save.xml"), "old contents");
         for (const std::string& name : ListDir(mDir / "user"))
             EXPECT_EQ(name.find(".save-"), std::string::npos) << name;
@@ -640,17 +643,36 @@ TEST(FileFolders, FirstSaveMakesTheMissingFoldersPrivate)
     TFile::ShutDownFileSystem();
 }
 
-TEST_F(FileLayer, SymbolicLinkLoopsAreNotFollowed)
+// The scan tells a folder by the type its directory entry gives, and a symbolic link's entry is
+// a link, never a folder: no link is followed, so no loop can be walked. A link is registered
+// under its own name like any other entry that is no folder; opening it reads what it leads to
+// when that is a regular file, and fails otherwise.
+TEST_F(FileLayer, TheScanFollowsNoSymbolicLink)
 {
     mDir.Write("assets/real/inside.txt", "in");
     ASSERT_EQ(symlink(".", (mDir / "assets/real/self").c_str()), 0);
     ASSERT_EQ(symlink("..", (mDir / "assets/real/up").c_str()), 0);
     ASSERT_EQ(symlink((mDir / "assets/real").c_str(), (mDir / "assets/linked").c_str()), 0);
+    ASSERT_EQ(symlink("real/inside.txt", (mDir / "assets/alias.txt").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.txt", (mDir / "assets/gone.txt").c_str()), 0);
     TFile::ScanForResources();
-    EXPECT_EQ(ReadResource("real/inside.txt"), "in");
-    EXPECT_EQ(ReadResource("linked/inside.txt"), "in");  // a link to a folder is followed once
-    EXPECT_EQ(TFile::mResourceMap.count(str("real/self/inside.txt")), 0u);
-    EXPECT_LT(TFile::mResourceMap.size(), 20u);
+
+    std::set<std::string> keys;
+    for (const auto& entry : TFile::mResourceMap)
+    {
+        const std::string key = S(entry.first);
+        for (const char* watched : {"real/", "linked", "alias.txt", "gone.txt"})
+            if (key.compare(0, strlen(watched), watched) == 0)
+                keys.insert(key);
+    }
+    EXPECT_EQ(keys, std::set<std::string>(
+                        {"alias.txt", "gone.txt", "linked", "real/inside.txt", "real/self", "real/up"}));
+    const std::pair<const char*, const char*> reads[] = {
+        {"real/inside.txt", "in"}, {"alias.txt", "in"},   {"gone.txt", "<none>"},
+        {"linked", "<none>"},      {"real/up", "<none>"}, {"real/self", "<none>"},
+    };
+    for (const auto& read : reads)
+        EXPECT_EQ(ReadResource(read.first), read.second) << read.first;
 }
 
 TEST_F(FileLayer, NewFilesGetTheUsualPermissionsAndReplacedOnesKeepTheirs)
@@ -671,5 +693,32 @@ TEST_F(FileLayer, NewFilesGetTheUsualPermissionsAndReplacedOnesKeepTheirs)
     }
     ASSERT_EQ(stat((mDir / "user/fresh.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // What a save replaces that is no regular file (a link to a device anyone may write, a pipe
+    // anyone may write) lends it nothing: the saved file gets the usual permissions.
+    const std::pair<const char*, std::function<void(const std::string&)>> others[] = {
+        {"a link to /dev/null",
+         [](const std::string& path) { EXPECT_EQ(symlink("/dev/null", path.c_str()), 0); }},
+        {"a pipe open to all",
+         [](const std::string& path)
+         {
+             EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
+             EXPECT_EQ(chmod(path.c_str(), 0666), 0);
+         }},
+    };
+    for (const auto& other : others)
+    {
+        const std::string path = mDir / "user/other.xml";
+        unlink(path.c_str());
+        other.second(path);
+        {
+            TFile f;
+            ASSERT_TRUE(f.Open(str("user:other.xml"), kFileWrite)) << other.first;
+            f.Write("x", 1);
+        }
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << other.first;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << other.first;
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << other.first;
+    }
     umask(old);
 }

@@ -1,16 +1,15 @@
 // Save and shared folders as a hostile user can leave them: links that lead out of the folder,
-// into the whole file system or into an exponential number of paths, the process's own /proc
-// folder, and named pipes under the names of saved files, their backups and temporaries and of
-// packs. The start-up scan ends in a bounded walk (and at once when the program is asked to
-// stop), and no open ever waits on a pipe.
+// into the whole file system, around a loop or into an exponential number of paths, the
+// process's own /proc folder, and named pipes under the names of saved files, their backups and
+// temporaries, of packs and of the mask file. The start-up scan follows no link and ends in a
+// bounded walk (and at once when the program is asked to stop), and no open ever waits on a
+// pipe.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
-#include <future>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "foundation/filesafety.h"
 #include "foundation/savedstate.h"
 #include "foundation/xml.h"
+#include "pipewatch.h"
 #include "test_file_support.h"
 
 using qftest::ReadAll;
@@ -80,26 +80,10 @@ protected:
         return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
-    // Runs the step on a thread of its own. The deadline only turns a hang into a failure: a
-    // step still running then is waiting in the open of a pipe, which an open of every pipe
-    // releases (again and again until the step returns).
+    // The step never waits on one of the pipes the test made.
     bool FinishesWithoutBlocking(const std::function<void()>& step)
     {
-        std::future<void> done = std::async(std::launch::async, step);
-        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
-        {
-            done.get();
-            return true;
-        }
-        while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-            for (const std::string& fifo : mFifos)
-            {
-                int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-                if (fd >= 0)
-                    close(fd);
-            }
-        done.get();
-        return false;
+        return ::FinishesWithoutBlocking(step, mFifos);
     }
 
     TScratchDir mDir;
@@ -108,10 +92,10 @@ protected:
 };
 }  // namespace
 
-// Each shape of user folder is scanned to its end: what lies in the folder itself is found, no
-// link leads the scan out of the folder, and a folder reached by many paths is listed once
-// through its own path and once below a link.
-TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
+// Each shape of user folder is scanned to its end, and no link is followed: what lies in the
+// folder itself is found, a link is registered under its own name (as an entry that is no
+// folder) and nothing below it is, whether it leads out of the folder, into it or around a loop.
+TEST_F(HostileFolders, ScansFollowNoLinkAndNeverLeaveTheirFolder)
 {
     struct Case
     {
@@ -121,13 +105,6 @@ TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
         std::vector<std::string> notFound;  // key prefixes
         size_t maxKeys;
     };
-    const std::string chain = []
-    {
-        std::string keys = "user:d00/";
-        for (int i = 1; i < 30; ++i)
-            keys += "a/";
-        return keys + "end.txt";
-    }();
     const Case cases[] = {
         {"a link to the root of the file system",
          [](TScratchDir& d)
@@ -136,9 +113,9 @@ TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
              EXPECT_EQ(symlink("/", (d / "user/everything").c_str()), 0);
              return d / "user";
          },
-         {"user:keep.txt"},
+         {"user:keep.txt", "user:everything"},
          {"user:everything/"},
-         10},
+         2},
         {"30 folders each holding two links to the next (2^30 paths)",
          [](TScratchDir& d)
          {
@@ -155,9 +132,9 @@ TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
              d.Write("user/d29/end.txt", "end");
              return d / "user";
          },
-         {"user:d29/end.txt", chain},
-         {"user:d00/b/", "user:d00/a/b/"},
-         200},
+         {"user:d29/end.txt", "user:d00/a", "user:d28/b"},
+         {"user:d00/a/", "user:d00/b/"},
+         29 * 2 + 1},
         {"a link out of the folder to its neighbour",
          [](TScratchDir& d)
          {
@@ -166,12 +143,24 @@ TEST_F(HostileFolders, ScansNeverLeaveTheirFolderNorListAFolderAgain)
              EXPECT_EQ(symlink((d / "common").c_str(), (d / "user/out2").c_str()), 0);
              return d / "user";
          },
-         {"user:keep.txt", "common:shared.txt"},
+         {"user:keep.txt", "common:shared.txt", "user:out", "user:out2"},
          {"user:out/", "user:out2/"},
-         10},
+         3},
+        {"a link to a folder inside the folder, and loops through the folder and its parent",
+         [](TScratchDir& d)
+         {
+             d.Write("user/real/inside.txt", "in");
+             EXPECT_EQ(symlink("real", (d / "user/alias").c_str()), 0);
+             EXPECT_EQ(symlink(".", (d / "user/real/self").c_str()), 0);
+             EXPECT_EQ(symlink("..", (d / "user/real/up").c_str()), 0);
+             return d / "user";
+         },
+         {"user:real/inside.txt", "user:alias", "user:real/self", "user:real/up"},
+         {"user:alias/", "user:real/self/", "user:real/up/"},
+         4},
         {"the process's own /proc folder",
          [](TScratchDir&) { return std::string("/proc/self"); },
-         {"user:status", "user:cmdline"},
+         {"user:status", "user:cmdline", "user:root", "user:cwd", "user:exe"},
          {"user:root/", "user:cwd/", "user:exe/"},
          10000},
     };
@@ -220,6 +209,56 @@ TEST_F(HostileFolders, AStopRequestEndsTheScansOfTheUsersFoldersAtOnce)
     EXPECT_TRUE(Mapped("user:options.xml"));
 }
 
+// The mask file is opened as every other data file is: a named pipe or a device under its name
+// is passed over at once, as a missing one is, and the scan goes on to register everything; a
+// regular one is read.
+TEST_F(HostileFolders, AMaskFileThatIsNoRegularFileIsPassedOverAtOnce)
+{
+    enum Kind
+    {
+        kPipe,
+        kDeviceLink,
+        kRegular
+    };
+    struct Case
+    {
+        const char* what;
+        const char* mask;
+        bool glimmora;
+        Kind kind;
+        std::set<str> ignored;
+    };
+    const Case cases[] = {
+        {"a pipe as final.txt", "final.txt", false, kPipe, {}},
+        {"a pipe as glimmora.txt", "glimmora.txt", true, kPipe, {}},
+        {"a link to a device as final.txt", "final.txt", false, kDeviceLink, {}},
+        {"a regular final.txt", "final.txt", false, kRegular, {str("b.txt")}},
+        {"a regular glimmora.txt", "glimmora.txt", true, kRegular, {str("b.txt")}},
+    };
+    for (const Case& c : cases)
+    {
+        TScratchDir dir;
+        qftest::ResetFileLayer(dir);
+        mFifos.clear();
+        TFile::mGlimmora = c.glimmora;
+        dir.Write("assets/a.txt", "a");
+        dir.Write("assets/b.txt", "b");
+        if (c.kind == kPipe)
+            Fifo(dir, c.mask);
+        else if (c.kind == kDeviceLink)
+            EXPECT_EQ(symlink("/dev/zero", (dir / c.mask).c_str()), 0) << c.what;
+        else
+            dir.Write(c.mask, "b.txt\n");
+        ASSERT_TRUE(FinishesWithoutBlocking([] { TFile::ScanForResources(); })) << c.what;
+        EXPECT_EQ(TFile::mIgnoredFiles, c.ignored) << c.what;
+        EXPECT_TRUE(Mapped("a.txt")) << c.what;
+        EXPECT_EQ(Mapped("b.txt"), c.ignored.empty()) << c.what;
+        TFile::ShutDownFileSystem();
+        TFile::InternalAddFileMask("-*", true);
+    }
+    TFile::mGlimmora = false;
+}
+
 // A named pipe under a saved file's name reads as no file, and the save replaces it with the
 // file; under a backup's name it is never read and the save puts the backup in its place.
 TEST_F(HostileFolders, NamedPipesUnderSavedNamesNeverBlockAReadOrASave)
@@ -257,8 +296,9 @@ TEST_F(HostileFolders, NamedPipesUnderSavedNamesNeverBlockAReadOrASave)
             [&]
             {
                 read = ReadSavedState(str(name.c_str()), TXmlNode::IsWholeDocument);
-                saved = WriteSavedState(str(name.c_str()), kNew.data(), kNew.size(), TXmlNode::IsWholeDocument)
-                            .Ok();
+                saved =
+                    WriteSavedState(str(name.c_str()), kNew.data(), kNew.size(), TXmlNode::IsWholeDocument)
+                        .Ok();
             }))
             << c.pipe;
         EXPECT_EQ(read.mOutcome, c.read) << c.pipe;

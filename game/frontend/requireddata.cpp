@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/file.h"
+#include "foundation/pack.h"
 
 namespace Game
 {
@@ -51,11 +52,13 @@ std::string CheckGameData()
                (where.empty() ? std::string("the program's folder") : where) + "); " + kHowToPoint;
     }
 
-    // The scan fills the resource map and the mask file's ignored names, which later scans only
-    // add to: all of it is put back as it was, so the platform's own start-up scans as if the
-    // check had never run (one mask file applied, the one its scan reads).
+    // The scan fills the resource map, the mask file's ignored names and the list of packs,
+    // which later scans only add to: all of it is put back as it was, so the platform's own
+    // start-up scans as if the check had never run (one mask file applied, the one its scan
+    // reads; each pack listed once).
     const std::map<str, str> resourceMap = TFile::mResourceMap;
     const std::set<str> ignoredFiles = TFile::mIgnoredFiles;
+    const std::vector<str> packs = TFlatFile::mFlatFiles;
     const str resourcesDir = TFile::GetResourcesDir();
     TFile::SetResourcesDir(folder);
     TFile::ScanForResources();
@@ -70,6 +73,7 @@ std::string CheckGameData()
     }
     TFile::mResourceMap = resourceMap;
     TFile::mIgnoredFiles = ignoredFiles;
+    TFlatFile::mFlatFiles = packs;
     TFile::SetResourcesDir(resourcesDir);
     if (unreadable.empty())
         return std::string();

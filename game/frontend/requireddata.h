@@ -16,7 +16,7 @@ extern const char* const kRequiredGameData[3];
 // Finds the resources folder as the platform will (TFile::DefaultResourcesDir), scans it and
 // reads the first byte of every required file. "" when all of them can be read; otherwise the
 // one line (without a line feed) to show the player. Leaves the file layer as it found it: the
-// resource map, the mask file's ignored names and the resources folder.
+// resource map, the mask file's ignored names, the list of packs and the resources folder.
 std::string CheckGameData();
 
 }  // namespace Frontend

@@ -54,6 +54,21 @@ private:
     uint32_t s;
 };
 
+// True when (x, y) lies inside the closed polygon of points xy (x0, y0, x1, y1, ...), by the
+// even-odd rule.
+inline bool polygonHas(const std::vector<double>& xy, double x, double y)
+{
+    bool in = false;
+    const size_t n = xy.size() / 2;
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+    {
+        const double xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            in = !in;
+    }
+    return in;
+}
+
 using Inside = std::function<bool(double, double)>;
 using Paint = std::function<Colour(double, double)>;
 
@@ -183,21 +198,8 @@ public:
             y1 = std::min(y1, xy[i + 1]);
             y2 = std::max(y2, xy[i + 1]);
         }
-        const size_t n = xy.size() / 2;
         fillSolid(
-            x1, y1, x2, y2,
-            [&xy, n](double x, double y)
-            {
-                bool in = false;
-                for (size_t i = 0, j = n - 1; i < n; j = i++)
-                {
-                    const double xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
-                    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-                        in = !in;
-                }
-                return in;
-            },
-            c);
+            x1, y1, x2, y2, [&xy](double x, double y) { return polygonHas(xy, x, y); }, c);
     }
     // A star with n points.
     void star(double cx, double cy, double r1, double r2, int n, double angle, Colour c)

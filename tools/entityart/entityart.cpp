@@ -150,42 +150,6 @@ void dSlipper(Canvas& c, double x, double y, double l, double w, Colour k)
     c.ellipse(x + l * 0.3, y + w * 0.2, l * 0.15, w * 0.25, scale(k, 0.6));
     eyes(c, x, y, l, 4, 0.25);
 }
-void dFruit(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.ball(x, y, l, w, k);
-    c.ellipse(x - l * 0.35, y - w * 0.35, l * 0.18, w * 0.12, alpha(kWhite, 0.6), -0.6);
-}
-void dCookie(Canvas& c, double x, double y, double l, double, Colour k)
-{
-    c.ball(x, y, l, l, k);
-    Rng r(11);
-    for (int i = 0; i < 8; ++i)
-        c.ellipse(x + r.range(-0.6, 0.6) * l, y + r.range(-0.6, 0.6) * l, 5, 4, rgb(0.3, 0.15, 0.08));
-}
-void dFish(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.polygon({x - l * 0.6, y, x - l, y - w * 0.9, x - l, y + w * 0.9}, scale(k, 0.8));
-    c.ball(x + l * 0.1, y, l * 0.75, w * 0.8, k);
-    c.polygon({x, y - w * 0.7, x - l * 0.3, y - w * 1.0, x - l * 0.2, y - w * 0.5}, scale(k, 0.7));
-    eyes(c, x + l * 0.15, y, l * 0.8, 4, 0.35);
-}
-void dShrimp(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    for (int i = 0; i < 5; ++i)
-        c.ball(x + l * 0.6 - i * l * 0.35, y + std::sin(i * 0.6) * w * 0.3, w * (0.85 - i * 0.1),
-               w * (0.85 - i * 0.1), k);
-    for (int s : {-1, 1})
-        c.line(x + l * 0.8, y, x + l * 1.0, y + s * w * 1.1, 1.5, scale(k, 0.6));
-    eyes(c, x + l * 0.2, y, l, 3, 0.2);
-}
-void dJelly(Canvas& c, double x, double y, double l, double, Colour k)
-{
-    for (int i = 0; i < 6; ++i)
-        c.line(x - l * 0.3 + i * 2, y - l * 0.5 + i * l * 0.2, x - l, y - l * 0.6 + i * l * 0.25, 3,
-               alpha(k, 0.6));
-    c.ball(x + l * 0.2, y, l * 0.6, l * 0.75, alpha(k, 0.8));
-    c.ellipse(x + l * 0.3, y, l * 0.25, l * 0.35, alpha(kWhite, 0.3));
-}
 void dSnail(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     c.rect(x - l, y - w * 0.4, x + l, y + w * 0.4, rgb(0.75, 0.7, 0.55), w * 0.4);
@@ -242,9 +206,35 @@ void dAsteroid(Canvas& c, double x, double y, double l, double w, Colour k)
 }
 void dComet(Canvas& c, double x, double y, double l, double w, Colour k)
 {
-    for (int i = 0; i < 10; ++i)
-        c.glow(x + l * 0.6 - i * l * 0.17, y, w * (1.0 - i * 0.07), alpha(k, 0.6));
-    c.ball(x + l * 0.65, y, w * 0.45, w * 0.45, rgb(0.9, 0.95, 1.0));
+    // a comet rushing in: its burning head, and the tail streaming back from it in tongues of
+    // flame, white and yellow at the head, reddening and thinning towards the end
+    for (int tongue = 0; tongue < 3; ++tongue)
+    {
+        const double spread = w * (0.62 - 0.2 * tongue), reach = l * (0.98 - 0.12 * tongue);
+        std::vector<double> xy;
+        for (int side : {-1, 1})
+            for (int i = 0; i <= 24; ++i)
+            {
+                const double t = side < 0 ? i / 24.0 : 1.0 - i / 24.0;  // 0 head .. 1 tail end
+                const double px = x + l * 0.62 - t * (l * 0.62 + reach);
+                const double wave = 0.12 * std::sin(t * 11 + tongue * 2 + side) * t;
+                xy.push_back(px);
+                xy.push_back(y + side * spread * (std::sqrt(std::max(0.0, 1 - t)) * (1 - 0.2 * t) + wave) +
+                             spread * 0.25 * std::sin(t * 4 + tongue) * t);
+            }
+        const Colour hot = mix(rgb(1, 0.95, 0.7), k, 0.45 * tongue);
+        c.fill(
+            x - l, y - w, x + l, y + w, [&xy](double px, double py) { return polygonHas(xy, px, py); },
+            [=](double px, double)
+            {
+                const double t = std::max(0.0, std::min(1.0, (x + l * 0.62 - px) / (l * 0.62 + reach)));
+                const Colour col =
+                    t < 0.35 ? mix(hot, k, t / 0.35) : mix(k, rgb(0.75, 0.12, 0.1), (t - 0.35) / 0.65);
+                return alpha(col, 0.95 - 0.35 * t);
+            });
+    }
+    c.glow(x + l * 0.58, y, w * 0.75, rgb(1, 0.85, 0.5, 0.9));
+    c.ball(x + l * 0.6, y, w * 0.34, w * 0.34, rgb(1, 0.97, 0.85));
 }
 void dMoon(Canvas& c, double x, double y, double l, double, Colour k)
 {
@@ -312,9 +302,36 @@ void dNebula(Canvas& c, double x, double y, double l, double w, Colour k)
 }
 void dBlackHole(Canvas& c, double x, double y, double l, double, Colour k)
 {
-    c.glow(x, y, l, k);
-    c.ring(x, y, l * 0.45, l * 0.7, alpha(mix(k, rgb(1, 0.7, 0.3), 0.5), 0.9));
-    c.ellipse(x, y, l * 0.45, l * 0.45, rgb(0, 0, 0));
+    // a black hole: the dark of its horizon in a thin bright ring of bent light, and the hot
+    // disc of gas it swallows, seen at a slant: its far side bent up over the top of the dark,
+    // its near side passing in front below
+    c.glow(x, y, l, rgb(0.4, 0.2, 0.7, 0.55));  // the faint violet of light falling in
+    const double r = l * 0.46, drx = l * 0.96, dry = l * 0.32;
+    auto disc = [=](double px, double py, bool nearHalf)
+    {
+        const double u = (px - x) / drx, v = (py - y) / dry, d = u * u + v * v;
+        return d <= 1.0 && d >= 0.36 && (py >= y) == nearHalf;
+    };
+    auto heat = [=](double px, double py)
+    {
+        const double d = std::hypot((px - x) / drx, (py - y) / dry);  // 0.6 inner .. 1 outer edge
+        return alpha(mix(rgb(1.0, 0.85, 0.8), scale(k, 0.75), std::sqrt(std::max(0.0, (d - 0.6) / 0.4))),
+                     0.95);
+    };
+    c.fill(
+        x - drx, y - dry, x + drx, y + dry, [=](double px, double py) { return disc(px, py, false); }, heat);
+    c.fillSolid(
+        x - l, y - l, x + l, y,
+        [=](double px, double py)
+        {
+            const double d = std::hypot(px - x, py - y);
+            return py < y && d >= r * 1.02 && d <= r * 1.42;
+        },
+        alpha(mix(rgb(1.0, 0.85, 0.8), k, 0.6), 0.85));  // the far side, bent over the top
+    c.ellipse(x, y, r, r, rgb(0, 0, 0));
+    c.ring(x, y, r * 0.98, r * 1.06, rgb(1.0, 0.9, 0.85, 0.95));
+    c.fill(
+        x - drx, y - dry, x + drx, y + dry, [=](double px, double py) { return disc(px, py, true); }, heat);
 }
 void dGalaxy(Canvas& c, double x, double y, double l, double w, Colour k)
 {
@@ -417,11 +434,6 @@ void dSuper(Canvas& c, double x, double y, double l, double w, Colour k)
 {
     dGroup(c, x, y, l, w, k, 24, 23);
 }
-void dSeed(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    c.ball(x, y, l, w, k);
-    c.line(x - l * 0.7, y, x + l * 0.7, y, 2, scale(k, 0.7));
-}
 
 struct KindArt
 {
@@ -451,17 +463,17 @@ const KindArt kKinds[] = {
     {"beetle", drawBeetle, 1.3, rgb(0.2, 0.6, 0.3)},
     {"spider", drawSpider, 1.0, rgb(0.93, 0.93, 0.86)},
     {"spit", drawSpit, 1.0, rgb(0.6, 0.95, 0.4)},
-    {"crumb", dClay, 1.0, rgb(0.62, 0.36, 0.14)},
-    {"pea", dFruit, 1.0, rgb(0.4, 0.8, 0.25)},
-    {"grape", dFruit, 1.0, rgb(0.5, 0.2, 0.6)},
-    {"cookie", dCookie, 1.0, rgb(0.96, 0.56, 0.72)},
+    {"crumb", drawCrumb, 1.0, rgb(0.62, 0.36, 0.14)},
+    {"pea", drawPea, 1.0, rgb(0.4, 0.8, 0.25)},
+    {"grape", drawGrape, 1.0, rgb(0.5, 0.2, 0.6)},
+    {"cookie", drawCookie, 1.0, rgb(0.96, 0.56, 0.72)},
     {"teacup", drawTeacup, 1.3, rgb(0.16, 0.34, 0.78)},
-    {"fork", drawFork, 3.0, rgb(0.38, 0.41, 0.48)},
-    {"shrimp", dShrimp, 1.6, rgb(1.0, 0.55, 0.45)},
-    {"minnow", dFish, 2.0, rgb(0.55, 0.65, 0.75)},
-    {"jellyfish", dJelly, 1.0, rgb(0.85, 0.55, 0.95)},
-    {"pike", dFish, 2.6, rgb(0.35, 0.55, 0.25)},
-    {"seed", dSeed, 1.4, rgb(0.75, 0.62, 0.35)},
+    {"fork", drawFork, 3.0, rgb(0.22, 0.23, 0.27)},
+    {"shrimp", drawShrimp, 1.6, rgb(1.0, 0.55, 0.45)},
+    {"minnow", drawMinnow, 2.0, rgb(0.55, 0.65, 0.75)},
+    {"jellyfish", drawJellyfish, 1.0, rgb(0.85, 0.55, 0.95)},
+    {"pike", drawPike, 2.6, rgb(0.35, 0.55, 0.25)},
+    {"seed", drawSeed, 1.4, rgb(0.75, 0.62, 0.35)},
     {"snail", dSnail, 1.4, rgb(0.92, 0.78, 0.30)},
     {"frog", drawFrog, 1.2, rgb(0.20, 0.45, 0.90)},
     {"mouse", dMouse, 1.6, rgb(0.6, 0.58, 0.55)},
@@ -478,34 +490,23 @@ const KindArt kKinds[] = {
     {"cloud", drawCloud, 1.8, rgb(0.93, 0.94, 0.98)},
     {"helicopter", drawHelicopter, 1.8, rgb(0.3, 0.55, 0.3)},
     {"airship", drawAirship, 2.4, rgb(0.78, 0.78, 0.7)},
-    {"plane", drawPlane, 1.6, rgb(0.30, 0.32, 0.38)},
+    {"plane", drawPlane, 1.6, rgb(0.7, 0.1, 0.12)},
     {"satellite", dSatellite, 1.6, rgb(0.8, 0.75, 0.45)},
     {"asteroid", dAsteroid, 1.2, rgb(0.55, 0.5, 0.45)},
-    {"comet", dComet, 2.2, rgb(0.55, 0.85, 1.0)},
+    {"comet", dComet, 2.2, rgb(1.0, 0.5, 0.12)},
     {"moon", dMoon, 1.0, rgb(0.8, 0.8, 0.8)},
     {"planet", dPlanet, 1.0, rgb(0.35, 0.55, 0.95)},
     {"ringedplanet", dRinged, 2.0, rgb(0.9, 0.78, 0.5)},
     {"star", dStar, 1.0, rgb(1.0, 0.9, 0.5)},
     {"energy1", dEnergy, 1.0, rgb(1.0, 1.0, 0.55)},
     {"nebula", dNebula, 1.4, rgb(0.9, 0.45, 0.8)},
-    {"blackhole", dBlackHole, 1.0, rgb(0.55, 0.3, 0.9)},
+    {"blackhole", dBlackHole, 1.0, rgb(0.85, 0.12, 0.35)},
     {"galaxy", dGalaxy, 1.4, rgb(0.75, 0.75, 1.0)},
     {"galaxygroup", dGalaxyGroup, 1.0, rgb(0.65, 0.75, 1.0)},
     {"galaxycluster", dCluster, 1.0, rgb(1.0, 0.8, 0.65)},
     {"supercluster", dSuper, 1.3, rgb(0.75, 1.0, 0.85)},
     {"energy2", dEnergy, 1.0, rgb(0.5, 1.0, 1.0)},
 };
-
-// Kinds that hurt or eat a smaller goo: drawn on a red warning halo so that they read as
-// dangers at a glance, whatever their own colour.
-bool isThreat(const char* name)
-{
-    for (const char* t : {"virion", "whitecell", "paramecium", "beetle", "spider", "fork", "jellyfish",
-                          "pike", "owl", "bus", "plane", "comet", "blackhole"})
-        if (std::strcmp(name, t) == 0)
-            return true;
-    return false;
-}
 
 // Kinds drawn in light alone (glows, gas, spirals): on a pale panel (the gallery, a tip) they
 // would fade into it, so they lie on a soft patch of night sky (its greatest opacity here),
@@ -518,16 +519,14 @@ double lightPatch(const char* name)
     return 0.0;
 }
 
+// No picture carries a warning painted round it: every hunter is food to a goo bigger than it,
+// and its one picture shows in play, in the gallery and in the eaten display whatever the sizes.
+// A danger reads as one by its own shape and colour, unlike the food beside it.
 void drawKind(Canvas& c, const KindArt& k, double cx, double cy, double box)
 {
     // The picture's box is the cell (box wide) at the kind's aspect ratio, centred.
     const double l = k.aspect >= 1.0 ? box * 0.45 : box * 0.45 * k.aspect;
     const double w = l / k.aspect;
-    if (isThreat(k.name))
-    {
-        c.ellipse(cx, cy, l * 0.98, w * 0.98 + 3, rgb(0.95, 0.1, 0.05, 0.28));
-        c.ellipse(cx, cy, l * 0.9, w * 0.9 + 1.5, rgb(1.0, 0.15, 0.05, 0.3));
-    }
     if (const double patch = lightPatch(k.name))
         c.ellipsePaint(cx, cy, l * 0.97, w * 0.97,
                        [=](double x, double y)
@@ -541,18 +540,6 @@ void drawKind(Canvas& c, const KindArt& k, double cx, double cy, double box)
 
 // Second frames of animated kinds, beside the kind in its world's sheet: the spider mid-step, the pike with its jaws
 // open, the owl with its wings raised.
-void dFishBite(Canvas& c, double x, double y, double l, double w, Colour k)
-{
-    dFish(c, x, y, l, w, k);
-    c.polygon({x + l * 0.88, y - w * 0.5, x + l * 0.3, y, x + l * 0.88, y + w * 0.5}, rgb(0.35, 0.05, 0.05));
-    for (int i = 0; i < 4; ++i)
-    {
-        const double tx = x + l * (0.5 + 0.1 * i);
-        const double off = w * (0.17 + 0.085 * i);
-        c.polygon({tx, y - off, tx + 4, y - off, tx + 2, y - off + 5}, kWhite);
-        c.polygon({tx, y + off, tx + 4, y + off, tx + 2, y + off - 5}, kWhite);
-    }
-}
 void dOwlFlap(Canvas& c, double x, double y, double l, double, Colour k)
 {
     for (int s : {-1, 1})
@@ -568,7 +555,7 @@ void dOwlFlap(Canvas& c, double x, double y, double l, double, Colour k)
 
 const KindArt kFrames[] = {
     {"spider", drawSpiderStep, 1.0, rgb(0.93, 0.93, 0.86)},
-    {"pike", dFishBite, 2.6, rgb(0.35, 0.55, 0.25)},
+    {"pike", drawPikeBite, 2.6, rgb(0.35, 0.55, 0.25)},
     {"owl", dOwlFlap, 1.0, rgb(0.36, 0.25, 0.16)},
 };
 

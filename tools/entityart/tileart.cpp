@@ -601,6 +601,74 @@ Canvas spaceProps(int look)
     return t;
 }
 
+// ----- the sky ----------------------------------------------------------------------------------
+// The sky's clouds come in three kinds a player must tell apart at a glance: the clouds to eat
+// are things (entityart: a body with an outline, lit tops and a shaded base); everything the
+// tiles paint is background, soft and without an edge: haze in the ground, thin streaks of
+// cirrus far off under the traffic, and mist drifting over it.
+
+// The ground: clear blue with fine streaks of haze drawn out along the wind. Nothing in it is
+// larger than a sixth of the tile or stronger than a faint tint, so the repeat of the tile
+// never shows.
+Canvas skyGround()
+{
+    Canvas g(P, P);
+    const uint32_t seed = 653;
+    const Colour base = rgb(0.31, 0.63, 0.9), haze = rgb(0.66, 0.82, 0.97);
+    g.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   const double streak = warped(x, y, seed, 6, 14, 3, 0);
+                   const double grain = pnoise(x, y, seed + 4, 12);
+                   return shade(lerp(base, haze, 0.1 + 0.045 * streak), 1.0 + 0.01 * grain);
+               });
+    return g;
+}
+
+// Ground detail under the entities: thin streaks of high cirrus, far off, faint and flat.
+Canvas skyDetail()
+{
+    Canvas t(P, P);
+    Rng r(9 * 31 + 7);
+    for (int i = 0; i < 3; ++i)
+    {
+        const double x = r.range(80, P - 80), y = r.range(40, P - 40), a = r.range(-0.25, 0.1);
+        for (int k = 0; k < 3; ++k)  // a few strands side by side, each a little offset
+            wisp(t, x + r.range(-14, 14), y + k * r.range(5, 8), a + r.range(-0.05, 0.05), r.range(90, 140),
+                 r.range(1.6, 3.0), r.range(-8, 8), rgb(0.92, 0.96, 1.0, 0.28));
+    }
+    return t;
+}
+
+// Props over the entities: mist drifting past near the edges, soft all through, its brightest
+// still see-through.
+Canvas skyProps()
+{
+    Canvas t(P, P);
+    Rng r(9 * 31 + 11);
+    for (int i = 0; i < 2; ++i)
+    {
+        // one bank along the top of the cell, one along the bottom, clear of its ends
+        const double x = r.range(100, P - 100), y = i == 0 ? r.range(36, 62) : r.range(P - 62, P - 36);
+        const double a = r.range(-0.1, 0.1);
+        for (int k = 0; k < 3; ++k)
+            wisp(t, x + r.range(-12, 12), y + r.range(-5, 5), a, r.range(100, 130), r.range(6, 10),
+                 r.range(-5, 5), rgb(1, 1, 1, 0.2));
+    }
+    return t;
+}
+
+// The sky's extra tile, over the entities: a band of mist across the middle of the cell.
+Canvas cloudWisp()
+{
+    Canvas t(P, P);
+    Rng r(91);
+    for (int i = 0; i < 5; ++i)
+        wisp(t, r.range(110, 145), r.range(105, 150), r.range(-0.12, 0.12), r.range(150, 200), r.range(8, 14),
+             r.range(-10, 10), rgb(1, 1, 1, 0.2));
+    return t;
+}
+
 // ----- grounds ---------------------------------------------------------------------------
 
 Canvas ground(int world, double phase = 0.0)
@@ -838,28 +906,9 @@ Canvas ground(int world, double phase = 0.0)
                    });
         break;
     }
-    case 9:  // sky: calm blue haze over the far-off fields and a layer of low cloud below
-    {
-        const Colour base = rgb(0.30, 0.64, 0.91);
-        const Colour fields[4] = {rgb(0.36, 0.66, 0.80), rgb(0.30, 0.62, 0.86), rgb(0.40, 0.68, 0.86),
-                                  rgb(0.33, 0.66, 0.84)};
-        g.paintBox(0, 0, P, P,
-                   [&](double x, double y)
-                   {
-                       // the fields: a warped patchwork far below, seen through the haze
-                       const double wx = x + 24 * pnoise(x, y, seed + 2, 2),
-                                    wy = y + 24 * pnoise(x, y, seed + 3, 2);
-                       const int fx = (static_cast<int>(std::floor(wx / (P / 5.0))) % 5 + 5) % 5;
-                       const int fy = (static_cast<int>(std::floor(wy / (P / 4.0))) % 4 + 4) % 4;
-                       const Colour field = fields[static_cast<int>(hash01(fx, fy, seed) * 4) % 4];
-                       Colour c = lerp(base, field, 0.3);
-                       // low cloud drifting between us and the fields: soft, pale, broad
-                       const double cloud = std::max(0.0, pnoise(x, y, seed + 9, 4) - 0.3);
-                       c = lerp(c, rgb(0.75, 0.86, 0.97), 0.5 * cloud);
-                       return shade(c, 1.0 + 0.02 * pnoise(x, y, seed, 5));
-                   });
+    case 9:  // sky: clear blue with fine streaks of haze
+        g = skyGround();
         break;
-    }
     case 10:  // space: black, with stars bright enough to see at once
     case 11:  // the end: glowing violet, dust lanes and stars
     {
@@ -1067,31 +1116,8 @@ Canvas detail(int world)
         }
         break;
     }
-    case 9:  // sky: small clouds far below, lit on top, each with its shadow on the land
-        for (int i = 0; i < 3; ++i)
-        {
-            const double x = r.range(60, P - 70), y = r.range(50, P - 60);
-            std::vector<double> puffs;
-            for (int k = 0; k < 7; ++k)
-            {
-                puffs.push_back(x + r.range(-26, 26));
-                puffs.push_back(y + r.range(-10, 10));
-                puffs.push_back(r.range(11, 18));
-            }
-            for (size_t k = 0; k < puffs.size(); k += 3)
-                t.ellipse(puffs[k] + 10, puffs[k + 1] + 14, puffs[k + 2], puffs[k + 2] * 0.8,
-                          rgb(0.1, 0.25, 0.45, 0.12));
-            for (size_t k = 0; k < puffs.size(); k += 3)
-                t.ellipsePaint(puffs[k], puffs[k + 1], puffs[k + 2], puffs[k + 2] * 0.85,
-                               [=](double, double py)
-                               {
-                                   const double v = (py - puffs[k + 1]) / puffs[k + 2];
-                                   return mix(rgb(0.9, 0.95, 1.0, 0.3), rgb(0.6, 0.75, 0.92, 0.3),
-                                              std::max(0.0, std::min(1.0, 0.5 + v)));
-                               });
-        }
-        for (int i = 0; i < 2; ++i)
-            t.ellipse(spot(r, 64), spot(r, 12), 60, 3, rgb(1, 1, 1, 0.15), -0.12);
+    case 9:  // sky: thin streaks of cirrus far off
+        t = skyDetail();
         break;
     case 10:  // space and the end: more stars and a faint wisp of dust
     case 11:
@@ -1236,13 +1262,8 @@ Canvas props(int world)
                    });
         break;
     }
-    case 9:  // sky: the edges of clouds passing over
-        for (int i = 0; i < 2; ++i)
-        {
-            edgePoint(r, &x, &y, 54);
-            for (int k = 0; k < 4; ++k)
-                t.glow(x + r.range(-25, 25), y + r.range(-12, 12), r.range(16, 26), rgb(1, 1, 1, 0.6));
-        }
+    case 9:  // sky: mist drifting past
+        t = skyProps();
         break;
     case 10:  // space and the end: a veil of faint gas drifting past, near an edge (no star with
     case 11:  // rays: one would be taken for a star to eat)
@@ -1274,16 +1295,6 @@ Canvas grassTuft()
                    rgb(0.2, r.range(0.45, 0.65), 0.15, 0.95));
         }
     }
-    return t;
-}
-
-// A wisp of cloud, drawn over the sky's traffic.
-Canvas cloudWisp()
-{
-    Canvas t(P, P);
-    Rng r(91);
-    for (int i = 0; i < 7; ++i)
-        t.glow(r.range(70, 185), r.range(95, 160), r.range(30, 55), rgb(1, 1, 1, 0.85));
     return t;
 }
 

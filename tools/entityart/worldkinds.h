@@ -1,4 +1,4 @@
-// The things of the bugs, table, grass, city and sky worlds, drawn alike: an outline in a dark
+// The things of the bugs, table, fish tank, grass, city and sky worlds, drawn alike: an outline in a dark
 // shade of the thing's own colour, shading from the upper left, and the detail that says what
 // the thing is (a car's windscreen and lights, a pigeon's wing bars, a fork's tines).
 // Every drawer gets the cell centre, half length (x), half width (y) and base colour; every
@@ -22,8 +22,20 @@ void drawSpit(Canvas& c, double x, double y, double l, double w, Colour k);
 // table
 void drawTeacup(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawFork(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawCrumb(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawPea(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawGrape(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawCookie(Canvas& c, double x, double y, double l, double w, Colour k);
+
+// fish tank
+void drawShrimp(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawMinnow(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawPike(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawPikeBite(Canvas& c, double x, double y, double l, double w, Colour k);
+void drawJellyfish(Canvas& c, double x, double y, double l, double w, Colour k);
 
 // grass
+void drawSeed(Canvas& c, double x, double y, double l, double w, Colour k);
 void drawFrog(Canvas& c, double x, double y, double l, double w, Colour k);
 
 // city

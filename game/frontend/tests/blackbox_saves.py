@@ -5,8 +5,8 @@ temporary file of an interrupted save was removed, and that the game quit cleanl
 left every saved file whole and (in the sanitizer build) leaked nothing. Then the same on save
 folders a hostile user made: links out of the folder or into an exponential number of paths,
 the process's own /proc folder, and named pipes under the names of the saved files, their
-backups and an interrupted save's temporary file: the game starts, quits on SIGTERM and writes
-every other file.
+backups and an interrupted save's temporary file, and as the data folder's mask file: the game
+starts, quits on SIGTERM and writes every other file.
 
 Usage: blackbox_saves.py <game executable>
 """
@@ -68,7 +68,8 @@ GOOD = {
 
 def hostile_cases():
     """Save folders with links and named pipes. 'saved' lists the files the exit save must have
-    written (regular files, newer than the start); a case with 'user' runs in that folder."""
+    written (regular files, newer than the start); a case with 'user' runs in that folder, one
+    with 'data_fifos' on a data folder holding the game's assets and those pipes beside them."""
     cases = [
         {'name': 'a link to the root of the file system', 'files': dict(GOOD),
          'links': [('everything', '/')], 'saved': SAVED},
@@ -80,6 +81,8 @@ def hostile_cases():
         {'name': 'a pipe as the backup of a damaged file',
          'files': dict(GOOD, **{'options.xml': b'<options><disp'}), 'fifos': ['options.xml.bak'],
          'damaged': ['options.xml'], 'saved': SAVED},
+        {'name': 'a pipe as the data folder\'s mask file', 'files': dict(GOOD),
+         'data_fifos': ['final.txt'], 'saved': SAVED},
     ]
     for name in SAVED:
         files = dict(GOOD)
@@ -139,6 +142,17 @@ def is_regular(path):
     return os.path.isfile(path) and not os.path.islink(path)
 
 
+def game_data_folder(game):
+    """The folder holding the assets the game reads (as the game finds it)."""
+    if os.environ.get('ZESTKIT_RESOURCES_DIR'):
+        return os.environ['ZESTKIT_RESOURCES_DIR']
+    here = os.path.dirname(os.path.realpath(game))
+    for folder in (here, os.path.join(here, '..')):
+        if os.path.isdir(os.path.join(folder, 'assets')):
+            return os.path.normpath(folder)
+    fail('no assets folder beside %s' % game)
+
+
 def check_case(game, case, user):
     started = time.time()
     for name, data in case.get('files', {}).items():
@@ -159,6 +173,15 @@ def check_case(game, case, user):
                 'LIBGL_ALWAYS_SOFTWARE': '1', 'ZESTKIT_USER_DIR': user,
                 'ZESTKIT_COMMON_DIR': os.path.join(user, 'common'),
                 'WOMBIX_RANDOM_SEED': '1'})
+    if case.get('data_fifos'):
+        # The game's own assets (the data folder's assets may be a link: the scan starts there),
+        # beside the pipes.
+        data = os.path.join(user, 'data')
+        os.mkdir(data)
+        os.symlink(os.path.join(game_data_folder(game), 'assets'), os.path.join(data, 'assets'))
+        for name in case['data_fifos']:
+            os.mkfifo(os.path.join(data, name))
+        env['ZESTKIT_RESOURCES_DIR'] = data
     # LeakSanitizer checks the whole game. Mesa's driver libraries allocate a few strings once
     # and never free them, and they are unloaded at exit, which leaves their allocations
     # unnamed; preloaded, they stay loaded and the suppressions name them.

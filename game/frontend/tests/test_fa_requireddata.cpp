@@ -1,6 +1,7 @@
 // The start-up's check of the game's data: every file every start reads must be readable, or the
 // player is told in one line which folder was looked at and how to point the game elsewhere.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -8,8 +9,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/file.h"
+#include "foundation/pack.h"
+#include "pipewatch.h"
 #include "requireddata.h"
 #include "scratchdir.h"
 
@@ -18,11 +22,19 @@ using namespace Game;
 namespace
 {
 
+std::vector<std::string> Strings(const std::vector<str>& list)
+{
+    std::vector<std::string> out;
+    for (const str& s : list)
+        out.emplace_back(s.c_str(), s.length());
+    return out;
+}
+
 struct DataCase
 {
     const char* what;
-    const char* damage;   // the required file to damage ("" for none)
-    const char* how;      // "remove", "empty", "dangling link" or "folder"
+    const char* damage;   // the file to damage, relative to the assets folder ("" for none)
+    const char* how;      // "remove", "empty", "dangling link", "folder" or "pipe"
     const char* culprit;  // the file the line must name ("" when the data is whole)
 };
 
@@ -46,19 +58,25 @@ TEST_P(GameDataCheck, NamesTheFolderAndTheVariableOrSaysNothing)
     const DataCase& c = GetParam();
     WriteWholeData();
     const std::string damaged = mDir / (std::string("assets/") + c.damage);
+    const std::string how = c.how;
     if (*c.damage)
     {
-        ASSERT_EQ(unlink(damaged.c_str()), 0);
-        const std::string how = c.how;
+        if (how != "pipe" || mDir.Exists(std::string("assets/") + c.damage))
+            ASSERT_EQ(unlink(damaged.c_str()), 0);
         if (how == "empty")
             mDir.Write(std::string("assets/") + c.damage, "");
         else if (how == "dangling link")
             ASSERT_EQ(symlink((mDir / "nowhere").c_str(), damaged.c_str()), 0);
         else if (how == "folder")
             mDir.MakeDir(std::string("assets/") + c.damage);
+        else if (how == "pipe")
+            ASSERT_EQ(mkfifo(damaged.c_str(), 0600), 0);
     }
 
-    const std::string line = Frontend::CheckGameData();
+    std::string line;
+    ASSERT_TRUE(FinishesWithoutBlocking([&] { line = Frontend::CheckGameData(); },
+                                        how == "pipe" ? std::vector<std::string>{damaged}
+                                                      : std::vector<std::string>{}));
     if (!*c.culprit)
     {
         EXPECT_EQ(line, "");
@@ -82,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DataCase{"strings missing", "strings.xml", "remove", "strings.xml"},
                       DataCase{"strings a dangling link", "strings.xml", "dangling link", "strings.xml"},
                       DataCase{"strings a folder", "strings.xml", "folder", "strings.xml"},
+                      DataCase{"strings a pipe", "strings.xml", "pipe", "strings.xml"},
+                      DataCase{"mask file a pipe", "../final.txt", "pipe", ""},
                       DataCase{"image maps empty", "graphics/imagemaps.xml", "empty",
                                "graphics/imagemaps.xml"},
                       DataCase{"font missing", "fonts/default.mvec", "remove", "fonts/default.mvec"}),
@@ -93,9 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The check scans the data folder, mask file and all, but leaves the file layer as it found it:
-// the resource map, the mask file's ignored names and the resources folder. The platform's scan
-// after it then applies one mask file, the one it reads itself, and nothing the check read.
+// The check scans the data folder, mask file and packs and all, but leaves the file layer as it
+// found it: the resource map, the mask file's ignored names, the list of packs and the resources
+// folder. The platform's scan after it then applies one mask file, the one it reads itself, and
+// lists each pack once.
 TEST(GameDataCheckState, TheCheckLeavesNothingBehind)
 {
     TScratchDir dir("qfgamedata");
@@ -104,6 +125,7 @@ TEST(GameDataCheckState, TheCheckLeavesNothingBehind)
     dir.Write("assets/graphics/old.png", "png");
     dir.Write("assets/graphics/new.png", "png");
     dir.Write("final.txt", "graphics/old.png\n");
+    dir.Write("assets/data.qfp", std::string("QFPK\0\0\0\0", 8));  // a pack without entries
     setenv("ZESTKIT_RESOURCES_DIR", dir.Path().c_str(), 1);
 
     struct Start
@@ -111,26 +133,33 @@ TEST(GameDataCheckState, TheCheckLeavesNothingBehind)
         const char* what;
         std::set<str> ignored;
         std::map<str, str> map;
+        std::vector<str> packs;
     };
     const Start starts[] = {
-        {"an empty file layer", {}, {}},
-        {"a file layer holding names", {str("keep.png")}, {{str("kept.txt"), str("/somewhere/kept.txt")}}},
+        {"an empty file layer", {}, {}, {}},
+        {"a file layer holding names",
+         {str("keep.png")},
+         {{str("kept.txt"), str("/somewhere/kept.txt")}, {str("packed.txt"), str("@0:8,1")}},
+         {str("::/somewhere/assets/old.qfp")}},
     };
     for (const Start& start : starts)
     {
         SCOPED_TRACE(start.what);
         TFile::mIgnoredFiles = start.ignored;
         TFile::mResourceMap = start.map;
+        TFlatFile::mFlatFiles = start.packs;
         TFile::SetResourcesDir(str());
         EXPECT_EQ(Frontend::CheckGameData(), "");
         EXPECT_EQ(TFile::mIgnoredFiles, start.ignored);
         EXPECT_EQ(TFile::mResourceMap, start.map);
+        EXPECT_EQ(Strings(TFlatFile::mFlatFiles), Strings(start.packs));
         EXPECT_EQ(std::string(TFile::GetResourcesDir().c_str()), "");
     }
 
     // The mask file changes before the platform's scan: only the new one applies.
     TFile::mIgnoredFiles.clear();
     TFile::mResourceMap.clear();
+    TFlatFile::mFlatFiles.clear();
     EXPECT_EQ(Frontend::CheckGameData(), "");
     dir.Write("final.txt", "graphics/new.png\n");
     TFile::SetResourcesDir(str(dir.Path().c_str()));
@@ -138,8 +167,10 @@ TEST(GameDataCheckState, TheCheckLeavesNothingBehind)
     EXPECT_EQ(TFile::mIgnoredFiles, std::set<str>({str("graphics/new.png")}));
     EXPECT_TRUE(TFile::Exists("graphics/old.png"));
     EXPECT_FALSE(TFile::Exists("graphics/new.png"));
+    EXPECT_EQ(Strings(TFlatFile::mFlatFiles), std::vector<std::string>({"::" + dir / "assets/data.qfp"}));
 
     TFile::mIgnoredFiles.clear();
+    TFlatFile::mFlatFiles.clear();
     TFile::ShutDownFileSystem();
     TFile::SetResourcesDir(str());
     unsetenv("ZESTKIT_RESOURCES_DIR");
