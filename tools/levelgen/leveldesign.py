@@ -20,8 +20,8 @@ Each world has a mechanic of its own, taught by its first level and tested by it
 
 The curve: within a world the goal grows and the growth rate falls from the opener to the
 closer, and each world's opener asks more than the previous world's (see WORLDS); threats come
-faster and keener later in a world. The time limits (tools/levelgen/levelgen.py) give the median
-autopilot run a share of the clock that rises the same way.
+faster and keener later in a world. The time limits (tools/levelgen/levelgen.py) give a newcomer
+a share of the clock that rises evenly through the whole campaign, without steps or dips.
 
 Timed twins: in the first world the current brings food a third faster in the timed mode
 (rateta), so that a new player racing the clock is never left waiting.
