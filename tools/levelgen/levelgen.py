@@ -205,8 +205,23 @@ LENGTH_ANCHORS = [(0, 2e-6), (4, 4e-4), (9, 4e-3), (16, 8e-2), (19, 0.3), (25, 3
 TILE_STEP = 254
 TILE_SHEET = (512, 512)
 
-# Sound names the defs use (all synthesised by tools/soundgen).
-EAT_SOUND = "crunch"
+# The sound a kind makes when it is eaten (and when it is destroyed, unless it explodes), by what
+# it is made of: five families of one loudness (sounds/soundeffects.xml, synthesised by
+# tools/soundgen). A variant look sounds as its family; sparks of energy "zap".
+EAT_FAMILIES = {
+    "munch": ["pollen", "clay", "pea", "mouse", "owl", "pigeon", "dog", "bird", "planet", "ringedplanet",
+              "blackhole"],  # soft: fur, feathers, pulp, bulk
+    "crunch": ["diatom", "mite", "ant", "fly", "beetle", "spider", "crumb", "cookie", "shrimp", "seed", "snail",
+               "house", "asteroid", "moon"],  # shells, husks, crumbs, stone
+    "squelch": ["rodbacterium", "coccus", "virion", "redcell", "platelet", "whitecell", "amoeba", "paramecium",
+                "spit", "grape", "minnow", "jellyfish", "pike", "frog"],  # cells, slime, fish, juice
+    "clink": ["teacup", "fork", "bicycle", "car", "policecar", "bus", "helicopter", "plane",
+              "satellite"],  # metal and china
+    "whoosh": ["dustmote", "balloon", "cloud", "airship", "comet", "star", "nebula", "galaxy", "galaxygroup",
+               "galaxycluster", "supercluster"],  # air, gas and light
+}
+EAT_SOUND = {kind: sound for sound, kinds in EAT_FAMILIES.items() for kind in kinds}
+assert all(k[0] in EAT_SOUND or k[4] == "special" or k[0] in FAMILY for k in KINDS)
 
 
 # Medal times come from play, by three autopilot profiles that see only the screen and play each
@@ -535,7 +550,7 @@ def entitydefs():
         if fam in ANIMS:
             slow, fast, attack = ANIMS[fam]
             a += [("moveslowanimation", slow), ("movefastanimation", fast), ("attackanimation", attack)]
-        a.append(("eatensound", EAT_SOUND if role != "special" else "zap"))
+        a.append(("eatensound", EAT_SOUND[fam] if role != "special" else "zap"))
         if role == "predator":
             a.append(("attacksound", "chomp"))
         if role == "shooter":
