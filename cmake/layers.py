@@ -55,11 +55,13 @@ OS_EXCEPTIONS = {
     "foundation/file.cpp": "the foundation lies below the platform: files, folder listings, "
     "atomic replacement (fsync, rename) and the lock of a file in use",
     "foundation/savedstate.cpp": "the foundation lies below the platform: the saved files' "
-    "backups and damaged copies are renamed and synced in their folder",
+    "backups and damaged copies are linked, renamed and synced in their folder, and the save "
+    "folder is locked (flock) for the run",
     "foundation/resmap.cpp": "the foundation lies below the platform: the scan of the resource "
     "folders and the writable check of a resource",
     "foundation/filefolders.cpp": "the foundation lies below the platform: the program's own "
-    "location (/proc/self/exe) and the folders' existence, before any platform is made",
+    "location (/proc/self/exe), the folder it was started in (getcwd) and the folders' "
+    "existence, before any platform is made",
     "foundation/debug.cpp": "the foundation lies below the platform: debug lines go straight "
     "to the standard error descriptor, unbuffered, also while the program is failing",
     "qflib/src/core/bridge/moviehost.cpp": "the movie host's private temporary files "

@@ -159,9 +159,13 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         // The lock tells a start-up sweep that this temporary file belongs to a live save; it
         // goes with the descriptor, so a killed save leaves an unlocked file behind.
         flock(fd, LOCK_EX | LOCK_NB);
-        // A replaced file keeps its permissions; anything else under the name (a link to a
-        // device, a pipe) lends the saved file none of its own.
-        mode_t perms = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+        // A replaced plain file keeps its own permission bits (never set-id ones). A new file
+        // is private to the user, as the folders made for it are (0600, within the umask); so
+        // is one that takes the place of a link or of anything else: what a link points to (a
+        // device open to everyone, say) says nothing about the file that replaces the link.
+        struct stat own;
+        const bool replacesPlainFile = lstat(path, &own) == 0 && S_ISREG(own.st_mode);
+        mode_t perms = replacesPlainFile ? (own.st_mode & 0777) : (0600 & ~CurrentUmask());
         fchmod(fd, perms);
         mFile = fdopen(fd, "wb");
         if (!mFile)

@@ -157,9 +157,14 @@ public:
 
     // Linux defaults for the folders above, with the environment overrides ZESTKIT_USER_DIR,
     // ZESTKIT_COMMON_DIR, ZESTKIT_DESKTOP_DIR, ZESTKIT_RESOURCES_DIR and XDG_DATA_HOME; "" when
-    // there is none. The user and common folders are not made here: the first write below one
-    // makes it (0700).
+    // there is none. A relative ZESTKIT_USER_DIR, ZESTKIT_COMMON_DIR or ZESTKIT_DESKTOP_DIR is
+    // taken from the folder the program was started in (StartFolder), whatever the working
+    // folder is now. The user and common folders are not made here: the save folder's lock
+    // (savedstate.h) or the first write below one makes it (0700).
     static str DefaultUserDir(const char* appFolder);
+    // The working folder when the program was loaded (before any change of folder); "" when it
+    // could not be had.
+    static str StartFolder();
     static str DefaultCommonDir(const char* publisher, const char* appFolder);
     static str DefaultDesktopDir();
     // The first of ResourcesFolderCandidates() that holds "assets/" (ZESTKIT_RESOURCES_DIR when

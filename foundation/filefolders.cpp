@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -52,6 +53,35 @@ str Result(const std::string& path)
     return str(path.data(), path.size());
 }
 
+std::string WorkingFolder()
+{
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size()))
+    {
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
+}
+
+// The working folder the program was started in, taken as it is loaded: the platform's start-up
+// later changes into the folder of the game's data, and a folder named relative to where the
+// player started the game must not move with it.
+const std::string gStartFolder = WorkingFolder();
+
+// A folder named by an environment variable: relative values are taken from the start folder.
+std::string FromStartFolder(std::string path)
+{
+    if (path.empty() || path[0] == '/' || gStartFolder.empty())
+        return path;
+    while (path.compare(0, 2, "./") == 0)
+        path.erase(0, 2);
+    if (path == ".")
+        return gStartFolder;
+    return gStartFolder == "/" ? "/" + path : gStartFolder + "/" + path;
+}
+
 // An absolute path with its "." and ".." segments worked out by the text alone (the folders
 // named in messages and taken as the working folder read as they would be typed).
 std::string Normalised(const std::string& path)
@@ -84,9 +114,14 @@ std::string Normalised(const std::string& path)
 
 // The user and common folders are only named here: nothing is made until something is saved
 // there (the file layer makes the missing folders of a write, private to the user).
+str TFile::StartFolder()
+{
+    return Result(gStartFolder);
+}
+
 str TFile::DefaultUserDir(const char* appFolder)
 {
-    std::string path = Env("ZESTKIT_USER_DIR");
+    std::string path = FromStartFolder(Env("ZESTKIT_USER_DIR"));
     if (path.empty())
     {
         std::string data = DataHome();
@@ -99,7 +134,7 @@ str TFile::DefaultUserDir(const char* appFolder)
 
 str TFile::DefaultCommonDir(const char* publisher, const char* appFolder)
 {
-    std::string path = Env("ZESTKIT_COMMON_DIR");
+    std::string path = FromStartFolder(Env("ZESTKIT_COMMON_DIR"));
     if (path.empty())
     {
         std::string data = DataHome();
@@ -112,7 +147,7 @@ str TFile::DefaultCommonDir(const char* publisher, const char* appFolder)
 
 str TFile::DefaultDesktopDir()
 {
-    std::string path = Env("ZESTKIT_DESKTOP_DIR");
+    std::string path = FromStartFolder(Env("ZESTKIT_DESKTOP_DIR"));
     if (!path.empty())
         return Result(StripSlashes(path));
     const std::string home = Env("HOME");

@@ -5,7 +5,8 @@
 // - where a world has several looks (space), two levels in a row never lie on looks alike;
 // - every kind of thing that appears in a world's levels, and the goo, stands out from each of
 //   that world's grounds;
-// - each tip's picture shows a thing its text names;
+// - a tip names and pictures only what its level has, its picture the thing its title names, and
+//   no picture serves more than two tips; the endurance mode's first level explains the mode;
 // - things shaped alike are told apart at a glance (food birds and the aeroplane, one kind's
 //   several looks), the fork shows its tines and the fish their fins at play size;
 // - no picture of a thing the goo can eat wears a warning ring;
@@ -21,9 +22,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "artfiles.h"
@@ -110,7 +113,8 @@ struct Ground
     Lab meanLab;
 };
 
-Ground ReadGround(const Picture& pic, const Rect& r)
+// light: the colour a level lays the ground in (its time of day, its weather).
+Ground ReadGround(const Picture& pic, const Rect& r, const Rgb& light = {1, 1, 1})
 {
     Ground g;
     const int step = 8;
@@ -121,6 +125,7 @@ Ground ReadGround(const Picture& pic, const Rect& r)
         {
             Rgb c;
             BlockMean(pic, x, y, x + step, y + step, &c);
+            c = {c.r * light.r, c.g * light.g, c.b * light.b};
             g.samples.push_back(ToLab(c));
             sr += c.r;
             sg += c.g;
@@ -262,12 +267,31 @@ protected:
 // Every level file with the tiles of its layers under the entities (how often each is used)
 // and the kinds it brings on (its emitters, and the goo). Its ground is filled in by
 // ArtTest::Levels.
+// A tile as a layer lays it: which, mirrored how, turned by how much (degrees counter-clockwise on
+// the screen, a right angle taking east to north) and in what colour (the level's light).
+struct LaidTile
+{
+    std::string name;
+    bool flipX = false, flipY = false;
+    int angle = 0;
+    Rgb colour{1, 1, 1};
+};
+
+struct TileLayerGrid
+{
+    int wide = 0, high = 0;
+    bool onTop = false;
+    std::vector<LaidTile> cells;  // row by row; an empty cell has no name
+};
+
 struct LevelCast
 {
     std::string file, ground;
+    Rgb groundColour{1, 1, 1};                // the colour the ground is laid in: the level's light
     std::map<std::string, int> below, above;  // tiles under and over the entities, and how often
     std::set<std::string> kinds;
     std::set<std::string> specials;  // the kinds to be found, in a level won by finding them
+    std::vector<TileLayerGrid> layers;
 };
 
 std::vector<LevelCast> ReadLevels()
@@ -295,9 +319,27 @@ std::vector<LevelCast> ReadLevels()
         }
         for (TXmlNode* layers : Children(d.root, "tilelayers"))
             for (TXmlNode* layer : Children(layers, "tilelayer"))
+            {
+                TileLayerGrid grid;
+                grid.wide = IntAttr(layer, "tileswide", 0);
+                grid.high = IntAttr(layer, "tileshigh", 0);
+                grid.onTop = Attr(layer, "ontop") == "true";
                 for (TXmlNode* t : Children(layer, "tile"))
+                {
+                    LaidTile laid;
                     if (!Attr(t, "name").empty() && Attr(t, "name") != "null")
-                        ++(Attr(layer, "ontop") == "true" ? level.above : level.below)[Attr(t, "name")];
+                    {
+                        laid.name = Attr(t, "name");
+                        ++(grid.onTop ? level.above : level.below)[laid.name];
+                    }
+                    laid.flipX = Attr(t, "flipx") == "true";
+                    laid.flipY = Attr(t, "flipy") == "true";
+                    laid.angle = ((static_cast<int>(NumAttr(t, "angle", 0)) % 360) + 360) % 360;
+                    laid.colour = {NumAttr(t, "r", 1), NumAttr(t, "g", 1), NumAttr(t, "b", 1)};
+                    grid.cells.push_back(laid);
+                }
+                level.layers.push_back(grid);
+            }
         out.push_back(level);
     }
     return out;
@@ -324,6 +366,13 @@ std::vector<LevelCast> ArtTest::Levels()
             best = t.second;
             l.ground = t.first;
         }
+        for (const TileLayerGrid& layer : l.layers)
+            for (const LaidTile& t : layer.cells)
+                if (!layer.onTop && t.name == l.ground)
+                {
+                    l.groundColour = t.colour;
+                    break;
+                }
     }
     return levels;
 }
@@ -397,11 +446,47 @@ TEST_F(ArtTest, EveryCellIsSurroundedByClearPadding)
     EXPECT_GT(checked, 100);
 }
 
+// The alpha of a tile as a layer lays it, at (x, y) of its cell: mirrored, then turned (a quarter
+// turn counter-clockwise takes the picture's (x, y) to (y, n - 1 - x)).
+double LaidAlpha(const Picture& pic, const Rect& r, const LaidTile& t, int x, int y)
+{
+    const int n = r.x2 - r.x1;
+    int u = x, v = y;
+    for (int k = 0; k < t.angle / 90; ++k)
+    {
+        const int was = u;
+        u = n - 1 - v;
+        v = was;
+    }
+    if (t.flipX)
+        u = n - 1 - u;
+    if (t.flipY)
+        v = n - 1 - v;
+    return pic.at(r.x1 + u, r.y1 + v)[3] / 255.0;
+}
+
+// One side of a laid tile, its alpha along it: 0 west, 1 east, 2 north, 3 south, read from the
+// top or the left; `depth` pixels in from the side.
+std::vector<double> Side(const Picture& pic, const Rect& r, const LaidTile& t, int side, int depth = 0)
+{
+    const int n = r.x2 - r.x1;
+    std::vector<double> out(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+    {
+        const int x = side == 0 ? depth : (side == 1 ? n - 1 - depth : k);
+        const int y = side == 2 ? depth : (side == 3 ? n - 1 - depth : k);
+        out[static_cast<size_t>(k)] = LaidAlpha(pic, r, t, x, y);
+    }
+    return out;
+}
+
 TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
 {
     // A mostly clear tile (ground detail, props, tufts...) is laid sparsely, flipped or turned,
     // beside empty cells: a shape that crossed its edge would show cut off along a straight
-    // line. Its outer two pixels all round are clear.
+    // line. Its outer two pixels all round are clear, but for a landmark's arm: a shape that
+    // crosses the middle of a side to run on into the next cell (a hedge, the pond's other half),
+    // which the levels lay beside the piece it runs on into (JoiningLandmarksMeetTheirNeighbours).
     int sparse = 0;
     for (const auto& t : tiles)
     {
@@ -417,13 +502,23 @@ TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
             continue;  // a ground: opaque, and it wraps
         ++sparse;
         int cut = 0;
-        for (int y = c.rect.y1; y < c.rect.y2; ++y)
-            for (int x = c.rect.x1; x < c.rect.x2; ++x)
+        const int n = c.rect.x2 - c.rect.x1;
+        for (int side = 0; side < 4; ++side)
+        {
+            std::vector<int> painted;
+            for (int depth = 0; depth < 2; ++depth)
             {
-                const bool edge =
-                    x < c.rect.x1 + 2 || y < c.rect.y1 + 2 || x >= c.rect.x2 - 2 || y >= c.rect.y2 - 2;
-                cut += edge && pic->at(x, y)[3] != 0;
+                const std::vector<double> a = Side(*pic, c.rect, LaidTile{}, side, depth);
+                for (int k = 0; k < n; ++k)
+                    if (a[static_cast<size_t>(k)] > 0)
+                        painted.push_back(k);
             }
+            const bool arm = !painted.empty() &&
+                             *std::min_element(painted.begin(), painted.end()) >= 0.15 * n &&
+                             *std::max_element(painted.begin(), painted.end()) < 0.85 * n;
+            if (!arm)
+                cut += static_cast<int>(painted.size());
+        }
         EXPECT_EQ(cut, 0) << t.first << ": " << cut << " pixels on the cell's edge would show cut off";
     }
     EXPECT_GE(sparse, 24);
@@ -607,6 +702,138 @@ TEST_F(ArtTest, ConsecutiveLevelsNeverLookAlike)
     EXPECT_GE(inWorld, 18) << "space's levels follow each other on looks of their own";
 }
 
+TEST_F(ArtTest, JoiningLandmarksMeetTheirNeighbours)
+{
+    // A landmark that runs on into the next cell (a hedge, the furrows, a runner, the other half of
+    // the pond or the quarters of the platter) is laid beside the piece it runs on into, or at the
+    // field's edge: wherever one crosses a side of its cell, the tile across that side carries it on
+    // along the same stretch, so that no shape ends cut off along a straight line.
+    int joins = 0;
+    for (const LevelCast& l : ReadLevels())
+        for (size_t li = 1; li < l.layers.size(); ++li)
+        {
+            const TileLayerGrid& g = l.layers[li];
+            if (g.onTop)
+                continue;
+            auto at = [&](int x, int y) -> const LaidTile*
+            {
+                if (x < 0 || y < 0 || x >= g.wide || y >= g.high)
+                    return nullptr;
+                return &g.cells[static_cast<size_t>(y * g.wide + x)];
+            };
+            for (int y = 0; y < g.high; ++y)
+                for (int x = 0; x < g.wide; ++x)
+                {
+                    const LaidTile& t = *at(x, y);
+                    if (t.name.empty() || !tiles.count(t.name))
+                        continue;
+                    const CellRef& c = tiles[t.name];
+                    const Picture* pic = pictures.get(c.file);
+                    ASSERT_NE(pic, nullptr) << c.file;
+                    const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1}, opposite[4] = {1, 0, 3, 2};
+                    for (int side = 0; side < 4; ++side)
+                    {
+                        const std::vector<double> a = Side(*pic, c.rect, t, side);
+                        const long painted =
+                            std::count_if(a.begin(), a.end(), [](double v) { return v > 0.5; });
+                        if (painted == 0 || painted == static_cast<long>(a.size()))
+                            continue;  // clear, or a whole side (a ground meets whatever lies beside it)
+                        if (x + dx[side] < 0 || y + dy[side] < 0 || x + dx[side] >= g.wide ||
+                            y + dy[side] >= g.high)
+                            continue;  // it runs on off the field
+                        ++joins;
+                        const LaidTile& n = *at(x + dx[side], y + dy[side]);
+                        ASSERT_FALSE(n.name.empty()) << l.file << ": " << t.name << " at " << x << "," << y
+                                                     << " runs into an empty cell";
+                        const CellRef& nc = tiles[n.name];
+                        const Picture* npic = pictures.get(nc.file);
+                        ASSERT_NE(npic, nullptr) << nc.file;
+                        const std::vector<double> b = Side(*npic, nc.rect, n, opposite[side]);
+                        long missed = 0;
+                        for (size_t k = 0; k < a.size(); ++k)
+                        {
+                            if (a[k] <= 0.5)
+                                continue;
+                            double best = 0;
+                            for (size_t j = k >= 3 ? k - 3 : 0; j < std::min(b.size(), k + 4); ++j)
+                                best = std::max(best, b[j]);
+                            missed += best < 0.25;
+                        }
+                        EXPECT_LE(missed * 20, painted)
+                            << l.file << ": " << t.name << " at " << x << "," << y << " runs on into "
+                            << n.name << ", which does not carry it on (" << missed << " of " << painted
+                            << " pixels)";
+                    }
+                }
+        }
+    EXPECT_GT(joins, 20);
+}
+
+TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwn)
+{
+    // Two levels of one world are told apart at a glance: they lie on different grounds, or the
+    // grounds in their lights (the time of day, the weather) differ by a colour difference plain at
+    // a glance, or they lay different landmarks (a ring road and a park, the furrows and the pond; a
+    // planet's blue glow and a star's golden one).
+    const double kApartInWorld = 10.0;
+    struct Look
+    {
+        std::string file, ground;
+        Lab lab;
+        std::set<std::string> landmarks;
+    };
+    std::map<std::string, std::vector<Look>> worlds;
+    const std::map<std::string, contenttest::PlanRow> plan = contenttest::ReadPlan();
+    for (const LevelCast& l : Levels())
+    {
+        auto row = plan.find(l.file);
+        if (row == plan.end() || row->second.world == "endurance")
+            continue;
+        ASSERT_FALSE(l.ground.empty()) << l.file;
+        const CellRef& c = tiles[l.ground];
+        const Picture* pic = pictures.get(c.file);
+        ASSERT_NE(pic, nullptr) << c.file;
+        Look look{l.file, l.ground, ReadGround(*pic, c.rect, l.groundColour).meanLab, {}};
+        // a landmark by its picture and the colour it is laid in, the light apart (a planet's blue
+        // glow is not a sun's golden one)
+        for (size_t i = 1; i < l.layers.size(); ++i)
+            for (const LaidTile& m : l.layers[i].cells)
+                if (!l.layers[i].onTop && !m.name.empty() && m.name != l.ground &&
+                    m.name.compare(0, 6, "detail") != 0 && m.name.compare(0, 6, "ground") != 0)
+                {
+                    char colour[48];
+                    std::snprintf(colour, sizeof colour, " in %.1f,%.1f,%.1f", m.colour.r / l.groundColour.r,
+                                  m.colour.g / l.groundColour.g, m.colour.b / l.groundColour.b);
+                    look.landmarks.insert(m.name + (std::string(colour) == " in 1.0,1.0,1.0" ? "" : colour));
+                }
+        worlds[row->second.world].push_back(look);
+    }
+    int pairs = 0;
+    for (const auto& w : worlds)
+    {
+        std::printf("  %s\n", w.first.c_str());
+        for (const Look& a : w.second)
+        {
+            std::string marks;
+            for (const std::string& m : a.landmarks)
+                marks += " " + m;
+            std::printf("    %-12s %-20s L* a* b* %5.1f %6.1f %6.1f  landmarks:%s\n", a.file.c_str(),
+                        a.ground.c_str(), a.lab.L, a.lab.a, a.lab.b, marks.empty() ? " none" : marks.c_str());
+        }
+        for (size_t i = 0; i < w.second.size(); ++i)
+            for (size_t j = i + 1; j < w.second.size(); ++j)
+            {
+                const Look &a = w.second[i], &b = w.second[j];
+                ++pairs;
+                const double d = DeltaE(a.lab, b.lab);
+                EXPECT_TRUE(a.ground != b.ground || d >= kApartInWorld || a.landmarks != b.landmarks)
+                    << a.file << " and " << b.file << " look alike: the same ground in lights " << d
+                    << " apart, the same landmarks";
+            }
+    }
+    EXPECT_GE(pairs, 100);
+}
+
 TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
 {
     // Every kind that any of a world's levels brings on stands out from each of the world's
@@ -620,10 +847,36 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
         ASSERT_FALSE(l.ground.empty()) << l.file << " has no ground layer";
         worldKinds[WorldOf(tiles[l.ground].file, sheets)].insert(l.kinds.begin(), l.kinds.end());
     }
-    // ground tile -> kinds to be seen on it
-    std::map<std::string, std::set<std::string>> worlds;
+    // Each ground as a level lays it, in the level's light (the time of day, the weather), with the
+    // kinds to be seen on it: on a world's ground, all the world's kinds; on an opaque landmark a
+    // level lays under them (a street, a park's lawn), that level's.
+    struct Laid
+    {
+        std::string tile;
+        Rgb light;
+        bool operator<(const Laid& o) const
+        {
+            return std::tie(tile, light.r, light.g, light.b) <
+                   std::tie(o.tile, o.light.r, o.light.g, o.light.b);
+        }
+    };
+    std::map<Laid, std::set<std::string>> worlds;
     for (const LevelCast& l : levels)
-        worlds[l.ground] = worldKinds[WorldOf(tiles[l.ground].file, sheets)];
+    {
+        const std::set<std::string>& all = worldKinds[WorldOf(tiles[l.ground].file, sheets)];
+        worlds[{l.ground, l.groundColour}].insert(all.begin(), all.end());
+        for (size_t i = 1; i < l.layers.size(); ++i)
+            for (const LaidTile& t : l.layers[i].cells)
+            {
+                if (l.layers[i].onTop || t.name.empty() || !tiles.count(t.name) || t.name == l.ground)
+                    continue;
+                const CellRef& c = tiles[t.name];
+                const arttest::Picture* pic = pictures.get(c.file);
+                Rgb unused;
+                if (pic && BlockMean(*pic, c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2, &unused) >= 0.95)
+                    worlds[{t.name, t.colour}].insert(l.kinds.begin(), l.kinds.end());
+            }
+    }
     std::printf(
         "Legibility on each ground: share of the silhouette standing out (dE >= %.0f from 90%% of the "
         "ground), mean colour difference dE, luminance contrast ratio. Needed: share >= %.2f.\n",
@@ -631,15 +884,21 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
     int measured = 0;
     for (const auto& w : worlds)
     {
-        ASSERT_TRUE(tiles.count(w.first)) << w.first;
-        const CellRef& gc = tiles[w.first];
+        ASSERT_TRUE(tiles.count(w.first.tile)) << w.first.tile;
+        const CellRef& gc = tiles[w.first.tile];
         const arttest::Picture* gp = pictures.get(gc.file);
         ASSERT_NE(gp, nullptr) << gc.file;
-        const Ground ground = ReadGround(*gp, gc.rect);
-        std::printf("  %s\n", w.first.c_str());
+        const Ground ground = ReadGround(*gp, gc.rect, w.first.light);
+        const std::string where =
+            w.first.tile + (w.first.light.r == 1 && w.first.light.g == 1 && w.first.light.b == 1
+                                ? std::string()
+                                : " in light " + std::to_string(w.first.light.r).substr(0, 4) + "," +
+                                      std::to_string(w.first.light.g).substr(0, 4) + "," +
+                                      std::to_string(w.first.light.b).substr(0, 4));
+        std::printf("  %s\n", where.c_str());
         for (const std::string& kind : w.second)
         {
-            ASSERT_TRUE(kinds.count(kind)) << w.first << ": unknown kind " << kind;
+            ASSERT_TRUE(kinds.count(kind)) << where << ": unknown kind " << kind;
             const KindPicture& k = kinds[kind];
             ASSERT_FALSE(k.cell.file.empty()) << kind << " has no picture";
             const arttest::Picture* kp = pictures.get(k.cell.file);
@@ -648,7 +907,7 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
             ++measured;
             std::printf("    %-14s share %4.2f  dE %5.1f  ratio %4.2f%s\n", kind.c_str(), l.share,
                         l.meanDelta, l.ratio, l.share < kMinShare ? "  <- hard to see" : "");
-            EXPECT_GE(l.share, kMinShare) << kind << " on " << w.first << " (mean dE " << l.meanDelta
+            EXPECT_GE(l.share, kMinShare) << kind << " on " << where << " (mean dE " << l.meanDelta
                                           << ", contrast ratio " << l.ratio << ")";
         }
     }
@@ -1107,86 +1366,213 @@ TEST_F(ArtTest, TheForkShowsItsTinesAtPlaySize)
     EXPECT_EQ(most, 4) << "a line across the fork's front crosses " << most << " solid parts, not four tines";
 }
 
-std::string Lower(std::string s)
+// ----- tips ------------------------------------------------------------------------------------
+
+// The words of a text, lower case, letters only.
+std::vector<std::string> Words(const std::string& text)
 {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : text + " ")
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!w.empty())
+        {
+            out.push_back(w);
+            w.clear();
+        }
+    return out;
 }
 
-// True when the text names the thing, in the singular or a plural ("bus" in "buses",
-// "galaxy" in "galaxies"), or names it by the last word of its name ("goo" for "Grey goo").
-bool Names(const std::string& text, const std::string& name)
+// The everyday words a tip may call a kind by, besides the name the gallery gives it.
+const std::map<std::string, std::string> kTipWords = {
+    {"rock", "asteroid"},        {"cup", "teacup"},       {"spark", "energy1"}, {"bolt", "energy2"},
+    {"plane", "plane"},          {"police", "policecar"}, {"puppy", "dog"},     {"virus", "virion"},
+    {"white cell", "whitecell"}, {"red cell", "redcell"}, {"goo", "greygoo"},   {"fry", "minnow"}};
+
+// Which kind each way of writing a kind's name (singular or plural, one to three words) stands
+// for: the names in the string table and the everyday words above.
+std::map<std::string, std::string> KindPhrases(const std::map<std::string, KindPicture>& kinds,
+                                               const std::function<std::string(const std::string&)>& say)
 {
-    const std::string t = Lower(text);
-    std::vector<std::string> forms;
-    for (std::string n :
-         {Lower(name), Lower(name.substr(name.rfind(' ') == std::string::npos ? 0 : name.rfind(' ') + 1))})
+    std::map<std::string, std::string> phrases;
+    auto add = [&](const std::string& name, const std::string& kind)
     {
-        forms.push_back(n);
-        if (!n.empty() && n.back() == 'y')
-            forms.push_back(n.substr(0, n.size() - 1) + "ies");
-    }
-    for (const std::string& f : forms)
+        std::vector<std::string> w = Words(name);
+        if (w.empty())
+            return;
+        std::string head;
+        for (size_t i = 0; i + 1 < w.size(); ++i)
+            head += w[i] + " ";
+        const std::string last = w.back();
+        std::vector<std::string> forms = {last, last + "s", last + "es"};
+        if (last.back() == 'y')
+            forms.push_back(last.substr(0, last.size() - 1) + "ies");
+        if (last.size() > 2 && last.compare(last.size() - 2, 2, "um") == 0)
+            forms.push_back(last.substr(0, last.size() - 2) + "a");  // bacterium, bacteria
+        if (last.back() == 'a')
+            forms.push_back(last + "e");  // nebula, nebulae
+        if (last == "mouse")
+            forms.push_back("mice");
+        for (const std::string& f : forms)
+            phrases.emplace(head + f, kind);
+    };
+    for (const auto& k : kinds)
+        add(say(k.first), k.first);
+    for (const auto& w : kTipWords)
+        add(w.first, w.second);
+    return phrases;
+}
+
+// The kinds a text names: the longest phrase that names a kind wins at each word ("black ants"
+// is the black ant, "clay crumbs" clay, not a crumb of the table).
+std::set<std::string> NamedKinds(const std::string& text, const std::map<std::string, std::string>& phrases)
+{
+    const std::vector<std::string> w = Words(text);
+    std::set<std::string> out;
+    for (size_t i = 0; i < w.size();)
     {
-        size_t at = t.find(f);
-        while (at != std::string::npos)
+        size_t used = 1;
+        for (size_t n = 3; n >= 1; --n)
         {
-            const bool startsWord = at == 0 || !std::isalpha(static_cast<unsigned char>(t[at - 1]));
-            if (startsWord)
-                return true;
-            at = t.find(f, at + 1);
+            if (i + n > w.size())
+                continue;
+            std::string p = w[i];
+            for (size_t k = 1; k < n; ++k)
+                p += " " + w[i + k];
+            auto it = phrases.find(p);
+            if (it != phrases.end())
+            {
+                out.insert(it->second);
+                used = n;
+                break;
+            }
+        }
+        i += used;
+    }
+    return out;
+}
+
+struct LevelTip
+{
+    std::string file, title, text, image;
+    std::set<std::string> levelKinds;  // by family, with the goo
+    std::set<std::string> specials;    // the kinds to find, in a level won by finding them
+};
+
+class TipTest : public ArtTest
+{
+protected:
+    void SetUp() override
+    {
+        ArtTest::SetUp();
+        std::string text;
+        ASSERT_TRUE(contenttest::ReadFile(contenttest::SourceAssets() + "strings.xml", &text));
+        ASSERT_TRUE(strings.MergeStringTableText(text.data(), text.size()));
+        families = contenttest::ReadFamilies();
+        phrases = KindPhrases(kinds, [&](const std::string& k) { return Say(k); });
+        for (const LevelCast& l : ReadLevels())
+        {
+            Doc d = LoadXml(contenttest::SourceAssets() + "levels/" + l.file);
+            for (TXmlNode* tip : Children(d.root, "tip"))
+            {
+                LevelTip t{l.file, Say(Attr(tip, "title")), Say(Attr(tip, "text")), Attr(tip, "image"), {},
+                           {}};
+                for (const std::string& k : l.kinds)
+                    t.levelKinds.insert(Family(k));
+                t.specials = l.specials;
+                tips.push_back(t);
+            }
         }
     }
-    return false;
-}
 
-TEST_F(ArtTest, TipPicturesShowWhatTheirTextNames)
-{
+    std::string Say(const std::string& key) { return S(strings.GetString(str(key.c_str()))); }
+    std::string Family(const std::string& kind) const { return contenttest::FamilyOf(families, kind); }
+
+    // The kind whose picture a tip shows, or empty.
+    std::string Shown(const LevelTip& t)
+    {
+        const CellRef shown = Cell(maps, t.image, 0);
+        if (shown.file.empty())
+            return "";
+        if (shown == Cell(maps, "goo", 0))
+            return "greygoo";
+        for (const auto& k : kinds)
+            if (k.second.cell == shown)
+                return k.first;
+        return "";
+    }
+
     TStringTable strings;
-    std::string text;
-    ASSERT_TRUE(contenttest::ReadFile(contenttest::SourceAssets() + "strings.xml", &text));
-    ASSERT_TRUE(strings.MergeStringTableText(text.data(), text.size()));
-    auto say = [&](const std::string& key) { return S(strings.GetString(str(key.c_str()))); };
-    int tips = 0;
-    for (const LevelCast& l : Levels())
+    std::map<std::string, std::string> families, phrases;
+    std::vector<LevelTip> tips;
+};
+
+TEST_F(TipTest, TipsNameAndShowOnlyWhatTheirLevelHas)
+{
+    // A tip tells the truth: every thing its title or text names is in its level (a kind by its
+    // family: "ants" are there when black ants are), and so is the thing its picture shows. The
+    // picture shows the thing the title names (the one it is about: "Helicopters" a helicopter),
+    // or, where the title names none ("The crossing"), a thing the text names; a level won by
+    // finding things shows the thing to find.
+    ASSERT_GE(tips.size(), 40u);
+    for (const LevelTip& t : tips)
     {
-        Doc d = LoadXml(contenttest::SourceAssets() + "levels/" + l.file);
-        for (TXmlNode* tip : Children(d.root, "tip"))
-        {
-            ++tips;
-            const std::string words = say(Attr(tip, "title")) + " " + say(Attr(tip, "text"));
-            const CellRef shown = Cell(maps, Attr(tip, "image"), 0);
-            ASSERT_FALSE(shown.file.empty()) << l.file << ": tip picture " << Attr(tip, "image");
-            // What the tip names; when it names a danger, the danger is what it is about. A level
-            // won by finding things shows what is to be found, whatever else its tip warns of.
-            std::set<std::string> named, namedThreats;
-            for (const auto& k : kinds)
-                if (Names(words, say(k.first)))
-                {
-                    named.insert(k.first);
-                    if (k.second.threat)
-                        namedThreats.insert(k.first);
-                }
-            const std::set<std::string>& wanted =
-                !l.specials.empty() ? l.specials : (namedThreats.empty() ? named : namedThreats);
-            std::string showing;
-            bool ok = false;
-            for (const auto& k : kinds)
-                if (k.second.cell == shown)
-                {
-                    showing = k.first;
-                    ok = ok || wanted.count(k.first) > 0;
-                }
-            std::string want;
-            for (const std::string& n : wanted)
-                want += (want.empty() ? "" : " or ") + n;
-            EXPECT_TRUE(ok) << l.file << ": the tip \"" << words << "\" shows "
-                            << (showing.empty() ? std::string("no kind of thing") : showing) << ", not "
-                            << (want.empty() ? std::string("anything it names") : want);
-        }
+        const std::set<std::string> inTitle = NamedKinds(t.title, phrases);
+        const std::set<std::string> named = NamedKinds(t.title + " " + t.text, phrases);
+        for (const std::string& k : named)
+            EXPECT_TRUE(t.levelKinds.count(Family(k)) || k == "greygoo")
+                << t.file << ": the tip \"" << t.title << ": " << t.text << "\" names " << k
+                << ", which the level does not have";
+        const std::string shown = Shown(t);
+        ASSERT_FALSE(shown.empty()) << t.file << ": the tip's picture " << t.image
+                                    << " shows no kind of thing";
+        EXPECT_TRUE(t.levelKinds.count(Family(shown)) || shown == "greygoo")
+            << t.file << ": the tip shows " << shown << ", which the level does not have";
+        const std::set<std::string>& about =
+            !t.specials.empty() ? t.specials : (inTitle.empty() ? named : inTitle);
+        std::string want;
+        for (const std::string& n : about)
+            want += (want.empty() ? "" : " or ") + n;
+        EXPECT_TRUE(about.count(shown))
+            << t.file << ": the tip \"" << t.title << ": " << t.text << "\" shows " << shown << ", not "
+            << (want.empty() ? "a thing it names" : want);
     }
-    EXPECT_GE(tips, 12);
+}
+
+TEST_F(TipTest, NoTipPictureServesMoreThanTwoTips)
+{
+    // Each picture is worth its place: the same thing pictured for tip after tip tells nothing new.
+    std::map<std::string, std::vector<std::string>> uses;  // kind shown -> tips
+    for (const LevelTip& t : tips)
+        uses[Shown(t)].push_back(t.file);
+    std::printf("Tip pictures: %zu tips, %zu pictures\n", tips.size(), uses.size());
+    for (const auto& u : uses)
+    {
+        std::string files;
+        for (const std::string& f : u.second)
+            files += " " + f;
+        std::printf("  %-14s%s\n", u.first.c_str(), files.c_str());
+        EXPECT_LE(u.second.size(), 2u) << "the " << u.first << " is pictured by the tips of" << files;
+    }
+}
+
+TEST_F(TipTest, TheEnduranceModeExplainsItselfInItsFirstLevelsTip)
+{
+    // The endurance menu's first level (the one open to a new player) is where the mode is met
+    // for the first time: its tip names the mode, as the menu's button does, and tells what to do.
+    const std::string mode = Say("endurance");
+    ASSERT_FALSE(mode.empty());
+    bool found = false;
+    for (const LevelTip& t : tips)
+        if (t.file == "amoebaendurance.xml")
+        {
+            found = true;
+            const std::vector<std::string> words = Words(t.title + " " + t.text);
+            EXPECT_TRUE(std::find(words.begin(), words.end(), Words(mode)[0]) != words.end())
+                << "the tip \"" << t.title << ": " << t.text << "\" does not name the mode " << mode;
+        }
+    EXPECT_TRUE(found) << "amoebaendurance.xml has no tip";
 }
 
 // The main menu's version label (shown by a cheat word) is white text whose top left lies at

@@ -293,6 +293,8 @@ const char* const kRequiredKeys[] = {"tip",
                                      "savednoticetitle",
                                      "savedrestored",
                                      "savedlost",
+                                     "savedtoolargerestored",
+                                     "savedtoolarge",
                                      "savedoptions",
                                      "savedprofiles",
                                      "savedlevelprogress",
@@ -1397,6 +1399,83 @@ TEST_F(LevelTest, HardnessRisesThroughTheCampaignWithoutStepsOrDips)
             EXPECT_GE(l.hardness, opener->hardness - 1e-9) << l.world << " ends easier than it begins";
         }
     }
+}
+
+// The city's traffic keeps to its streets: wherever a level lays streets, every car, bus and police
+// car that drives a way of its own (a lane, a ring, a beat, the road a police car races in on)
+// drives it on the street's cells, never over the squares where the pigeons are fed. (A bus out
+// hunting, or a police car on the run from the goo, leaves its way: that is its idea.)
+TEST_F(LevelTest, TrafficKeepsToTheStreets)
+{
+    const std::set<std::string> streets = {"road", "roadbend", "roadtee", "roadcross", "busstop"};
+    const std::map<std::string, std::string> families = contenttest::ReadFamilies();
+    const std::set<std::string> traffic = {"car", "bus", "policecar"};
+    int levels = 0, ways = 0;
+    for (const char* file : kLevelList)
+    {
+        Doc d = Load(std::string("levels/") + file);
+        ASSERT_NE(d.root, nullptr) << file;
+        const double w = Num(d.root, "width"), h = Num(d.root, "height");
+        // the cells of the field's grid that lay a piece of street
+        std::set<std::pair<int, int>> street;
+        double tile = 0;
+        if (TXmlNode* layers = d.root->GetChild("tilelayers"))
+            for (TXmlNode* layer : Children(layers, "tilelayer"))
+            {
+                if (Attr(layer, "ontop") == "true")
+                    continue;
+                const int wide = static_cast<int>(Num(layer, "tileswide"));
+                const auto tiles = Children(layer, "tile");
+                for (size_t i = 0; i < tiles.size(); ++i)
+                    if (streets.count(Attr(tiles[i], "name")))
+                    {
+                        street.insert({static_cast<int>(i) % wide, static_cast<int>(i) / wide});
+                        tile = Num(layer, "tilewidth");
+                    }
+            }
+        if (street.empty())
+            continue;
+        ++levels;
+        for (TXmlNode* e : Children(d.root, "emitter"))
+        {
+            if (!traffic.count(contenttest::FamilyOf(families, Attr(e, "entitydef"))))
+                continue;
+            for (TXmlNode* c : Children(e, "controller"))
+            {
+                if (Attr(c, "type") != "pathfollow")
+                    continue;
+                ++ways;
+                // each piece of the way, a cubic from (x1, y1) to (x2, y2) with control points
+                // offset by the pair's coefficients, followed in small steps over the field
+                for (TXmlNode* pair : Children(c, "pair"))
+                {
+                    const double x1 = Num(pair, "x1"), y1 = Num(pair, "y1"), x2 = Num(pair, "x2"),
+                                 y2 = Num(pair, "y2");
+                    const double cx1 = x1 + Num(pair, "coefx1"), cy1 = y1 + Num(pair, "coefy1"),
+                                 cx2 = x2 + Num(pair, "coefx2"), cy2 = y2 + Num(pair, "coefy2");
+                    for (int k = 0; k <= 40; ++k)
+                    {
+                        const double u = k / 40.0, v = 1 - u;
+                        const double x =
+                            v * v * v * x1 + 3 * v * v * u * cx1 + 3 * v * u * u * cx2 + u * u * u * x2;
+                        const double y =
+                            v * v * v * y1 + 3 * v * v * u * cy1 + 3 * v * u * u * cy2 + u * u * u * y2;
+                        if (std::fabs(x) >= w / 2 || std::fabs(y) >= h / 2)
+                            continue;  // off the field, coming in or going out
+                        const std::pair<int, int> cell{static_cast<int>((x + w / 2) / tile),
+                                                       static_cast<int>((y + h / 2) / tile)};
+                        EXPECT_TRUE(street.count(cell))
+                            << file << ": a " << Attr(e, "entitydef") << " drives through (" << x << ", " << y
+                            << "), off the streets";
+                        if (!street.count(cell))
+                            break;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(levels, 7) << "levels with streets";
+    EXPECT_GE(ways, 20) << "ways the traffic drives";
 }
 
 // Most levels lie on two tile layers (ground detail under the entities, props over them); what

@@ -1,6 +1,7 @@
 // The file layer over temporary asset and user trees: name translation, precedence, the mask
 // file, prefixes and their refusals, memory files, deletion, iteration and atomic saves.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -580,6 +581,50 @@ TEST(FileFolders, EnvironmentOverridesAndXdgDefaultsAreNamedNotMade)
     unsetenv("ZESTKIT_RESOURCES_DIR");
 }
 
+// The start-up changes into the folder of the game's data before it names the folders: a save
+// folder named relative to where the player started the game is still found there, not inside
+// the data folder (which root may own).
+TEST(FileFolders, RelativeOverridesAreTakenFromTheFolderTheProgramStartedIn)
+{
+    const std::string start = S(TFile::StartFolder());
+    ASSERT_FALSE(start.empty());
+    // Where this process is now (a folder an earlier test removed, maybe), to come back to.
+    const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(here, 0);
+    TScratchDir dir;
+    ASSERT_NE(dir.Path(), start);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    struct Case
+    {
+        const char* value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"mysaves", start + "/mysaves"},
+        {"./mysaves/", start + "/mysaves"},
+        {"deep/er", start + "/deep/er"},
+        {"../beside", start + "/../beside"},
+        {".", start},
+        {"/abs/olute", "/abs/olute"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        setenv("ZESTKIT_USER_DIR", c.value, 1);
+        setenv("ZESTKIT_COMMON_DIR", c.value, 1);
+        setenv("ZESTKIT_DESKTOP_DIR", c.value, 1);
+        EXPECT_EQ(S(TFile::DefaultUserDir("game")), c.expected);
+        EXPECT_EQ(S(TFile::DefaultCommonDir("pub", "game")), c.expected);
+        EXPECT_EQ(S(TFile::DefaultDesktopDir()), c.expected);
+    }
+    unsetenv("ZESTKIT_USER_DIR");
+    unsetenv("ZESTKIT_COMMON_DIR");
+    unsetenv("ZESTKIT_DESKTOP_DIR");
+    EXPECT_EQ(fchdir(here), 0);
+    close(here);
+    EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{}) << "naming a folder makes nothing";
+}
+
 // Without an override the resources folder is looked for beside the program: its own folder,
 // the installed data folder (bin/../share/<game>) and its parent (the build tree), in that order.
 TEST(FileFolders, ResourcesFolderIsFoundBesideTheProgram)
@@ -675,50 +720,79 @@ TEST_F(FileLayer, TheScanFollowsNoSymbolicLink)
         EXPECT_EQ(ReadResource(read.first), read.second) << read.first;
 }
 
-TEST_F(FileLayer, NewFilesGetTheUsualPermissionsAndReplacedOnesKeepTheirs)
+// A new file is private to the user, like the folders made for it, whatever the umask allows
+// beyond that; a replaced plain file keeps its own permissions (without set-id bits); a file that
+// takes the place of a link or a pipe takes nothing from it or from what the link points to (a
+// device everyone may write, another file), and that target is left as it was.
+TEST_F(FileLayer, NewFilesArePrivateAndReplacedOnesKeepTheirs)
 {
-    const mode_t old = umask(022);
+    mDir.Write("elsewhere.txt", "not a save");
+    ASSERT_EQ(chmod((mDir / "elsewhere.txt").c_str(), 0664), 0);
+    struct Case
     {
-        TFile f;
-        ASSERT_TRUE(f.Open(str("user:fresh.txt"), kFileWrite));
-    }
-    struct stat st;
-    ASSERT_EQ(stat((mDir / "user/fresh.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
-    ASSERT_EQ(chmod((mDir / "user/fresh.txt").c_str(), 0600), 0);
+        const char* what;
+        std::function<void(const std::string& path)> before;  // what is there before the save
+        mode_t umaskValue;
+        mode_t expected;
+    };
+    auto plainFile = [](mode_t mode)
     {
-        TFile f;
-        ASSERT_TRUE(f.Open(str("user:fresh.txt"), kFileWrite));
-        f.Write("x", 1);
-    }
-    ASSERT_EQ(stat((mDir / "user/fresh.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-
-    // What a save replaces that is no regular file (a link to a device anyone may write, a pipe
-    // anyone may write) lends it nothing: the saved file gets the usual permissions.
-    const std::pair<const char*, std::function<void(const std::string&)>> others[] = {
-        {"a link to /dev/null",
-         [](const std::string& path) { EXPECT_EQ(symlink("/dev/null", path.c_str()), 0); }},
+        return [mode](const std::string& path)
+        {
+            std::ofstream(path) << "old";
+            ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        };
+    };
+    auto linkTo = [](const std::string& target)
+    { return [target](const std::string& path) { ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); }; };
+    const Case cases[] = {
+        {"a new file, umask 022", [](const std::string&) {}, 022, 0600},
+        {"a new file, umask 0", [](const std::string&) {}, 0, 0600},
+        {"a new file, umask 077", [](const std::string&) {}, 077, 0600},
+        {"a new file, umask 066", [](const std::string&) {}, 066, 0600},
+        {"a new file, umask 0277", [](const std::string&) {}, 0277, 0400},
+        {"a plain file 0600", plainFile(0600), 022, 0600},
+        {"a plain file 0640", plainFile(0640), 077, 0640},
+        {"a plain file 0644", plainFile(0644), 022, 0644},
+        {"a plain file with set-id bits", plainFile(06750), 022, 0750},
+        {"a link to /dev/null", linkTo("/dev/null"), 022, 0600},
+        {"a link to /dev/null, umask 0", linkTo("/dev/null"), 0, 0600},
+        {"a link to a file 0664", linkTo(mDir / "elsewhere.txt"), 022, 0600},
+        {"a link to nowhere", linkTo(mDir / "nowhere.txt"), 022, 0600},
         {"a pipe open to all",
          [](const std::string& path)
          {
-             EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
-             EXPECT_EQ(chmod(path.c_str(), 0666), 0);
-         }},
+             ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+             ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+         },
+         0, 0600},
     };
-    for (const auto& other : others)
+    int n = 0;
+    for (const Case& c : cases)
     {
-        const std::string path = mDir / "user/other.xml";
-        unlink(path.c_str());
-        other.second(path);
+        SCOPED_TRACE(c.what);
+        const std::string name = "saved" + std::to_string(n++) + ".txt";
+        const std::string path = mDir / ("user/" + name);
+        c.before(path);
+        const mode_t old = umask(c.umaskValue);
         {
             TFile f;
-            ASSERT_TRUE(f.Open(str("user:other.xml"), kFileWrite)) << other.first;
-            f.Write("x", 1);
+            ASSERT_TRUE(f.Open(str(("user:" + name).c_str()), kFileWrite));
+            EXPECT_EQ(f.Write("new", 3), 3u);
+            EXPECT_TRUE(f.Commit().Ok());
         }
-        ASSERT_EQ(lstat(path.c_str(), &st), 0) << other.first;
-        EXPECT_TRUE(S_ISREG(st.st_mode)) << other.first;
-        EXPECT_EQ(st.st_mode & 07777, 0644u) << other.first;
+        umask(old);
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the save is a plain file where the link was";
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_EQ(ReadAll(path), "new");
     }
-    umask(old);
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(stat((mDir / "elsewhere.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+    EXPECT_EQ(ReadAll(mDir / "elsewhere.txt"), "not a save");
+    EXPECT_FALSE(std::filesystem::exists(mDir / "nowhere.txt"));
 }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -220,4 +224,286 @@ TEST_F(SavedState, StartUpRemovesOnlyTheTemporariesOfDeadSaves)
     close(live);
     EXPECT_EQ(ListDir(mDir / "user"), (std::vector<std::string>{".save-live01", ".save-toolongname"}));
     EXPECT_EQ(ListDir(mDir / "common"), std::vector<std::string>{});
+}
+
+namespace
+{
+// Watches the disk writes of the saved-state code: at each one, whether the file it guards is
+// there (a restore or a save must never have taken it away first), and it can fail them as a
+// full disk would, as if the program died there.
+struct WriteWatch
+{
+    static std::string sGuarded;  // host path that must exist at every write
+    static int sWrites;
+    static int sWritesWithoutTheFile;
+    static int sFailFrom;  // the first write (counted from 1) that fails; 0: none fails
+    static int sFailTo;    // the last one that fails
+    static size_t Write(const void* data, size_t n, FILE* file)
+    {
+        ++sWrites;
+        struct stat st;
+        if (lstat(sGuarded.c_str(), &st) != 0)
+            ++sWritesWithoutTheFile;
+        if (sFailFrom > 0 && sWrites >= sFailFrom && sWrites <= sFailTo)
+        {
+            errno = ENOSPC;
+            return 0;
+        }
+        return fwrite(data, 1, n, file);
+    }
+    explicit WriteWatch(const std::string& guarded, int failFrom = 0, int failTo = 1 << 30)
+    {
+        sGuarded = guarded;
+        sWrites = sWritesWithoutTheFile = 0;
+        sFailFrom = failFrom;
+        sFailTo = failTo;
+        TDiskFileData::SetWriteFunction(Write);
+    }
+    ~WriteWatch() { TDiskFileData::SetWriteFunction(nullptr); }
+};
+std::string WriteWatch::sGuarded;
+int WriteWatch::sWrites = 0;
+int WriteWatch::sWritesWithoutTheFile = 0;
+int WriteWatch::sFailFrom = 0;
+int WriteWatch::sFailTo = 0;
+}  // namespace
+
+// The damaged file stays in its place until the backup replaces it in one step: a restore that
+// dies half-way (here, on a full disk) leaves the damaged file beside the whole backup, so the
+// next start restores it then. Nothing is ever written while the file is missing.
+TEST_F(SavedState, ARestoreNeverLeavesTheFileMissingBesideItsBackup)
+{
+    const std::string damaged = kNew.substr(0, 25);
+    mDir.Write("user/profiles.xml", damaged);
+    mDir.Write("user/profiles.xml.bak", kOld);
+    {
+        WriteWatch watch(User("profiles.xml"), 1);
+        TSavedStateRead read = Read();
+        EXPECT_EQ(read.mOutcome, kSavedStateRestored);  // this run goes on with the backup's bytes
+        EXPECT_EQ(read.mBytes, kOld);
+        EXPECT_GE(WriteWatch::sWrites, 1);
+        EXPECT_EQ(WriteWatch::sWritesWithoutTheFile, 0);
+    }
+    EXPECT_EQ(ReadAll(User("profiles.xml")), damaged);
+    EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOld);
+    TakeSavedStateReports();
+
+    // The next start: the same damaged bytes, the same whole backup, restored this time.
+    {
+        WriteWatch watch(User("profiles.xml"));
+        TSavedStateRead read = Read();
+        EXPECT_EQ(read.mOutcome, kSavedStateRestored);
+        EXPECT_EQ(read.mBytes, kOld);
+        EXPECT_EQ(WriteWatch::sWritesWithoutTheFile, 0);
+    }
+    EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
+    const std::vector<std::string> kept = Damaged(mDir / "user", "profiles.xml");
+    ASSERT_GE(kept.size(), 1u);
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadAll(User(name)), damaged);
+    const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].mRestored);
+}
+
+// A file that is not there beside its whole backup (lost by a crash of an older restore, or
+// removed by hand) is restored as a damaged one is, with the same report; without a whole
+// backup, or where something that is no plain file holds the name, nothing changes.
+TEST_F(SavedState, AWholeBackupBesideAMissingFileIsRestored)
+{
+    struct Case
+    {
+        const char* what;
+        const char* backup;  // null: none
+        bool fifo;           // a named pipe holds the file's name
+        eSavedStateOutcome outcome;
+    };
+    const std::string halfBackup = kOld.substr(0, 30);
+    const Case cases[] = {
+        {"a whole backup", kOld.c_str(), false, kSavedStateRestored},
+        {"a damaged backup", halfBackup.c_str(), false, kSavedStateMissing},
+        {"no backup", nullptr, false, kSavedStateMissing},
+        {"a pipe in the file's place", kOld.c_str(), true, kSavedStateMissing},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mDir / "user");
+        mDir.MakeDir("user");
+        if (c.backup)
+            mDir.Write("user/profiles.xml.bak", c.backup);
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(User("profiles.xml").c_str(), 0600), 0);
+        const std::vector<std::string> before = ListDir(mDir / "user");
+        mLines.clear();
+        TSavedStateRead read = Read();
+        EXPECT_EQ(read.mOutcome, c.outcome);
+        const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+        if (c.outcome == kSavedStateRestored)
+        {
+            EXPECT_EQ(read.mBytes, kOld);
+            EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
+            EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOld);
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_TRUE(reports[0].mRestored);
+            EXPECT_EQ(reports[0].mFile, "profiles.xml");
+            EXPECT_EQ(reports[0].mDamagedCopy, "");
+            ASSERT_EQ(mLines.size(), 1u);
+            EXPECT_NE(mLines[0].find("Restored " + User("profiles.xml") + " from its backup"),
+                      std::string::npos);
+        }
+        else
+        {
+            EXPECT_TRUE(read.mBytes.empty());
+            EXPECT_TRUE(reports.empty());
+            EXPECT_TRUE(mLines.empty());
+            EXPECT_EQ(ListDir(mDir / "user"), before);
+        }
+    }
+}
+
+// A save over a file damaged since it was read keeps the damaged bytes and replaces the file
+// by the rename alone: the file is there at every write, and the older backup stays.
+TEST_F(SavedState, SavesReplaceADamagedFileWithoutRemovingItFirst)
+{
+    ASSERT_TRUE(Write(kOld));
+    ASSERT_TRUE(Write(kNew));  // backup: kOld
+    const std::string damaged = kNew.substr(0, 20);
+    mDir.Write("user/profiles.xml", damaged);
+    {
+        WriteWatch watch(User("profiles.xml"));
+        ASSERT_TRUE(Write(kNew));
+        EXPECT_GE(WriteWatch::sWrites, 1);
+        EXPECT_EQ(WriteWatch::sWritesWithoutTheFile, 0);
+    }
+    EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
+    EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOld);
+    const std::vector<std::string> kept = Damaged(mDir / "user", "profiles.xml");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadAll(User(kept[0])), damaged);
+}
+
+// A file larger than any saved file of ours is never read: it is kept aside as a damaged one is,
+// but said to be too large, in the log and in its report.
+TEST_F(SavedState, FilesTooLargeToReadAreToldSo)
+{
+    for (bool withBackup : {true, false})
+    {
+        SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+        std::filesystem::remove_all(mDir / "user");
+        mDir.MakeDir("user");
+        // Well-formed from its first byte, and sparse: its size costs no disk.
+        mDir.Write("user/profiles.xml", kOld);
+        ASSERT_EQ(truncate(User("profiles.xml").c_str(), 64 * 1024 * 1024 + 1), 0);
+        if (withBackup)
+            mDir.Write("user/profiles.xml.bak", kOld);
+        mLines.clear();
+        TSavedStateRead read = Read();
+        EXPECT_EQ(read.mOutcome, withBackup ? kSavedStateRestored : kSavedStateLost);
+        const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].mTooLarge);
+        EXPECT_EQ(reports[0].mRestored, withBackup);
+        const std::vector<std::string> kept = Damaged(mDir / "user", "profiles.xml");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(std::filesystem::file_size(User(kept[0])), 64u * 1024 * 1024 + 1);
+        ASSERT_FALSE(mLines.empty());
+        EXPECT_EQ(mLines[0],
+                  "Kept " + User("profiles.xml") +
+                      ", too large to be read (67108865 bytes; saved files are read up to 64 MB), as " +
+                      User(kept[0]));
+        for (const std::string& line : mLines)
+            EXPECT_EQ(line.find("damaged " + User("profiles.xml")), std::string::npos) << line;
+    }
+}
+
+// A save that is lost says so once, in the caller's line: the backup that could not be kept
+// on the way adds no line of its own. A backup lost while the save itself went through is told.
+TEST_F(SavedState, ALostSaveLeavesNoLineOfItsOwn)
+{
+    ASSERT_TRUE(Write(kOld));
+    {
+        WriteWatch watch(User("profiles.xml"), 1);  // every write fails: the disk is full
+        EXPECT_FALSE(Write(kNew));
+    }
+    EXPECT_TRUE(mLines.empty()) << mLines.front();
+    EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
+    {
+        // Only the backup's write fails (the first); the save's own goes through.
+        WriteWatch watch(User("profiles.xml"), 1, 1);
+        EXPECT_TRUE(Write(kNew));
+    }
+    EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
+    ASSERT_EQ(mLines.size(), 1u);
+    EXPECT_EQ(mLines[0].rfind("Could not keep the backup of " + User("profiles.xml") + ": ", 0), 0u)
+        << mLines[0];
+}
+
+namespace
+{
+// The outcome of LockSaveFolder in another process (a second copy of the program).
+eSaveFolderLock LockInAnotherProcess(const std::string& folder)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(static_cast<int>(LockSaveFolder(folder)));
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? static_cast<eSaveFolderLock>(WEXITSTATUS(status)) : kSaveFolderUnlocked;
+}
+}  // namespace
+
+// One process at a time holds a save folder; a second one finds it in use and makes nothing;
+// the lock of a process that was killed goes with it. A missing folder is made for the lock,
+// private to the user; where no lock file can be made, the program goes on unlocked.
+TEST_F(SavedState, ASaveFolderIsLockedByOneProcessAtATime)
+{
+    const std::string folder = mDir / "saves/game";
+    std::string why;
+    ASSERT_EQ(LockSaveFolder(folder, &why), kSaveFolderLocked) << why;
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat((folder + "/" + kSaveFolderLockName).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderInUse);
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{kSaveFolderLockName});
+    ReleaseSaveFolder();
+    EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderLocked);
+
+    // A holder killed outright: its lock is gone with it.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0)
+    {
+        const char held = LockSaveFolder(folder) == kSaveFolderLocked ? 'y' : 'n';
+        if (write(ready[1], &held, 1) != 1)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+    EXPECT_EQ(LockSaveFolder(folder), kSaveFolderInUse);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(LockSaveFolder(folder), kSaveFolderLocked);
+    ReleaseSaveFolder();
+
+    // No lock to be had: no folder, one where nothing can be made, a link in the lock's place.
+    why.clear();
+    EXPECT_EQ(LockSaveFolder("", &why), kSaveFolderUnlocked);
+    EXPECT_FALSE(why.empty());
+    why.clear();
+    EXPECT_EQ(LockSaveFolder("/proc/self", &why), kSaveFolderUnlocked);
+    EXPECT_FALSE(why.empty());
+    const std::string linked = mDir.MakeDir("linked");
+    ASSERT_EQ(symlink((mDir / "elsewhere").c_str(), (linked + "/" + kSaveFolderLockName).c_str()), 0);
+    EXPECT_EQ(LockSaveFolder(linked), kSaveFolderUnlocked);
+    EXPECT_FALSE(std::filesystem::exists(mDir / "elsewhere"));
 }

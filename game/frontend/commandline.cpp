@@ -48,7 +48,8 @@ std::string HelpText(const char* program)
             "  ZESTKIT_RESOURCES_DIR  the folder that holds the game's assets/ folder (default: found\n"
             "                         from the program's own location)\n"
             "  ZESTKIT_USER_DIR       where the saves are kept (default:\n"
-            "                         $XDG_DATA_HOME/wombixomnivora)\n"
+            "                         $XDG_DATA_HOME/wombixomnivora); relative folders here and\n"
+            "                         below are taken from the folder the game was started in\n"
             "  ZESTKIT_COMMON_DIR     the common folder, whose string tables join the game's\n"
             "                         (default: $XDG_DATA_HOME/wombixgames/wombixomnivora)\n"
             "  ZESTKIT_DESKTOP_DIR    the desktop folder (default: XDG_DESKTOP_DIR of\n"
@@ -65,7 +66,8 @@ std::string HelpText(const char* program)
             "                         every allocation (very slow)\n"
             "\n"
             "Exit status: 0 when the game was quit (also on SIGINT or SIGTERM) and after --help\n"
-            "or --version; 1 when its data cannot be read; 254 when no window can be opened.\n"
+            "or --version; 1 when its data cannot be read or it already runs with the same save\n"
+            "folder; 254 when no window can be opened.\n"
             "See wombixomnivora(6).\n";
     return text;
 }

@@ -14,6 +14,7 @@
 #include "online/onlinehooks.h"
 #include "render/renderhooks.h"
 #include "requireddata.h"
+#include "savefolderlock.h"
 #include "sdlbackend.h"
 #include "sound/soundhooks.h"
 #include "text/texthooks.h"
@@ -78,6 +79,16 @@ int main(int argc, char** argv)
     if (!noData.empty())
     {
         std::fprintf(stderr, "%s\n", noData.c_str());
+        return 1;
+    }
+    // One copy at a time on a save folder, taken before any saved file is read: a second copy
+    // says so and stops, having written nothing.
+    std::string onScreen;
+    const std::string otherCopy = Game::Frontend::LockTheSaveFolder(&onScreen);
+    if (!otherCopy.empty())
+    {
+        std::fprintf(stderr, "%s\n", otherCopy.c_str());
+        ShowMessageWithoutWindow("Wombix Omnivora", onScreen.c_str());
         return 1;
     }
     QuillfireExec(argc, argv, Main, false);

@@ -48,15 +48,17 @@ str noticeText(const std::vector<TSavedStateReport>& reports)
     str text;
     for (const TSavedStateReport& r : reports)
     {
+        // A file too large to be read is told as such, not as damaged.
         str line;
         if (r.mRestored)
-            line = screens::text("savedrestored", labelOf(r.mFile));
+            line = screens::text(r.mTooLarge ? "savedtoolargerestored" : "savedrestored", labelOf(r.mFile));
         else
         {
             const size_t slash = r.mDamagedCopy.rfind('/');
             const std::string copy =
                 slash == std::string::npos ? r.mDamagedCopy : r.mDamagedCopy.substr(slash + 1);
-            line = screens::text("savedlost", labelOf(r.mFile), str(copy.c_str()));
+            line = screens::text(r.mTooLarge ? "savedtoolarge" : "savedlost", labelOf(r.mFile),
+                                 str(copy.c_str()));
         }
         if (!text.empty())
             text += "\n\n";

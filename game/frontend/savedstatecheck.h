@@ -1,8 +1,9 @@
 // The start-up's care of the saved games: temporaries of interrupted saves are removed before
-// anything is read; once every saved file is read and the screens exist, records that a crash
-// left under a name no profile lists are joined up again, and the player gets one notice saying
-// which saved files were restored from their backup or, when nothing could be read, that a copy
-// was kept and that part starts afresh.
+// anything is read; once every saved file is read and the screens exist, records under a name no
+// profile lists are made reachable again (the name becomes a profile), and the player gets one
+// notice saying which saved files were restored from their backup or, when nothing could be
+// read, that a copy was kept and that part starts afresh (a file too large to be read is told
+// as such).
 #pragma once
 
 #include <vector>

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "services/levelprogress.h"
 #include "services/profilerecords.h"
 #include "services/profiles.h"
 #include "services/saves.h"
@@ -183,7 +184,7 @@ void TotalEntitiesEaten::readXML()
 {
     bool converted = false;
     {
-        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState);
+        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState, "eatenentities");
         WGUI::XmlElement root = file.getRoot();
         if (root.isValid())
         {
@@ -211,7 +212,14 @@ void TotalEntitiesEaten::readXML()
     }
     setActiveProfile();
     if (converted)
+    {
+        // The conversion chose the active profile: the level progress, read before, must not
+        // stay on the one active until now (its wins would go to one player while the menu
+        // greets another).
+        if (LevelProgress::hasInstance())
+            LevelProgress::instance()->setActiveProfile();
         services::saveProfileFiles(nullptr, this, Profiles::instance());
+    }
 }
 
 TSaveResult TotalEntitiesEaten::writeXML()

@@ -123,9 +123,10 @@ public:
     TotalEntitiesEaten& operator=(const TotalEntitiesEaten&) = delete;
 
     // Reads the current form (profiles under the root) or converts the older one ("eatenentity"
-    // straight under the root: one profile, named after the active profile of profiles.xml, or
-    // "Player 1" made active when it names none; both files rewritten);
-    // then the active profile is chosen. Kinds the definitions do not list are dropped.
+    // straight under the root: one profile named "Player 1", which becomes the active profile
+    // whoever was active before, and the level progress follows it; this file and profiles.xml
+    // rewritten); then the active profile is chosen. Kinds the definitions do not list are
+    // dropped.
     void readXML();
     // Profiles with a non-empty name, every kind in byte order (count 0 included).
     TSaveResult writeXML();

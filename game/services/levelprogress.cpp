@@ -155,7 +155,7 @@ void LevelProgress::readXML()
 {
     bool converted = false;
     {
-        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState);
+        services::XmlFile file(getFilePath(), services::XmlFile::kSavedState, "levelprogress");
         WGUI::XmlElement root = file.getRoot();
         if (root.isValid() && root.getName() == "levelprogress")
         {

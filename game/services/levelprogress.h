@@ -66,11 +66,12 @@ public:
     // the one made already when there is one.
     static LevelProgress* createInstance();
     static void deleteInstance();
+    static bool hasInstance() { return sInstance != nullptr; }
 
     // Reads the current form (every profile under the root, in file order, whatever its name,
     // the empty one included) or converts the older one (mode elements straight under the root:
-    // one profile, named after the active profile of profiles.xml, or "Player 1" made active
-    // when it names none; both files rewritten). Then the active profile is chosen. A missing or
+    // one profile named "Player 1", which becomes the active profile whoever was active before;
+    // this file and profiles.xml rewritten). Then the active profile is chosen. A missing or
     // damaged file keeps what is held. Reading the current form writes nothing.
     void readXML();
     // Every profile with all three modes and every item.

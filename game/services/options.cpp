@@ -85,7 +85,7 @@ void queryNumberInt(WGUI::XmlElement& element, const char* name, int& field)
 
 void Options::readXML()
 {
-    services::XmlFile file(getFilePath(), services::XmlFile::kSavedState);
+    services::XmlFile file(getFilePath(), services::XmlFile::kSavedState, "options");
     WGUI::XmlElement root = file.getRoot();
     if (!root.isValid())
         return;

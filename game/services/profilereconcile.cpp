@@ -1,8 +1,6 @@
 // Start-up reconciliation of the per-profile records with the profile list.
 #include "services/profilereconcile.h"
 
-#include <vector>
-
 #include "foundation/debug.h"
 #include "services/eatenentities.h"
 #include "services/levelprogress.h"
@@ -31,63 +29,26 @@ str nameForLog(const str& name)
     return name.substr(0, static_cast<int>(cut)) + str::getFormatted("... (%u bytes)", name.length());
 }
 
-bool isEmptyRecord(LevelProgressProfile* p)
-{
-    for (LevelMode mode : kLevelModes)
-        if (!p->getMode(mode).empty())
-            return false;
-    return true;
-}
-
-bool isEmptyRecord(TotalEntitiesEatenProfile* p)
-{
-    return p->getTotal() == 0;
-}
-
-// One store: returns true when it changed (records joined, or names added to Profiles).
+// One store: returns true when it changed (names added to Profiles). A record is never given to
+// another name: a listed profile without results may belong to another player (one made but not
+// played yet), and a record under an unlisted name may be a player's whose entry the list lost
+// (a list restored from its backup, or edited by hand). Listing the name reaches the record
+// whatever happened, the rename that reached this store but not the list included.
 template <class Store>
-bool reconcileStore(Store* store, Profiles* profiles, const char* what, bool& profilesChanged)
+bool reconcileStore(Store* store, Profiles* profiles, const char* what)
 {
-    std::vector<str> orphans;
+    bool changed = false;
     for (int i = 0; i < store->getNumProfiles(); ++i)
     {
         const str& name = store->getProfile(i)->getName();
         // The unnamed record stands for "no active profile": nothing to reach.
-        if (!name.empty() && !profiles->profileExists(name))
-            orphans.push_back(name);
+        if (name.empty() || profiles->profileExists(name))
+            continue;
+        profiles->addProfile(name);
+        WriteDbg("Added \"%s\" to the profiles: it has records in the %s", nameForLog(name).c_str(), what);
+        changed = true;
     }
-    if (orphans.empty())
-        return false;
-    std::vector<str> lacking;
-    for (const str& name : profiles->getNames())
-    {
-        bool empty = true;
-        for (int i = 0; i < store->getNumProfiles(); ++i)
-            if (store->getProfile(i)->getName() == name && !isEmptyRecord(store->getProfile(i)))
-                empty = false;
-        if (empty)
-            lacking.push_back(name);
-    }
-    if (orphans.size() == 1 && lacking.size() == 1)
-    {
-        // A rename that reached this store but not the profile list: undo it here.
-        store->removeProfile(lacking[0]);
-        store->changePlayerName(orphans[0], lacking[0]);
-        WriteDbg("The %s of \"%s\" belong to \"%s\" again", what, nameForLog(orphans[0]).c_str(),
-                 nameForLog(lacking[0]).c_str());
-    }
-    else
-    {
-        for (const str& name : orphans)
-        {
-            profiles->addProfile(name);
-            WriteDbg("The %s of \"%s\" were listed under no profile: added it", what,
-                     nameForLog(name).c_str());
-        }
-        profilesChanged = true;
-    }
-    store->setActiveProfile();
-    return true;
+    return changed;
 }
 
 }  // namespace
@@ -95,12 +56,11 @@ bool reconcileStore(Store* store, Profiles* profiles, const char* what, bool& pr
 bool reconcileProfileRecords(LevelProgress* progress, TotalEntitiesEaten* totals)
 {
     Profiles* profiles = Profiles::instance();
-    bool profilesChanged = false;
     // Only what is held changes: the files are written when the game stops (or a profile screen
     // saves), and a start that ends before that reconciles the same way next time.
-    bool progressChanged = progress && reconcileStore(progress, profiles, "level progress", profilesChanged);
-    bool totalsChanged = totals && reconcileStore(totals, profiles, "eaten totals", profilesChanged);
-    return progressChanged || totalsChanged || profilesChanged;
+    const bool progressChanged = progress && reconcileStore(progress, profiles, "level progress");
+    const bool totalsChanged = totals && reconcileStore(totals, profiles, "eaten totals");
+    return progressChanged || totalsChanged;
 }
 
 }  // namespace Game::services

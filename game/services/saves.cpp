@@ -13,7 +13,7 @@ bool checkSave(const TSaveResult& result, const char* what)
 {
     if (result.Ok())
         return true;
-    WriteDbg("The %s could not be saved: %s\n", what, result.Describe().c_str());
+    WriteDbg("The %s could not be saved: %s", what, result.Describe().c_str());
     return false;
 }
 

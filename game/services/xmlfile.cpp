@@ -35,11 +35,24 @@ WGUI::XmlElement firstElement(TXmlNode& document)
 
 }  // namespace
 
-XmlFile::XmlFile(const str& path, SavedState)
+bool isWholeSavedFile(const char* data, size_t size, const char* root)
+{
+    if (!data || !root)
+        return false;
+    TXmlNode parsed;
+    parsed.ParseString(data, size);
+    if (!parsed.GetParseVerdict().IsWholeDocument())
+        return false;
+    WGUI::XmlElement first = firstElement(parsed);
+    return first.isValid() && first.getName() == root;
+}
+
+XmlFile::XmlFile(const str& path, SavedState, const char* root)
 {
     if (path.empty())
         return;
-    TSavedStateRead read = ReadSavedState(path, TXmlNode::IsWholeDocument);
+    TSavedStateRead read = ReadSavedState(path, [root](const char* data, size_t size)
+                                          { return isWholeSavedFile(data, size, root); });
     if (!read.mBytes.empty())
         document.ParseString(read.mBytes.data(), read.mBytes.size());
 }
@@ -69,8 +82,12 @@ TSaveResult saveStateFile(WGUI::XmlDocument& doc, const str& file)
     // An encrypted document is checked as text only after decryption, which the backup keeping
     // cannot do: any non-empty version counts as whole there.
     TSavedStateCheck whole;
-    if (!doc.isEncrypted())
-        whole = TXmlNode::IsWholeDocument;
+    WGUI::XmlElement root = doc.getRoot();
+    if (!doc.isEncrypted() && root.isValid())
+    {
+        const str name = root.getName();
+        whole = [name](const char* data, size_t size) { return isWholeSavedFile(data, size, name.c_str()); };
+    }
     return doc.saveFileThrough(file, [&whole](const str& path, const char* bytes, unsigned long n)
                                { return WriteSavedState(path, bytes, n, whole); });
 }

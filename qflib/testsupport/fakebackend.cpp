@@ -32,6 +32,15 @@ std::vector<std::string> FakeBackend::CallsStartingWith(const std::string& prefi
     return out;
 }
 
+void FakeBackend::During(uint64_t afterMs, std::function<void()> action)
+{
+    TTimedAction timed{mNowMs + afterMs, std::move(action)};
+    auto at = mDuring.begin();
+    while (at != mDuring.end() && at->at <= timed.at)
+        ++at;
+    mDuring.insert(at, std::move(timed));
+}
+
 void FakeBackend::SleepMs(unsigned ms)
 {
     Record("SleepMs " + std::to_string(ms));
@@ -48,8 +57,24 @@ TBackend::EWaitResult FakeBackend::WaitEvent(TNativeEvent* out, unsigned timeout
     }
     if (mEvents.empty())
     {
+        const uint64_t end = mNowMs + timeoutMs;
+        // Another thread's doings within the wait; a wake they ask for ends it there.
+        while (mWakesPending.load() == 0 && !mDuring.empty() && mDuring.front().at <= end)
+        {
+            TTimedAction next = std::move(mDuring.front());
+            mDuring.erase(mDuring.begin());
+            if (next.at > mNowMs)
+                mNowMs = next.at;
+            next.action();
+        }
+        if (mWakesPending.load() > 0)
+        {
+            --mWakesPending;
+            Record("WaitEvent woken");
+            return kWaitTimeout;
+        }
         if (mWaitAdvancesClock)
-            mNowMs += timeoutMs;
+            mNowMs = end;
         return kWaitTimeout;
     }
     *out = mEvents.front();

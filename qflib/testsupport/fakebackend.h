@@ -2,7 +2,9 @@
 // pump sleeps or waits), and every call that matters is recorded as one line of text.
 #pragma once
 
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,10 @@ public:
     void AdvanceMs(uint64_t ms) { mNowMs += ms; }
     uint64_t NowMs() const { return mNowMs; }
     size_t PendingEvents() const { return mEvents.size(); }
+    // What another thread does while the main thread waits: the action runs when a wait reaches
+    // the moment afterMs from now (the clock is moved there first). A wake it asks for
+    // (WakeWait) ends that wait at once.
+    void During(uint64_t afterMs, std::function<void()> action);
     // When set, every wait that times out advances the clock by its time-out.
     bool mWaitAdvancesClock = true;
     unsigned mLastWaitTimeout = 0;  // the time-out of the last WaitEvent
@@ -59,6 +65,7 @@ public:
     uint64_t MonotonicMs() override { return mNowMs; }
     void SleepMs(unsigned ms) override;
     EWaitResult WaitEvent(TNativeEvent* out, unsigned timeoutMs) override;
+    void WakeWait() override { ++mWakesPending; }
     uint32_t GetModifiers() override { return mModifiers; }
     void GetMouse(int32_t* x, int32_t* y) override;
     bool HasWindow() override { return mHasWindow; }
@@ -92,7 +99,14 @@ private:
     void Record(const std::string& line) { mCalls.push_back(line); }
     std::deque<TNativeEvent> mEvents;
     int mErrorsPending = 0;
-    uint64_t mNowMs = 1000000;  // not 0, so that "milliseconds since start" is really relative
+    std::atomic<int> mWakesPending{0};
+    struct TTimedAction
+    {
+        uint64_t at;
+        std::function<void()> action;
+    };
+    std::vector<TTimedAction> mDuring;  // in the order they fall due
+    uint64_t mNowMs = 1000000;          // not 0, so that "milliseconds since start" is really relative
     std::string mClipboard;
 };
 

@@ -125,7 +125,16 @@ public:
         return r->soundInitResult;
     }
     void DeleteSoundManager(TSoundManager*) override { r->log.push_back("DeleteSoundManager"); }
-    void HandleNotifications(TSoundManager*) override { r->log.push_back("HandleNotifications"); }
+    void HandleNotifications(TSoundManager*) override
+    {
+        r->log.push_back("HandleNotifications");
+        r->soundNotificationsPending = false;
+    }
+    bool NotificationsPending(TSoundManager*) override { return r->soundNotificationsPending; }
+    void SetNotificationWaker(TSoundManager*, std::function<void()> waker) override
+    {
+        r->soundWaker = std::move(waker);
+    }
     void AppActivate(TSoundManager*, bool active) override
     {
         r->log.push_back(active ? "AppActivate 1" : "AppActivate 0");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct RecordingHooks
     bool displayFullscreen = false;
     bool cursorLocked = false;
     unsigned windowIdleQuietMs = 0;  // the window manager's answer to IdleQuietMs
+    // The sound manager's side of the main-thread pass: whether it has work waiting (the pass
+    // takes it), and the waker the platform handed it (empty until then).
+    bool soundNotificationsPending = false;
+    std::function<void()> soundWaker;
     // The one picture LoadPicture can read: pictureName's pixels (any other name fails).
     std::string pictureName;
     std::vector<uint32_t> picture;

@@ -8,7 +8,13 @@
 //   cell 2  props over the entities (overhanging leaves, shadows of buildings, cloud edges...),
 //           mostly transparent, sparse, kept to the edges and corners of the cell;
 //   cell 3  the world's extra: the second frame of the fish tank's water, grass tufts on the
-//           lawn, a wisp of cloud in the sky; empty elsewhere.
+//           lawn, a wisp of cloud in the sky, the ants' nest, a plate, the city's fountain and the
+//           last light at the end (landmarks, see below); empty elsewhere.
+// The landmarks the levels' ideas name have sheets of their own laid out the same way
+// (kLandmarkSheets): the table's saucer, runner, platter and mat; the city's roads and its park and
+// bus stop; the leaf's web, pebbles, twig and burrow; the lawn's furrows, hedges, pond, flower bed
+// and mouse hole; space's glows, halos, discs and dust lanes; the sky's vapour trails, updrafts and
+// cloud shadows.
 // A level loads only its own world's sheet (1 MiB of texture instead of a shared 4 MiB one).
 // Every shape that crosses a cell edge is drawn again one tile away, so every cell wraps.
 #include "tileart.h"
@@ -22,6 +28,8 @@ namespace art
 
 const char* const kTileWorlds[12] = {"soil", "bacteria", "blood", "amoeba", "bugs",  "table",
                                      "fish", "grass",    "city",  "sky",    "space", "end"};
+const char* const kLandmarkSheets[8] = {"tablemarks", "cityroads",   "citypark",   "bugsmarks",
+                                        "grassmarks", "grassgarden", "spacemarks", "skymarks"};
 const char* const kSpaceLooks[10] = {"spaceorbits",   "spaceorbitsaurora", "spacemoons",   "spacemoonsdust",
                                      "spacestars",    "spacestarsblue",    "spacenebulae", "spacenebulaeteal",
                                      "spacegalaxies", "spacegalaxiesweb"};
@@ -910,7 +918,7 @@ Canvas ground(int world, double phase = 0.0)
         g = skyGround();
         break;
     case 10:  // space: black, with stars bright enough to see at once
-    case 11:  // the end: glowing violet, dust lanes and stars
+    case 11:  // the end: the last glow of everything, dark plum lanes between veils of rose light
     {
         const bool end = world == 11;
         const Colour base = end ? rgb(0.30, 0.03, 0.30) : rgb(0.02, 0.02, 0.05);
@@ -918,8 +926,16 @@ Canvas ground(int world, double phase = 0.0)
                    [&](double x, double y)
                    {
                        const double n = pnoise(x, y, seed, 2);
-                       return end ? shade(lerp(base, rgb(0.45, 0.05, 0.42), 0.5 + 0.5 * n), 1.0)
-                                  : shade(base, 1.0 + 0.3 * n);
+                       if (!end)
+                           return shade(base, 1.0 + 0.3 * n);
+                       // veils drawn out in streaks, the dark lanes between them, a rose sheen on the crests
+                       const double veil = 0.5 + 0.5 * warped(x, y, seed + 1, 2, 35, 2, 1);
+                       const double lane = std::exp(-std::pow(warped(x, y, seed + 2, 3, 30), 2) / 0.02);
+                       Colour c = lerp(rgb(0.28, 0.03, 0.3), rgb(0.6, 0.08, 0.54), veil);
+                       c = lerp(c, rgb(0.1, 0.0, 0.12), 0.55 * lane);
+                       c = lerp(c, rgb(0.85, 0.35, 0.65), 0.35 * std::pow(veil, 6));
+                       return shade(
+                           c, 1.0 + 0.06 * (hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5));
                    });
         Rng r(seed);
         const int stars = end ? 45 : 70;
@@ -1232,9 +1248,9 @@ Canvas props(int world)
                 return rgb(0.3, 0.2, 0.05, 0.25 * band * std::max(0.0, along));
             });
         break;
-    case 8:  // city: the shadow of a building over one corner, and a street tree's crown
+    case 8:  // city: a street tree's crown (no shadow of a building: laid sparsely over the squares, a
+             // dark patch with straight sides read as a hole in the picture)
     {
-        t.polygon({6, 6, 90, 6, 90, 50, 50, 90, 6, 90}, rgb(0.0, 0.0, 0.02, 0.3));
         const double cx = 185, cy = 180;
         for (int k = 0; k < 9; ++k)  // the crown's shadow, then its clumps of leaves
         {
@@ -1298,6 +1314,622 @@ Canvas grassTuft()
     return t;
 }
 
+// ----- landmarks: the places the levels' ideas name ---------------------------------------------
+// Laid in a layer of their own under the entities, where the level's emitters run: the table's
+// plates, saucers, runners, platter and mats; the city's roads (with kerbs and pavements), its
+// fountain, park lawns and paths and bus stops; the lawn's furrows, hedges, pond, flower beds and
+// mouse hole; the ants' nest, webs, pebbles, twigs and burrows on the leaf; the last light at the
+// end. Pieces that join their neighbours (roads, paths, runners, furrows, hedges, the pond and the
+// platter) run to the middles of the cell's edges, so that laid side by side, flipped or turned by
+// a right angle they make one road, one hedge, one pond; the others stay inside the cell.
+
+// The edges of the cell a joining piece reaches (its arms), as bits.
+const int kWest = 1, kEast = 2, kNorth = 4, kSouth = 8;
+
+double segmentDistance(double x, double y, double x1, double y1, double x2, double y2)
+{
+    const double vx = x2 - x1, vy = y2 - y1, len2 = vx * vx + vy * vy;
+    const double t = len2 > 0 ? std::max(0.0, std::min(1.0, ((x - x1) * vx + (y - y1) * vy) / len2)) : 0.0;
+    return std::hypot(x - x1 - vx * t, y - y1 - vy * t);
+}
+
+// How far (x, y) lies from the centre line of a piece with these arms, and how far along that line
+// (for markings): a straight line across the cell, a quarter circle round the corner between two
+// arms at right angles (a bend), or arms meeting at the centre (a junction or an end).
+double armDistance(double x, double y, int arms, double* along = nullptr)
+{
+    const double c = P / 2.0;
+    const bool bend = arms == (kWest | kSouth) || arms == (kWest | kNorth) || arms == (kEast | kSouth) ||
+                      arms == (kEast | kNorth);
+    if (bend)
+    {
+        const double cx = (arms & kEast) ? P : 0, cy = (arms & kSouth) ? P : 0;
+        if (along)
+            *along = c * std::atan2(std::fabs(y - cy), std::fabs(x - cx));
+        return std::fabs(std::hypot(x - cx, y - cy) - c);
+    }
+    double d = 1e9;
+    if (arms & kWest)
+        d = std::min(d, segmentDistance(x, y, 0, c, c, c));
+    if (arms & kEast)
+        d = std::min(d, segmentDistance(x, y, c, c, P, c));
+    if (arms & kNorth)
+        d = std::min(d, segmentDistance(x, y, c, 0, c, c));
+    if (arms & kSouth)
+        d = std::min(d, segmentDistance(x, y, c, c, c, P));
+    if (along)
+        *along = (arms & (kWest | kEast)) ? x : y;
+    return d;
+}
+
+// Paving slabs, six to a tile each way (so that they run on across tiles), each a little
+// different in tone, with darker joints.
+Colour paving(double x, double y, Colour base, uint32_t seed)
+{
+    const double slab = P / 6.0;
+    const int i = static_cast<int>(x / slab), j = static_cast<int>(y / slab);
+    const double fx = x - i * slab, fy = y - j * slab;
+    const double tone = 0.94 + 0.1 * hash01(i, j, seed) + 0.03 * pnoise(x, y, seed, 6);
+    const double joint = std::min({fx, fy, slab - fx, slab - fy}) < 1.2 ? 0.72 : 1.0;
+    return shade(base, tone * joint);
+}
+
+// A street: an asphalt carriageway 150 wide along the centre line with a dashed white line down
+// its middle, a kerb of pale stone on either side and paving slabs beyond. arms: where it leads;
+// stop: a bus stop's yellow bay on the lower lane and its shelter on the pavement below.
+Canvas road(int arms, bool stop = false)
+{
+    Canvas t(P, P);
+    const uint32_t seed = 2100 + static_cast<uint32_t>(arms);
+    const bool straight = arms == (kWest | kEast) || arms == (kNorth | kSouth);
+    const bool bend = !straight && (arms == (kWest | kSouth) || arms == (kWest | kNorth) ||
+                                    arms == (kEast | kSouth) || arms == (kEast | kNorth));
+    t.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   double along = 0;
+                   const double d = armDistance(x, y, arms, &along);
+                   // the pavement in the square's own stone (so that the pigeons and the goo read on it as on
+                   // the square), a kerb of paler stone
+                   if (d > 81)
+                       return paving(x, y, rgb(0.37, 0.365, 0.355), seed);
+                   if (d > 75)
+                       return shade(rgb(0.6, 0.59, 0.56), 1.0 - 0.25 * (d - 75) / 6);
+                   Colour c =
+                       shade(rgb(0.24, 0.24, 0.26),
+                             1.0 + 0.08 * pnoise(x, y, seed, 8) +
+                                 0.08 * (hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5));
+                   if (d > 69)
+                       c = shade(c, 0.8);  // the gutter
+                   // the dashed line down the middle (none in a junction)
+                   const double period = P / 4.0, a = along - period * std::floor(along / period);
+                   if ((straight || bend) && d < 2.5 && a > 10 && a < period / 2 + 10)
+                       c = rgb(0.92, 0.92, 0.88);
+                   if (stop && y > 138 && y < 196 && x > 34 && x < P - 34)
+                   {
+                       const double e = std::min({x - 34, P - 34 - x, y - 138, 196 - y});
+                       const bool zig = std::fabs(std::fmod(x - 34 + (y - 138), 28.0) - 14) < 1.6;
+                       if (e < 3 || (zig && (y < 146 || y > 188)))
+                           c = rgb(0.92, 0.78, 0.15);
+                   }
+                   return c;
+               });
+    if (stop)
+    {
+        // the shelter on the pavement: its shadow, the glass and the roof's edge, the sign
+        t.rect(74, 214, 190, 248, rgb(0.0, 0.0, 0.0, 0.25), 3);
+        t.rect(68, 208, 184, 242, rgb(0.55, 0.7, 0.78, 0.85), 3);
+        t.rect(68, 208, 184, 214, rgb(0.2, 0.22, 0.25), 2);
+        t.ellipse(200, 226, 9, 9, rgb(0.1, 0.3, 0.7));
+        t.ellipse(200, 226, 5, 5, rgb(0.95, 0.85, 0.2));
+    }
+    return t;
+}
+
+// A round fountain in the square: a stone rim, its basin of water rippling out from the jet.
+Canvas fountain()
+{
+    Canvas t(P, P);
+    const double c = P / 2.0;
+    t.ellipse(c + 6, c + 8, 110, 110, rgb(0.0, 0.0, 0.0, 0.25));
+    t.ellipsePaint(c, c, 108, 108,
+                   [=](double x, double y)
+                   {
+                       const double d = std::hypot(x - c, y - c);
+                       if (d > 94)  // the rim, lit from the upper left
+                           return shade(rgb(0.78, 0.75, 0.70), 1.0 - 0.15 * ((x - c) + (y - c)) / 108);
+                       const double ripple = 0.5 + 0.5 * std::sin(d / 7.0);
+                       return mix(rgb(0.16, 0.42, 0.56), rgb(0.36, 0.64, 0.76),
+                                  0.35 * ripple + 0.2 * (1 - d / 94));
+                   });
+    t.ring(c, c, 93, 95, rgb(0.35, 0.33, 0.3, 0.8));
+    for (int k = 0; k < 24; ++k)  // spray falling back round the jet
+    {
+        const double a = k * 2 * kPi / 24, r = 30 + 8 * std::sin(k * 2.3);
+        t.ellipse(c + std::cos(a) * r, c + std::sin(a) * r, 2.2, 2.2, rgb(0.9, 0.96, 1.0, 0.7));
+    }
+    t.ellipse(c, c, 20, 20, rgb(0.72, 0.70, 0.66));
+    t.glow(c, c, 16, rgb(1, 1, 1, 0.8));
+    return t;
+}
+
+// A park's lawn, mown in stripes that run on across tiles; with `arms`, a gravel path along them.
+Canvas lawn(int arms)
+{
+    Canvas t(P, P);
+    const uint32_t seed = 2300 + static_cast<uint32_t>(arms);
+    t.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   const double stripe = std::sin(2 * kPi * 4 * x / P) > 0 ? 1.04 : 0.96;
+                   Colour c = shade(rgb(0.34, 0.58, 0.22), stripe * (1.0 + 0.06 * pnoise(x, y, seed, 6)));
+                   if (hash01(static_cast<int>(x), static_cast<int>(y), seed) > 0.996)
+                       c = rgb(0.95, 0.95, 0.9);  // a daisy
+                   if (arms)
+                   {
+                       const double d = armDistance(x, y, arms);
+                       const double edge = d - 34 - 3 * pnoise(x, y, seed + 1, 8);
+                       if (edge < 0)
+                       {
+                           const double grain = hash01(static_cast<int>(x), static_cast<int>(y), seed + 2);
+                           c = shade(rgb(0.46, 0.34, 0.28), 0.92 + 0.16 * grain);
+                       }
+                       else if (edge < 3)
+                           c = shade(c, 0.8);
+                   }
+                   return c;
+               });
+    return t;
+}
+
+// A white plate (radius r) with a blue line round its rim, on the cloth; a saucer is a small one
+// with the ring where its cup stands.
+Canvas plate(double r, bool saucer)
+{
+    Canvas t(P, P);
+    const double c = P / 2.0;
+    t.ellipse(c + 6, c + 8, r + 2, r + 2, rgb(0.35, 0.25, 0.1, 0.25));
+    t.ellipsePaint(c, c, r, r,
+                   [=](double x, double y)
+                   {
+                       const double d = std::hypot(x - c, y - c) / r;
+                       const double lit = -((x - c) + (y - c)) / (2 * r);
+                       double k = d > 0.72 ? 0.95 + 0.08 * lit : 1.0 - 0.03 * lit;  // the rim slopes
+                       if (d > 0.7 && d < 0.74)
+                           k *= 0.9;  // the step down into the well
+                       Colour col = shade(rgb(0.97, 0.96, 0.93), k);
+                       if (d > 0.86 && d < 0.9)
+                           col = rgb(0.25, 0.38, 0.72);
+                       if (saucer && d > 0.36 && d < 0.41)
+                           col = shade(col, 0.88);
+                       return col;
+                   });
+    t.ring(c, c, r - 1.2, r, rgb(0.6, 0.58, 0.55, 0.8));
+    return t;
+}
+
+// A cloth runner laid across the table: deep red, woven, with two gold stripes near each edge.
+Canvas runner()
+{
+    Canvas t(P, P);
+    const double c = P / 2.0;
+    t.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   const double d = std::fabs(y - c);
+                   if (d > 78)
+                       return d < 84 ? rgb(0.3, 0.2, 0.08, 0.25) : rgb(0, 0, 0, 0);  // its shadow
+                   const double weave = (static_cast<int>(x / 2) + static_cast<int>(y / 2)) % 2 ? 0.96 : 1.04;
+                   Colour col = shade(rgb(0.62, 0.14, 0.13), weave * (1.0 + 0.04 * pnoise(x, y, 2400, 6)));
+                   if ((d > 58 && d < 62) || (d > 66 && d < 68))
+                       col = rgb(0.88, 0.70, 0.25);
+                   if (d > 74)
+                       col = shade(col, 0.85);
+                   return col;
+               });
+    return t;
+}
+
+// A quarter of the great platter in the middle of the banquet (its centre at the cell's lower right
+// corner; four of them, flipped, make the whole): porcelain with a gilt rim.
+Canvas platterQuarter()
+{
+    Canvas t(P, P);
+    const double r = 236;
+    t.fill(
+        0, 0, P, P, [=](double x, double y) { return std::hypot(x - P - 8, y - P - 10) < r + 2; },
+        [](double, double) { return rgb(0.35, 0.25, 0.1, 0.25); });
+    t.fill(
+        0, 0, P, P, [=](double x, double y) { return std::hypot(x - P, y - P) < r; },
+        [=](double x, double y)
+        {
+            const double d = std::hypot(x - P, y - P) / r;
+            Colour col = shade(rgb(0.97, 0.96, 0.93), d > 0.85 ? 0.95 : 1.0);
+            if (d > 0.93 && d < 0.97)
+                col = rgb(0.85, 0.68, 0.25);
+            if (d > 0.83 && d < 0.85)
+                col = shade(col, 0.9);
+            return col;
+        });
+    return t;
+}
+
+// A woven straw mat where a fork lies.
+Canvas mat()
+{
+    Canvas t(P, P);
+    t.rect(38, 70, 230, 198, rgb(0.3, 0.2, 0.05, 0.25), 14);
+    t.fill(
+        30, 62, 224, 192,
+        [](double x, double y)
+        {
+            const double qx = std::max({44 - x, 0.0, x - 210}), qy = std::max({76 - y, 0.0, y - 178});
+            return qx * qx + qy * qy <= 14 * 14;
+        },
+        [](double x, double y)
+        {
+            const double weave = std::sin(x * 0.9) * std::sin(y * 0.9) > 0 ? 1.05 : 0.92;
+            const double edge = std::min({x - 30, 224 - x, y - 62, 192 - y});
+            return shade(rgb(0.84, 0.70, 0.42), weave * (edge < 8 ? 0.82 : 1.0));
+        });
+    return t;
+}
+
+// The ants' nest: a mound of soil grains, lit from the upper left, round its dark entrance, with
+// the paths worn pale by the ants leading out.
+Canvas antNest()
+{
+    Canvas t(P, P);
+    const double c = P / 2.0;
+    Rng r(2600);
+    t.ellipse(c + 8, c + 10, 108, 100, rgb(0.2, 0.15, 0.0, 0.3));
+    t.ellipsePaint(c, c, 106, 98,
+                   [=](double x, double y)
+                   {
+                       const double dx = (x - c) / 106, dy = (y - c) / 98, d = std::hypot(dx, dy);
+                       const double lit = 1.0 - 0.35 * (dx + dy) * d;
+                       const double grain = hash01(static_cast<int>(x), static_cast<int>(y), 2601);
+                       return shade(rgb(0.55, 0.38, 0.2), lit * (0.9 + 0.2 * grain) * (1.0 + 0.1 * (1 - d)));
+                   });
+    for (int i = 0; i < 220; ++i)
+    {
+        const double a = r.range(0, 2 * kPi), d = std::sqrt(r.next()) * 96, s = r.range(1.5, 3.2);
+        const Colour g = r.next() < 0.5 ? rgb(0.68, 0.5, 0.3) : rgb(0.4, 0.27, 0.13);
+        t.ellipse(c + std::cos(a) * d, c + std::sin(a) * d * 0.92, s, s * 0.8, g, r.range(0, 3));
+    }
+    for (int k = 0; k < 5; ++k)
+    {
+        const double a = k * 2 * kPi / 5 + 0.4;
+        t.line(c + std::cos(a) * 24, c + std::sin(a) * 24, c + std::cos(a) * 96, c + std::sin(a) * 90, 7,
+               rgb(0.75, 0.6, 0.4, 0.35));
+    }
+    t.ellipse(c + 2, c + 3, 19, 16, rgb(0.28, 0.17, 0.08));
+    t.ellipse(c, c, 14, 11, rgb(0.06, 0.03, 0.01));
+    return t;
+}
+
+// An orb web strung in a corner of the leaf, where a spider drops in.
+Canvas web()
+{
+    Canvas t(P, P);
+    const double c = P / 2.0;
+    const Colour silk = rgb(0.96, 0.96, 0.92, 0.6);
+    for (int k = 0; k < 14; ++k)
+    {
+        const double a = k * 2 * kPi / 14 + 0.1 * std::sin(k * 1.7);
+        t.line(c, c, c + std::cos(a) * 110, c + std::sin(a) * 104, 1.1, silk);
+    }
+    for (double rr = 14; rr < 104; rr += 9 + rr * 0.06)
+        for (int k = 0; k < 14; ++k)
+        {
+            const double a1 = k * 2 * kPi / 14 + 0.1 * std::sin(k * 1.7),
+                         a2 = (k + 1) * 2 * kPi / 14 + 0.1 * std::sin((k + 1) * 1.7);
+            t.line(c + std::cos(a1) * rr, c + std::sin(a1) * rr * 0.95, c + std::cos(a2) * rr,
+                   c + std::sin(a2) * rr * 0.95, 0.9, silk);
+        }
+    for (int k = 0; k < 16; ++k)  // dew on the threads
+    {
+        const double a = k * 2.4, rr = 20 + 5.5 * k;
+        t.ellipse(c + std::cos(a) * rr, c + std::sin(a) * rr * 0.95, 1.6, 1.6, rgb(1, 1, 1, 0.85));
+    }
+    return t;
+}
+
+// Pebbles lying on the leaf beside a trail, each lit from the upper left with its shadow.
+Canvas pebbles()
+{
+    Canvas t(P, P);
+    Rng r(2700);
+    for (int i = 0; i < 6; ++i)
+    {
+        const double s = r.range(12, 24), x = r.range(50, P - 50), y = r.range(50, P - 50), a = r.range(0, 3);
+        const Colour c = mix(rgb(0.62, 0.6, 0.55), rgb(0.45, 0.42, 0.38), r.next());
+        t.ellipse(x + 4, y + 5, s, s * 0.75, rgb(0.15, 0.12, 0.0, 0.35), a);
+        t.ball(x, y, s, s * 0.75, c, a);
+    }
+    return t;
+}
+
+// A fallen twig across the leaf.
+Canvas twig()
+{
+    Canvas t(P, P);
+    t.line(54, 196, 206, 64, 9, rgb(0.15, 0.1, 0.0, 0.3));
+    t.line(48, 188, 200, 58, 8, rgb(0.45, 0.3, 0.15));
+    t.line(48, 186, 200, 56, 3, rgb(0.6, 0.45, 0.25));
+    t.line(120, 126, 150, 170, 5, rgb(0.45, 0.3, 0.15));
+    leaf(t, 150, 170, 1.1, 40, 18, rgb(0.55, 0.42, 0.12));
+    return t;
+}
+
+// A burrow: a dark hole with the soil thrown up round it.
+Canvas burrow()
+{
+    Canvas t(P, P);
+    const double c = P / 2.0;
+    Rng r(2800);
+    for (int i = 0; i < 70; ++i)
+    {
+        const double a = r.range(0, 2 * kPi), d = r.range(22, 46), s = r.range(1.5, 3.5);
+        t.ellipse(c + std::cos(a) * d, c + std::sin(a) * d * 0.85, s, s, rgb(0.5, 0.35, 0.18, 0.9));
+    }
+    t.ellipse(c + 2, c + 3, 24, 20, rgb(0.3, 0.2, 0.08));
+    t.ellipse(c, c, 18, 15, rgb(0.05, 0.03, 0.0));
+    return t;
+}
+
+// Ploughed earth in a band across the lawn, four ridges along it; with `end`, the band ends
+// rounded a little way in from the cell's left edge.
+Canvas furrows(bool end)
+{
+    Canvas t(P, P);
+    const double c = P / 2.0;
+    t.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   const double half = 84 + 4 * pnoise(x, 0, 2900, 4);
+                   double d = std::fabs(y - c) - half;
+                   if (end && x < 40 + half)
+                       d = std::max(d, std::hypot(x - 40 - half, y - c) - half);
+                   if (d > 5)
+                       return rgb(0, 0, 0, 0);
+                   const double ridge = std::sin((y - c) / (2 * half) * 4 * kPi * 1.0);
+                   const double clod = hash01(static_cast<int>(x / 3), static_cast<int>(y / 3), 2901);
+                   Colour col = shade(rgb(0.46, 0.31, 0.17), 1.0 + 0.22 * ridge + 0.1 * (clod - 0.5));
+                   if (d > 0)
+                       col = alpha(rgb(0.22, 0.3, 0.1), 0.6 * (1 - d / 5));  // grass over the edge
+                   return col;
+               });
+    return t;
+}
+
+// A clipped hedge along the lawn, its top lit, a shadow on the grass below; arms as a road's (a
+// straight run, a bend, or an end rounded off).
+Canvas hedge(int arms)
+{
+    Canvas t(P, P);
+    t.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   const double d = armDistance(x, y, arms) - 52 - 6 * pnoise(x, y, 3000, 6);
+                   if (d > 14)
+                       return rgb(0, 0, 0, 0);
+                   if (d > 0)
+                       return rgb(0.05, 0.15, 0.03, 0.4 * (1 - d / 14));  // its shadow
+                   const double leaves = 0.5 + 0.5 * pnoise(x, y, 3001, 12);
+                   const double depth = std::min(1.0, -d / 40);
+                   return shade(mix(rgb(0.1, 0.3, 0.08), rgb(0.24, 0.5, 0.15), 0.5 * leaves + 0.5 * depth),
+                                0.85 + 0.3 * leaves);
+               });
+    return t;
+}
+
+// Half a pond (its middle on the cell's right edge; a flipped copy makes the other half): dark
+// water with a muddy bank and reeds along it.
+Canvas pondHalf()
+{
+    Canvas t(P, P);
+    const double cx = P, cy = P / 2.0, rx = 226, ry = 104;
+    t.fill(
+        0, 0, P, P, [=](double x, double y) { return std::hypot((x - cx) / rx, (y - cy) / ry) < 1.0; },
+        [=](double x, double y)
+        {
+            const double d = std::hypot((x - cx) / rx, (y - cy) / ry);
+            if (d > 0.9)
+                return shade(rgb(0.42, 0.34, 0.2), 1.0 - 0.6 * (d - 0.9));  // the bank
+            const double ripple = 0.5 + 0.5 * std::sin((x + 2 * y) * 0.08 + 3 * pnoise(x, y, 3100, 3));
+            return mix(rgb(0.08, 0.28, 0.3), rgb(0.2, 0.45, 0.45), 0.25 * ripple + 0.3 * d);
+        });
+    Rng r(3101);
+    for (int i = 0; i < 26; ++i)  // reeds round the far end
+    {
+        const double a = r.range(0.6 * kPi, 1.4 * kPi), d = r.range(0.88, 1.02);
+        const double x = cx + std::cos(a) * rx * d, y = cy + std::sin(a) * ry * d;
+        if (x < 8 || x > P - 12 || y < 8 || y > P - 8)
+            continue;
+        t.line(x, y, x + r.range(-4, 4), y - r.range(14, 26), 2.2, rgb(0.25, 0.42, 0.12));
+        if (r.next() < 0.4)
+            t.ellipse(x, y - 20, 2.2, 5, rgb(0.4, 0.25, 0.1));
+    }
+    return t;
+}
+
+// A flower bed the snails creep round: dug soil inside a stone edging, rows of flowers.
+Canvas flowerBed()
+{
+    Canvas t(P, P);
+    const double c = P / 2.0;
+    t.ellipse(c + 5, c + 6, 104, 68, rgb(0, 0, 0, 0.2));
+    t.ellipse(c, c, 104, 68, rgb(0.72, 0.68, 0.6));
+    t.ellipsePaint(c, c, 96, 60,
+                   [=](double x, double y)
+                   {
+                       const double grain = hash01(static_cast<int>(x), static_cast<int>(y), 3200);
+                       return shade(rgb(0.4, 0.27, 0.15), 0.9 + 0.2 * grain);
+                   });
+    const Colour flowers[3] = {rgb(0.9, 0.2, 0.25), rgb(0.98, 0.85, 0.2), rgb(0.65, 0.35, 0.85)};
+    for (int row = -2; row <= 2; ++row)
+        for (int k = -4; k <= 4; ++k)
+        {
+            const double x = c + k * 19 + (row % 2) * 9, y = c + row * 21;
+            if (std::hypot((x - c) / 88, (y - c) / 52) > 1)
+                continue;
+            const Colour f = flowers[(row + 2 + k + 4) % 3];
+            for (int p = 0; p < 5; ++p)
+                t.ellipse(x + std::cos(p * 1.256) * 3.5, y + std::sin(p * 1.256) * 3.5, 3, 3, f);
+            t.ellipse(x, y, 2, 2, rgb(1.0, 0.95, 0.6));
+        }
+    return t;
+}
+
+// The mice's hole in the bank: a mound of earth round a dark opening.
+Canvas mouseHole()
+{
+    Canvas t(P, P);
+    const double c = P / 2.0;
+    t.ellipse(c + 5, c + 6, 58, 44, rgb(0, 0, 0, 0.2));
+    t.ellipsePaint(c, c, 56, 42,
+                   [=](double x, double y)
+                   {
+                       const double lit = 1.0 - 0.3 * ((x - c) / 56 + (y - c) / 42);
+                       const double grain = hash01(static_cast<int>(x), static_cast<int>(y), 3300);
+                       return shade(rgb(0.5, 0.36, 0.2), lit * (0.9 + 0.2 * grain));
+                   });
+    t.ellipse(c + 3, c + 4, 24, 18, rgb(0.25, 0.16, 0.06));
+    t.ellipse(c, c + 2, 19, 14, rgb(0.04, 0.02, 0.0));
+    return t;
+}
+
+// A cell painted whole, pixel by pixel (lights, haze and trails that fade out within it).
+Canvas painted(const Paint& paint)
+{
+    Canvas t(P, P);
+    t.paintBox(0, 0, P, P, paint);
+    return t;
+}
+
+// A light drawn as a quarter round the cell's lower right corner (four of them, flipped, make
+// the whole), given its colour at a distance d from the centre and an angle a round it, and faded
+// out before the cell's far edges, where the field's own ground goes on.
+Canvas quarterLight(const std::function<Colour(double, double)>& light)
+{
+    return painted(
+        [&](double x, double y)
+        {
+            const Colour c = light(std::hypot(P - x, P - y), std::atan2(P - y, P - x));
+            return alpha(c, std::min(1.0, std::min(x, y) / 40.0));
+        });
+}
+
+// The last light, in a quarter (its centre at the cell's lower right corner; four flipped make the
+// whole): a ring of light round a glowing core, rays reaching out, where the last things circle.
+Canvas lastLightQuarter()
+{
+    return quarterLight(
+        [](double d, double a)
+        {
+            const double core = std::exp(-d * d / (2 * 70.0 * 70.0));
+            const double ring = std::exp(-std::pow(d - 200, 2) / (2 * 14.0 * 14.0));
+            const double rays = std::pow(0.5 + 0.5 * std::cos(a * 24), 6) * std::exp(-d / 260) * 0.6;
+            const double k = std::min(1.0, 0.55 * core + 0.7 * ring + rays);
+            return rgb(1.0, 0.78 + 0.2 * core, 0.55 + 0.4 * core, k * 0.75);
+        });
+}
+
+// Space's landmarks, drawn in white and grey and laid tinted (a sun yellow, a planet's airglow
+// blue, the gas round a black hole violet): no edge, no core and no rays, so that none is taken
+// for a star or a planet to eat. A soft glow inside one cell (under a spark's heap, a newborn
+// star); a great halo in a quarter (its centre at the cell's lower right corner, four flipped make
+// the whole: the light of a sun or a planet at the middle of its orbits); the glowing disc round a
+// black hole, in a quarter too; a lane of faint dust running west-east (a belt, a comet's road).
+Canvas spaceGlow()
+{
+    const double c = P / 2.0;
+    return painted(
+        [&](double x, double y)
+        {
+            const double d = std::hypot(x - c, y - c) / 118;
+            return rgb(1, 1, 1, d < 1 ? 0.38 * std::pow(1 - d, 1.6) : 0.0);
+        });
+}
+
+Canvas spaceHaloQuarter(bool disc)
+{
+    return quarterLight(
+        [disc](double d, double a)
+        {
+            if (!disc)
+                return rgb(
+                    1, 1, 1,
+                    std::min(1.0, 0.42 * std::exp(-d * d / (2 * 110.0 * 110.0)) + 0.12 * std::exp(-d / 140)));
+            const double ring = std::exp(-std::pow((d - 130) / 55.0, 2));
+            const double edge = std::exp(-std::pow((d - 82) / 8.0, 2));
+            const double swirl = 0.75 + 0.25 * std::sin(a * 9 + d / 14);
+            return rgb(1, 1, 1, std::min(1.0, 0.5 * ring * swirl + 0.45 * edge));
+        });
+}
+
+Canvas dustLane()
+{
+    const double c = P / 2.0;
+    return painted(
+        [&](double x, double y)
+        {
+            const double half = 70 + 12 * pnoise(x, 0, 3400, 3);
+            const double v = (y - c) / half;
+            const double k = std::exp(-v * v * 2.2) * (0.55 + 0.45 * pnoise(x, y, 3401, 6));
+            const double fade = std::min(1.0, std::min(y, P - y) / 30.0);
+            return rgb(1, 1, 1, std::max(0.0, 0.3 * k) * fade);
+        });
+}
+
+// The sky's landmarks, seen from above the traffic: the vapour trails the aeroplanes leave along
+// their lanes (two thin lines running west-east), the column of warm air rising in an updraft
+// (soft streaks running north-south, a balloon's way up) and the shadow of a storm cloud on the
+// fields below.
+Canvas contrail()
+{
+    const double c = P / 2.0;
+    return painted(
+        [&](double x, double y)
+        {
+            const double wave = 3 * std::sin(2 * kPi * x / P);
+            double k = 0;
+            for (double off : {-9.0, 9.0})
+            {
+                const double d = y - c - wave - off;
+                k += std::exp(-d * d / 10.0);
+            }
+            k += 0.35 * std::exp(-std::pow(y - c - wave, 2) / 500.0);  // spreading a little
+            return rgb(1, 1, 1, std::min(1.0, k) * 0.45);
+        });
+}
+
+Canvas updraft()
+{
+    const double c = P / 2.0;
+    return painted(
+        [&](double x, double y)
+        {
+            const double sway = 10 * std::sin(2 * kPi * y / P);
+            const double d = (x - c - sway) / 70.0;
+            const double streaks = 0.55 + 0.45 * std::sin((x - sway) * 0.35 + 3 * pnoise(x, y, 3500, 3));
+            const double rise = 0.6 + 0.4 * std::sin(2 * kPi * 3 * y / P);
+            return rgb(1, 0.98, 0.92, 0.22 * std::exp(-d * d) * streaks * rise);
+        });
+}
+
+Canvas cloudShadow()
+{
+    const double c = P / 2.0;
+    return painted(
+        [&](double x, double y)
+        {
+            const double d = std::hypot((x - c) / 100.0, (y - c) / 70.0) + 0.25 * pnoise(x, y, 3600, 3);
+            return rgb(0.05, 0.1, 0.2, d < 1 ? 0.3 * std::pow(1 - d, 0.7) * edgeFade(x, y) : 0.0);
+        });
+}
+
 // Copies a tile into cell `cell` of a 512 x 512 sheet with its one-pixel wrapped border.
 void putWrapped(Canvas& sheet, int cell, const Canvas& t)
 {
@@ -1328,7 +1960,34 @@ void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
             putWrapped(sheet, 3, grassTuft());
         else if (w == 9)
             putWrapped(sheet, 3, cloudWisp());
+        else if (w == 4)
+            putWrapped(sheet, 3, antNest());
+        else if (w == 5)
+            putWrapped(sheet, 3, plate(110, false));
+        else if (w == 8)
+            putWrapped(sheet, 3, fountain());
+        else if (w == 11)
+            putWrapped(sheet, 3, lastLightQuarter());
         save(sheet, std::string("tiles") + kTileWorlds[w]);
+    }
+    // the landmarks' own sheets, four cells each (kLandmarkSheets)
+    const std::vector<Canvas> marks[8] = {
+        {plate(70, true), runner(), platterQuarter(), mat()},
+        {road(kWest | kEast), road(kWest | kSouth), road(kWest | kEast | kSouth),
+         road(kWest | kEast | kNorth | kSouth)},
+        {lawn(0), lawn(kWest | kEast), lawn(kWest | kSouth), road(kWest | kEast, true)},
+        {web(), pebbles(), twig(), burrow()},
+        {furrows(false), furrows(true), hedge(kWest | kEast), hedge(kEast)},
+        {pondHalf(), hedge(kWest | kSouth), flowerBed(), mouseHole()},
+        {spaceGlow(), spaceHaloQuarter(false), spaceHaloQuarter(true), dustLane()},
+        {contrail(), updraft(), cloudShadow(), Canvas(P, P)},
+    };
+    for (int m = 0; m < 8; ++m)
+    {
+        Canvas sheet(512, 512);
+        for (int cell = 0; cell < 4; ++cell)
+            putWrapped(sheet, cell, marks[m][static_cast<size_t>(cell)]);
+        save(sheet, std::string("tiles") + kLandmarkSheets[m]);
     }
     for (int look = 0; look < 10; ++look)
     {

@@ -15,6 +15,10 @@ extern const char* const kTileWorlds[12];
 // of its groups of levels (the orbits, the moons, the stars, the nebulae, the galaxies), taking
 // turns level by level.
 extern const char* const kSpaceLooks[10];
+// The landmarks' sheets, each "tiles<name>" with four cells laid out as a world's: the places the
+// levels' ideas name (the table's saucers and runners, the city's roads and park, the lawn's
+// furrows, hedges and pond, the leaf's webs and pebbles), laid under the entities.
+extern const char* const kLandmarkSheets[8];
 
 // Draws every world's sheet and hands each to save(canvas, name).
 void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& save);

@@ -48,7 +48,11 @@ what to do.
 Tile layers: every level lies on its world's ground; "layers" adds a sparse detail layer under
 the entities ("d") and a sparse layer of props over them ("p"), kept to the field's outermost
 ring of tiles; a world's own tile kinds "detail<ground>" and "props<ground>" are used as soon as
-tiledefs() has them, shared stand-ins (tinted wisps, grass tufts) until then.
+tiledefs() has them, shared stand-ins (tinted wisps, grass tufts) until then. The places an idea
+names (plates, streets, a hedge, the furrows, a nest...) are drawn in a layer of landmarks under
+the entities ("marks", on the field's grid of tiles: see Grid), where the emitters that run there
+are laid; each level is seen in a light of its own ("light"), so that the levels of a world are
+told apart at a glance.
 
 No randomness and no clock: the same table always writes the same bytes.
 """
@@ -196,6 +200,8 @@ def star(cx, cy, r, points=5):
 
 
 def path_of(shape, cx, cy, rx, ry):
+    if isinstance(shape, list):  # way points round a block (see loop_way): a closed way of straight pieces
+        return straight(shape)
     if shape == "oval":
         return smooth(oval(cx, cy, rx, ry))
     if shape == "eight":
@@ -432,11 +438,11 @@ def patrol(c, kind, n, lo, hi, shape, at, rx, ry, speed, scatter=True, every=0.0
     return emitter("spot", kind, lo * c.S, hi * c.S, cl, sched=sched, pos=pairs[0][:2], spin=spin)
 
 
-def lane(c, kind, lo, hi, points, speed, times, closed=False, frac=None, spaced=None):
+def lane(c, kind, lo, hi, points, speed, times, closed=False, frac=None, spaced=None, bent=True):
     """A hazard that keeps to its lane (an open path crossed at set times, then off the field, or
     a closed beat driven for ever). spaced: places along a closed beat (0..1) where one is on
-    its way from the start."""
-    pairs = (smooth if len(points) > 2 else straight)(points, closed=closed)
+    its way from the start. bent=False: straight from point to point (a street's way)."""
+    pairs = (smooth if len(points) > 2 and bent else straight)(points, closed=closed)
     cl = [follow(pairs, speed, loop=closed, first=False, priority=0.55)]
     extra = [("fracdamage", frac)] if frac else []
     sched = [(0, p) for p in spaced] if spaced else []
@@ -737,6 +743,120 @@ def beside(points, n, off, start=0.5):
     return out
 
 
+# ---------------------------------------------------------------------------------------------
+# Landmarks: the places an idea names (plates and saucers, streets with their kerbs, a park, a
+# hedge, the furrows, a pond, the ants' nest), drawn in tiles under the entities (levelgen's
+# LANDMARKS), one to a cell of the field's grid of 254-unit tiles (columns counted from the left
+# edge, rows from the top), and the emitters that run there laid along the same cells' centres, so
+# that a player sees why the food goes where it goes.
+
+TILE = 254
+
+
+class Grid:
+    """The tile grid of a field w x h: the centre of column i, row j, and the corner between cells."""
+
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.cols, self.rows = int(math.ceil(w / float(TILE))), int(math.ceil(h / float(TILE)))
+
+    def x(self, i):
+        return -self.w / 2.0 + TILE * (i + 0.5)
+
+    def y(self, j):
+        return -self.h / 2.0 + TILE * (j + 0.5)
+
+    def at(self, i, j):
+        return (self.x(i), self.y(j))
+
+    def corner(self, i, j):
+        """The point where cells (i - 1, j - 1) and (i, j) meet."""
+        return (-self.w / 2.0 + TILE * i, -self.h / 2.0 + TILE * j)
+
+
+def mark(name, i, j, angle=0, fx=False, fy=False, tint=(1.0, 1.0, 1.0)):
+    """A landmark in column i, row j, turned by angle (degrees, a right angle takes east to north),
+    mirrored, in a colour of its own (space's glows are drawn white)."""
+    return (name, i, j, angle, fx, fy, tint)
+
+
+# A joining piece's arms (the edges of its cell it runs to) and how the drawn piece is laid to
+# reach them: straight pieces are drawn west-east, bends west-south, tees west-east-south and ends
+# running east (a turn of 90 degrees takes east to north).
+WEST, EAST, NORTH, SOUTH = 1, 2, 4, 8
+PIECES = {"road": ("road", "roadbend", "roadtee", "roadcross", "road"),
+          "path": ("parkpath", "parkbend", None, None, "parkpath"),
+          "hedge": ("hedge", "hedgebend", None, None, "hedgeend"),
+          "furrow": ("furrows", None, None, None, "furrowend")}
+LAYS = {
+    WEST | EAST: (0, 0, False, False), NORTH | SOUTH: (0, 90, False, False),
+    WEST | SOUTH: (1, 0, False, False), EAST | SOUTH: (1, 0, True, False), WEST | NORTH: (1, 0, False, True),
+    EAST | NORTH: (1, 0, True, True),
+    WEST | EAST | SOUTH: (2, 0, False, False), WEST | EAST | NORTH: (2, 0, False, True),
+    NORTH | SOUTH | EAST: (2, 90, False, False), NORTH | SOUTH | WEST: (2, 270, False, False),
+    WEST | EAST | NORTH | SOUTH: (3, 0, False, False),
+    EAST: (4, 0, False, False), WEST: (4, 0, True, False), NORTH: (4, 90, False, False), SOUTH: (4, 270, False, False),
+}
+
+
+def network(g, family, cells):
+    """The pieces of a network of joining pieces (streets, park paths, a hedge, furrows) over the
+    cells: each reaches its neighbours in the set, and a line that comes to the field's edge runs
+    on off it."""
+    cells = set(cells)
+    out = []
+    for i, j in sorted(cells):
+        arms = 0
+        for di, dj, arm in ((-1, 0, WEST), (1, 0, EAST), (0, -1, NORTH), (0, 1, SOUTH)):
+            n = (i + di, j + dj)
+            off = not (0 <= n[0] < g.cols and 0 <= n[1] < g.rows)
+            back = (i - di, j - dj) in cells
+            if n in cells or (off and back):
+                arms |= arm
+        if arms == 0:
+            arms = WEST | EAST
+        which, angle, fx, fy = LAYS[arms]
+        name = PIECES[family][which]
+        if name is None:
+            raise ValueError("%s: no piece for the arms %d at %d,%d" % (family, arms, i, j))
+        out.append(mark(name, i, j, angle, fx, fy))
+    return out
+
+
+def row_cells(j, i0, i1):
+    return [(i, j) for i in range(i0, i1 + 1)]
+
+
+def col_cells(i, j0, j1):
+    return [(i, j) for j in range(j0, j1 + 1)]
+
+
+def loop_cells(i0, j0, i1, j1):
+    """The cells round a block, clockwise from its top left corner."""
+    return (row_cells(j0, i0, i1) + col_cells(i1, j0 + 1, j1) + row_cells(j1, i0, i1 - 1)[::-1]
+            + col_cells(i0, j0 + 1, j1 - 1)[::-1])
+
+
+def loop_way(g, i0, j0, i1, j1, cut=0.0):
+    """The way round a block along the cells' centres, clockwise, its corners cut round the bends'
+    curve (cut: how far along each side the turn begins, in units)."""
+    pts = []
+    for (x, y), (dx, dy) in zip([g.at(i0, j0), g.at(i1, j0), g.at(i1, j1), g.at(i0, j1)],
+                                [(1, 1), (-1, 1), (-1, -1), (1, -1)]):
+        if cut:
+            pts += [(x, y + dy * cut), (x + dx * cut * 0.3, y + dy * cut * 0.3), (x + dx * cut, y)]
+        else:
+            pts.append((x, y))
+    return pts
+
+
+def quarters(name, i, j, tint=(1.0, 1.0, 1.0)):
+    """A piece drawn as its north-western quarter (the platter, the last light, a halo), whole round
+    the corner between cells (i - 1, j - 1) and (i, j)."""
+    return [mark(name, i - 1, j - 1, tint=tint), mark(name, i, j - 1, fx=True, tint=tint),
+            mark(name, i - 1, j, fy=True, tint=tint), mark(name, i, j, fx=True, fy=True, tint=tint)]
+
+
 # Spots and ways that more than one piece of a level uses (a clod and the crumbs round it, an ant
 # trail and the mite colonies beside it, a cup and its saucer's crumbs).
 SOIL_CLODS = [(-550, -350), (350, -350), (-250, 250), (600, 250)]
@@ -744,14 +864,69 @@ BUGS1_TRAIL = [(-960, -420), (-300, -480), (400, -420), (720, -160), (300, 30), 
                (-200, 470), (500, 420), (960, 330)]
 BUGS4_RED = [(-1060, -120), (-500, 80), (0, -30), (500, 100), (1060, -60)]
 BUGS4_BLACK = [(60, -810), (-80, -400), (30, 0), (-60, 400), (80, 810)]
-BUGS5_TRAILS = [[(-150, -120), (-560, -320), (-1060, -450)], [(-150, -120), (380, 100), (1060, 480)],
-                [(-150, -120), (-450, 320), (-700, 810)], [(-150, -120), (240, -450), (480, -810)],
-                [(-150, -120), (280, 400), (820, 810)]]
-TABLE1_CUPS = [(-320, -150), (350, 170), (0, 350)]
-TABLE1_PLATES = [(-580, -390), (0, -460), (580, -390), (-620, 0), (620, -130), (-580, 390), (540, 410)]
-TABLE2_COOKIES = [(450, -475), (-450, -475), (450, 425), (-450, 425), (-750, 125), (750, -175)]
-TABLE3_FORKS = [(-300, -220), (340, -180), (-270, 320), (320, 340)]
-TABLE5_CUPS = [(-580, -360), (-130, -240), (380, -360), (-500, 290), (0, 130), (580, 240)]
+B1 = Grid(1800, 1350)
+B2 = Grid(2000, 1500)  # bugs2 to bugs5
+BUGS3_BURROWS = [(2, 2), (5, 3)]  # where the beetles sit
+BUGS3_RINGS = [oval(*B2.at(i, j), 330, 260, 6) for i, j in BUGS3_BURROWS]  # the mite colonies round them
+BUGS4_NESTS = [(1, 1), (6, 1), (6, 4), (1, 4)]  # the mites' nests in the corners between the trails
+BUGS5_NEST = B2.at(3, 2)
+BUGS5_TRAILS = [[BUGS5_NEST, (-560, -320), (-1060, -450)], [BUGS5_NEST, (380, 100), (1060, 480)],
+                [BUGS5_NEST, (-450, 320), (-700, 810)], [BUGS5_NEST, (240, -450), (480, -810)],
+                [BUGS5_NEST, (280, 400), (820, 810)]]
+# The table's places, each level's own, in the cells of its field's grid: the cups stand on
+# saucers, the cookies lie on plates, the forks on mats, the peas roll along runners, the banquet
+# is served on a platter.
+T1 = Grid(1524, 1016)
+TABLE1_SAUCERS = [(1, 1), (4, 2), (2, 3)]
+TABLE1_PLATES = [(0, 0), (3, 0), (5, 1), (0, 2), (3, 3), (5, 3)]
+TABLE1_CUPS = [T1.at(i, j) for i, j in TABLE1_SAUCERS]
+# where the peas and grapes fell: a few peas and, beside them, a few grapes
+TABLE1_SPILLS = [(250, -150), (-250, 200), (520, -300), (-520, -250), (520, 160), (250, 400), (-470, 10), (0, -280)]
+T2 = Grid(1778, 1270)
+TABLE2_PLATES = [(1, 0), (5, 0), (0, 2), (6, 2), (1, 4), (5, 4)]
+TABLE2_COOKIES = [T2.at(i, j) for i, j in TABLE2_PLATES]
+T3 = Grid(1778, 1270)
+TABLE3_MATS = [(2, 1), (4, 1), (2, 3), (4, 3)]
+TABLE3_FORKS = [T3.at(i, j) for i, j in TABLE3_MATS]
+T4 = Grid(1270, 762)
+TABLE4_PLATES = [(0, 0), (2, 0), (4, 0), (0, 2), (2, 2), (4, 2)]
+# what is served on each plate: round its well (the small things on plates of their own, apart from
+# the grapes that start bigger than the goo), or a cookie alone in the middle
+TABLE4_SERVED = {(0, 0): ["crumb", "pea", "crumb", "pea", "crumb", "pea", "crumb"],
+                 (2, 0): ["pea", "crumb", "pea", "crumb", "pea", "crumb", "pea"],
+                 (4, 0): ["grape", "grape", "grape"], (0, 2): ["grape", "grape", "grape"],
+                 (2, 2): ["cookie"], (4, 2): ["cookie"]}
+T5 = Grid(1778, 1270)
+TABLE5_SAUCERS = [(1, 1), (3, 1), (5, 1), (1, 3), (3, 3), (5, 3)]
+TABLE5_CUPS = [T5.at(i, j) for i, j in TABLE5_SAUCERS]
+TABLE5_PLATES = [(0, 0), (6, 0), (0, 4), (6, 4)]
+T6 = Grid(1778, 1270)
+T7 = Grid(1778, 1270)
+TABLE7_PLATTER = T7.corner(4, 2)  # where the platter's four quarters meet
+TABLE7_PLATES = [(0, 2), (6, 2), (1, 4), (5, 4), (1, 0), (6, 0)]
+
+
+def laid_out(g, served, kind):
+    """Where the pieces of a kind lie on the plates they are served on (see TABLE4_SERVED): a
+    cookie alone in the middle of its plate, the rest spread round the plate's well."""
+    out = []
+    for (i, j), dishes in sorted(served.items()):
+        round_well = [d for d in dishes if d != "cookie"]
+        x, y = g.at(i, j)
+        for k, d in enumerate(round_well):
+            if d == kind:
+                a = 2 * math.pi * k / len(round_well) + 0.5 * (i + j)
+                r = 58
+                out.append((x + r * math.cos(a), y + r * math.sin(a)))
+        if kind == "cookie" and "cookie" in dishes:
+            out.append((x, y))
+    return out
+
+
+def ring_of(at, n, r, turn=0.0, squash=0.8):
+    """n spots spread round a point (on a plate, round a saucer)."""
+    return [(at[0] + r * math.cos(2 * math.pi * k / n + turn),
+             at[1] + squash * r * math.sin(2 * math.pi * k / n + turn)) for k in range(n)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -893,8 +1068,29 @@ def drift(c, kind, n, band, lo, hi, speed, direction=0, variance=10, spin=False)
 # Bands of a belt that stream across the field both ways and keep coming from the edges, files
 # crossing at set times, a second wave from the edges, files round the rim.
 
-# space3's sparks, each at the middle of a 300-unit square of the field so that its heap keeps to it
+# Space's landmarks: the glow of the planet, the suns and the sparks, the disc round a black hole
+# and the dust of a belt or a road, where the level's orbits and roads are centred.
+S1 = Grid(2200, 1700)
+SPACE1_PLANET = S1.corner(4, 3)
+S3 = Grid(2300, 1800)
+# space3's sparks, each at the middle of a 300-unit square of the field so that its heap keeps to it;
+# the loose rocks circle the glow of a star between them
 SPACE3_SPARKS = [(-400, -450), (800, -150), (-100, 150), (-700, 450), (800, 450), (200, 750)]
+SPACE3_STAR = S3.corner(4, 4)
+S4 = Grid(2400, 1800)
+S7 = Grid(2500, 1900)
+SPACE7_ROAD = S7.y(3)  # the comet road, straight across the field
+S8 = Grid(2500, 1800)
+SPACE8_SUNS = [(3, 3), (6, 3)]
+S9 = Grid(2500, 1800)  # the way the black hole comes along (y 520 to 680) lies in a lane of violet dust
+S10 = Grid(2540, 2032)  # the sun at the middle, where four cells meet
+S11 = Grid(2300, 1760)  # space11 and space16
+SPACE11_HOLE = S11.corner(4, 3)
+S19 = Grid(2600, 1950)
+SPACE19_HEART = S19.corner(5, 4)
+E = Grid(1524, 1016)  # the end: the last light at the middle, where four cells meet
+GOLD, PLANET_BLUE, HOT_GAS, DUST, COMET_BLUE, SUNLIGHT = ((1.0, 0.82, 0.45), (0.45, 0.62, 1.0), (1.0, 0.55, 0.9),
+                                                          (0.8, 0.68, 0.55), (0.55, 0.8, 1.0), (1.0, 0.92, 0.6))
 
 
 def belt(c, lines, every, speed, wobble=30.0, spin=True, until=120.0):
@@ -1017,9 +1213,53 @@ def beat(c, looks, n, shape, at, rx, ry, speed, lo, hi, rate, fl=130):
     return out
 
 
+# The city's streets (carriageways along the cells' centres, their kerbs and pavements round them),
+# each level's own: traffic keeps to them, driving on the left (eastbound and southbound 37 to the
+# left of the centre line, westbound and northbound 37 to its right, a ring one way round its
+# centre line), and the pigeons keep to the squares between.
+C1 = Grid(1778, 1270)
+C9 = Grid(2286, 1524)  # city2, 3, 5, 6 and 7
+C10 = Grid(2540, 1524)  # city4 and 8
+KEEP_LEFT = 37
+CITY7_HOUSES = [(-889, 0), (0, 0), (889, 0), (-130, -635), (-889, 635), (760, 635)]  # in the blocks
+
+
+def streets(g, *cell_lists):
+    """The pieces of a street network; each list of cells is a network of its own (two streets side
+    by side stay two streets)."""
+    return sum((network(g, "road", cells) for cells in cell_lists), [])
+
+
+# The sky's lanes and updrafts (vapour trails along the aeroplanes' lanes, columns of rising air
+# where the balloons go up), in the cells of each level's grid.
+SKY1 = Grid(1400, 1800)
+SKY2 = Grid(1300, 1700)
+SKY3 = Grid(1500, 1800)
+SKY4 = Grid(1400, 1700)
+SKY5 = Grid(1600, 2100)
+SKY7 = Grid(1600, 1800)
+
+
+def rising(g, i):
+    """A column of rising air up the whole of column i."""
+    return [mark("updraft", i, j) for j in range(g.rows)]
+
+
+def vapour_trail(g, j):
+    """A vapour trail along the whole of row j."""
+    return [mark("contrail", i, j) for i in range(g.cols)]
+
+
 # The spots the lawn's, the city's and the sky's ideas name.
-GRASS1_HEADS = [(-700, -480), (650, -430), (-660, 420), (720, 330)]  # the seed heads at the furrows' ends
-HEDGE4_NOOKS = [(-800, 330), (-250, -380), (330, 420), (700, -300)]  # the snails' nooks under the hedge
+G1 = Grid(1778, 1270)  # grass1, 2 and 4
+GRASS1_HEADS = [(-660, -254), (660, -254), (-660, 254), (660, 254)]  # the seed heads at the furrows' ends
+GRASS1_BEDS = [(1, 2), (5, 2)]
+GRASS2_POND = G1.corner(4, 4)[0], G1.y(4)  # the pond's middle, between its two halves
+GRASS2_HOLE = (4, 1)  # the mice's hole
+G3 = Grid(1016, 762)  # a small patch: what is left of it stays in view
+HEDGE4_NOOKS = [(-380, -85), (-130, 85), (130, -85), (380, 85)]  # the snails' nooks under the hedge
+G5 = Grid(1900, 1400)  # grass5 and 6
+GRASS5_BEDS = [(1, 0), (6, 0), (1, 4), (6, 4), (2, 2), (5, 2)]
 SKY_FLOCK = [("bird", "all"), ("gull", "all"), ("swallow", "all"), ("balloon", "all"), ("blueballoon", "all"),
              ("yellowballoon", "all"), ("greenballoon", "all")]
 
@@ -1202,9 +1442,12 @@ def world_curve(file):
 # food lying still from the start (the content tests measure it). look: the ground and prop set
 # the level lies on, where its world has more than one ("ground<look>", "detail<look>",
 # "props<look>" in the tile definitions); until those tiles exist the world's own are used.
+# marks: the landmarks its idea names, laid under the entities (see Grid and network); light: the
+# light it is seen in (levelgen's LIGHTS: the time of day, the weather, the lamp over the table),
+# so that each level of a world has a look of its own at a glance.
 
 def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp", food=6, anim=False,
-      show=(), onekind=False, tip=None, look=None, laid=False):
+      show=(), onekind=False, tip=None, look=None, laid=False, marks=(), light=None):
     k, g = world_curve(file)
     if goal == "size":
         goal = ("size", k)
@@ -1212,7 +1455,7 @@ def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp",
         goal = ("all",)
     return dict(file=file, idea=idea, field=field, goo=goo, growth=growth or g, goal=goal, cast=cast,
                 check=check, layers=layers, food=food, anim=anim, world=WORLD_OF.get(file, "endurance"),
-                show=list(show), onekind=onekind, tip=tip, look=look, laid=laid)
+                show=list(show), onekind=onekind, tip=tip, look=look, laid=laid, marks=list(marks), light=light)
 
 
 LEVELS = [
@@ -1303,7 +1546,9 @@ LEVELS = [
           + current(c, "fly", "r", 560, 1.4, 0.25, 0.7, 110, wobble=110, fl=140, phase=0.6)
           + swarm(c, "fly", *lad(c, 0.5), rate=1.0, live=14, speed=80, sides="lr", fl=180)
           + swarm(c, "fly", *lad(c, 0.75), rate=0.5, live=6, speed=70, sides="tb", fl=180)),
-      show=["ant"]),
+      show=["ant"], light="noon",
+      marks=[mark("pebbles", i, j) for i, j in ((2, 0), (6, 2), (1, 3), (5, 4))]
+      + [mark("twig", 4, 1), mark("twig", 0, 1, fx=True)]),
     L("bugs2.xml", "Spiders drop in from the corners on their threads, then hunt: watch the corners while you eat "
       "the files of ants and flies crossing the ground and the mite nests",
       (2000, 1500), (-560, -330, 2100), "size", lambda c: (
@@ -1327,16 +1572,17 @@ LEVELS = [
           + swooper(c, "spider", 2.2, 4.5, [3, 30], [(960, -790), (930, -680), (880, -540)], 45, 180, 0.4, out=14)
           + swooper(c, "spider", 2.5, 5.0, [6, 34], [(960, 790), (930, 680), (880, 540)], 45, 190, 0.4, out=14)
           + swooper(c, "spider", 2.5, 5.0, [9, 22], [(-960, 790), (-930, 680), (-880, 540)], 45, 190, 0.4, out=14)),
-      show=["spider"], tip=("Spiders", "Spiders drop from the corners and bite a smaller goo: keep an eye on "
+      show=["spider"], light="afternoon", marks=[mark("web", i, j) for i, j in ((0, 0), (7, 0), (0, 5), (7, 5))],
+      tip=("Spiders", "Spiders drop from the corners and bite a smaller goo: keep an eye on "
                             "the corners.", "spider")),
     L("bugs3.xml", "Beetles spit from a distance: keep moving while you eat your way through the mite colonies "
       "round them; files of ants and flies cross the ground",
       (2000, 1500), (0, 0, 2250), "size", lambda c: (
-          colony(c, "mite", oval(-380, -180, 330, 260, 6)[0::3] + oval(420, 200, 330, 260, 6)[1::3], 4, 0.5, 0.15,
+          colony(c, "mite", BUGS3_RINGS[0][0::3] + BUGS3_RINGS[1][1::3], 4, 0.5, 0.15,
                  0.45, fl=90)
-          + colony(c, "orangemite", oval(-380, -180, 330, 260, 6)[1::3] + oval(420, 200, 330, 260, 6)[2::3], 4, 0.5,
+          + colony(c, "orangemite", BUGS3_RINGS[0][1::3] + BUGS3_RINGS[1][2::3], 4, 0.5,
                    0.15, 0.45, fl=90)
-          + colony(c, "blackmite", oval(-380, -180, 330, 260, 6)[2::3] + oval(420, 200, 330, 260, 6)[0::3], 4, 0.5,
+          + colony(c, "blackmite", BUGS3_RINGS[0][2::3] + BUGS3_RINGS[1][0::3], 4, 0.5,
                    0.15, 0.45, fl=90)
           + colony(c, "mite", [(-820, -600), (820, 600), (620, -430), (-620, 430)], 6, 1.0, 0.15, 0.45)
           + colony(c, "blackmite", [(820, -600), (-820, 600)], 6, 1.0, 0.15, 0.45)
@@ -1352,9 +1598,10 @@ LEVELS = [
           + current(c, "fly", "b", 900, 1.3, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.8)
           + swarm(c, "fly", *lad(c, 0.55), rate=1.0, live=14, speed=90, sides="lr", fl=190)
           + swarm(c, "fly", *lad(c, 0.8), rate=0.5, live=6, speed=70, sides="tb", fl=180)
-          + shooter(c, "beetle", "spit", 2.0, 4.0, 0, 0, 12, 330, 2.8, 0.4, spots=[(-380, -180), (420, 200)])
+          + shooter(c, "beetle", "spit", 2.0, 4.0, 0, 0, 12, 330, 2.8, 0.4, spots=[B2.at(i, j) for i, j in BUGS3_BURROWS])
           + shooter(c, "beetle", "spit", 2.0, 5.5, 0.1, 2, 15, 380, 2.6, 0.4, "lr", out=25)),
-      show=["beetle"], tip=("Beetles", "Beetles shoot at you from afar. Keep moving and they miss.", "beetle")),
+      show=["beetle"], light="overcast", marks=[mark("burrow", i, j) for i, j in BUGS3_BURROWS],
+      tip=("Beetles", "Beetles shoot at you from afar. Keep moving and they miss.", "beetle")),
     L("bugs4.xml", "The crossing: a trail of red ants crosses a trail of black ants in the middle, where a spider "
       "lies in ambush; mite nests in the corners between, flies zigzagging over",
       (2000, 1500), (-450, 200, 2200), "size", lambda c: (
@@ -1362,7 +1609,7 @@ LEVELS = [
           + column(c, ["ant"], BUGS4_RED[::-1], 60, 1.6, *lad(c, 0.05, 4.0), speed=80, prefill=16)
           + column(c, ["blackant"], BUGS4_BLACK, 60, 1.6, *lad(c, 0.1, 4.0), speed=70, prefill=12)
           + column(c, ["blackant"], BUGS4_BLACK[::-1], 60, 1.6, *lad(c, 0.1, 4.0), speed=70, prefill=12)
-          + heaps(c, "mite", [(-560, -420), (520, -430), (560, 440), (-620, 470)], 5, 55, 0.15, 0.45,
+          + heaps(c, "mite", [B2.at(i, j) for i, j in BUGS4_NESTS], 5, 55, 0.15, 0.45,
                   again=[8, 16, 24, 32], rest="graze", speed=6)
           + guard(c, "spider", (0, 0), 50, 3.0, 4.0, 40, 220, 70)
           + current(c, "fly", "l", -600, 1.4, 0.25, 0.7, 110, wobble=100, fl=140)
@@ -1377,13 +1624,15 @@ LEVELS = [
           + colony(c, "blackmite", [(450, -250), (-450, 250)], 5, 1.0, 0.15, 0.45, fl=90)
           + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=95, sides="rt", fl=190, avoid=["spider"])
           + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
-      show=["ant", "spider"], tip=("The crossing", "A spider waits where the two ant trails cross. Eat along the "
+      show=["ant", "spider"], light="storm",
+      marks=[mark("burrow", i, j) for i, j in BUGS4_NESTS] + [mark("twig", 3, 2), mark("twig", 4, 3, fx=True)],
+      tip=("The crossing", "A spider waits where the two ant trails cross. Eat along the "
                                    "trails and keep off the middle.", "spider")),
     L("bugs5.xml", "The nest: red and black ants pour out of the nest in waves and file off along its trails while "
       "spiders circle it and beetles spit; mite colonies round about, flies zigzagging over",
       (2000, 1500), (520, 320, 2300), "size", lambda c: (
-          nest(c, "ant", (-150, -120), [0, 6, 12, 18, 24, 30, 36, 42, 48], 3, *lad(c, 0.25), speed=45)
-          + nest(c, "blackant", (-150, -120), [3, 9, 15, 21, 27, 33, 39, 45, 51], 3, *lad(c, 0.25), speed=45)
+          nest(c, "ant", BUGS5_NEST, [0, 6, 12, 18, 24, 30, 36, 42, 48], 3, *lad(c, 0.25), speed=45)
+          + nest(c, "blackant", BUGS5_NEST, [3, 9, 15, 21, 27, 33, 39, 45, 51], 3, *lad(c, 0.25), speed=45)
           + sum((column(c, ["ant", "blackant"], t, 50, 1.9, *lad(c, 0.05, 4.0), speed=80, prefill=6)
                  for t in BUGS5_TRAILS), [])
           + colony(c, "mite", [(650, -420), (-720, 460), (-100, 600), (-860, -600), (900, 240)], 5, 1.0, 0.15, 0.45,
@@ -1392,7 +1641,7 @@ LEVELS = [
                    0.45, fl=90)
           + colony(c, "blackmite", [(200, 560), (740, 0), (-300, 520), (-860, 600), (560, -150)], 5, 1.0, 0.15, 0.45,
                    fl=90)
-          + patrol(c, "spider", 3, 3.0, 5.0, "oval", (-150, -120), 400, 300, 90, scatter=False, every=1.2)
+          + patrol(c, "spider", 3, 3.0, 5.0, "oval", BUGS5_NEST, 400, 300, 90, scatter=False, every=1.2)
           + shooter(c, "beetle", "spit", 2.2, 6.5, 0.12, 3, 15, 420, 2.0, 0.25, "tb")
           + current(c, "fly", "l", -600, 1.2, 0.25, 0.7, 110, wobble=90)
           + current(c, "fly", "r", -300, 1.2, 0.25, 0.7, 110, wobble=80, phase=0.5)
@@ -1400,129 +1649,134 @@ LEVELS = [
           + current(c, "fly", "r", 300, 1.2, 0.25, 0.7, 110, wobble=80, phase=0.8)
           + current(c, "fly", "l", 600, 1.2, 0.25, 0.7, 110, wobble=90, phase=0.1)
           + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=100, sides="lr", fl=190)),
-      show=["ant", "spider"], tip=("The nest", "Ants pour out of the nest in waves. Spiders guard it: grow on the "
-                                   "ants before you go near.", "spider")),
+      show=["ant", "spider"], light="morning", marks=[mark("antnest", 3, 2)],
+      tip=("The nest", "Ants pour out of the nest in waves. Spiders guard it: grow on the "
+                                   "ants before you go near.", "ant")),
     # --- Tabletop: a laid table ------------------------------------------------------------------
     L("table1.xml", "A laid table: crumbs keep falling round the cups and the plates, peas and grapes lie in little "
       "heaps where they fell; sweep them up, slide round the cups, and finish on the cookies",
-      (1500, 1100), (0, 0, 2400), "size", lambda c: (
+      (T1.w, T1.h), (0, 0, 2400), "size", lambda c: (
           lurker(c, "teacup", TABLE1_CUPS, 2.6, 3.4, 0, 0)
-          + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE1_CUPS for dx, dy in ((-120, 40), (120, -40))],
-                   3, 0.6, 0.15, 0.45, speed=5, spin=True)
-          + colony(c, "crumb", TABLE1_PLATES, 3, 0.6, 0.15, 0.45, speed=5, spin=True)
-          + heaps(c, "pea", [(210, -160), (-220, 160), (-520, 280), (520, -320), (-540, -350), (540, 400),
-                             (-250, -400), (250, 460)], 4, 40, 0.25, 1.0, again=[8, 16, 24, 32], spin=True)
-          + heaps(c, "grape", [(-470, 10), (470, -50), (0, -280), (-100, 460)], 4, 45, 0.3, 0.9,
-                  again=[10, 20, 30], spin=True)
-          + placed(c, "cookie", [(-480, 380), (480, 40), (-250, -350)], *lad(c, 0.85), spin=True)
-          + swarm(c, "grape", *lad(c, 0.6), rate=0.8, live=10, speed=35, fl=0, spin=True)),
-      show=["teacup"], laid=True),
-    L("table2.xml", "Peas roll: they roll across the table in lines and off the far edge, and a line of grapes "
-      "with them; catch them on the way, between the crumbs falling round the cookies",
-      (1800, 1250), (-550, 250, 2350), "size", lambda c: (
-          rows(c, "pea", "r", 200, 4.0, 4, 60, *lad(c, 0.15, 2.5), speed=90, spin=True)
-          + rows(c, "pea", "r", -230, 4.0, 4, 60, *lad(c, 0.25, 2.5), speed=80, spin=True, phase=0.4)
-          + rows(c, "pea", "l", 470, 6.0, 3, 60, *lad(c, 0.15, 2.5), speed=85, spin=True, phase=0.7)
-          + rows(c, "grape", "l", -480, 4.0, 3, 70, 0.3, 0.9, speed=75, spin=True, phase=0.2)
-          + rows(c, "grape", "l", -10, 6.0, 3, 70, 0.3, 0.9, speed=70, spin=True, phase=0.6)
-          + rows(c, "grape", "r", 335, 5.0, 3, 70, 0.3, 0.9, speed=75, spin=True, phase=0.35)
-          + heaps(c, "crumb", TABLE2_COOKIES, 5, 100, 0.15, 0.45, again=[6, 12, 18, 24, 30], inner=0.85, spin=True)
-          + heaps(c, "grape", [(-150, -175), (150, 125)], 4, 40, 0.3, 0.8, again=[10, 20, 30], spin=True)
+          + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE1_CUPS for dx, dy in ((-105, 40), (105, -40))],
+                   2, 0.6, 0.15, 0.45, speed=5, spin=True)
+          + colony(c, "crumb", [T1.at(i, j) for i, j in TABLE1_PLATES], 3, 0.6, 0.15, 0.45, speed=5, spin=True)
+          + heaps(c, "pea", TABLE1_SPILLS, 3, 40, 0.25, 1.0, again=[8, 16, 24, 32], spin=True)
+          + heaps(c, "grape", [(x + 70, y + 55) for x, y in TABLE1_SPILLS], 3, 40, 0.3, 0.9, again=[10, 20, 30],
+                  spin=True)
+          + placed(c, "cookie", [T1.at(0, 0), T1.at(5, 1), T1.at(3, 3)], *lad(c, 0.85), spin=True)
+          + swarm(c, "grape", *lad(c, 0.6), rate=1.0, live=14, speed=35, fl=0, spin=True)),
+      show=["teacup"], laid=True, light="morning",
+      marks=[mark("saucer", i, j) for i, j in TABLE1_SAUCERS] + [mark("plate", i, j) for i, j in TABLE1_PLATES]),
+    L("table2.xml", "Peas roll: they roll across the table in lines along the runners and off the far edge, and a "
+      "line of grapes with them; catch them on the way, between the crumbs falling round the cookies",
+      (T2.w, T2.h), (-550, 254, 2350), "size", lambda c: (
+          sum((rows(c, "pea", side, y, 4.0, 3, 60, *lad(c, 0.15, 2.5), speed=85, spin=True, phase=ph)
+               + rows(c, "grape", side, y, 4.0, 3, 70, 0.3, 0.9, speed=85, spin=True, phase=ph + 0.5)
+               for y, side, ph in ((T2.y(1) - 32, "r", 0.0), (T2.y(1) + 32, "l", 0.3), (T2.y(2), "r", 0.8),
+                                   (T2.y(3) - 32, "l", 0.6), (T2.y(3) + 32, "r", 0.15))), [])
+          + heaps(c, "crumb", TABLE2_COOKIES, 5, 90, 0.15, 0.45, again=[6, 12, 18, 24, 30], inner=0.85, spin=True)
           + wave(c, "grape", [3, 3.5, 4, 14, 14.5, 15, 25, 25.5, 26, 36, 36.5, 37, 47, 47.5, 48], "t", *lad(c, 0.6),
                  speed=70, stay=20, spin=True, fl=150)
-          + placed(c, "cookie", TABLE2_COOKIES, *lad(c, 0.85), spin=True)
-          + swarm(c, "grape", *lad(c, 0.5), rate=0.7, live=10, speed=40, sides="lr", fl=0, spin=True)),
-      show=["pea"], tip=("Rolling peas", "Peas roll across the table in lines. Wait in their way and eat the whole "
-                         "line.", "pea")),
-    L("table3.xml", "Forks lie still and sting: eat the crumbs scattered round them and the grapes and peas "
-      "rolling past them without touching a tine",
-      (1800, 1350), (0, -420, 2300), "size", lambda c: (
+          + placed(c, "cookie", TABLE2_COOKIES, *lad(c, 0.85), spin=True)),
+      show=["pea"], light="noon",
+      marks=[mark("runner", i, j) for j in (1, 3) for i in range(T2.cols)]
+      + [mark("plate", i, j) for i, j in TABLE2_PLATES],
+      tip=("Rolling peas", "Peas roll across the table in lines. Wait in their way and eat the whole line.", "pea")),
+    L("table3.xml", "Forks lie still on their mats and sting: eat the crumbs scattered round them and the grapes and "
+      "peas rolling down the table past them without touching a tine",
+      (T3.w, T3.h), (0, -420, 2300), "size", lambda c: (
           lurker(c, "fork", TABLE3_FORKS, 2.8, 3.6, 0, 0, frac=0.15, spin=True)
-          + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE3_FORKS for dx, dy in ((-300, -80), (300, 80))],
-                   4, 0.7, 0.15, 0.45, speed=5, spin=True)
-          + colony(c, "crumb", [(-720, -540), (720, -540), (-720, 560), (720, 560), (-500, -300), (500, -300)], 5,
+          + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE3_FORKS for dx, dy in ((-120, -100), (120, 100))],
+                   2, 0.7, 0.15, 0.45, speed=5, spin=True)
+          + colony(c, "crumb", [(-760, -560), (760, -560), (-760, 560), (760, 560), (0, -254), (0, 254)], 2,
                    1.0, 0.15, 0.45, speed=5, spin=True)
-          + rows(c, "grape", "l", -560, 3.0, 3, 70, 0.3, 0.9, speed=90, spin=True)
-          + rows(c, "pea", "r", -340, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=95, spin=True, phase=0.5)
-          + rows(c, "grape", "l", -120, 3.0, 3, 70, 0.3, 0.9, speed=90, spin=True, phase=0.3)
-          + rows(c, "pea", "r", 100, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=95, spin=True, phase=0.8)
-          + rows(c, "grape", "l", 320, 3.0, 3, 70, 0.3, 0.9, speed=90, spin=True, phase=0.6)
-          + rows(c, "pea", "r", 540, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=95, spin=True, phase=0.1)
+          + rows(c, "grape", "t", -700, 3.0, 3, 70, 0.3, 0.9, speed=80, spin=True)
+          + rows(c, "pea", "b", -500, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=85, spin=True, phase=0.5)
+          + rows(c, "grape", "t", -60, 3.0, 3, 70, 0.3, 0.9, speed=80, spin=True, phase=0.3)
+          + rows(c, "pea", "b", 60, 2.5, 3, 60, *lad(c, 0.1, 3.0), speed=85, spin=True, phase=0.8)
+          + rows(c, "grape", "t", 500, 3.0, 3, 70, 0.3, 0.9, speed=80, spin=True, phase=0.6)
+          + rows(c, "pea", "b", 700, 3.0, 3, 60, *lad(c, 0.1, 3.0), speed=85, spin=True, phase=0.1)
           + swarm(c, "grape", *lad(c, 0.55), rate=0.5, live=4, speed=55, sides="lr", fl=170, spin=True,
                   fromall=True, dont=[("grape", "all"), ("pea", "all"), ("crumb", "all")])
-          + placed(c, "cookie", [(-560, 0), (560, -20)], *lad(c, 0.85), spin=True)),
-      show=["fork"], tip=("Forks", "Forks sting a goo smaller than they are. Eat round them, not through them.",
-                          "fork")),
+          + placed(c, "cookie", [T3.at(0, 2), T3.at(6, 2)], *lad(c, 0.85), spin=True)),
+      show=["fork"], light="shade",
+      marks=[mark("mat", i, j) for i, j in TABLE3_MATS] + [mark("plate", 0, 2), mark("plate", 6, 2)],
+      tip=("Forks", "Forks sting a goo smaller than they are. Eat round them, not through them.", "fork")),
     L("table4.xml", "Clear the table: everything is laid out on the plates at the start and nothing more comes; "
       "eat it all",
-      (1800, 1300), (-500, -300, 2150), "all", lambda c: (
-          placed(c, "crumb", [(-300, -250), (-650, -150), (-420, -100), (-150, -380), (-100, 100), (-550, 250),
-                              (250, -250)], 0.3, 0.6, spin=True)
-          + placed(c, "pea", [(-250, -420), (-700, -450), (-350, 50), (0, 0), (200, -300), (-250, 200), (400, 100)],
-                   0.4, 0.9, spin=True)
-          + placed(c, "grape", [(-480, -480), (-620, 20), (150, 350), (500, 400), (-500, 450), (650, -400)], 0.8,
-                   1.6, spin=True)
-          + placed(c, "cookie", [(100, 450), (700, 150)], 2.2, 2.8, spin=True)),
-      growth=0.4, food=0, show=["crumb", "pea"], laid=True,
-      tip=("Clear the table", "Nothing more comes: eat every last thing on the table, cookies too.", "cookie")),
+      (T4.w, T4.h), (0, 0, 2150), "all", lambda c: (
+          placed(c, "crumb", laid_out(T4, TABLE4_SERVED, "crumb"), 0.3, 0.6, spin=True)
+          + placed(c, "pea", laid_out(T4, TABLE4_SERVED, "pea"), 0.4, 0.9, spin=True)
+          + placed(c, "grape", laid_out(T4, TABLE4_SERVED, "grape"), 0.8, 1.6, spin=True)
+          + placed(c, "cookie", laid_out(T4, TABLE4_SERVED, "cookie"), 2.2, 2.8, spin=True)),
+      growth=0.4, food=0, show=["crumb", "pea"], laid=True, light="noon",
+      marks=[mark("plate", i, j) for i, j in TABLE4_PLATES] + [mark("saucer", 1, 1), mark("saucer", 3, 1)],
+      tip=("Clear the table", "Nothing more comes: eat every last thing on the plates, cookies too.", "cookie")),
     L("table5.xml", "Grapes hide behind the teacups: chase them round the cups, and slide along the cups yourself; "
-      "crumbs fall round the saucers, peas roll between",
-      (1800, 1300), (270, 250, 2600), "size", lambda c: (
+      "crumbs fall round the saucers, peas roll between the rows of cups",
+      (T5.w, T5.h), (254, 0, 2600), "size", lambda c: (
           lurker(c, "teacup", TABLE5_CUPS, 2.8, 3.6, 0, 0)
           + swarm(c, "grape", *lad(c, 0.4), rate=1.0, live=10, speed=60, fl=150, spin=True, avoid=["teacup"])
-          + colony(c, "crumb", [(x + dx, y + 100) for x, y in TABLE5_CUPS for dx in (-100, 100)], 3, 0.7, 0.15, 0.45,
+          + colony(c, "grape", [(x, y - 100) for x, y in TABLE5_CUPS], 4, 1.2, 0.3, 0.8, speed=20, fl=120, spin=True,
+                   avoid=["teacup"])
+          + colony(c, "crumb", [(x + dx, y + 95) for x, y in TABLE5_CUPS for dx in (-90, 90)], 2, 0.5, 0.15, 0.45,
                    speed=5, spin=True, avoid=["teacup"])
-          + colony(c, "crumb", [(-790, -560), (790, -560), (-790, 560), (790, 560)], 5, 1.0, 0.15, 0.45, speed=5,
-                   spin=True, avoid=["teacup"])
-          + rows(c, "pea", "l", -560, 3.0, 3, 60, 0.3, 0.9, speed=85, spin=True)
-          + rows(c, "grape", "r", -320, 3.5, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.5)
-          + rows(c, "pea", "l", -80, 3.0, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.3)
-          + rows(c, "grape", "r", 170, 3.5, 2, 70, 0.3, 0.9, speed=75, spin=True, phase=0.8)
-          + rows(c, "pea", "l", 420, 3.0, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.6)
-          + placed(c, "cookie", [(-760, -40), (760, -220), (220, 540), (-400, 430), (300, -580)], *lad(c, 0.75),
-                   spin=True)
+          + colony(c, "crumb", [T5.at(i, j) for i, j in TABLE5_PLATES], 2, 1.0, 0.15, 0.45, speed=5, spin=True,
+                   avoid=["teacup"])
+          + rows(c, "pea", "l", T5.y(2), 3.0, 3, 60, 0.3, 0.9, speed=85, spin=True)
+          + rows(c, "pea", "r", T5.y(0) + 40, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.5)
+          + rows(c, "pea", "r", T5.y(4) - 40, 3.5, 3, 60, 0.3, 0.9, speed=85, spin=True, phase=0.2)
+          + rows(c, "pea", "l", T5.y(3) - 127, 3.5, 2, 60, 0.3, 0.9, speed=85, spin=True, phase=0.45)
+          + placed(c, "cookie", [T5.at(i, j) for i, j in TABLE5_PLATES], *lad(c, 0.75), spin=True)
           + swarm(c, "grape", *lad(c, 0.65), rate=0.6, live=6, speed=40, sides="tb", fl=0, spin=True,
                   avoid=["teacup"])),
-      show=["grape", "teacup"], tip=("Teacups", "Grapes hide behind the cups. You slide along a cup that is "
-                                     "bigger than you: use it to corner them.", "grape")),
-    L("table6.xml", "The cutlery drawer: rows of forks sweep across the table at set times; crumbs lie in heaps in "
-      "the bands between and peas and grapes roll along them; wait for the gaps",
-      (1800, 1300), (-700, 0, 2500), "size", lambda c: (
-          lane(c, "fork", 3.0, 4.0, [(-950, -200), (950, -200)], 160, [0.5, 12, 24, 36, 48, 60], frac=0.15)
-          + lane(c, "fork", 3.0, 4.0, [(-950, 200), (950, 200)], 160, [3, 17, 29, 41, 53, 65], frac=0.15)
-          + rows(c, "pea", "l", -560, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True)
-          + rows(c, "grape", "r", -400, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.5)
-          + rows(c, "grape", "l", -300, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.2)
-          + rows(c, "pea", "r", -70, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.3)
-          + rows(c, "grape", "l", 70, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.8)
-          + rows(c, "pea", "r", 300, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.1)
-          + rows(c, "grape", "l", 400, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.7)
-          + rows(c, "pea", "r", 560, 2.0, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.6)
-          + heaps(c, "crumb", [(-450, -480), (450, -480), (-150, 0), (450, 0), (-450, 420), (450, 420)], 6, 55,
+      show=["grape", "teacup"], light="afternoon",
+      marks=[mark("saucer", i, j) for i, j in TABLE5_SAUCERS] + [mark("plate", i, j) for i, j in TABLE5_PLATES],
+      tip=("Teacups", "Grapes hide behind the cups. You slide along a cup that is bigger than you: use it to corner "
+           "them.", "teacup")),
+    L("table6.xml", "The cutlery drawer: rows of forks sweep across the table at set times between the runners; "
+      "crumbs lie in heaps on the runners and peas and grapes roll along them; wait for the gaps",
+      (T6.w, T6.h), (-700, 0, 2500), "size", lambda c: (
+          lane(c, "fork", 3.0, 4.0, [(-950, T6.y(1)), (950, T6.y(1))], 160, [0.5, 12, 24, 36, 48, 60], frac=0.15)
+          + lane(c, "fork", 3.0, 4.0, [(-950, T6.y(3)), (950, T6.y(3))], 160, [3, 17, 29, 41, 53, 65], frac=0.15)
+          + rows(c, "pea", "l", T6.y(0) - 30, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True)
+          + rows(c, "grape", "r", T6.y(0) + 30, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.5)
+          + rows(c, "grape", "l", T6.y(2) - 40, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.2)
+          + rows(c, "pea", "r", T6.y(2) + 40, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.3)
+          + rows(c, "grape", "l", T6.y(4) - 30, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.8)
+          + rows(c, "pea", "r", T6.y(4) + 30, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.1)
+          + rows(c, "grape", "r", -370, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.65)
+          + rows(c, "grape", "l", -140, 2.6, 2, 70, 0.3, 0.9, speed=120, spin=True, phase=0.45)
+          + rows(c, "pea", "r", 140, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.9)
+          + rows(c, "grape", "l", 370, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.35)
+          + heaps(c, "crumb", [T6.at(1, 0), T6.at(5, 0), T6.at(3, 2), T6.at(1, 2), T6.at(5, 2), T6.at(3, 4)], 6, 55,
                   0.15, 0.45, again=[6, 12, 18, 24, 30], rest="graze", speed=5, spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
           + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
-      show=["fork"], tip=("The cutlery drawer", "Forks sweep across in rows at set times. Eat between the rows "
-                          "and step aside when they come.", "fork")),
-    L("table7.xml", "The banquet: forks circle the cookie plate, crumbs fall round it, grapes roll off the bunches "
-      "and peas across the table, teacups to finish on; everything at once",
-      (1800, 1300), (0, 380, 2600), "size", lambda c: (
-          placed(c, "cookie", [(-120, -150), (120, -150), (0, -20), (-140, 80), (140, 80)], *lad(c, 0.6), spin=True)
-          + patrol(c, "fork", 3, 3.0, 5.0, "box", (0, -40), 300, 220, 120, scatter=False, every=1.5)
-          + colony(c, "crumb", [(430 * math.cos(a * math.pi / 3), -40 + 330 * math.sin(a * math.pi / 3))
-                                for a in range(6)] + [(-780, -560), (780, -560), (-780, 560), (780, 560)], 5, 1.0,
-                   0.15, 0.45, speed=5, spin=True, out=15)
-          + colony(c, "grape", [(-780, 0), (780, 0), (-400, 540), (400, -580), (620, 380), (-620, -380)], 4, 0.8, 0.3,
-                   0.9, speed=15, fl=110, spin=True)
-          + rows(c, "pea", "r", -570, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True)
-          + rows(c, "grape", "l", -400, 2.0, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.5)
-          + rows(c, "pea", "r", 300, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.3)
-          + rows(c, "grape", "l", 470, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.8)
-          + rows(c, "pea", "t", -680, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.1)
-          + rows(c, "grape", "b", 680, 2.0, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.6)
+      show=["fork"], light="shade",
+      marks=[mark("runner", i, j) for j in (0, 2, 4) for i in range(T6.cols)],
+      tip=("The cutlery drawer", "Forks sweep across in rows at set times. Eat between the rows and step aside when "
+           "they come.", "fork")),
+    L("table7.xml", "The banquet: forks circle the cookies on the great platter, crumbs fall round it, grapes roll off "
+      "the bunches on their plates and peas across the table, teacups to finish on; everything at once",
+      (T7.w, T7.h), (0, 380, 2600), "size", lambda c: (
+          placed(c, "cookie", [(TABLE7_PLATTER[0] + dx, TABLE7_PLATTER[1] + dy)
+                               for dx, dy in ((-110, -90), (110, -90), (0, 20), (-120, 120), (120, 120))],
+                 *lad(c, 0.6), spin=True)
+          + patrol(c, "fork", 3, 3.0, 5.0, "box", TABLE7_PLATTER, 300, 250, 120, scatter=False, every=1.5)
+          + colony(c, "crumb", ring_of(TABLE7_PLATTER, 6, 420, squash=0.75)
+                   + [(-780, -560), (780, -560), (-780, 560), (780, 560)], 5, 1.0, 0.15, 0.45, speed=5, spin=True,
+                   out=15)
+          + colony(c, "grape", [T7.at(i, j) for i, j in TABLE7_PLATES], 4, 0.8, 0.3, 0.9, speed=15, fl=110, spin=True)
+          + rows(c, "pea", "r", T7.y(4) + 20, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True)
+          + rows(c, "pea", "l", T7.y(0) - 20, 1.5, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.3)
+          + rows(c, "pea", "t", T7.x(0) + 40, 1.8, 2, 60, 0.3, 0.9, speed=110, spin=True, phase=0.1)
+          + rows(c, "grape", "l", T7.y(1) - 60, 2.2, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.5)
+          + rows(c, "grape", "r", T7.y(3) + 60, 2.2, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.8)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.8, live=8, speed=65, sides="lr", fl=180, spin=True)
           + swarm(c, "teacup", *lad(c, 0.9), rate=0.3, live=3, speed=40, sides="lr", fl=0)),
-      show=["fork", "cookie"]),
+      show=["fork", "cookie"], light="afternoon",
+      marks=quarters("platter", 4, 2) + [mark("plate", i, j) for i, j in TABLE7_PLATES]),
     # --- Fish tank: schools -----------------------------------------------------------------------
     L("fish1.xml", "Schools swim past: strings of shrimps and shoals of minnows take turns crossing the tank at set "
       "times, both ways, and shrimps and minnow fry hatch in the weed in the corners; catch them as they go; "
@@ -1541,7 +1795,7 @@ LEVELS = [
           + current(c, "jellyfish", "t", 300, 3.5, 0.2, 0.5, 35, wobble=40, phase=0.1)
           + swarm(c, "minnow", *lad(c, 0.6), rate=0.8, live=10, speed=75, sides="lr", fl=180, variance=15)
           + drifter(c, "jellyfish", 1.8, 4.0, 0.2, 3, 25, sides="t", frac=0.12)), anim=True,
-      show=["shrimp", "minnow"]),
+      light="noon", show=["shrimp", "minnow"]),
     L("fish2.xml", "The pike lurks in the weed and strikes: shoals of minnows and strings of shrimps cross the tank "
       "and steer round it, and so should you; young jellyfish drift down",
       (2000, 1450), (300, 200, 2500), "size", lambda c: (
@@ -1556,7 +1810,7 @@ LEVELS = [
                  for x, ph in ((-750, 0.0), (-250, 0.5), (250, 0.25), (750, 0.75))), [])
           + swarm(c, "minnow", *lad(c, 0.5), rate=1.0, live=14, speed=80, sides="lr", fl=170, avoid=["pike"])
           + drifter(c, "jellyfish", 1.8, 4.0, 0.15, 2, 25, sides="t", frac=0.12)), anim=True,
-      show=["pike"], tip=("The pike", "A pike lies in wait in the weed and snaps at anything smaller that "
+      light="overcast", show=["pike"], tip=("The pike", "A pike lies in wait in the weed and snaps at anything smaller that "
                           "swims close. Give it room.", "pike")),
     L("fish3.xml", "Feeding frenzy: shoals pour in from both sides while shrimps and minnows stream across in turns, "
       "fry hatch in the weed in the corners, jellyfish drift down (the young ones are food) and pikes "
@@ -1574,35 +1828,40 @@ LEVELS = [
           + colony(c, "minnow", [(880, 620), (-880, -620)], 4, 0.8, 0.2, 0.6, speed=20, fl=120)
           + drifter(c, "jellyfish", 2.0, 5.0, 0.25, 3, 35, sides="t", frac=0.15, dodgegoo=True)
           + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 70, 300, 0.25, "lr", out=20)), anim=True,
-      show=["shrimp", "minnow"]),
+      light="deep", show=["shrimp", "minnow"]),
     # --- The lawn: things leave ---------------------------------------------------------------------
     L("grass1.xml", "Seeds blow away: seed heads ripen at the ends of the furrows and the wind takes them after a "
       "while, so eat them while they lie; the wind carries seeds across, snails creep round the beds, frogs "
       "hop through",
-      (1700, 1250), (0, 300, 2600), "size", lambda c: (
+      (G1.w, G1.h), (0, 300, 2600), "size", lambda c: (
           colony(c, "seed", GRASS1_HEADS, 5, 1.0, 0.15, 0.45, speed=5, out=7)
           + bands(c, [("seed", 0.2, 0.6)], "l", [-500, -170, 170, 500], 2.8, 70, wobble=50)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-600, -150, 300, 700], 2.4, 55, wobble=80, fl=170)
-          + beat(c, ["snail"], 16, "oval", (0, 0), 700, 480, 12, 0.25, 0.6, rate=1.0, fl=0)
+          + sum((beat(c, ["snail"], 8, "oval", G1.at(i, j), 160, 120, 12, 0.25, 0.6, rate=1.0, fl=0)
+                 for i, j in GRASS1_BEDS), [])
           + bunch(c, [("snail", 0.25, 0.6), ("frog", 0.3, 0.6)],
                        [(-300, -150), (350, 120), (-50, 450), (-500, 150), (450, -250)], 3, 1.2)
           + herd(c, "snail", 6, *lad(c, 0.35), at=(480, -200), radius=220, speed=10, rest="graze", fl=0)
           + bunch(c, [("snail", *lad(c, 0.45)), ("seed", *lad(c, 0.3))],
                        [(250, -380), (620, -180), (-520, -380)], 2, 1.0)
+          + bunch(c, [("seed", 0.15, 0.45), ("snail", 0.25, 0.6)], [(0, -130), (0, 130)], 2, 1.0)
           + swarm(c, "frog", *lad(c, 0.75), rate=0.4, live=4, speed=60, sides="b", fl=200, out=12)),
-      show=["seed"]),
+      show=["seed"], light="noon",
+      marks=network(G1, "furrow", row_cells(1, 1, 5)) + network(G1, "furrow", row_cells(3, 1, 5))
+      + [mark("flowerbed", i, j) for i, j in GRASS1_BEDS]),
     L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads roll "
       "down the slope in lines, snails graze, frogs hop up from the pond and mice pour out of their hole",
-      (1800, 1300), (-500, -250, 2600), "size", lambda c: (
+      (G1.w, G1.h), (-500, -250, 2600), "size", lambda c: (
           rows(c, "seed", "r", -500, 4.5, 3, 70, 0.15, 0.45, 55, wobble=40)
           + rows(c, "seed", "r", 40, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.5)
-          + rows(c, "seed", "r", 500, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.25)
-          + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 300, 750], 2.4, 60, wobble=100, fl=180)
+          + rows(c, "seed", "r", 400, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.25)
+          + bands(c, [("frog", 0.3, 0.7)], "b", [GRASS2_POND[0] + dx for dx in (-160, -20, 120, 230)], 2.4, 60,
+                  wobble=100, fl=180)
           + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6)],
                        [(-600, 350), (500, 400), (600, -350), (-100, 150), (100, -450)], 3, 1.0)
           + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
           + beat(c, ["snail"], 12, "eight", (0, 100), 800, 450, 14, 0.25, 0.6, rate=0.6, fl=0)
-          + nest(c, "mouse", (250, -250), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
+          + nest(c, "mouse", G1.at(*GRASS2_HOLE), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
           + bunch(c, [("snail", *lad(c, 0.45)), ("frog", *lad(c, 0.4))], [(460, -80), (-720, 120)], 2, 1.0,
                        fl=100)
           + swarm(c, "snail", *lad(c, 0.35), rate=0.5, live=6, speed=30, sides="lrb", fl=0)
@@ -1610,23 +1869,25 @@ LEVELS = [
           + lane(c, "owl", 2.5, 4.0, [(-1000, -480), (1000, -480)], 130, [], spaced=[0.05])
           + swooper(c, "owl", 2.5, 5.5, [20, 40], [(-1150, -700), (-700, -560), (-250, -520)], 80, 300, 0.3,
                     out=12)),
-      show=["owl"], tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, "
-                         "get away.", "owl")),
+
+      show=["owl"], light="dry", marks=[mark("pond", 3, 4), mark("pond", 4, 4, fx=True), mark("mousehole", *GRASS2_HOLE)],
+      tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, get away.", "owl")),
     L("grass3.xml", "A tidy patch: eat every last thing on it, down to the slowest snail",
-      (1700, 1250), (450, 250, 2250), "all", lambda c: (
-          scatter_food(c, "seed", [(250, 300), (600, 50), (650, 420), (-50, 450)], 0.3, 0.7)
-          + line_heaps(c, "snail", [(-200, 300), (-500, -100), (100, -350), (-600, 400)], 1, 0, 0.75, 1.2, rest="graze",
-                  speed=12)
-          + line_heaps(c, "frog", [(-400, -400), (500, -400), (-100, 0)], 1, 0, 1.4, 2.3, rest="graze", speed=20)),
-      growth=0.42, food=0, show=["seed", "snail"],
+      (G3.w, G3.h), (250, 120, 2250), "all", lambda c: (
+          scatter_food(c, "seed", [(150, 200), (350, 40), (400, 250), (-50, 260)], 0.3, 0.7)
+          + line_heaps(c, "snail", [(-150, 200), (-350, -40), (80, -150), (-380, 250)], 1, 0, 0.75, 1.2, rest="graze",
+                       speed=12)
+          + line_heaps(c, "frog", [(-250, -150), (300, -160), (-60, 60)], 1, 0, 1.4, 2.3, rest="graze", speed=20)),
+      growth=0.42, food=0, show=["seed", "snail"], light="overcast", laid=True,
+      marks=network(G3, "hedge", row_cells(0, 0, 3)) + [mark("flowerbed", 1, 1), mark("flowerbed", 3, 2)],
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
     L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; snails creep the same way "
       "slowly and keep to their nooks, seeds blow along the hedge and frogs hop across: grow on them first",
-      (1800, 1250), (-600, 250, 2700), "size", lambda c: (
-          patrol(c, "mouse", 8, *lad(c, 0.5), shape="wave", at=(-50, 0), rx=780, ry=480, speed=150)
-          + bands(c, [("seed", 0.15, 0.45)], "l", [-450, -40, 400], 1.9, 65, wobble=150)
+      (G1.w, G1.h), (-600, 250, 2700), "size", lambda c: (
+          patrol(c, "mouse", 8, *lad(c, 0.5), shape="oval", at=(0, 0), rx=760, ry=210, speed=150)
+          + bands(c, [("seed", 0.15, 0.45)], "l", [-120, 120, 430], 1.9, 65, wobble=40)
           + colony(c, "snail", HEDGE4_NOOKS, 5, 1.6, 0.25, 0.6, speed=8)
-          + beat(c, ["snail"], 14, "wave", (-50, 0), 780, 480, 14, 0.25, 0.6, rate=0.8, fl=0)
+          + beat(c, ["snail"], 14, "oval", (0, 0), 760, 210, 14, 0.25, 0.6, rate=0.8, fl=0)
           + herd(c, "snail", 6, *lad(c, 0.3), at=(500, -380), radius=200, speed=8, rest="graze", fl=0)
           + bands(c, [("frog", 0.3, 0.7)], "b", [-700, -250, 150, 650], 2.4, 65, wobble=80, fl=190)
           + bunch(c, [("mouse", 0.3, 0.6), ("frog", 0.3, 0.6)], [(-500, -400), (200, 420)], 3, 0.8, fl=120)
@@ -1634,8 +1895,8 @@ LEVELS = [
                        fl=100)
           + swarm(c, "frog", *lad(c, 0.45), rate=0.6, live=6, speed=75, sides="lr", fl=190, avoid=["owl"])
           + hunter(c, "owl", 2.5, 6.5, 0.1, 1, 70, 320, 0.35, "t", out=25)),
-      show=["mouse"], tip=("Mice", "A mouse runs round the hedge faster than you. Wait on its path and meet "
-                           "it there.", "mouse")),
+      show=["mouse"], light="evening", marks=network(G1, "hedge", row_cells(2, 1, 5)),
+      tip=("Mice", "A mouse runs round the hedge faster than you. Wait on its path and meet it there.", "mouse")),
     L("grass5.xml", "Windy day: gusts blow lines of seeds across the lawn; meet each gust, while the snails "
       "creep round their beds too slowly to get away and the frogs hop off",
       (1900, 1400), (0, 0, 2800), "size", lambda c: (
@@ -1643,9 +1904,8 @@ LEVELS = [
                     *lad(c, 0.1, 2.6), speed=130, spacing=60, at=-150, wobble=200, fl=0)
           + formation(c, "seed", [1.5, 7.5, 13.5, 19.5, 25.5, 31.5, 37.5, 43.5], "l", 5, *lad(c, 0.3, 2.5),
                       speed=120, spacing=60, at=350, wobble=150, fl=0)
-          + bands(c, [("seed", 0.15, 0.45)], "l", [-520, 560], 2.2, 90, wobble=80)
-          + colony(c, "snail", [(-650, -450), (600, -480), (-600, 450), (650, 430), (-250, 200), (300, -150)], 4,
-                   1.2, 0.25, 0.6, speed=6)
+          + bands(c, [("seed", 0.15, 0.45)], "l", [-520, 60, 560], 2.2, 90, wobble=80)
+          + colony(c, "snail", [G5.at(i, j) for i, j in GRASS5_BEDS], 4, 1.2, 0.25, 0.6, speed=6)
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
           + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6), ("frog", *lad(c, 0.4))],
                        [(560, 380), (-650, 120)], 3, 2.0)
@@ -1655,7 +1915,8 @@ LEVELS = [
                  stay=10, fl=180)
           + stream(c, "mouse", 0.3, 0.7, rate=1.3, live=13, speed=80, side="l", fl=190)
           + swooper(c, "owl", 2.5, 6.0, [20, 40], [(-1200, -900), (-700, -400), (-200, -250)], 90, 330, 0.25)),
-      show=["seed"], tip=("Gusts", "The wind blows lines of seeds across the lawn. Wait in their path and eat "
+      show=["seed"], light="storm", marks=[mark("flowerbed", i, j) for i, j in GRASS5_BEDS],
+      tip=("Gusts", "The wind blows lines of seeds across the lawn. Wait in their path and eat "
                           "the whole line.", "seed")),
     L("grass6.xml", "Dusk: owls hunt the lawn while the frogs hop off from them and from you; the first owl "
       "glides over before the hunt begins",
@@ -1674,81 +1935,93 @@ LEVELS = [
           + stream(c, "snail", 0.3, 0.8, rate=0.8, live=8, speed=25, side="t")
           + swooper(c, "owl", 2.5, 6.0, [22], [(-1300, -700), (-700, -400), (-100, -300)], 85, 300, 0.3, out=16)
           + hunter(c, "owl", 2.5, 7.5, 0.08, 1, 75, 320, 0.25, "lb", minperiod=14)),
-      show=["owl"]),
+      show=["owl"], light="dusk"),
     # --- The city: traffic --------------------------------------------------------------------------
     L("city1.xml", "Pigeons come to be fed: they walk right up to a goo bigger than they are and flocks drop "
-      "onto the square; puppies play round the fountain and bicycles ride round the park",
-      (1800, 1350), (0, 0, 2800), "size", lambda c: (
+      "onto the square; puppies play round the fountain and bicycles ride round the park's path",
+      (C1.w, C1.h), (0, 130, 2800), "size", lambda c: (
           tame(c, "pigeon", *lad(c, 0.05, 3.0), rate=0.8, live=6, speed=50, reach=420)
           + tame(c, "woodpigeon", *lad(c, 0.05, 3.0), rate=0.7, live=5, speed=50, reach=420)
           + tame(c, "dove", *lad(c, 0.05, 3.0), rate=0.7, live=5, speed=50, reach=420)
           + placed(c, "pigeon", [(-260, -150), (240, 160)], 0.2, 0.5)
           + placed(c, "woodpigeon", [(250, -180), (0, -250)], 0.2, 0.5)
           + landing(c, ["dove", "woodpigeon", "pigeon"], [6, 14, 22, 30, 38], 6,
-                    [(-940, -640), (-650, -420), (-380, -200)], 0.2, 0.5, speed=120, stay=12)
-          + landing(c, ["pigeon", "dove", "woodpigeon"], [2, 8, 15, 22, 29], 6, [(-940, 640), (-650, 420), (-450, 300)],
+                    [(-940, -640), (-800, -560), (-660, -500)], 0.2, 0.5, speed=120, stay=12)
+          + landing(c, ["pigeon", "dove", "woodpigeon"], [2, 8, 15, 22, 29], 6, [(940, 640), (800, 560), (660, 500)],
                     0.2, 0.5, speed=120, stay=12)
-          + colony(c, "dog", [(-520, 360)], 5, 1.5, 0.25, 0.6, speed=20, fl=100)
+          + colony(c, "dog", [C1.at(3, 2)], 5, 1.5, 0.25, 0.6, speed=20, fl=100)
+          + landing(c, ["pigeon", "woodpigeon"], [4, 12, 20, 28, 36], 6, [(0, -800), (20, -400), (60, -90)], 0.2, 0.5,
+                    speed=120, stay=12)
           + herd(c, "dog", 6, 0.3, 0.7, at=(430, -220), radius=200, speed=30, rest="graze", fl=100)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "b", 0, 1.3, 0.2, 0.5, 80)
           + beat(c, ["dog"], 8, "clover", (0, 0), 480, 320, 30, 0.25, 0.6, rate=0.6, fl=120)
           + swarm(c, "dog", *lad(c, 0.5), rate=0.5, live=5, speed=60, sides="lr", fl=170, fromall=True,
                   dont=[("dog", "all"), ("pigeon", "all"), ("woodpigeon", "all"), ("dove", "all")])
-          + beat(c, ["bicycle"], 12, "oval", (0, 0), 720, 500, 70, 0.3, 0.8, rate=0.8, fl=140)
+          + beat(c, ["bicycle"], 12, loop_way(C1, 1, 1, 5, 3, cut=127), (0, 0), 0, 0, 70, 0.3, 0.8, rate=0.8,
+                 fl=140)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39], "l", 4, *lad(c, 0.3, 2.5), speed=110, spacing=80,
-                      at=150, fl=0)
+                      at=C1.y(1), fl=0)
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
-                      at=-180, fl=0)
-          + lanes(c, [("l", -430, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
-                             ("r", 430, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.3, 70, fl=110)
+                      at=C1.y(3), fl=0)
+          + lanes(c, [("l", -470, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
+                      ("r", 470, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.3, 70, fl=110)
           + city_late(c, ["bicycle", "dog"], [13, 19, 25, 31], "l", [520, -300], 4, 0.4, 1.1, 100)
           + city_late(c, ["dog", "bicycle"], [16, 22, 28, 34], "r", [330, -520], 4, 0.4, 1.1, 100)),
-      show=["pigeon"]),
+      show=["pigeon"], light="noon",
+      marks=network(C1, "path", loop_cells(1, 1, 5, 3)) + [mark("parklawn", 2, 2), mark("parklawn", 4, 2),
+                                                             mark("fountain", 3, 2)]),
     L("city2.xml", "The ring road: cars lap the block and never swerve; step into the traffic once you are big; "
       "pigeons are fed on the square inside the ring, dogs walked round the block, bicycles ride the streets",
-      (2200, 1500), (-600, -200, 2800), "size", lambda c: (
-          ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 820, 480, 140, *lad(c, 0.7))
+      (C9.w, C9.h), (-600, -200, 2800), "size", lambda c: (
+          ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 0, 0, 140, *lad(c, 0.7),
+                    shape=loop_way(C9, 1, 1, 7, 4, cut=127))
           + colony(c, "dove", [(-420, -150), (0, 220)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "pigeon", [(380, 150), (60, -200)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + landing(c, ["woodpigeon", "pigeon"], [5, 13, 21, 29, 37], 6, [(-380, -840), (-440, -500), (-420, -150)],
                     0.2, 0.5, speed=120, stay=12)
-          + city_traffic(c, ["dove", "woodpigeon", "pigeon"], "b", 420, 1.6, 0.2, 0.5, 80)
+          + city_traffic(c, ["dove", "woodpigeon", "pigeon"], "b", 420, 2.4, 0.2, 0.5, 80)
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, 0), radius=600, speed=35, rest="graze", fl=110)
-          + beat(c, ["dog"], 10, "box", (0, 0), 980, 640, 35, 0.3, 0.7, rate=0.6, fl=120)
-          + bands(c, [("bicycle", 0.3, 0.6)], "l", [650], 1.3, 90, fl=150)
+          + beat(c, ["dog"], 10, "box", (0, 0), 980, 520, 35, 0.3, 0.7, rate=0.6, fl=120)
+          + bands(c, [("bicycle", 0.3, 0.6)], "l", [C9.y(5) + KEEP_LEFT], 1.3, 90, fl=150)
           + bands(c, [("dog", 0.3, 0.6)], "r", [-650], 1.3, 90, fl=150)
-          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-1000, 1000], 1.8, 90, fl=150)
-          + city_traffic(c, ["bluecar", "greencar", "car"], "l", -250, 1.6, 0.3, 0.6, 80, strict=True)
+
+          + city_traffic(c, ["bluecar", "greencar", "car"], "l", C9.y(5) - KEEP_LEFT, 1.6, 0.3, 0.6, 80, strict=True)
+          + city_traffic(c, ["car", "bluecar", "greencar"], "r", C9.y(2) + KEEP_LEFT, 1.6, 0.3, 0.6, 80, strict=True)
+          + city_traffic(c, ["greencar", "car", "bluecar"], "l", C9.y(2) - KEEP_LEFT, 1.6, 0.3, 0.6, 80, strict=True)
+
           + lanes(c, [("r", 250, "bicycle", 0.3, 0.6)], 1.6, 80)
           + formation(c, "bicycle", [2, 8, 14, 20, 26, 32, 38, 44], "t", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=-450, fl=150)
-          + swarm(c, "dog", 0.3, 0.9, rate=0.6, live=6, speed=65, sides="lt", fl=170)
+
           + hunter(c, "bus", 2.5, 5.5, 0.1, 1, 70, 280, 0.6, "lr", out=20)
-          + colony(c, "dog", [(560, -320)], 4, 1.0, 0.3, 0.7, speed=15, fl=110)
-          + city_late(c, ["bicycle", "dog"], [8, 12, 16, 20, 24, 28, 32, 36], "r", [-640, -380], 4, 0.4, 1.1, 100)
-          + city_late(c, ["dog", "bicycle"], [12, 16, 20, 24, 28, 32, 36], "l", [640], 4, 0.4, 1.1, 100)
+          + colony(c, "dog", [(560, -250)], 4, 1.0, 0.3, 0.7, speed=15, fl=110)
+          + city_late(c, ["bicycle", "dog"], [8, 12, 16, 20, 24, 28, 32, 36], "r", [-640, -250], 4, 0.4, 1.1, 100)
+          + city_late(c, ["dog", "bicycle"], [12, 16, 20, 24, 28, 32, 36], "l", [520], 4, 0.4, 1.1, 100)
           + tame(c, "dog", 0.6, 1.4, rate=0.8, live=5, speed=60, reach=700)),
-      show=["car"], tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, "
-                         "eat it.", "car")),
-    L("city3.xml", "Catch the police: police cars race in one after another with their sirens on and run from "
-      "you; eat five",
-      (2200, 1550), (750, 420, 2900), ("specials", 5), lambda c: (
+
+      show=["car"], light="afternoon", marks=streets(C9, loop_cells(1, 1, 7, 4) + row_cells(2, 0, 8), row_cells(5, 0, 8)),
+      tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, eat it.", "car")),
+    L("city3.xml", "Catch the police: police cars race in along the streets one after another with their sirens on "
+      "and run from you; eat five",
+      (C9.w, C9.h), (750, 250, 2900), ("specials", 5), lambda c: (
           chase(c, "policecar", [0, 6, 1.5, 18, 3.5, 30, 12, 42, 24, 54, 36, 66, 48, 78, 60, 90],
-                [[(1000, 650), (750, 560), (450, 300), (50, 150)], [(-1300, -650), (-300, -100), (250, 250)]],
+                [[(1100, C9.y(4) + KEEP_LEFT), (800, C9.y(4) + KEEP_LEFT), (300, C9.y(4) + KEEP_LEFT),
+                  (60, C9.y(4) + KEEP_LEFT)],
+                 [(-KEEP_LEFT, -900), (-KEEP_LEFT, -500), (-KEEP_LEFT, -100), (-KEEP_LEFT, 150)]],
                 0.8, 1.5, 190)
-          + landing(c, ["dove", "pigeon"], [3, 11, 18, 26, 33], 6, [(1240, -120), (950, 120), (720, 260)],
+          + landing(c, ["dove", "pigeon"], [3, 11, 18, 26, 33], 6, [(1240, -120), (950, 120), (720, 250)],
                     0.2, 0.5, speed=130, stay=12)
           + landing(c, ["woodpigeon", "pigeon"], [8, 23, 38], 6, [(-1240, 300), (-900, 200), (-600, 120)],
                     0.2, 0.5, speed=130, stay=12)
-          + colony(c, "pigeon", [(-700, 300), (700, -400)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "dove", [(-250, -500), (100, 150)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "woodpigeon", [(-850, -250)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-700, 250), (700, -580)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(-250, -560), (200, 150)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "woodpigeon", [(-850, -200)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + lanes(c, [("t", -500, "dog", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
-          + herd(c, "dog", 8, 0.3, 0.7, at=(150, 520), radius=220, speed=35, rest="graze", fl=110)
+          + herd(c, "dog", 8, 0.3, 0.7, at=(250, 560), radius=220, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 12, 0.3, 0.7, at=(0, 0), radius=800, speed=35, rest="graze", fl=110)
           + bands(c, [("bicycle", 0.3, 0.6), ("dog", 0.3, 0.6)], "l", [-600, 100, 650], 1.6, 90, fl=150)
-          + city_traffic(c, ["car", "bluecar", "greencar"], "r", -250, 1.6, 0.3, 0.6, 90)
-          + city_traffic(c, ["greencar", "car", "bluecar"], "r", 380, 1.6, 0.3, 0.6, 90)
+          + city_traffic(c, ["car", "bluecar", "greencar"], "r", C9.y(1) + KEEP_LEFT, 1.6, 0.3, 0.6, 90, strict=True)
+          + city_traffic(c, ["greencar", "car", "bluecar"], "l", C9.y(4) - KEEP_LEFT, 1.6, 0.3, 0.6, 90, strict=True)
           + swarm(c, "bicycle", 0.3, 0.8, rate=0.8, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [4, 10, 16, 22, 28, 34, 40, 46, 52], "r", 4, *lad(c, 0.25, 2.5), speed=110,
                       spacing=80, at=300, fl=0)
@@ -1756,149 +2029,177 @@ LEVELS = [
           + city_late(c, ["dog", "dove", "dog", "pigeon"], [5, 11, 17, 23, 29], "t", [820, -950], 4, 0.4, 1.1, 90,
                       fl=150)
           + tame(c, "dove", 0.6, 1.4, rate=0.8, live=6, speed=60, reach=900)),
-      show=["policecar"], tip=("Catch the police", "Police cars race in one after another with their sirens "
-                               "on. They run from you: eat five to win.", "policecar")),
-    L("city4.xml", "Rush hour: files of cars pour in from the left and leave on the right; pigeons on the "
-      "traffic island, dogs walked along the pavements, houses to finish on",
-      (2400, 1400), (-900, 0, 2900), "size", lambda c: (
+      show=["policecar"], light="storm",
+      marks=streets(C9, row_cells(1, 0, 8) + row_cells(4, 0, 8) + col_cells(4, 0, 5)),
+      tip=("Catch the police", "Police cars race in one after another with their sirens on. They run from you: "
+           "eat five to win.", "policecar")),
+    L("city4.xml", "Rush hour: files of cars pour in from the left along the carriageway and leave on the right; "
+      "pigeons on the traffic island, dogs walked along the pavements, houses to finish on",
+      (C10.w, C10.h), (-900, 0, 2900), "size", lambda c: (
           convoy(c, ["car", "bluecar", "greencar"], [1, 7, 13, 19, 25, 31, 37, 43, 49, 55], "l", 5, *lad(c, 0.55),
-                 speed=150, spacing=150, at=-160, fl=0)
+                 speed=150, spacing=150, at=C10.y(2) - KEEP_LEFT, fl=0)
           + convoy(c, ["greencar", "car", "bluecar"], [4, 10, 16, 22, 28, 34, 40, 46, 52, 58], "l", 5, *lad(c, 0.6),
-                   speed=140, spacing=150, at=200, fl=0)
-          + colony(c, "pigeon", [(-350, 20), (450, 20), (1000, 20)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "dove", [(50, 20), (850, 20)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + landing(c, ["woodpigeon", "dove", "pigeon"], [4, 16, 28, 40], 6, [(0, -760), (-100, -400), (-150, 20)],
+                   speed=140, spacing=150, at=C10.y(3) - KEEP_LEFT, fl=0)
+          + colony(c, "pigeon", [(-350, 0), (450, 0), (1000, 0)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "dove", [(50, 0), (850, 0)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + landing(c, ["woodpigeon", "dove", "pigeon"], [4, 16, 28, 40], 6, [(0, -760), (-100, -400), (-150, 0)],
                     0.2, 0.5, speed=120, stay=12)
           + bands(c, [("dog", 0.3, 0.6)], "r", [-380], 2.0, 60, fl=150)
           + bands(c, [("dog", 0.3, 0.6)], "l", [400], 2.0, 60, fl=150)
+          + colony(c, "woodpigeon", [(-700, -650), (0, -650), (700, -650), (-700, 650), (0, 650), (700, 650)], 3,
+                   1.0, 0.2, 0.5, speed=10, fl=110)
           + lanes(c, [("r", 560, "bicycle", 0.3, 0.8), ("l", -560, "bicycle", 0.3, 0.8)], 1.5, 95)
           + tame(c, "dog", 0.3, 0.9, rate=0.6, live=3, speed=60, reach=300, sides="tb")
           + city_traffic(c, ["dove", "pigeon", "woodpigeon"], "t", -450, 1.6, 0.2, 0.5, 80)
           + lanes(c, [("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
-          + lurker(c, "house", [(300, -400), (900, 350), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
-          + lane(c, "bus", 2.5, 5.0, [(1300, 20), (-1300, 20)], 120, [22, 47, 72])
+          + lurker(c, "house", [(300, -420), (900, 420), (-300, 420)], *lad(c, 0.95), reach=0, speed=0)
+          + lane(c, "bus", 2.5, 5.0, [(1400, C10.y(3) + KEEP_LEFT), (-1400, C10.y(3) + KEEP_LEFT)], 120, [22, 47, 72])
           + city_late(c, ["dog", "bicycle"], [6, 12, 18, 24, 30], "t", [-950, 950], 4, 0.4, 1.1, 90)
           + city_late(c, ["bicycle", "dog"], [3, 9, 15, 21, 27, 33], "b", [-600, 550], 4, 0.4, 1.1, 90)
           + landing(c, ["dove", "pigeon", "woodpigeon"], [3, 15, 27, 39], 6, [(1240, 760), (900, 560), (620, 420)],
                     0.2, 0.5, speed=120, stay=12)),
-      show=["car"], tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once "
-                         "you are bigger.", "car")),
-    L("city5.xml", "Buses stop for nobody: two buses drive their beat; bicycles dodge them, and so should you; "
-      "pigeons wait at the bus stops",
-      (2200, 1600), (0, -500, 3000), "size", lambda c: (
-          lane(c, "bus", 3.0, 6.0, [(-300, -450), (-900, -200), (-300, 300), (300, -250), (900, 250), (300, 500)],
-               130, [0, 6], closed=True)
-          + colony(c, "woodpigeon", [(-950, -420), (950, 380)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "pigeon", [(-420, 560), (420, -560), (0, 60)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + landing(c, ["dove", "pigeon"], [4, 19, 34], 6, [(250, -880), (180, -650), (260, -470)],
+      show=["car"], light="shade", marks=streets(C10, row_cells(2, 0, 9), row_cells(3, 0, 9)),
+      tip=("Rush hour", "Files of cars pour through. They will not stop for you: eat them once you are bigger.",
+           "car")),
+    L("city5.xml", "Buses stop for nobody: two buses drive their beat round the blocks; bicycles dodge them, and so "
+      "should you; pigeons wait at the bus stops",
+      (C9.w, C9.h), (0, -500, 3000), "size", lambda c: (
+          lane(c, "bus", 3.0, 6.0, loop_way(C9, 1, 1, 7, 4, cut=127), 130, [], closed=True, bent=False,
+               spaced=[0.15, 0.65])
+          + colony(c, "woodpigeon", [(C9.x(2), C9.y(1) + 100), (C9.x(6), C9.y(4) - 100)], 5, 1.0, 0.2, 0.5,
+                   speed=10, fl=110)
+          + colony(c, "pigeon", [(C9.x(6), C9.y(1) + 100), (C9.x(2), C9.y(4) - 100), (-250, 0)], 5, 1.0, 0.2, 0.5,
+                   speed=10, fl=110)
+          + landing(c, ["dove", "pigeon"], [4, 19, 34], 6, [(250, -880), (250, -600), (260, -250)],
                     0.2, 0.5, speed=120, stay=12)
           + herd(c, "bicycle", 12, 0.3, 0.8, at=(0, 0), radius=850, speed=50, rest="graze", fl=150)
           + swarm(c, "bicycle", 0.3, 0.9, rate=1.0, live=8, speed=100, sides="lr", fl=190, avoid=["bus"])
           + swarm(c, "bicycle", *lad(c, 0.4), rate=0.5, live=5, speed=100, sides="lr", fl=190, avoid=["bus"])
           + rows(c, "bicycle", "l", -650, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"])
           + rows(c, "bicycle", "r", 680, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
-          + city_traffic(c, ["car", "greencar", "bluecar"], "r", -120, 1.8, 0.3, 0.6, 85)
-          + city_traffic(c, ["bluecar", "car", "greencar"], "l", 260, 1.8, 0.3, 0.6, 85)
-          + colony(c, "dove", [(150, -330), (-650, 60)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + city_traffic(c, ["car", "greencar", "bluecar"], "t", -KEEP_LEFT, 1.8, 0.3, 0.6, 85, strict=True)
+          + city_traffic(c, ["bluecar", "car", "greencar"], "b", KEEP_LEFT, 1.8, 0.3, 0.6, 85, strict=True)
+          + colony(c, "dove", [(250, -250), (-650, 0)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + tame(c, "pigeon", 0.2, 0.5, rate=0.6, live=4, speed=50, reach=380)
           + herd(c, "dog", 12, 0.3, 0.8, at=(0, 100), radius=600, speed=35, rest="graze", fl=110)
           + bands(c, [("dog", 0.3, 0.6)], "t", [-600, 650], 1.6, 55, fl=140)
           + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)
           + city_late(c, ["dog", "pigeon", "dog", "woodpigeon"], [8, 12, 16, 20, 24, 28], "l", [-720, 620], 4, 0.4,
                       1.1, 110)
-          + city_late(c, ["woodpigeon", "dog", "pigeon", "dog"], [10, 15, 20, 25, 30], "r", [-450], 4, 0.4, 1.1,
+          + city_late(c, ["woodpigeon", "dog", "pigeon", "dog"], [10, 15, 20, 25, 30], "r", [-250], 4, 0.4, 1.1,
                       110)
-          + colony(c, "woodpigeon", [(700, -500), (600, 380)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + tame(c, "dog", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)),
-      show=["bus"], tip=("Buses", "Buses drive their beat and eat anything smaller in their way. Cross behind "
-                         "them.", "bus")),
-    L("city6.xml", "Walkies: dogs are walked round the park on their paths and slip the lead when you come near; "
-      "pigeons drop onto the lawns, bicycles ride the paths",
-      (2200, 1600), (500, 300, 3000), "size", lambda c: (
-          patrol(c, "dog", 14, *lad(c, 0.25), shape="clover", at=(-150, -100), rx=800, ry=550, speed=70)
-          + patrol(c, "dog", 6, 0.3, 0.7, shape="oval", at=(-100, 0), rx=1000, ry=700, speed=50)
-          + beat(c, ["dog"], 10, "eight", (0, 50), 850, 500, 45, 0.25, 0.6, rate=0.7, fl=130)
-          + herd(c, "dog", 6, 0.3, 0.7, at=(500, 380), radius=200, speed=35, rest="graze", fl=110)
-          + landing(c, ["pigeon", "dove"], [2, 14, 26, 38], 6, [(-1240, 700), (-900, 500), (-600, 350)],
+          + colony(c, "woodpigeon", [(700, -600), (600, 250)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + tame(c, "dog", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)
+          + beat(c, ["dog"], 10, "box", (0, 0), 640, 265, 45, 0.3, 0.6, rate=0.6, fl=120)),
+      show=["bus"], light="overcast",
+      marks=[m for m in streets(C9, loop_cells(1, 1, 7, 4) + col_cells(4, 0, 5))
+             if (m[1], m[2]) not in ((2, 1), (6, 1), (2, 4), (6, 4))]
+      + [mark("busstop", 2, 1), mark("busstop", 6, 1), mark("busstop", 2, 4, fy=True),
+         mark("busstop", 6, 4, fy=True)],
+      tip=("Buses", "Buses drive their beat and eat anything smaller in their way. Cross behind them.", "bus")),
+    L("city6.xml", "Walkies: dogs are walked round the park on its two paths and slip the lead when you come near; "
+      "pigeons drop onto the lawns, bicycles ride the paths, cars keep to the streets on either side",
+      (C9.w, C9.h), (500, 300, 3000), "size", lambda c: (
+          patrol(c, "dog", 14, *lad(c, 0.25), shape=loop_way(C9, 1, 1, 3, 4, cut=127), at=(0, 0), rx=0, ry=0,
+                 speed=70)
+          + patrol(c, "dog", 8, 0.3, 0.7, shape=loop_way(C9, 5, 1, 7, 4, cut=127), at=(0, 0), rx=0, ry=0, speed=50)
+          + beat(c, ["dog"], 10, "eight", (0, 30), 850, 420, 45, 0.25, 0.6, rate=0.7, fl=130)
+          + herd(c, "dog", 6, 0.3, 0.7, at=(0, 250), radius=200, speed=35, rest="graze", fl=110)
+          + landing(c, ["pigeon", "dove"], [2, 14, 26, 38], 6, [(-1240, 700), (-900, 500), (-508, 200)],
                     0.2, 0.5, speed=120, stay=10)
-          + landing(c, ["woodpigeon", "pigeon"], [8, 14, 20, 26, 32], 6, [(1240, -700), (900, -500), (500, -350)],
+          + landing(c, ["woodpigeon", "pigeon"], [8, 14, 20, 26, 32], 6, [(1240, -700), (900, -500), (508, -200)],
                     0.2, 0.5, speed=120, stay=10)
-          + colony(c, "dove", [(-600, -450), (650, 550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + colony(c, "pigeon", [(-100, 500), (200, -550)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
-          + bands(c, [("bicycle", 0.3, 0.6)], "t", [-800, 0, 800], 1.3, 90, fl=150)
-          + city_traffic(c, ["bluecar", "car", "greencar"], "l", -420, 1.8, 0.3, 0.6, 90, strict=True)
-          + city_traffic(c, ["car", "greencar", "bluecar"], "r", 460, 1.8, 0.3, 0.6, 90, strict=True)
+          + colony(c, "dove", [(-508, -254), (508, 254)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(0, 400), (0, -400)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + bands(c, [("bicycle", 0.3, 0.6)], "t", [C9.x(1), C9.x(4), C9.x(7)], 1.3, 90, fl=150)
+          + city_traffic(c, ["bluecar", "car"], "l", C9.y(0) - KEEP_LEFT + 10, 1.8, 0.3, 0.6, 90,
+                         strict=True)
+          + city_traffic(c, ["car", "bluecar"], "r", C9.y(5) + KEEP_LEFT - 10, 1.8, 0.3, 0.6, 90,
+                         strict=True)
           + city_traffic(c, ["woodpigeon", "dove", "pigeon"], "l", 20, 1.3, 0.2, 0.5, 80)
           + tame(c, "dove", 0.2, 0.5, rate=0.6, live=4, speed=50, reach=380)
           + swarm(c, "bicycle", 0.3, 0.8, rate=1.0, live=8, speed=90, sides="tb", fl=170)
           + formation(c, "bicycle", [3, 9, 15, 21, 27, 33, 39, 45], "l", 4, 0.3, 0.8, speed=100, spacing=80,
-                      at=180, fl=0)
+                      at=C9.y(4), fl=0)
           + stream(c, "bicycle", *lad(c, 0.55), rate=0.5, live=5, speed=110, side="r")
-          + swarm(c, "car", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
-          + swarm(c, "bluecar", *lad(c, 0.8), rate=0.2, live=2, speed=120, sides="tb", fl=0, out=14)
+          + convoy(c, ["car", "bluecar"], [6, 20, 34, 48], "l", 2, *lad(c, 0.8), speed=120, spacing=160,
+                   at=C9.y(0) + KEEP_LEFT - 10, fl=0)
+          + convoy(c, ["bluecar", "car"], [13, 27, 41, 55], "r", 2, *lad(c, 0.8), speed=120, spacing=160,
+                   at=C9.y(5) - KEEP_LEFT + 10, fl=0)
           + lanes(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 2.2, 55, fl=120)
-          + lane(c, "bus", 2.5, 5.5, [(-1300, -120), (1300, -120)], 120, [20, 44, 68])
+          + lane(c, "bus", 2.5, 5.5, [(-1300, C9.y(5) + KEEP_LEFT - 10), (1300, C9.y(5) + KEEP_LEFT - 10)], 120,
+                 [20, 44, 68])
           + city_late(c, ["bicycle", "pigeon", "bicycle", "dove"], [11, 17, 23, 29], "t", [880, -700], 4, 0.4, 1.1,
                       90)
           + city_late(c, ["dove", "bicycle"], [13, 19, 25, 31], "b", [600], 4, 0.4, 1.1, 90)
           + tame(c, "woodpigeon", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)
-          + city_late(c, ["pigeon", "bicycle", "dove", "bicycle"], [14, 20, 26, 32], "r", [-700, 600], 4, 0.4, 1.1,
+          + city_late(c, ["pigeon", "bicycle", "dove", "bicycle"], [14, 20, 26, 32], "r", [-300, 300], 4, 0.4, 1.1,
                       90)),
-      show=["dog"], tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across "
-                         "the paths.", "dog")),
-    L("city7.xml", "The old town: houses stand still while buses hunt the streets and police race through; "
-      "pigeons roost round the houses; eat the houses last",
-      (2300, 1600), (-900, -600, 3100), "size", lambda c: (
-          placed(c, "house", [(-620, -330), (0, 0), (700, -500), (-600, 600), (900, 600), (-200, -650)],
-                 *lad(c, 0.85))
-          + colony(c, "dove", [(-620, -330), (700, -500), (900, 600)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
-          + colony(c, "pigeon", [(0, 0), (-600, 600), (-200, -650)], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
+      show=["dog"], light="morning",
+      marks=streets(C9, row_cells(0, 0, 8), row_cells(5, 0, 8))
+      + network(C9, "path", loop_cells(1, 1, 3, 4)) + network(C9, "path", loop_cells(5, 1, 7, 4))
+      + [mark("parklawn", i, j) for i in (2, 4, 6) for j in (2, 3)] + [mark("parklawn", 4, 1), mark("parklawn", 4, 4)],
+      tip=("Walkies", "Dogs walk the park paths and slip the lead when you come near. Cut across the paths.", "dog")),
+    L("city7.xml", "The old town: houses stand still in the blocks between the streets while buses hunt and police "
+      "race through; pigeons roost round the houses; eat the houses last",
+      (C9.w, C9.h), (-900, -600, 3100), "size", lambda c: (
+          placed(c, "house", CITY7_HOUSES, *lad(c, 0.85))
+          + colony(c, "dove", CITY7_HOUSES[0::2], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
+          + colony(c, "pigeon", CITY7_HOUSES[1::2], 5, 1.0, 0.2, 0.5, speed=12, fl=110)
           + tame(c, "dog", 0.3, 0.9, rate=0.8, live=5, speed=70, reach=300)
           + tame(c, "dog", *lad(c, 0.3), rate=0.5, live=4, speed=70, reach=300)
           + herd(c, "bicycle", 10, 0.3, 0.8, at=(0, 0), radius=900, speed=50, rest="graze", fl=150)
-          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-400, 300], 1.4, 70, fl=150)
+          + bands(c, [("dog", 0.3, 0.6), ("bicycle", 0.3, 0.6)], "r", [-250, 250], 1.4, 70, fl=150)
           + lanes(c, [("l", -120, "bicycle", 0.3, 0.6), ("b", 450, "dog", 0.3, 0.6)], 1.7, 75, fl=110)
           + city_traffic(c, ["pigeon", "dove", "woodpigeon"], "t", -350, 1.8, 0.2, 0.5, 80)
-          + city_traffic(c, ["car", "bluecar", "greencar"], "r", -560, 1.6, 0.3, 0.6, 90, strict=True)
-          + city_traffic(c, ["greencar", "bluecar", "car"], "l", 560, 1.8, 0.3, 0.6, 90, strict=True)
+          + city_traffic(c, ["car", "bluecar", "greencar"], "r", C9.y(1) + KEEP_LEFT, 1.6, 0.3, 0.6, 90, strict=True)
+          + city_traffic(c, ["greencar", "bluecar", "car"], "l", C9.y(4) - KEEP_LEFT, 1.8, 0.3, 0.6, 90, strict=True)
           + formation(c, "bicycle", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42], "t", 4, *lad(c, 0.25, 2.5),
-                      speed=100, spacing=80, at=-820, fl=0)
+                      speed=100, spacing=80, at=C9.x(2) - KEEP_LEFT, fl=0)
           + formation(c, "policecar", [3, 15, 27, 39, 51], "l", 2, *lad(c, 0.5), speed=150, spacing=120,
-                      at=-520, wobble=120, fl=160)
+                      at=C9.y(1) - KEEP_LEFT, fl=160)
           + hunter(c, "bus", 2.0, 4.5, 0.1, 1, 65, 250, 0.4, "rb", minperiod=12)
+          + lanes(c, [("t", C9.x(6) - KEEP_LEFT, "bicycle", 0.3, 0.6), ("b", C9.x(2) + KEEP_LEFT, "bicycle", 0.3, 0.6)],
+                  1.6, 80, fl=120)
+          + colony(c, "woodpigeon", [(0, -620), (889, -620), (0, 620), (-889, 620)], 4, 1.0, 0.2, 0.5, speed=12, fl=110)
           + city_late(c, ["dog", "bicycle"], [6, 10, 14, 18, 22, 26, 30], "l", [-700, 700], 4, 0.4, 1.1, 90)),
-      show=["house"], tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs "
-                           "first: the houses are the last meal.", "house")),
-    L("city8.xml", "The whole city: the ring road busy, police on the run, buses hunting every street",
-      (2400, 1600), (0, 500, 3200), "size", lambda c: (
-          ring_road(c, ["car", "bluecar", "greencar"], 9, (0, -100), 1050, 620, 150, *lad(c, 0.55))
-          + nest(c, "pigeon", (-300, 330), [0, 5, 10, 15, 20, 25, 30, 35], 2, 0.2, 0.5, speed=40, fl=150)
-          + nest(c, "dove", (300, 330), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 2, 0.2, 0.5, speed=40,
+      show=["house"], light="lamplight",
+      marks=streets(C9, row_cells(1, 0, 8) + row_cells(4, 0, 8) + col_cells(2, 0, 5) + col_cells(6, 0, 5)),
+      tip=("The old town", "Houses stand still and never run. Grow on the pigeons and dogs first: the houses are "
+           "the last meal.", "house")),
+    L("city8.xml", "The whole city: the ring road busy, streets crossing it, police on the run, buses hunting every "
+      "street",
+      (C10.w, C10.h), (0, 500, 3200), "size", lambda c: (
+          ring_road(c, ["car", "bluecar", "greencar"], 9, (0, 0), 0, 0, 150, *lad(c, 0.55),
+                    shape=loop_way(C10, 1, 1, 8, 4, cut=127))
+          + nest(c, "pigeon", (-300, 220), [0, 5, 10, 15, 20, 25, 30, 35], 2, 0.2, 0.5, speed=40, fl=150)
+          + nest(c, "dove", (350, 220), [0.1, 5.1, 10.1, 15.1, 20.1, 25.1, 30.1, 35.1], 2, 0.2, 0.5, speed=40,
                  fl=150)
-          + landing(c, ["woodpigeon", "dove"], [4, 16, 28, 40], 6, [(-1340, -500), (-900, -300), (-500, -150)],
+          + landing(c, ["woodpigeon", "dove"], [4, 16, 28, 40], 6, [(-1340, -500), (-900, -300), (-500, -260)],
                     0.2, 0.5, speed=130, stay=10)
           + herd(c, "dog", 8, 0.3, 0.7, at=(0, -150), radius=700, speed=35, rest="graze", fl=110)
           + herd(c, "dog", 4, 0.3, 0.7, at=(-700, 600), radius=200, speed=35, rest="graze", fl=110)
           + beat(c, ["dog", "bicycle"], 14, "box", (0, -100), 700, 380, 40, 0.3, 0.6, rate=0.6, fl=130)
           + bands(c, [("dove", 0.2, 0.5), ("bicycle", 0.3, 0.6)], "l", [-700, 650], 1.1, 90, fl=150)
-          + city_traffic(c, ["greencar", "bluecar", "car"], "l", -420, 1.6, 0.3, 0.6, 90)
+          + city_traffic(c, ["greencar", "bluecar", "car"], "l", C10.y(2) - KEEP_LEFT, 1.6, 0.3, 0.6, 90, strict=True)
           + bands(c, [("dog", 0.3, 0.6), ("woodpigeon", 0.2, 0.5)], "t", [-1100, 1100], 1.1, 80, fl=150)
-          + city_traffic(c, ["bluecar", "car", "greencar"], "r", 250, 1.5, 0.3, 0.6, 90)
-          + lanes(c, [("l", -350, "dog", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.3, 75)
-          + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 1.6, 0.2, 0.5, 80)
+          + city_traffic(c, ["bluecar", "car", "greencar"], "r", C10.y(2) + KEEP_LEFT, 1.5, 0.3, 0.6, 90, strict=True)
+          + lanes(c, [("l", -560, "bicycle", 0.3, 0.6), ("t", 450, "bicycle", 0.3, 0.6)], 1.3, 75)
+          + city_traffic(c, ["pigeon", "woodpigeon", "dove"], "b", -450, 2.6, 0.2, 0.5, 80)
           + swarm(c, "policecar", *lad(c, 0.7), rate=0.5, live=5, speed=120, sides="tb", fl=230, period=0.2)
           + swarm(c, "bicycle", *lad(c, 0.3), rate=0.5, live=5, speed=110, sides="lr", fl=200, avoid=["bus"])
           + hunter(c, "bus", 2.5, 5.0, 0.06, 1, 55, 240, 0.5, "lrt", out=25, minperiod=14)
           + city_late(c, ["dog", "bicycle", "pigeon"], [6, 11, 16, 21, 26, 31], "t", [600, -520], 4, 0.4, 1.1, 90)
-          + nest(c, "woodpigeon", (620, -560), [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5], 2, 0.2, 0.5, speed=40, fl=150)
+          + nest(c, "woodpigeon", (620, -600), [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5], 2, 0.2, 0.5, speed=40, fl=150)
           + city_late(c, ["woodpigeon", "dog", "bicycle"], [8, 14, 20, 26, 32], "b", [1120], 4, 0.4, 1.1, 90)),
-      show=["car"]),
+      show=["car"], light="dusk",
+      marks=streets(C10, loop_cells(1, 1, 8, 4) + row_cells(2, 0, 9) + col_cells(5, 0, 5))),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
     L("sky1.xml", "Updraft: bunches of balloons rise from below and float off the top; catch them on the way up; "
       "skeins of birds fly across, clouds drift by",
       (1400, 1800), (0, 400, 3100), "size", lambda c: (
           convoy(c, ["balloon", "blueballoon", "yellowballoon", "greenballoon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
-                 "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-200, wobble=80, fl=0)
+                 "b", 6, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=SKY1.x(4), wobble=40, fl=0)
           + bands(c, [("yellowballoon", 0.25, 0.6), ("greenballoon", 0.25, 0.6)], "b", [-560, 450], 2.9, 55,
                   wobble=50)
           + convoy(c, ["swallow", "gull"], [1.5, 9.5, 17.5, 25.5, 33.5, 41.5], "l", 6, 0.25, 0.6, speed=90,
@@ -1908,17 +2209,17 @@ LEVELS = [
           + swarm(c, "swallow", 0.25, 0.6, rate=1.4, live=14, speed=80, sides="lr", fl=160)
           + bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6), ("gull", 0.25, 0.6)],
                        [(-350, -550), (300, -200), (-300, 250), (350, 550)], 3, 1.0)
-          + sky_updraft(c, ["blueballoon", "balloon"], [-400], 0.8, 8, 55, 0.25, 0.6)
+          + sky_updraft(c, ["blueballoon", "balloon"], [SKY1.x(1)], 0.8, 8, 55, 0.25, 0.6)
           + bunch(c, [("cloud", *lad(c, 0.45)), ("swallow", *lad(c, 0.35))],
                       [(-520, 380), (300, 650), (250, -550), (-300, 100)], 3, 1.0)
           + bands(c, [("cloud", 0.3, 0.7)], "l", [-750, -250, 250, 750], 2.0, 40, wobble=60)
           + swarm(c, "gull", *lad(c, 0.5), rate=0.4, live=4, speed=90, sides="lr", fl=180)
           + wave(c, "cloud", [8, 20, 32, 44, 56, 68], "l", *lad(c, 0.85), speed=35, stay=25, fl=0)),
-      show=["balloon"]),
+      light="noon", marks=rising(SKY1, 1) + rising(SKY1, 4), show=["balloon"]),
     L("sky2.xml", "Aeroplanes keep to their lanes: they cross the sky on straight lines at set times; slip between",
       (1300, 1700), (-350, 550, 3100), "size", lambda c: (
-          lane(c, "plane", 3.0, 5.0, [(800, 230), (-800, 230)], 200, [0.5, 24, 47, 70])
-          + lane(c, "plane", 3.0, 5.0, [(-800, 800), (800, 800)], 170, [12, 35, 58])
+          lane(c, "plane", 3.0, 5.0, [(800, SKY2.y(4)), (-800, SKY2.y(4))], 200, [0.5, 24, 47, 70])
+          + lane(c, "plane", 3.0, 5.0, [(-800, SKY2.y(6)), (800, SKY2.y(6))], 170, [12, 35, 58])
           + convoy(c, ["bird", "gull", "swallow"], [1, 7, 13, 19, 25, 31, 37, 43], "r", 5, *lad(c, 0.3, 2.5),
                    speed=80, spacing=50, at=600, wobble=60, fl=0)
           + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "l", [-800, -100, 650], 2.0, 90, fl=150)
@@ -1931,6 +2232,7 @@ LEVELS = [
                        [(-350, -450), (350, -100), (300, 550)], 3, 2.0)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
+      light="overcast", marks=vapour_trail(SKY2, 4) + vapour_trail(SKY2, 6),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
     L("sky3.xml", "Helicopters hover and dodge the planes; the planes hunt anything smaller, you included",
@@ -1948,10 +2250,11 @@ LEVELS = [
                    speed=60, spacing=55, at=-400, wobble=70, fl=0)
           + bands(c, [("cloud", 0.3, 0.7)], "l", [-800, -300, 250, 750], 2.4, 40, wobble=60)
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
-          + lane(c, "plane", 2.5, 4.0, [(900, -100), (-900, -100)], 220, [0.2])
+          + lane(c, "plane", 2.5, 4.0, [(900, SKY3.y(3)), (-900, SKY3.y(3))], 220, [0.2])
           + hunter(c, "plane", 2.5, 6.0, 0.05, 1, 90, 280, 0.4, "lr", minperiod=18)),
+      light="morning", marks=vapour_trail(SKY3, 3),
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
-                                         "aeroplanes hunt you: watch the sky.", "plane")),
+                                         "aeroplanes hunt you: watch the sky.", "helicopter")),
     L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
       (1400, 1700), (0, -550, 3200), "size", lambda c: (
           formation(c, "cloud", [1, 15, 29, 43, 57], "r", 4, *lad(c, 0.55), speed=70, spacing=170, at=-760,
@@ -1974,6 +2277,7 @@ LEVELS = [
                  speed=65, stay=14, fl=0)
           + swooper(c, "plane", 2.5, 6.5, [18, 36], [(-1100, -1300), (-500, -800), (100, -500)], 100, 300, 0.3,
                     out=14)),
+      light="noon", marks=[mark("cloudshadow", i, j) for i, j in ((1, 0), (3, 0), (5, 0), (0, 2), (2, 2), (4, 2))],
       show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
                            "then eat the clouds.", "cloud")),
     L("sky5.xml", "Balloons burst on aeroplanes (one kind: the balloons are the idea): planes dive through the "
@@ -1984,17 +2288,18 @@ LEVELS = [
                  at=-300, wobble=60, fl=0)
           + bands(c, [("balloon", 0.2, 0.5), ("blueballoon", 0.2, 0.5), ("yellowballoon", 0.2, 0.5),
                       ("greenballoon", 0.2, 0.5)], "b", [-650, -350, -100, 250, 450, 650], 1.3, 55, wobble=50)
-          + sky_updraft(c, ["yellowballoon", "balloon"], [-450, 0, 450], 1.0, 10, 55, 0.2, 0.5)
+          + sky_updraft(c, ["yellowballoon", "balloon"], [SKY5.x(1), SKY5.x(3), SKY5.x(5)], 1.0, 10, 55, 0.2, 0.5)
           + bands(c, [("blueballoon", 0.2, 0.5), ("greenballoon", 0.2, 0.5)], "l", [-700, -350], 2.0, 45, wobble=60)
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
           + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
           + current(c, "cloud", "l", -500, 4.0, 0.25, 0.6, 40, wobble=60)
-          + lane(c, "plane", 3.0, 5.0, [(900, 650), (-900, 650)], 200, [], spaced=[0.3])
+          + lane(c, "plane", 3.0, 5.0, [(900, SKY5.y(6)), (-900, SKY5.y(6))], 200, [], spaced=[0.3])
           + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
+      light="overcast", marks=[m for i in (1, 3, 5) for m in rising(SKY5, i) if m[2] != 6] + vapour_trail(SKY5, 6),
       show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
-                                                    "Eat the balloons before the planes get them.", "plane")),
+                                                    "Eat the balloons before the planes get them.", "balloon")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
       (1500, 1700), (600, 650, 3300), "size", lambda c: (
           swarm(c, "airship", *lad(c, 0.6), rate=0.7, live=7, speed=45, fl=0, spin=False)
@@ -2012,7 +2317,7 @@ LEVELS = [
                        3, 1.6)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
-      show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
+      light="noon", show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
                              "way.", "airship")),
     L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
       (1600, 1800), (0, 0, 3400), "size", lambda c: (
@@ -2034,11 +2339,13 @@ LEVELS = [
                       wobble=100, fl=0)
           + bands(c, [("cloud", 0.3, 0.8)], "l", [-800, -450, 600, 800], 2.8, 40, wobble=60)
           + swarm(c, "helicopter", *lad(c, 0.65), rate=0.6, live=6, speed=95, sides="t", fl=160)
-          + lane(c, "plane", 3.0, 7.0, [(850, -260), (-950, -260)], 160, [24, 48, 72], spaced=[0.2])
-          + lane(c, "plane", 3.0, 6.0, [(-850, 500), (950, 500)], 200, [16, 40, 64])
+          + swarm(c, "helicopter", 0.3, 0.7, rate=0.6, live=6, speed=80, sides="lr", fl=160)
+          + lane(c, "plane", 3.0, 7.0, [(850, SKY7.y(2)), (-950, SKY7.y(2))], 160, [24, 48, 72], spaced=[0.2])
+          + lane(c, "plane", 3.0, 6.0, [(-850, SKY7.y(5)), (950, SKY7.y(5))], 200, [16, 40, 64])
           + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
                     out=12)),
-      show=["balloon", "plane"]),
+      light="morning", show=["balloon", "plane"],
+      marks=[m for m in rising(SKY7, 2) if m[2] not in (2, 5)] + vapour_trail(SKY7, 2) + vapour_trail(SKY7, 5)),
 
 ]
 
@@ -2047,7 +2354,7 @@ LEVELS += [
     L("space1.xml", "Orbits: satellites, rocks and moons circle the planet in rings, small inside, big outside; "
       "cut across the rings to eat them",
       (2200, 1700), (0, 0, 3400), "size", lambda c: (
-          stocked(c, [("satellite", 0.2, 0.6), ("asteroid", 0.25, 0.6)], 16, (0, 0), 250, 190, 90, 3.0, arcs=2, spin=True)
+          stocked(c, [("satellite", 0.2, 0.6), ("asteroid", 0.25, 0.6)], 16, SPACE1_PLANET, 250, 190, 90, 3.0, arcs=2, spin=True)
           + stocked(c, [("asteroid", 0.25, 0.7), ("moon", 0.2, 0.6), ("satellite", *lad(c, 0.15))], 48, (0, 0),
                  480, 370, 75, 3.0, arcs=4, spin=True)
           + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.2))], 60, (0, 0),
@@ -2055,7 +2362,7 @@ LEVELS += [
           + stocked(c, [("moon", *lad(c, 0.4)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 90, (0, 0),
                  990, 760, 54, 3.0, arcs=6, spin=True, shape="box")
           + swarm(c, "planet", *lad(c, 0.7), rate=0.5, live=5, speed=35, fl=0, spin=True)),
-      show=["satellite", "asteroid"], look="spaceorbits"),
+      marks=quarters("halo", 4, 3, tint=PLANET_BLUE), show=["satellite", "asteroid"], look="spaceorbits"),
     L("space2.xml", "The asteroid belt: a wide band of tumbling rocks and moonlets streams slowly across the "
       "field, satellites cross it in files; comets cut through it",
       (2300, 1750), (-600, 300, 3400), "size", lambda c: (
@@ -2077,6 +2384,7 @@ LEVELS += [
           + wave(c, "comet", [1, 2, 16, 17, 29, 30, 42, 43, 55, 56, 67], "t", 2.0, 4.5, speed=170, stay=6,
                  fl=0)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 12, 1.0, 18)),
+      marks=[mark("dustlane", i, j, tint=DUST) for j in (1, 2, 3, 4) for i in range(10)],
       show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
                                        "them while you eat the rocks.", "comet"), look="spaceorbitsaurora"),
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
@@ -2085,7 +2393,7 @@ LEVELS += [
           placed(c, "energy1", SPACE3_SPARKS, 0.6, 1.0, special=True)
           + spark_heaps(c, SPACE3_SPARKS, [("asteroid", 10, 138, 0.2, 0.55), ("satellite", 7, 92, 0.25, 0.6),
                                            ("moon", 4, 50, 0.3, 0.7)])
-          + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.7), ("moon", 0.2, 0.55)], 42, (0, 100),
+          + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.7), ("moon", 0.2, 0.55)], 42, SPACE3_STAR,
                     400, 300, 42, 3.0, arcs=3, spin=True)
           + stocked(c, [("asteroid", 0.2, 0.55), ("moon", 0.25, 0.6), ("satellite", *lad(c, 0.15))], 84, (0, 0),
                     1000, 780, 42, 3.0, arcs=6, spin=True, shape="box")
@@ -2095,7 +2403,9 @@ LEVELS += [
           + arrivals(c, [("asteroid", *lad(c, 0.3)), ("satellite", 0.3, 0.8), ("moon", *lad(c, 0.4))], 10, 0.6, 36)
           + nursery(c, "asteroid", (480, -600), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
           + nursery(c, "satellite", (800, 650), 0.6, 5, 0.3, 0.8, speed=25)
-          + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.0, 70)),
+          + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 0.8, 70)
+          + nursery(c, "moon", (-600, -700), 0.8, 6, 0.25, 0.7, speed=25, spin=True)),
+      marks=quarters("halo", 4, 4, tint=GOLD),
       show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
                              "six sparks win the level.", "energy1"), look="spaceorbits"),
     L("space4.xml", "A black hole sits still and swallows what comes near: rocks and moons circle it and spiral in; "
@@ -2117,7 +2427,8 @@ LEVELS += [
           + swarm(c, "ringedplanet", *lad(c, 0.75), rate=0.4, live=4, speed=30, sides="tb", fl=0,
                   avoid=["blackhole"])
           + arrivals(c, [("moon", *lad(c, 0.35)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.3))], 10, 0.8, 26, avoid=["blackhole"])),
-      show=["blackhole"], tip=("Black holes", "A black hole swallows anything smaller that comes close, goo "
+      marks=quarters("disc", 4, 3, tint=HOT_GAS),
+      show=["blackhole"], tip=("Black holes", "A black hole eats anything smaller that comes close, goo "
                                "included. Feed round its edge.", "blackhole"), look="spaceorbitsaurora"),
     L("space5.xml", "Lean space (one kind: the moons are all there is to start on): the moons drift off and the "
       "planets start bigger than you; eat fast or starve",
@@ -2151,19 +2462,19 @@ LEVELS += [
       show=["blackhole", "comet"], tip=("Falling comets", "A comet that meets a black hole is gone. Let "
                                         "the black hole chase you through the comets.", "comet"),
       look="spacemoons"),
-    L("space7.xml", "Passing bolts: bolts of energy stream along the comet road at set times, with moons one way "
+    L("space7.xml", "Passing bolts: bolts of energy stream along the straight comet road at set times, with moons one way "
       "and rocks the other, satellites waiting by the roadside; be on the road when they pass",
       (2500, 1900), (-750, 0, 3700), ("specials", 7), lambda c: (
           formation(c, "energy2", [0.5 + 4.5 * k for k in range(20)], "l", 1, 0.5, 0.9, speed=150, spacing=200,
-                    course=[(-1290, -300), (-600, 120), (0, -150), (600, 200), (1290, -100)], fl=0, special=True)
-          + trail(c, "moon", [(-1290, -250), (-600, 170), (0, -100), (600, 250), (1290, -50)], 60, 0.8,
+                    course=[(-1290, SPACE7_ROAD), (0, SPACE7_ROAD), (1290, SPACE7_ROAD)], fl=0, special=True)
+          + trail(c, "moon", [(-1290, SPACE7_ROAD - 50), (0, SPACE7_ROAD - 50), (1290, SPACE7_ROAD - 50)], 60, 0.8,
                   *lad(c, 0.1, 2.8), speed=70, prefill=16, spin=True)
-          + trail(c, "asteroid", [(1290, -170), (600, 290), (0, -60), (-600, 210), (-1290, -210)], 60, 0.8,
+          + trail(c, "asteroid", [(1290, SPACE7_ROAD + 50), (0, SPACE7_ROAD + 50), (-1290, SPACE7_ROAD + 50)], 60, 0.8,
                   0.2, 0.55, speed=75, prefill=16, spin=True)
           + formation(c, "satellite", [0, 2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5, 37.5, 42.5], "r", 6, 0.25, 0.7,
-                      speed=75, spacing=60, course=[(1290, -370), (600, 90), (0, -260), (-600, 10), (-1290, -410)],
+                      speed=75, spacing=60, course=[(1290, SPACE7_ROAD - 180), (0, SPACE7_ROAD - 180), (-1290, SPACE7_ROAD - 180)],
                       fl=0, spin=True)
-          + space_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 50), 300, 2.5, arcs=2, shape="wave")
+          + space_flock(c, [("satellite", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 22, (-750, 180), 300, 2.5, arcs=2, shape="wave")
           + space_flock(c, [("satellite", *lad(c, 0.2)), ("asteroid", 0.25, 0.6)], 40, (450, 150), 320, 2.5, arcs=3,
                    shape="wave")
           + space_flock(c, [("moon", 0.2, 0.6), ("satellite", 0.2, 0.55)], 36, (-350, -600), 380, 2.5, arcs=3, spin=True)
@@ -2175,19 +2486,20 @@ LEVELS += [
           + drifter(c, "comet", 2.0, 5.0, 0.12, 2, 150, sides="tb", frac=0.12)
           + arrivals(c, [("moon", *lad(c, 0.3)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.35))], 9, 0.6, 36)
           + space_flock(c, [("satellite", *lad(c, 0.3)), ("asteroid", 0.3, 0.8)], 16, (-700, -680), 240, 2.5, arcs=2, spin=True)),
+      marks=[mark("dustlane", i, 3, tint=COMET_BLUE) for i in range(S7.cols)],
       show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
                              "the road and catch seven.", "energy2"), look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
       "rocks, comets swing through; the stars are the prize",
-      (2500, 1800), (-650, 0, 3700), "size", lambda c: (
-          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (0, 0), 850, 520, 112, 3.0, arcs=4, spin=True,
+      (2500, 1800), (-150, 150, 3700), "size", lambda c: (
+          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (20, -11), 850, 520, 112, 3.0, arcs=4, spin=True,
                   shape="eight")
-          + stocked(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, (0, 0), 1050, 700, 95, 3.0, arcs=3, spin=True,
+          + stocked(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, (20, -11), 1050, 700, 95, 3.0, arcs=3, spin=True,
                  shape="eight")
-          + placed(c, "star", [(-430, 0), (430, 0)], *lad(c, 0.9), spin=True)
-          + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, (-430, 0), 270, 2.5, arcs=2, speed=45,
+          + placed(c, "star", [S8.at(i, j) for i, j in SPACE8_SUNS], *lad(c, 0.9), spin=True)
+          + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, S8.at(*SPACE8_SUNS[0]), 270, 2.5, arcs=2, speed=45,
                    spin=True)
-          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 40, (430, 0), 270, 2.5, arcs=3, speed=45,
+          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 40, S8.at(*SPACE8_SUNS[1]), 270, 2.5, arcs=3, speed=45,
                    spin=True)
           + space_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, 620), 420, 2.5, arcs=3, shape="clover",
                    spin=True)
@@ -2198,11 +2510,12 @@ LEVELS += [
           + wave(c, "comet", [10, 11, 30, 31, 50, 51, 70], "l", 2.5, 6.0, speed=180, stay=8, fl=0)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 10, 0.8, 26)
           + nursery(c, "asteroid", (-800, -700), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)),
+      marks=[mark("glow", i, j, tint=GOLD) for i, j in SPACE8_SUNS],
       show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
                                     "them and the stars are yours.", "star"), look="spacemoons"),
     L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
       "before it arrives",
-      (2500, 1800), (0, 400, 3800), "size", lambda c: (
+      (S9.w, S9.h), (0, 400, 3800), "size", lambda c: (
           stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7), ("asteroid", 0.2, 0.55)], 75, (0, 0), 820,
                   600, 84, 3.0, arcs=3, spin=True)
           + patrol(c, "moon", 36, 0.2, 0.6, "oval", (0, 0), 500, 360, 70, spin=True)
@@ -2215,11 +2528,12 @@ LEVELS += [
           + swooper(c, "blackhole", 2.5, 6.5, [0], [(-480, 680), (-250, 660), (0, 660), (400, 620), (800, 520)], 60,
                     300, 0.4)
           + swooper(c, "blackhole", 2.5, 6.5, [24, 42], [(-1350, 680), (-900, 640), (-500, 600)], 60, 300, 0.4)),
+      marks=[mark("dustlane", i, j, tint=(0.8, 0.55, 1.0)) for j in (5, 6) for i in range(S9.cols)],
       show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
-                               "hunts. Be big before it comes.", "blackhole"), look="spacemoonsdust"),
+                               "hunts. Grow on the rocks and moons before it comes.", "asteroid"), look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
-      (2400, 1780), (650, 450, 3800), "size", lambda c: (
+      (S10.w, S10.h), (0, 330, 3800), "size", lambda c: (
           spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 250, 190, 80, 0.2, 0.55)
           + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=430, ry=330, speed=70, spin=True)
           + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 660,
@@ -2233,27 +2547,28 @@ LEVELS += [
           + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.25))], 10, 0.5, 44)
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.2, 60)),
-      show=["planet", "moon"], look="spacemoons"),
+      marks=quarters("halo", 5, 4, tint=SUNLIGHT), show=["planet", "moon"], look="spacemoons"),
     L("space11.xml", "Sparks round the black hole: sparks of energy are thrown off its disc one by one and orbit "
       "it among the stars; dive in for each, then out again",
       (2300, 1760), (-430, -300, 3900), ("specials", 8), lambda c: (
-          lurker(c, "blackhole", [(0, 0)], 3.0, 4.5, 200, 40, period=0.4, spin=True)
-          + spun(c, "energy1", [0, 0, 0, 6, 12, 18, 24, 30], (0, 0), 300, 235, 85, 0.5, 0.9, at=0.1, special=True)
-          + spun(c, "energy1", [0, 0, 3, 9, 15, 21, 27, 33], (0, 0), 480, 370, 70, 0.5, 0.9, at=0.55, special=True)
-          + stocked(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, (0, 0), 820, 630,
+          lurker(c, "blackhole", [SPACE11_HOLE], 3.0, 4.5, 200, 40, period=0.4, spin=True)
+          + spun(c, "energy1", [0, 0, 0, 6, 12, 18, 24, 30], SPACE11_HOLE, 300, 235, 85, 0.5, 0.9, at=0.1, special=True)
+          + spun(c, "energy1", [0, 0, 3, 9, 15, 21, 27, 33], SPACE11_HOLE, 480, 370, 70, 0.5, 0.9, at=0.55, special=True)
+          + stocked(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, SPACE11_HOLE, 820, 630,
                     56, 3.0, arcs=5, spin=True)
-          + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 48, (0, 0), 640, 490, 45, spin=True)
+          + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 48, SPACE11_HOLE, 640, 490, 45, spin=True)
           + stocked(c, [("star", 0.25, 0.6), ("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 108, (0, 0), 1100,
                     830, 49, 3.0, arcs=6, spin=True, shape="box")
           + wave(c, "nebula", [3, 4, 5, 15, 16, 17, 27, 28, 29, 39, 40, 41], "r", *lad(c, 0.4), speed=40, stay=16)
           + swarm(c, "star", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])
           + crossing(c, [("star", 0.3, 0.8), ("moon", 0.3, 0.8), ("asteroid", *lad(c, 0.25))], 12, 2.0, 70, 4,
                      60, spacing=70)
-          + stocked(c, [("star", 0.25, 0.6), ("moon", 0.25, 0.6)], 16, (0, 0), 390, 300, 60, 1.5, spin=True)
+          + stocked(c, [("star", 0.25, 0.6), ("moon", 0.25, 0.6)], 16, SPACE11_HOLE, 390, 300, 60, 1.5, spin=True)
           + arrivals(c, [("star", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("asteroid", *lad(c, 0.35))], 10, 0.8, 24, avoid=["blackhole"])
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8)], 130, 1.6, 60)),
-      show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy fly off the black hole one "
-                                          "by one and circle it. Dart in for each, then out again before you "
+      marks=quarters("disc", 4, 3, tint=HOT_GAS),
+      show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy are thrown off the black "
+                                          "hole one by one and circle it. Dart in for each, then out again before you "
                                           "are pulled in.", "energy1"),
       look="spacestars"),
     L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along; bigger galaxies "
@@ -2318,7 +2633,7 @@ LEVELS += [
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="lr", fl=180, spin=True)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("star", *lad(c, 0.3))], 12, 1.0, 18)),
       show=["star", "comet"], tip=("The nursery", "New stars are born at the centre. A ring of comets guards "
-                                   "them: slip through it.", "comet"), look="spacenebulae"),
+                                   "them: slip through it.", "star"), look="spacenebulae"),
     L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you between dark clouds of nebulae "
       "and stars, while comets swerve round you",
       (2400, 1820), (0, -600, 4100), ("specials", 8), lambda c: (
@@ -2342,25 +2657,25 @@ LEVELS += [
     L("space16.xml", "The great attractor: galaxies and groups fall into orbit round a black hole at the centre "
       "while nebulae spiral in; cut in and out",
       (2300, 1760), (420, 260, 4200), "size", lambda c: (
-          lurker(c, "blackhole", [(0, 0)], 3.5, 4.5, 250, 40, period=0.4, spin=True)
-          + stocked(c, [("galaxy", 0.2, 0.6), ("nebula", 0.2, 0.55), ("galaxygroup", 0.2, 0.55)], 72, (0, 0), 540,
+          lurker(c, "blackhole", [SPACE11_HOLE], 3.5, 4.5, 250, 40, period=0.4, spin=True)
+          + stocked(c, [("galaxy", 0.2, 0.6), ("nebula", 0.2, 0.55), ("galaxygroup", 0.2, 0.55)], 72, SPACE11_HOLE, 540,
                  420, 55, 3.0, arcs=3, spin=True)
-          + spun(c, "nebula", [round(1.2 * k, 1) for k in range(1, 50)], (0, 0), 540, 420, 55, 0.25, 0.6, at=0.3)
-          + spun(c, "galaxy", [round(1.2 * k + 0.6, 1) for k in range(1, 50)], (0, 0), 540, 420, 55, 0.25, 0.6,
+          + spun(c, "nebula", [round(1.2 * k, 1) for k in range(1, 50)], SPACE11_HOLE, 540, 420, 55, 0.25, 0.6, at=0.3)
+          + spun(c, "galaxy", [round(1.2 * k + 0.6, 1) for k in range(1, 50)], SPACE11_HOLE, 540, 420, 55, 0.25, 0.6,
                  at=0.8, spin=True)
-          + spun(c, "galaxygroup", [0] * 16 + [k for k in range(1, 40)], (0, 0), 820, 640, 45, *lad(c, 0.3))
-          + spun(c, "galaxy", [0] * 16 + [k + 0.5 for k in range(40)], (0, 0), 820, 640, 45, 0.25, 0.7,
+          + spun(c, "galaxygroup", [0] * 16 + [k for k in range(1, 40)], SPACE11_HOLE, 820, 640, 45, *lad(c, 0.3))
+          + spun(c, "galaxy", [0] * 16 + [k + 0.5 for k in range(40)], SPACE11_HOLE, 820, 640, 45, 0.25, 0.7,
                  at=0.05, spin=True)
           + stocked(c, [("nebula", 0.25, 0.7), ("galaxycluster", *lad(c, 0.5)), ("galaxy", *lad(c, 0.2))], 120,
                     (0, 0), 1100, 840, 50, 3.0, arcs=5, spin=True, shape="box")
-          + infall(c, "nebula", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48], 5, (0, 0), 1400, 330, 2.4, 1.2,
+          + infall(c, "nebula", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48], 5, SPACE11_HOLE, 1400, 330, 2.4, 1.2,
                    *lad(c, 0.2, 2.8), 70, spacing=80)
-          + infall(c, "galaxy", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46], 4, (0, 0), 1400, 330, 5.5, 1.2,
+          + infall(c, "galaxy", [2, 6, 10, 14, 18, 22, 26, 30, 34, 38, 42, 46], 4, SPACE11_HOLE, 1400, 330, 5.5, 1.2,
                    0.25, 0.7, 70, spacing=80, spin=True)
           + wave(c, "galaxygroup", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "b", *lad(c, 0.45), speed=45,
                  stay=16)
           + swarm(c, "galaxy", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])),
-      show=["blackhole", "galaxygroup"], look="spacegalaxies"),
+      marks=quarters("disc", 4, 3, tint=HOT_GAS), show=["blackhole", "galaxygroup"], look="spacegalaxies"),
     L("space17.xml", "Galaxy groups flee from anything bigger: herd them against the edge while galaxies and "
       "nebulae graze and comets streak through",
       (2500, 1900), (-700, -550, 4200), "size", lambda c: (
@@ -2404,9 +2719,9 @@ LEVELS += [
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
       "black holes arriving and hunting, comets everywhere",
       (2600, 1950), (500, -500, 4400), "size", lambda c: (
-          stocked(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, (0, 0), 950,
+          stocked(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, SPACE19_HEART, 950,
                   650, 98, 3.0, arcs=6, spin=True, shape="eight")
-          + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 117, (0, 0),
+          + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 117, SPACE19_HEART,
                  1180, 860, 35, spin=True, shape="box")
           + space_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", 0.25, 0.6)], 34, (500, -450), 300, 2.5, arcs=3, spin=True)
           + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.5, live=16, speed=45, sides="lb", fl=170)
@@ -2415,24 +2730,25 @@ LEVELS += [
           + swarm(c, "galaxy", 0.25, 0.6, rate=1.3, live=16, speed=35, sides="lt", fl=150, spin=True)
           + crossing(c, [("galaxy", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 14, 2.0, 70, 4,
                      60, spacing=70)
-          + swooper(c, "blackhole", 3.0, 7.0, [0], [(1400, -250), (1200, -300), (1000, -350)], 45, 280, 0.3)
+          + swooper(c, "blackhole", 3.0, 7.0, [0], [(1150, -350), (950, -400), (750, -450)], 45, 280, 0.3)
           + swooper(c, "blackhole", 3.0, 8.0, [24, 46], [(-1400, -1100), (-900, -600), (-400, -300)], 50, 300,
                     0.3)
           + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15)
           + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 8, 0.5, 44, avoid=["blackhole"])
           + nursery(c, "nebula", (-450, 620), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
           + rim(c, [("nebula", *lad(c, 0.3)), ("galaxygroup", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxy", *lad(c, 0.3))], 130, 1.0, 70)),
-      show=["blackhole"], look="spacegalaxiesweb"),
+      marks=quarters("halo", 5, 4, tint=(0.9, 0.75, 1.0)), show=["blackhole"], look="spacegalaxiesweb"),
     # --- The end: a dark field with galaxies left; eat them all. ---------------------------------
-    L("end.xml", "The end of everything: nothing is left but a few stars and the galaxies round them; eat every one",
-      (2400, 1800), (0, 0, 4500), "all", lambda c: (
+    L("end.xml", "The end of everything: nothing is left but a few stars and the galaxies circling the last light; "
+      "eat every one",
+      (E.w, E.h), (0, 0, 4500), "all", lambda c: (
           scatter_food(c, "star", [(250, 0), (-250, 50), (150, 250), (-200, -220), (380, -180)], 0.3, 0.6,
                        spin=True)
-          + orbit(c, "galaxy", 5, (0, 0), 420, 310, 40, 0.8, 1.3, spin=True)
-          + orbit(c, "galaxygroup", 3, (0, 0), 850, 640, 30, 1.5, 2.2)
-          + placed(c, "galaxycluster", [(-900, 650), (0, -700)], 2.6, 3.2)
-          + placed(c, "supercluster", [(1000, 0)], 3.8, 4.2)),
-      growth=0.4, food=0, show=["star", "galaxy"]),
+          + orbit(c, "galaxy", 5, (0, 0), 330, 250, 40, 0.8, 1.3, spin=True)
+          + orbit(c, "galaxygroup", 3, (0, 0), 560, 390, 30, 1.5, 2.2)
+          + placed(c, "galaxycluster", [(-560, 380), (480, -390)], 2.6, 3.2)
+          + placed(c, "supercluster", [(640, 120)], 3.8, 4.2)),
+      growth=0.4, food=0, show=["star", "galaxy"], marks=quarters("lastlight", 3, 2)),
 ]
 
 # Endurance: big fields, no goal but growing; everything at once, ramping with waves.
@@ -2459,7 +2775,9 @@ ENDURANCE_LEVELS = [
           + stream(c, "rodbacterium", *lad(c, 0.55), rate=0.6, live=8, speed=60, side="t")
           + wave(c, "amoeba", [40 + 40 * k + 0.7 * j for k in range(14) for j in range(3)], "b", *lad(c, 0.7),
                  speed=50, stay=25)
-          + hunter(c, "paramecium", 2.0, 30.0, 0.2, 4, 60, 320, 0.4, "lrtb"))),
+          + hunter(c, "paramecium", 2.0, 30.0, 0.2, 4, 60, 320, 0.4, "lrtb")),
+      tip=("Endurance", "Endurance has no clock: the pond never empties. Grow forty times as big as you start "
+           "while ever bigger amoebas swim in, and keep clear of the slipper animalcules that hunt.", "amoeba")),
     L("fishendurance.xml", "The open ocean: schools and pikes come in ever bigger waves",
       (3500, 2700), (0, 0, 2500), ("size", 40), lambda c: (
           formation(c, "shrimp", [4 * k for k in range(60)], "l", 8, *lad(c, 0.1, 2.8), speed=80, spacing=50,

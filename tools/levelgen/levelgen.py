@@ -610,6 +610,50 @@ LOOKS = ["spaceorbits", "spaceorbitsaurora", "spacemoons", "spacemoonsdust", "sp
          "spacenebulae", "spacenebulaeteal", "spacegalaxies", "spacegalaxiesweb"]
 
 
+# The landmarks (tools/entityart/tileart.cpp): tile kinds laid in a layer of their own under the
+# entities where a level's idea names a place (leveldesign's "marks"), each (name, sheet, cell).
+# Pieces that join (roads, paths, hedges, furrows, the runner) are drawn running west-east; a bend
+# joins west and south, a tee west, east and south; an end runs east from a rounded end at the
+# middle (furrowend from the left); the pond is its western half and the platter and the last
+# light their north-western quarters (the others are flips of them).
+LANDMARK_CELLS = {  # sheet -> its four cells
+    "tablemarks": ["saucer", "runner", "platter", "mat"],
+    "cityroads": ["road", "roadbend", "roadtee", "roadcross"],
+    "citypark": ["parklawn", "parkpath", "parkbend", "busstop"],
+    "bugsmarks": ["web", "pebbles", "twig", "burrow"],
+    "grassmarks": ["furrows", "furrowend", "hedge", "hedgeend"],
+    "grassgarden": ["pond", "hedgebend", "flowerbed", "mousehole"],
+    "spacemarks": ["glow", "halo", "disc", "dustlane"],
+    "skymarks": ["contrail", "updraft", "cloudshadow"],
+}
+LANDMARK_SHEETS = list(LANDMARK_CELLS)
+# the world sheets' extra cell (3) where it holds a landmark
+LANDMARKS = [("antnest", "tilesbugs", 3), ("plate", "tilestable", 3), ("fountain", "tilescity", 3),
+             ("lastlight", "tilesend", 3)]
+LANDMARKS += [(name, "tiles" + sheet, cell) for sheet, names in LANDMARK_CELLS.items()
+              for cell, name in enumerate(names)]
+# The light each level is seen in (its row's "light": the time of day, the weather, the lamp over
+# the table), the colour every tile of its layers is drawn in; the things on the field keep their
+# own colours.
+LIGHTS = {
+    "noon": (1.0, 1.0, 1.0),
+    "morning": (0.86, 0.95, 1.0),
+    "afternoon": (1.0, 0.9, 0.7),
+    "evening": (1.0, 0.72, 0.5),
+    "dusk": (0.5, 0.52, 0.78),
+    "overcast": (0.74, 0.78, 0.8),
+    "shade": (0.62, 0.78, 0.7),
+    "storm": (0.55, 0.6, 0.72),
+    "autumn": (1.0, 0.74, 0.42),
+    "lamplight": (0.9, 0.7, 0.55),
+    "candlelight": (0.72, 0.52, 0.38),
+    "sunset": (0.72, 0.52, 0.38),
+    "murky": (0.6, 0.85, 0.62),
+    "deep": (0.55, 0.62, 0.9),
+    "dry": (1.0, 0.85, 0.45),
+}
+
+
 def tiledefs():
     """Each world's sheet "tiles<world>" (tools/entityart/tileart.cpp) holds four padded cells:
     0 the ground, 1 ground detail (mostly clear, for a layer under the entities), 2 props
@@ -622,6 +666,8 @@ def tiledefs():
     for look in LOOKS:
         for kind, cell in (("ground", 0), ("detail", 1), ("props", 2)):
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
+    for name, sheet, cell in LANDMARKS:
+        out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
     out.append('  <tiledef name="grasstuft" imagemap="tilesgrass" cell="3"/>')
     out.append('  <tiledef name="cloudwisp" imagemap="tilessky" cell="3"/>')
@@ -744,7 +790,7 @@ def level_xml(row, theme, num, index, times, endurance=False):
     out.append('  <goo x="%d" y="%d" area="%s" shadowx="5" shadowy="5"/>' % (gx, gy, fmt(start)))
     if num == 1 and not endurance:
         out.append('  <tip title="tip%stitle" text="tip%stext" image="tip%s"/>' % (tname, tname, tname))
-    elif row.get("tip") and not endurance:
+    elif row.get("tip"):
         key = name[:-4]
         out.append('  <tip title="tip%stitle" text="tip%stext" image="tip%s"/>' % (key, key, key))
     if index == 0 and not endurance:
@@ -779,14 +825,24 @@ def tile_kinds():
     return set(t.split('name="')[1].split('"')[0] for t in tiledefs().split("\n") if 'name="' in t)
 
 
-def tile_cell(kind, tint, alpha, flip):
+def tile_cell(kind, tint, alpha, flip, flipy=False, angle=0):
     a = [("name", kind)]
     if flip:
         a.append(("flipx", True))
+    if flipy:
+        a.append(("flipy", True))
+    if angle:
+        a.append(("angle", angle))
     if tint != (1.0, 1.0, 1.0):
         a += [("r", tint[0]), ("g", tint[1]), ("b", tint[2])]
-    a.append(("a", alpha))
+    if alpha is not None:
+        a.append(("a", alpha))
     return "<tile%s/>" % attrs([(k, fmt(v) if not isinstance(v, str) else v) for k, v in a])
+
+
+def lit(tint, light):
+    """A tile's colour in the level's light."""
+    return tuple(round(t * l, 3) for t, l in zip(tint, light))
 
 
 def tile_layers(row, tname, w, h, index):
@@ -803,6 +859,7 @@ def tile_layers(row, tname, w, h, index):
     if look and "ground" + look in kinds:
         tname = look
     ground = "groundfishwater" if row["anim"] else "ground" + tname
+    light = LIGHTS[row.get("light") or "noon"]
     out = ["  <tilelayers>"]
 
     def layer(ontop, cell):
@@ -812,13 +869,22 @@ def tile_layers(row, tname, w, h, index):
             out.append("      " + "".join(cell(x, y) for x in range(tw)))
         out.append("    </tilelayer>")
 
-    layer(False, lambda x, y: '<tile name="%s"/>' % ground)
+    layer(False, lambda x, y: tile_cell(ground, light, None, False))
+    # the landmarks the idea names, where its emitters run (leveldesign's marks: name, column, row,
+    # angle, flips)
+    marks = {}
+    for name, i, j, angle, fx, fy, tint in row.get("marks") or []:
+        if name not in kinds or not (0 <= i < tw and 0 <= j < th) or (i, j) in marks:
+            raise SystemExit("%s: landmark %s at %d,%d" % (row["file"], name, i, j))
+        marks[(i, j)] = tile_cell(name, lit(tint, light), None, fx, fy, angle)
+    if marks:
+        layer(False, lambda x, y: marks.get((x, y), '<tile name="null"/>'))
     if "d" in row["layers"]:
         own = "detail" + tname
         kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else DETAIL_STAND_IN[world_t]
-        # an irregular scatter: about one cell in three
-        layer(False, lambda x, y: tile_cell(kind, tint, alpha, (x + 2 * y) % 2 == 1)
-              if (x * 5 + y * 7 + index) % 3 == 0 else '<tile name="null"/>')
+        # an irregular scatter: about one cell in three, none on a landmark
+        layer(False, lambda x, y: tile_cell(kind, lit(tint, light), alpha, (x + 2 * y) % 2 == 1)
+              if (x * 5 + y * 7 + index) % 3 == 0 and (x, y) not in marks else '<tile name="null"/>')
     if "p" in row["layers"]:
         own = "props" + tname
         stand_in = PROPS_STAND_IN.get(world_t)
@@ -829,12 +895,16 @@ def tile_layers(row, tname, w, h, index):
             gx, gy, _start = row["goo"]
             goo_cell = (int((gx + w / 2.0) // TILE_STEP), int((gy + h / 2.0) // TILE_STEP))
 
+            # (never more than one tile in six inside, on a small field too)
+            inners = [(x, y) for y in range(1, th - 1) for x in range(1, tw - 1)
+                      if (x * 3 + y * 5 + index) % 8 == 0 and abs(x - goo_cell[0]) + abs(y - goo_cell[1]) > 1]
+            inners = set(inners[:max(0, tw - 2) * max(0, th - 2) // 6])
+
             def prop(x, y):
                 ring = x == 0 or y == 0 or x == tw - 1 or y == th - 1
-                inner = (not ring and (x * 3 + y * 5 + index) % 8 == 0
-                         and abs(x - goo_cell[0]) + abs(y - goo_cell[1]) > 1)
+                inner = (x, y) in inners
                 if (ring and (x + 2 * y + index) % 3 == 0) or inner:
-                    return tile_cell(kind, tint, alpha, (x + y) % 2 == 1)
+                    return tile_cell(kind, lit(tint, light), alpha, (x + y) % 2 == 1)
                 return '<tile name="null"/>'
             layer(True, prop)
     out.append("  </tilelayers>")
@@ -865,18 +935,27 @@ LEVEL_NAMES = {
     "endurancespace": "Cluster Endurance",
 }
 TIPS = {
-    "soil": ("Welcome, little goo", "Move the mouse to steer. Eat anything smaller than you and grow until the bar is full."),
+    "soil": ("Welcome, little goo", "Steer the goo with the pointer. Eat anything smaller than you and grow until the bar "
+             "is full."),
     "bacteria": ("Viruses", "Purple viruses sting a goo that is smaller than they are. Grow before you touch them."),
     "blood": ("White cells", "White blood cells eat anything smaller than themselves, goo included. Keep your distance."),
-    "amoeba": ("Pond life", "Slipper animalcules hunt. Things smaller than you flee, so corner them."),
-    "bugs": ("Bugs", "Ants march in columns along their trails: follow one and eat. Beetles spit at you. Spiders bite."),
-    "table": ("Tabletop", "Crumbs, peas and grapes are everywhere. Watch out for the forks."),
-    "fish": ("Fish tank", "Shrimps and minnows swim past in shoals: catch them as they go. Jellyfish sting and pikes bite."),
-    "grass": ("The lawn", "Seeds blow away and frogs hop off: eat them while they last. The owl is looking for a snack too."),
-    "city": ("The city", "Pigeons, dogs and cars. Buses stop for nobody."),
-    "sky": ("The sky", "Balloons rise on the updraft and float away: catch them on the way up. Aeroplanes are big and hungry."),
-    "space": ("Space", "Planets and stars drift by. Black holes swallow the careless."),
-    "end": ("The end", "Nothing is left but galaxies. Eat them all."),
+    "amoeba": ("Pond life", "Diatoms dart away from anything bigger: corner them against the edge. Slipper "
+               "animalcules hunt a goo smaller than they are."),
+    "bugs": ("Bugs", "Ants march both ways along the trail: walk along it and eat as you go. Mites crowd beside it "
+             "and flies zigzag across."),
+    "table": ("Tabletop", "Crumbs keep falling round the cups and the plates, and peas and grapes lie where they "
+              "fell. A cup bigger than you is in the way: slide round it."),
+    "fish": ("Fish tank", "Shrimps and minnows swim past in shoals: catch them as they go. Young jellyfish are food, "
+             "grown ones sting."),
+    "grass": ("The lawn", "Seed heads ripen at the ends of the furrows and the wind takes them: eat them while they "
+              "lie. Snails are slow, frogs hop off."),
+    "city": ("The city", "Pigeons walk right up to a goo bigger than they are: let them come. Dogs play round the "
+             "fountain and bicycles ride round the park."),
+    "sky": ("The sky", "Balloons rise on the updraft and float away: catch them on the way up. Birds cross in "
+            "skeins and clouds drift by."),
+    "space": ("Space", "Satellites, rocks and moons circle the planet in rings, small inside, big outside. Cut "
+              "across the rings to eat them."),
+    "end": ("The end", "Nothing is left but a few stars and the galaxies round them. Eat every last one."),
 }
 
 
@@ -961,6 +1040,11 @@ def strings():
         ("savedrestored", "%1% could not be read, so the last good copy was brought back from the backup."),
         ("savedlost", "%1% could not be read and there was no good copy to bring back, so it starts anew. "
                       "The damaged file was kept as %2% in the save folder."),
+        ("savedtoolargerestored", "%1% could not be read: the file was too large to be a saved game (more than 64 MB), "
+                                  "so the last good copy was brought back from the backup."),
+        ("savedtoolarge", "%1% could not be read: the file was too large to be a saved game (more than 64 MB), and "
+                          "there was no good copy to bring back, so it starts anew. The file was kept as %2% in the "
+                          "save folder."),
         ("savedoptions", "Your settings"), ("savedprofiles", "The list of players"),
         ("savedlevelprogress", "Your level progress"), ("savedeatentotals", "Your eaten totals"),
         ("savedhiscores", "Your medals and online name"), ("savedplaytime", "The play-time statistics"),
@@ -975,7 +1059,7 @@ def strings():
     for area, (title, text) in TIPS.items():
         add("tip%stitle" % area, title)
         add("tip%stext" % area, text)
-    for row in design.LEVELS:
+    for row in design.LEVELS + design.ENDURANCE_LEVELS:
         if row.get("tip"):
             add("tip%stitle" % row["file"][:-4], row["tip"][0])
             add("tip%stext" % row["file"][:-4], row["tip"][1])
@@ -999,9 +1083,9 @@ def strings():
 
 # The picture each world opener's tip shows (the goo itself on the first level); a level's own
 # tip shows the kind its design row names.
-OPENER_TIP_KIND = {"bacteria": "virion", "blood": "whitecell", "amoeba": "paramecium", "bugs": "spider",
-                   "table": "fork", "fish": "jellyfish", "grass": "owl", "city": "bus", "sky": "plane",
-                   "space": "blackhole", "end": "galaxy"}
+OPENER_TIP_KIND = {"bacteria": "virion", "blood": "whitecell", "amoeba": "diatom", "bugs": "ant",
+                   "table": "teacup", "fish": "minnow", "grass": "seed", "city": "pigeon", "sky": "balloon",
+                   "space": "satellite", "end": "galaxy"}
 
 
 def tip_maps():
@@ -1010,7 +1094,8 @@ def tip_maps():
     out = ['<imagemap name="tipsoil" filename="goo" width="256" height="256">',
            '<cell x1="0" y1="0" x2="128" y2="128"/>', '</imagemap>']
     shown = [(area, kind) for area, kind in OPENER_TIP_KIND.items()]
-    shown += [(row["file"][:-4], row["tip"][2]) for row in design.LEVELS if row.get("tip")]
+    shown += [(row["file"][:-4], row["tip"][2]) for row in design.LEVELS + design.ENDURANCE_LEVELS
+              if row.get("tip")]
     for name, kind in shown:
         sheet, cell = SHEET_CELL[kind]
         x, y = 128 * (cell % 4), 128 * (cell // 4)
@@ -1023,7 +1108,7 @@ def tile_maps():
     """The image maps of the tile sheets: each world's "tiles<world>" and each look's
     "tiles<look>", 512 x 512 with four padded cells of 254 px (tools/entityart/tileart.cpp)."""
     out = []
-    for name in [t[0] for t in THEMES] + LOOKS:
+    for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS:
         out += ['<imagemap name="tiles%s" filename="tiles%s" width="512" height="512">' % (name, name),
                 '<cellgridpadded width="254" height="254"/>', '</imagemap>']
     return out
@@ -1197,8 +1282,9 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practis
         layers = ", ".join(written) or "-"
         shows = ", ".join(row.get("show", [])) + ("; one kind" if row.get("onekind") else "")
         shows += "; laid out" if row.get("laid") else ""
-        tip = TIPS[fname[:-4].rstrip("0123456789")][0] if '<tip title="tip%s' % fname[:-4].rstrip(
-            "0123456789") + 'title"' in text else (row["tip"][0] if row.get("tip") else "-")
+        area = fname[:-4].rstrip("0123456789")
+        tip = TIPS[area][0] if area in TIPS and '<tip title="tip%stitle"' % area in text else (
+            row["tip"][0] if row.get("tip") else "-")
         out.append("| %s | %s | %s | %s | %s | %g | %d x %d | %s | %s | %d | %s | %s | %s | %s |"
                    % (fname[:-4], row["idea"], shows or "-", tip, g, row["growth"], row["field"][0],
                       row["field"][1], threats(text), layers, row["food"], rs, ov, ts, hard))

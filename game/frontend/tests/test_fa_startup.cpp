@@ -2,6 +2,7 @@
 // logo screens fading in, the state is saved in its order before any screen goes, and the whole
 // program runs from start to a quit request.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -476,6 +477,46 @@ TEST_F(StartUpTest, DamagedSavesAreToldOnceAtStart)
     shell.deleteSingletons();
     EXPECT_TRUE(TakeSavedStateReports().empty());
     EXPECT_EQ(SavedStateCheck::noticeText({}), str(""));
+}
+
+// A saved file too large to be one of ours is never read: the notice says it was too large (not
+// damaged), whether its backup came back or that part starts anew.
+TEST_F(StartUpTest, SavedFilesTooLargeToReadAreToldSo)
+{
+    const std::string progress =
+        "<levelprogress><profile name=\"Ann\"><normal><level name=\"a.xml\" completed=\"true\" "
+        "time=\"7\"></level></normal><timeattack></timeattack><endurance></endurance></profile>"
+        "</levelprogress>";
+    // Well-formed from the first byte, then sparse: the size costs no disk.
+    writeFile("user/levelprogress.xml", progress);
+    writeFile("user/levelprogress.xml.bak", progress);
+    writeFile("user/options.xml", "<options></options>");
+    writeFile("user/profiles.xml", "<profiles active=\"Ann\"><profile name=\"Ann\"></profile></profiles>");
+    for (const char* name : {"user/levelprogress.xml", "user/options.xml"})
+        ASSERT_EQ(truncate((root + "/" + name).c_str(), 64 * 1024 * 1024 + 1), 0);
+    TakeSavedStateReports();
+    GameShell shell(play);
+    shell.startUp();
+    NoticeWindow* notice = dynamic_cast<NoticeWindow*>(WGUI::Manager::instance()->getChild("noticewindow"));
+    ASSERT_NE(notice, nullptr);
+    const std::string text = notice->getMessage().c_str();
+    EXPECT_NE(text.find("Your level progress could not be read: the file was too large to be a saved game "
+                        "(more than 64 MB), so the last good copy was brought back from the backup."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Your settings could not be read: the file was too large to be a saved game (more "
+                        "than 64 MB), and there was no good copy to bring back, so it starts anew. The file "
+                        "was kept as options.xml.damaged-"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("damaged file"), std::string::npos) << text;
+    bool completed = false;
+    int time = 0;
+    EXPECT_TRUE(LevelProgress::instance()->getProgressVars(LevelMode::kCasual, "a.xml", completed, time));
+    EXPECT_EQ(time, 7);
+    shell.deleteScreens();
+    shell.deleteSingletons();
+    TakeSavedStateReports();
 }
 
 // The start-up makes every singleton before anything looks it up, and nothing looks one up after

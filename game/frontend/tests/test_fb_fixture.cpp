@@ -54,6 +54,13 @@ void FrontEndTest::SetUp()
         {"savedrestored", "%1% could not be read, so the last good copy was brought back from the backup."},
         {"savedlost", "%1% could not be read and there was no good copy to bring back, so it starts anew. "
                       "The damaged file was kept as %2% in the save folder."},
+        {"savedtoolargerestored",
+         "%1% could not be read: the file was too large to be a saved game (more than "
+         "64 MB), so the last good copy was brought back from the backup."},
+        {"savedtoolarge",
+         "%1% could not be read: the file was too large to be a saved game (more than 64 MB), "
+         "and there was no good copy to bring back, so it starts anew. The file was kept as %2% "
+         "in the save folder."},
         {"savedoptions", "Your settings"},
         {"savedlevelprogress", "Your level progress"},
         {"levelloadfailedtitle", "Level not loaded"},

@@ -19,15 +19,9 @@ class FailingSaves
 public:
     FailingSaves()
     {
-        qfSetDbgSink(
-            [this](const char* line)
-            {
-                // A message may end in a line end of its own.
-                std::string text(line);
-                while (!text.empty() && text.back() == '\n')
-                    text.pop_back();
-                log.push_back(text);
-            });
+        // Kept as written: the debug writer ends each line itself, so a line end inside a
+        // message would show as a blank line after it.
+        qfSetDbgSink([this](const char* line) { log.push_back(line); });
         TDiskFileData::SetWriteFunction(
             [](const void*, size_t, FILE*) -> size_t
             {
@@ -68,7 +62,7 @@ public:
         return out;
     }
 
-    std::vector<std::string> log;  // without line ends
+    std::vector<std::string> log;  // each line as the program wrote it
 };
 
 }  // namespace Game::servicestest

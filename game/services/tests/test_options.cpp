@@ -87,8 +87,9 @@ TEST_F(OptionsTest, DisplayRulesOnReading)
         // Anything but "true"/"false" leaves windowed at its default.
         {"<options><display width=\"1024\" height=\"768\" windowed=\"True\"></display></options>", 1024, 768,
          false},
-        // The root's name does not matter.
-        {"<settings><display width=\"1152\" height=\"864\"></display></settings>", 1152, 864, false},
+        // A document of another kind is no options file: it is damaged (kept aside), and the
+        // defaults hold.
+        {"<settings><display width=\"1152\" height=\"864\"></display></settings>", 800, 600, false},
         // A declaration before the root is skipped.
         {"<?xml version=\"1.0\"?>\n<options><display width=\"1152\" height=\"864\">"
          "</display></options>",

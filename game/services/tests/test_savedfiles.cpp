@@ -168,6 +168,46 @@ TEST_F(SavedFilesTest, DamagedSavesAreKeptAsideAndTheBackupIsRead)
     }
 }
 
+// A well-formed document whose root is not the file's own (another saved file copied or
+// restored in its place) is no version of that file: it is kept aside and told as a damaged
+// one is, and its backup read instead; never read as an empty file and dropped at the next save.
+TEST_F(SavedFilesTest, AWellFormedFileOfAnotherKindIsDamaged)
+{
+    const std::vector<ServiceFile> files = serviceFiles();
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        const ServiceFile& f = files[i];
+        const std::string other = files[(i + 1) % files.size()].good;
+        for (bool withBackup : {true, false})
+        {
+            SCOPED_TRACE(std::string(f.file) + (withBackup ? " with backup" : " alone"));
+            ClearUserDir();
+            WriteUserFile(f.file, other);
+            if (withBackup)
+                WriteUserFile(std::string(f.file) + ".bak", f.good);
+            EXPECT_EQ(f.readsGood(*this), withBackup);
+            const std::vector<std::string> kept = UserFilesStartingWith(std::string(f.file) + ".damaged-");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(ReadUserFile(kept[0]), other);
+            EXPECT_EQ(ReadUserFile(f.file), withBackup ? f.good : "");
+            const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].mFile, f.file);
+            EXPECT_EQ(reports[0].mRestored, withBackup);
+        }
+    }
+    // Nor does a save take such a document as the backup of the file it replaces.
+    ClearUserDir();
+    WriteUserFile("profiles.xml.bak", kProfiles);
+    WriteUserFile("profiles.xml", kOptions);
+    Profiles::instance();
+    TakeSavedStateReports();
+    WriteUserFile("profiles.xml", kOptions);  // put back while the game ran
+    ASSERT_TRUE(Profiles::instance()->writeXML().Ok());
+    EXPECT_EQ(ReadUserFile("profiles.xml.bak"), kProfiles);
+    EXPECT_EQ(UserFilesStartingWith("profiles.xml.damaged-").size(), 2u);
+}
+
 // Profile names of any length (and an "active" of any length) read as they are in the
 // profiles, level progress and eaten totals: the file is not damage, nothing is kept aside or
 // told, every player's records are there, and a save writes the name back whole.
@@ -299,43 +339,147 @@ TEST_F(SavedFilesTest, OldFormProgressBecomesTheDefaultProfileMadeActive)
     }
 }
 
-TEST_F(SavedFilesTest, RecordsUnderAnUnlistedNameAreJoinedOrOffered)
+// An older-form file beside a current-form one: its conversion makes "Player 1" the active
+// profile, and every store follows, whichever of the two files was the older one (the level
+// progress is read before the eaten totals). A new win goes to "Player 1", and the player who
+// was active keeps their own records.
+TEST_F(SavedFilesTest, AfterAConversionEveryStoreFollowsTheActiveProfile)
 {
-    // A rename of "Ann" to "Anna" that reached the progress and totals files but not the
-    // profile list (the game was killed between the saves).
-    WriteUserFile("profiles.xml", "<profiles active=\"Ann\"><profile name=\"Ann\"></profile>"
-                                  "<profile name=\"Bob\"></profile></profiles>");
-    WriteUserFile("levelprogress.xml",
-                  "<levelprogress><profile name=\"Anna\"><normal><level name=\"a.xml\" "
-                  "completed=\"true\" time=\"12\"></level></normal></profile><profile "
-                  "name=\"Bob\"><normal><level name=\"b.xml\" completed=\"true\" time=\"5\">"
-                  "</level></normal></profile></levelprogress>");
-    WriteUserFile("eatenentities.xml",
-                  "<eatenentities><profile name=\"Anna\"><eatenentity name=\"apple\" num=\"4\">"
-                  "</eatenentity></profile><profile name=\"Bob\"><eatenentity name=\"bug\" "
-                  "num=\"1\"></eatenentity></profile></eatenentities>");
-    LevelProgress* lp = LevelProgress::instance();
-    TotalEntitiesEaten totals(&kinds);
-    // Without reconciling, the active "Ann" has nothing: the results are unreachable.
-    EXPECT_EQ(CasualTime("a.xml"), -1);
+    const char* currentProgress =
+        "<levelprogress><profile name=\"Alice\"><normal><level name=\"a.xml\" "
+        "completed=\"true\" time=\"40\"></level></normal></profile></levelprogress>";
+    const char* olderProgress = "<levelprogress><normal><level name=\"a.xml\" completed=\"true\" time=\"9\">"
+                                "</level></normal></levelprogress>";
+    const char* currentEaten = "<eatenentities><profile name=\"Alice\"><eatenentity name=\"apple\" num=\"7\">"
+                               "</eatenentity></profile></eatenentities>";
+    const char* olderEaten =
+        "<eatenentities><eatenentity name=\"bug\" num=\"3\"></eatenentity></eatenentities>";
+    struct Case
+    {
+        const char* what;
+        bool olderProgressFile;  // else the eaten totals are the older file
+    };
+    for (const Case& c : {Case{"older eaten totals, current progress", false},
+                          Case{"current eaten totals, older progress", true}})
+    {
+        SCOPED_TRACE(c.what);
+        ClearUserDir();
+        WriteUserFile("profiles.xml",
+                      "<profiles active=\"Alice\"><profile name=\"Alice\"></profile></profiles>");
+        WriteUserFile("levelprogress.xml", c.olderProgressFile ? olderProgress : currentProgress);
+        WriteUserFile("eatenentities.xml", c.olderProgressFile ? currentEaten : olderEaten);
+        LevelProgress* lp = LevelProgress::instance();
+        {
+            TotalEntitiesEaten totals(&kinds);
+            Profiles* p = Profiles::instance();
+            EXPECT_EQ(p->getActiveProfile(), "Player 1");
+            ASSERT_NE(lp->getActiveProfile(), nullptr);
+            EXPECT_EQ(lp->getActiveProfile()->getName(), "Player 1");
+            ASSERT_NE(totals.getActiveProfile(), nullptr);
+            EXPECT_EQ(totals.getActiveProfile()->getName(), "Player 1");
+            EXPECT_EQ(totals.getEatenNumProfile()->getName(), "Player 1");
+            // "Player 1" has what the older file held, and nothing of Alice's.
+            EXPECT_EQ(CasualTime("a.xml"), c.olderProgressFile ? 9 : -1);
+            EXPECT_EQ(totals.getTotalEntitiesEaten(), c.olderProgressFile ? 0 : 3);
 
-    const std::string progressRead = ReadUserFile("levelprogress.xml");
-    const std::string totalsRead = ReadUserFile("eatenentities.xml");
-    EXPECT_TRUE(services::reconcileProfileRecords(lp, &totals));
-    EXPECT_EQ(CasualTime("a.xml"), 12);
-    EXPECT_EQ(totals.getTotalEntitiesEaten(), 4);
-    EXPECT_EQ(Profiles::instance()->getNumProfiles(), 2);
-    // Reconciling writes nothing: the files wait for the next save.
-    EXPECT_EQ(ReadUserFile("levelprogress.xml"), progressRead);
-    EXPECT_EQ(ReadUserFile("eatenentities.xml"), totalsRead);
+            lp->setProgressVars(LevelMode::kCasual, "z.xml", true, 5);
+            ASSERT_TRUE(services::saveProfileFiles(lp, &totals, p));
+        }
+        servicestest::DeleteServiceSingletons();
+        for (const char* name : {"Player 1", "Alice"})
+        {
+            SCOPED_TRACE(name);
+            Profiles::instance()->setActiveProfile(name);
+            LevelProgress::instance()->setActiveProfile();
+            TotalEntitiesEaten totals(&kinds);
+            const bool alice = std::string(name) == "Alice";
+            EXPECT_EQ(CasualTime("z.xml"), alice ? -1 : 5);
+            EXPECT_EQ(CasualTime("a.xml"),
+                      alice ? (c.olderProgressFile ? -1 : 40) : (c.olderProgressFile ? 9 : -1));
+            EXPECT_EQ(totals.getTotalEntitiesEaten(),
+                      alice ? (c.olderProgressFile ? 7 : 0) : (c.olderProgressFile ? 0 : 3));
+        }
+    }
+}
 
-    // Saved that way, it reads back the same without any more reconciling.
-    ASSERT_TRUE(services::saveProfileFiles(lp, &totals, Profiles::instance()));
-    servicestest::DeleteServiceSingletons();
-    TotalEntitiesEaten again(&kinds);
-    EXPECT_EQ(CasualTime("a.xml"), 12);
-    EXPECT_EQ(again.getTotalEntitiesEaten(), 4);
-    EXPECT_FALSE(services::reconcileProfileRecords(LevelProgress::instance(), &again));
+// Records under a name that profiles.xml does not list become a profile of their own: they are
+// never given to another name, whether the list lost the name (restored from its backup, edited
+// by hand) or a rename reached the other files but not the list (the game killed between the
+// saves). Nothing is written until the next save.
+TEST_F(SavedFilesTest, RecordsUnderAnUnlistedNameBecomeProfilesOfTheirOwn)
+{
+    struct Case
+    {
+        const char* what;
+        const char* listed;    // the profiles of profiles.xml, Ann active
+        const char* unlisted;  // the name the records lie under
+        const char* emptyOne;  // a listed profile without results, which must stay without
+    };
+    const Case cases[] = {
+        {"a list that lost a player", "<profile name=\"Ann\"></profile><profile name=\"Cy\"></profile>",
+         "Bob", "Cy"},
+        {"a rename cut before the list", "<profile name=\"Ann\"></profile><profile name=\"Cy\"></profile>",
+         "Anna", "Cy"},
+        {"the active player without results", "<profile name=\"Ann\"></profile>", "Bob", "Ann"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ClearUserDir();
+        const std::string unlisted = c.unlisted;
+        const bool annPlays = std::string(c.emptyOne) != "Ann";
+        WriteUserFile("profiles.xml", std::string("<profiles active=\"Ann\">") + c.listed + "</profiles>");
+        WriteUserFile("levelprogress.xml",
+                      "<levelprogress>" +
+                          std::string(annPlays ? "<profile name=\"Ann\"><normal><level name=\"a.xml\" "
+                                                 "completed=\"true\" time=\"12\"></level></normal></profile>"
+                                               : "") +
+                          "<profile name=\"" + unlisted +
+                          "\"><normal><level name=\"b.xml\" completed=\"true\" time=\"5\"></level>"
+                          "<level name=\"c.xml\" completed=\"true\" time=\"6\"></level></normal></profile>"
+                          "</levelprogress>");
+        WriteUserFile("eatenentities.xml", "<eatenentities><profile name=\"" + unlisted +
+                                               "\"><eatenentity name=\"apple\" num=\"4\"></eatenentity>"
+                                               "</profile></eatenentities>");
+        LevelProgress* lp = LevelProgress::instance();
+        TotalEntitiesEaten totals(&kinds);
+        const std::string progressRead = ReadUserFile("levelprogress.xml");
+        const std::string totalsRead = ReadUserFile("eatenentities.xml");
+        std::vector<std::string> lines;
+        qfSetDbgSink([&lines](const char* line) { lines.push_back(line); });
+        EXPECT_TRUE(services::reconcileProfileRecords(lp, &totals));
+        qfSetDbgSink(TDbgSink());
+
+        Profiles* p = Profiles::instance();
+        EXPECT_TRUE(p->profileExists(unlisted.c_str()));
+        EXPECT_EQ(p->getActiveProfile(), "Ann");
+        EXPECT_EQ(CasualTime("a.xml"), annPlays ? 12 : -1);
+        EXPECT_EQ(CasualTime("b.xml"), -1);
+        EXPECT_EQ(totals.getTotalEntitiesEaten(), 0);
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"Added \"" + unlisted +
+                                            "\" to the profiles: it has records in the level progress"}));
+        // Reconciling writes nothing: the files wait for the next save.
+        EXPECT_EQ(ReadUserFile("levelprogress.xml"), progressRead);
+        EXPECT_EQ(ReadUserFile("eatenentities.xml"), totalsRead);
+
+        // Saved, every record is where it was, and each player reaches their own.
+        ASSERT_TRUE(services::saveProfileFiles(lp, &totals, p));
+        servicestest::DeleteServiceSingletons();
+        for (const char* name : {c.unlisted, c.emptyOne})
+        {
+            SCOPED_TRACE(name);
+            Profiles::instance()->setActiveProfile(name);
+            LevelProgress::instance()->setActiveProfile();
+            TotalEntitiesEaten again(&kinds);
+            const bool theirs = std::string(name) == unlisted;
+            EXPECT_EQ(CasualTime("b.xml"), theirs ? 5 : -1);
+            EXPECT_EQ(CasualTime("c.xml"), theirs ? 6 : -1);
+            EXPECT_EQ(again.getTotalEntitiesEaten(), theirs ? 4 : 0);
+            EXPECT_FALSE(services::reconcileProfileRecords(LevelProgress::instance(), &again));
+        }
+        EXPECT_TRUE(Profiles::instance()->profileExists(c.emptyOne));
+    }
 }
 
 TEST_F(SavedFilesTest, UnlistedRecordsWithoutAClearOwnerBecomeProfiles)
@@ -389,10 +533,10 @@ TEST_F(SavedFilesTest, ReconcilingQuotesLongNamesCutShortInTheLog)
     const std::string record = "<normal><level name=\"a.xml\" completed=\"true\" time=\"7\">"
                                "</level></normal>";
     const Case cases[] = {
-        // One unlisted record and one listed profile without results: joined.
-        {"joined", "<profile name=\"Bo\"></profile>", "The level progress of \"%s\" belong to \"Bo\" again"},
-        // Nothing to join it to: the name becomes a profile.
-        {"added", "", "The level progress of \"%s\" were listed under no profile: added it"},
+        // Beside a listed profile without results, and beside none: the name becomes a profile.
+        {"beside a profile without results", "<profile name=\"Bo\"></profile>",
+         "Added \"%s\" to the profiles: it has records in the level progress"},
+        {"alone", "", "Added \"%s\" to the profiles: it has records in the level progress"},
     };
     for (const Case& c : cases)
     {
@@ -413,10 +557,7 @@ TEST_F(SavedFilesTest, ReconcilingQuotesLongNamesCutShortInTheLog)
         char expected[512];
         std::snprintf(expected, sizeof expected, c.expectedLine, cut.c_str());
         EXPECT_EQ(lines[0], expected);
-        if (std::string(c.what) == "added")
-            EXPECT_TRUE(Profiles::instance()->profileExists(longName.c_str()));
-        else
-            EXPECT_FALSE(Profiles::instance()->profileExists(longName.c_str()));
+        EXPECT_TRUE(Profiles::instance()->profileExists(longName.c_str()));
     }
 }
 

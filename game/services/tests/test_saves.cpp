@@ -219,14 +219,23 @@ TEST_F(SavesTest, AFolderThatCannotBeMadeIsTheReportedCause)
 // layer met and where: no layer on the way (saved-state writer, document, file) adds its own.
 TEST_F(SavesTest, ALostSaveIsToldOnceWithItsCauseAndStep)
 {
-    Profiles::instance()->addProfile("Ann");
-    Names lines;
+    const std::string told =
+        "The profiles could not be saved: " + kFull + " (writing " + UserPath("profiles.xml") + ")";
+    auto linesOfALostSave = []
     {
         FailingSaves failing;
         EXPECT_FALSE(services::checkSave(Profiles::instance()->writeXML(), "profiles"));
-        lines = failing.log;
-    }
-    ASSERT_EQ(lines.size(), 1u) << lines.front();
-    EXPECT_EQ(lines[0], "The profiles could not be saved: " + kFull + " (writing " + UserPath("profiles.xml") + ")");
+        return failing.log;
+    };
+    // One line, without a line end of its own (which would leave a blank line after it).
+    Profiles::instance()->addProfile("Ann");
+    EXPECT_EQ(linesOfALostSave(), Names{told});
     EXPECT_FALSE(UserFileExists("profiles.xml"));
+
+    // Over a whole file whose backup is another version: the backup that cannot be kept on the
+    // way adds no line; the one line is still the save's.
+    ASSERT_TRUE(Profiles::instance()->writeXML().Ok());
+    WriteUserFile("profiles.xml.bak", "<profiles active=\"\"></profiles>");
+    Profiles::instance()->addProfile("Bob");
+    EXPECT_EQ(linesOfALostSave(), Names{told});
 }

@@ -165,6 +165,16 @@ bool IsVideoDriverRequested(const char* driver)
     return false;
 }
 
+bool ShowMessageWithoutWindow(const char* title, const char* text)
+{
+    for (const char* driver : {"offscreen", "dummy", "evdev"})
+    {
+        if (IsVideoDriverRequested(driver))
+            return false;
+    }
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", text ? text : "", nullptr) == 0;
+}
+
 SdlBackend::SdlBackend()
 {
     // Our own handlers turn SIGINT and SIGTERM into the orderly quit path, with or without video.
@@ -192,6 +202,8 @@ SdlBackend::SdlBackend()
         else
         {
             mVideo = true;
+            // The event that ends a wait early (WakeWait); (Uint32)-1 when SDL has none left.
+            mWakeEvent = SDL_RegisterEvents(1);
         }
     }
     else
@@ -264,12 +276,24 @@ TBackend::EWaitResult SdlBackend::WaitEvent(TNativeEvent* out, unsigned timeoutM
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, remaining))
             return kWaitTimeout;
+        if (event.type == mWakeEvent)
+            return kWaitTimeout;
         if (Convert(event, out))
             return kWaitEvent;
         // Events of no interest do not count as an answer; keep waiting until the time-out.
         if (MonotonicMs() >= deadline)
             return kWaitTimeout;
     }
+}
+
+void SdlBackend::WakeWait()
+{
+    // SDL's queue takes events from any thread and wakes a wait under way.
+    if (!mVideo || mWakeEvent == uint32_t(-1))
+        return;
+    SDL_Event wake = {};
+    wake.type = mWakeEvent;
+    SDL_PushEvent(&wake);
 }
 
 uint32_t SdlBackend::GetModifiers()
@@ -492,7 +516,19 @@ bool SdlBackend::Convert(const SDL_Event& e, TNativeEvent* out)
 namespace
 {
 bool (*gSceneProbe)(unsigned, unsigned) = &SdlBackend::SceneFramebufferPossible;
+
+void SwapWindow(SDL_Window* window)
+{
+    SDL_GL_SwapWindow(window);
+}
+const TSwapDriver kRealSwapDriver = {&QueryGlxSwapReport, &QueryGlxBackBufferAge, &SwapWindow};
+TSwapDriver gSwapDriver = kRealSwapDriver;
 }  // namespace
+
+void SdlBackend::SetSwapDriver(const TSwapDriver* driver)
+{
+    gSwapDriver = driver ? *driver : kRealSwapDriver;
+}
 
 bool SdlBackend::SceneFramebufferPossible(unsigned width, unsigned height)
 {
@@ -566,7 +602,7 @@ bool SdlBackend::CreateWindow(const char* title, unsigned width, unsigned height
     mWidth = width;
     mHeight = height;
     RefreshRealSize();
-    mKeepsBackBuffer = SwapCopiesTheBackBuffer();
+    mKeepsBackBuffer = BackBufferIsKept();
     // The game draws its own cursor; SDL hides the system one only over our window.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -723,29 +759,80 @@ void SdlBackend::SwapBuffers()
 {
     if (!mWindow)
         return;
-    SDL_GL_SwapWindow(mWindow);
+    gSwapDriver.swap(mWindow);
 }
 
 bool SdlBackend::KeepsBackBuffer()
 {
-    return mWindow && mKeepsBackBuffer;
+    if (!mWindow)
+        return false;
+    // An age of 1: the back buffer was shown by the last swap and holds that frame still.
+    if (mBackBufferAgeTold)
+        return gSwapDriver.bufferAge() == 1;
+    return mKeepsBackBuffer;
 }
 
-bool SdlBackend::SwapCopiesTheBackBuffer()
+bool SdlBackend::BackBufferIsKept()
 {
-    // Mesa's software rasterisers (they name themselves so) draw an X window's back buffer in
-    // the processor's memory and swap by putting a copy of it into the window: the back buffer
-    // stays as it was. Not so on a graphics card, nor on a window system other than X.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!mWindow || !mContext || !driver || std::strcmp(driver, "x11") != 0)
+    // OpenGL leaves the back buffer undefined after a swap; only the driver's word, or the
+    // window's own behaviour, says otherwise. A driver that tells the age is asked each frame.
+    mBackBufferAgeTold = false;
+    if (!mWindow || !mContext)
         return false;
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!renderer)
+    const TSwapReport report = gSwapDriver.report();
+    if (report.reportsAge)
+    {
+        mBackBufferAgeTold = true;
         return false;
-    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
-        if (std::strstr(renderer, name))
-            return true;
-    return false;
+    }
+    if (report.kept != TSwapReport::kUnsaid)
+        return report.kept == TSwapReport::kKept;
+    return BackBufferSurvivesSwaps();
+}
+
+bool SdlBackend::BackBufferSurvivesSwaps()
+{
+    // Colours no buffer holds by chance. A driver that hands over another buffer at a swap (two
+    // or more taking turns) shows an older colour, or none, by the second swap at the latest.
+    static const GLubyte kColours[3][3] = {{0x3C, 0xA5, 0x5A}, {0xC3, 0x5A, 0xA5}, {0x5A, 0x3C, 0xC3}};
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(mWindow, &width, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    const int points[5][2] = {
+        {0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}, {width / 2, height / 2}};
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    GLint readBuffer = GL_BACK;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    // No waiting for the display's refresh: the window is not shown yet.
+    const int interval = SDL_GL_GetSwapInterval();
+    SDL_GL_SetSwapInterval(0);
+    glDisable(GL_SCISSOR_TEST);
+    glReadBuffer(GL_BACK);
+    bool kept = true;
+    for (const GLubyte* colour : kColours)
+    {
+        glClearColor(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gSwapDriver.swap(mWindow);
+        for (const auto& point : points)
+        {
+            GLubyte seen[4] = {0, 0, 0, 0};
+            glReadPixels(point[0], point[1], 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, seen);
+            kept = kept && std::equal(seen, seen + 3, colour);
+        }
+    }
+    SDL_GL_SetSwapInterval(interval);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glReadBuffer(GLenum(readBuffer));
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    return kept;
 }
 
 void SdlBackend::GetDesktopSize(unsigned* width, unsigned* height)

@@ -19,9 +19,36 @@ std::unique_ptr<TBackend> CreateSdlBackend();
 bool IsHeadlessVideoDriver(const char* driver);
 // Whether SDL_VIDEODRIVER (a comma-separated list) names this driver.
 bool IsVideoDriverRequested(const char* driver);
+// Shows a message in a box of its own before the program has a window (SDL need not run), and
+// returns once the player has closed it. Nothing is shown, and the result is false, when no
+// window system answers or a headless driver was asked for.
+bool ShowMessageWithoutWindow(const char* title, const char* text);
 
 union SDL_Event;
 struct SDL_Window;
+
+// What the driver says of the window's back buffer across a swap.
+struct TSwapReport
+{
+    enum EKept
+    {
+        kUnsaid,   // nothing: a check on the window decides
+        kKept,     // the swap copies it out and leaves it as it was
+        kNotKept,  // the swap hands over another buffer
+    };
+    EKept kept = kUnsaid;
+    // The driver tells before each frame how many swaps ago the back buffer was last shown
+    // (its age: 1 is the frame just shown, 0 unknown).
+    bool reportsAge = false;
+};
+
+// The driver's side of the swap, as the backend uses it; tests stand in for a driver.
+struct TSwapDriver
+{
+    TSwapReport (*report)();    // asked once the window's context is current
+    unsigned (*bufferAge)();    // asked before each frame where the report says it is told
+    void (*swap)(SDL_Window*);  // shows the back buffer
+};
 
 class SdlBackend : public TBackend
 {
@@ -36,6 +63,7 @@ public:
     void SleepMs(unsigned ms) override;
 
     EWaitResult WaitEvent(TNativeEvent* out, unsigned timeoutMs) override;
+    void WakeWait() override;
     uint32_t GetModifiers() override;
     void GetMouse(int32_t* x, int32_t* y) override;
 
@@ -90,15 +118,22 @@ public:
     static bool SceneFramebufferPossible(unsigned width, unsigned height);
     // Replaces that test (tests that check the fallback); null restores it.
     static void SetSceneFramebufferProbe(bool (*probe)(unsigned width, unsigned height));
+    // Replaces the driver's side of the swap (tests); null restores the real one (GLX queries,
+    // SDL_GL_SwapWindow). Set it before the window is made.
+    static void SetSwapDriver(const TSwapDriver* driver);
 
 private:
     // The window and its context, with or without a depth buffer; false with error set.
     bool OpenWindow(const char* title, unsigned width, unsigned height, bool depth, std::string* error);
     void CloseWindow();
     void ReapChildren();
-    // Whether the window's swap copies its back buffer and leaves it as it was (looked at once
-    // the window and its context are made).
-    bool SwapCopiesTheBackBuffer();
+    // Whether the window's back buffer keeps what it held across a swap, as far as the driver's
+    // report and, where it says nothing, a check on this window show it (once the window and
+    // its context are made).
+    bool BackBufferIsKept();
+    // The check: a few swaps of the hidden window, each of a colour of its own; after each the
+    // back buffer must still hold the colour just shown.
+    bool BackBufferSurvivesSwaps();
     // Asks the window system for the window's real size and keeps it (mRealWidth, mRealHeight).
     void RefreshRealSize();
     // True once the window really covers its display; waits up to timeoutMs for the window
@@ -106,14 +141,16 @@ private:
     bool WaitUntilCoveringDisplay(unsigned timeoutMs);
 
     bool mVideo = false;
+    uint32_t mWakeEvent = uint32_t(-1);  // SDL's number for the wake-up event
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;                  // SDL_GLContext
     unsigned mWidth = 0, mHeight = 0;          // the display size the game draws at
     unsigned mRealWidth = 0, mRealHeight = 0;  // the window's real size in pixels
     bool mFullscreen = false;
     bool mRelative = false;
-    bool mKeepsBackBuffer = false;
-    std::vector<pid_t> mChildren;  // browser processes not reaped yet
+    bool mKeepsBackBuffer = false;    // by the driver's word or the check
+    bool mBackBufferAgeTold = false;  // instead, the driver tells the age before each frame
+    std::vector<pid_t> mChildren;     // browser processes not reaped yet
 };
 
 // The key of an SDL key code: kind and unshifted character (0 when the text decides).
@@ -124,6 +161,12 @@ uint32_t MapSdlModifiers(uint32_t sdlModState);
 bool SpawnProcess(const std::vector<std::string>& argv, pid_t* pid);
 // The window's size as the X server has it; false when the window is not an X window.
 bool QueryX11WindowSize(SDL_Window* window, int* width, int* height);
+// What the GLX driver says of the current context's back buffer across a swap (its config's
+// swap method, GLX_OML_swap_method; whether it tells the buffer's age, GLX_EXT_buffer_age);
+// nothing where the current context is not a GLX one.
+TSwapReport QueryGlxSwapReport();
+// The current drawable's back-buffer age (GLX_EXT_buffer_age); ask only where it is told.
+unsigned QueryGlxBackBufferAge();
 // Whether a window manager announces itself on the window's X server: 1 yes, 0 none (nobody
 // will carry out a full-screen request), -1 not known (not an X window, or the query failed).
 int QueryX11WindowManager(SDL_Window* window);

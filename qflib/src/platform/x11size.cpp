@@ -1,4 +1,5 @@
-// The one place that talks to Xlib (its macros clash with names of ours, so it stays apart).
+// The one place that talks to Xlib and GLX (their macros clash with names of ours, so they stay
+// apart).
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -68,5 +69,78 @@ int QueryX11WindowManager(SDL_Window* window)
 #else
     (void)window;
     return -1;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <GL/glx.h>
+#include <GL/glxext.h>
+
+#include <cstring>
+
+namespace
+{
+// Whether a space-separated extension list names the extension.
+bool HasExtension(const char* list, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (const char* at = list; at && (at = std::strstr(at, name)) != nullptr; at += length)
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+}  // namespace
+#endif
+
+TSwapReport QueryGlxSwapReport()
+{
+    TSwapReport report;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Only a current GLX context has anything to say (SDL may have made an EGL one).
+    GLXContext context = glXGetCurrentContext();
+    Display* display = glXGetCurrentDisplay();
+    if (!context || !display || !glXGetCurrentDrawable())
+        return report;
+    int screen = 0, id = 0;
+    if (glXQueryContext(display, context, GLX_SCREEN, &screen) != Success)
+        return report;
+    const char* extensions = glXQueryExtensionsString(display, screen);
+    report.reportsAge = HasExtension(extensions, "GLX_EXT_buffer_age");
+    if (!HasExtension(extensions, "GLX_OML_swap_method") ||
+        glXQueryContext(display, context, GLX_FBCONFIG_ID, &id) != Success)
+        return report;
+    // With GLX_FBCONFIG_ID named, every other attribute is ignored: the context's own config.
+    const int wanted[] = {GLX_FBCONFIG_ID, id, None};
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(display, screen, wanted, &count);
+    int method = 0;
+    if (configs && count > 0 &&
+        glXGetFBConfigAttrib(display, configs[0], GLX_SWAP_METHOD_OML, &method) == Success)
+    {
+        // Copy: the back buffer stays as it was. Exchange: it becomes the frame shown before.
+        // Undefined says nothing.
+        if (method == GLX_SWAP_COPY_OML)
+            report.kept = TSwapReport::kKept;
+        else if (method == GLX_SWAP_EXCHANGE_OML)
+            report.kept = TSwapReport::kNotKept;
+    }
+    if (configs)
+        XFree(configs);
+#endif
+    return report;
+}
+
+unsigned QueryGlxBackBufferAge()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable)
+        return 0;
+    unsigned age = 0;
+    glXQueryDrawable(display, drawable, GLX_BACK_BUFFER_AGE_EXT, &age);
+    return age;
+#else
+    return 0;
 #endif
 }

@@ -89,6 +89,10 @@ public:
 
     // Events. Waits at most timeoutMs for the next native event.
     virtual EWaitResult WaitEvent(TNativeEvent* out, unsigned timeoutMs) = 0;
+    // Ends the WaitEvent under way, or else the next one, at once as a time-out. Any thread may
+    // call it (the sound thread does, when it leaves work for the main thread's pass); a backend
+    // that cannot be woken keeps the default, and its waits run their course.
+    virtual void WakeWait() {}
     // Current TEvent modifier bits (left shift 1, left control 2, left option 4).
     virtual uint32_t GetModifiers() = 0;
     // Current mouse position in window-content pixels.
@@ -112,8 +116,9 @@ public:
     virtual void MakeCurrent() = 0;
     virtual void SetSwapInterval(int interval) = 0;
     virtual void SwapBuffers() = 0;
-    // Whether the back buffer keeps its contents across a swap (OpenGL leaves them undefined;
-    // a software driver that copies the back buffer into the window keeps them). Backends that
+    // Whether the back buffer holds the frame the last swap showed, so that the next frame may
+    // redraw only what changed in it (OpenGL leaves it undefined after a swap; the driver's word
+    // or a check on the window can say otherwise). Asked before each frame. Backends that
     // cannot tell keep the default.
     virtual bool KeepsBackBuffer() { return false; }
     virtual void GetDesktopSize(unsigned* width, unsigned* height) = 0;

@@ -450,11 +450,22 @@ void TPlatformData::ApplyActions(uint32_t actions)
     // kActionRebuildMouseTracker: enter and exit notices need no tracking region here.
 }
 
+void TPlatformData::SetSoundManager(TSoundManager* manager)
+{
+    mSoundManager = manager;
+    if (!manager)
+        return;
+    // The backend outlives the manager (the platform deletes the manager first), whose thread
+    // stops before it goes.
+    TBackend* backend = mBackend.get();
+    TPlatformHooks::Sound().SetNotificationWaker(manager, [backend] { backend->WakeWait(); });
+}
+
 unsigned TPlatformData::IdleWaitMs()
 {
     // Without a window manager nothing tells when the game's frame is due: poll as often as
-    // the shortest wait allows.
-    if (!mWindowManager)
+    // the shortest wait allows. Work for the sound manager's main-thread pass is due at once.
+    if (!mWindowManager || (mSoundManager && TPlatformHooks::Sound().NotificationsPending(mSoundManager)))
         return kShortestIdleWaitMs;
     unsigned wait = mTasks.IdleQuietMs(kLongestIdleWaitMs);
     if (wait > 0)

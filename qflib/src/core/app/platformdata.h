@@ -88,7 +88,9 @@ public:
 
     // The event pump. When no event is queued it waits for a native one until an idle step
     // has work: the platform's tasks and the window manager's layer tasks, messages and next
-    // drawing pass say when (at least kShortestIdleWaitMs, at most kLongestIdleWaitMs).
+    // drawing pass say when (at least kShortestIdleWaitMs, at most kLongestIdleWaitMs). The
+    // sound manager's main-thread pass follows every wait; when it has work waiting the wait is
+    // the shortest, and work the sound thread leaves during a wait ends the wait there.
     static constexpr unsigned kShortestIdleWaitMs = 1;
     static constexpr unsigned kLongestIdleWaitMs = 50;
     void GetEvent(TEvent* event);
@@ -115,7 +117,9 @@ public:
     // Deletes the string table and the asset manager (when the facade's tear-down drops the instance).
     void DeleteOwnedServices();
     TSoundManager* GetSoundManager() const { return mSoundManager; }
-    void SetSoundManager(TSoundManager* manager) { mSoundManager = manager; }
+    // Also hands the manager the backend's wake-up, so work for its main-thread pass ends the
+    // pump's wait.
+    void SetSoundManager(TSoundManager* manager);
     str GetUserDir() const { return mUserDir; }
     str GetCommonDir() const { return mCommonDir; }
     str GetDesktopDir() const { return mDesktopDir; }

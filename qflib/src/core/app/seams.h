@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,12 @@ public:
     virtual bool InitSoundManager(TSoundManager* /*manager*/) { return false; }
     virtual void DeleteSoundManager(TSoundManager* /*manager*/) {}
     virtual void HandleNotifications(TSoundManager* /*manager*/) {}
+    // Whether the main-thread pass has work waiting (a stream stopped with a delay, a chain step
+    // to report); the pump then waits no longer than its shortest wait.
+    virtual bool NotificationsPending(TSoundManager* /*manager*/) { return false; }
+    // The platform's way to end its event wait, which the manager calls (from any thread) when
+    // work for the main-thread pass appears; the pass then comes at once.
+    virtual void SetNotificationWaker(TSoundManager* /*manager*/, std::function<void()> /*waker*/) {}
     virtual void AppActivate(TSoundManager* /*manager*/, bool /*active*/) {}
     // Registers the Ogg Vorbis data source.
     virtual void RegisterOggDataSource() {}

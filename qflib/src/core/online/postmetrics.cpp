@@ -97,7 +97,6 @@ void PostMetrics()
     }
     const str url = str::getFormatted("http://%s/servlet/exitStats", site.c_str());
 
-    int status = THttpData::kError;
     long code = 0;
     {
         TSimpleHttp http;
@@ -109,10 +108,14 @@ void PostMetrics()
         http.AddArg("game_data", reinterpret_cast<const char*>(buffer.get()));
         http.DoRequest(1);
         // The request's own time-out ends this loop.
-        while ((status = http.GetStatus()) == THttpData::kRunning)
+        while (http.GetStatus() == THttpData::kRunning)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         code = http.GetHttpCode();
     }
-    if (status == THttpData::kDone && code >= 200 && code < 300)
+    // A success status means the server has the records, whatever became of the rest of its
+    // reply (which is never read): the upload is done, and what it sent goes from the file so no
+    // record is sent twice. Any other answer, or none, keeps them for the next exit.
+    const int status = code >= 200 && code < 300 ? THttpData::kDone : THttpData::kError;
+    if (status == THttpData::kDone)
         DropSentMetrics(length);
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 // Sends at most 65,536 bytes, cut after the last complete record ("\r\n") when the file is
-// longer; removes exactly what was sent, and only on an HTTP 2xx answer. Waits at most the
-// upload time-out.
+// longer; removes exactly what was sent, and only on an HTTP 2xx answer (the status line is
+// enough: the rest of the reply is never read). Waits at most the upload time-out.
 void PostMetrics();
 
 // Total time-out of the upload in ms (10 s unless a test changes it).

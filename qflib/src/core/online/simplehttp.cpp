@@ -374,7 +374,7 @@ size_t THttpData::HeaderCallback(char* data, size_t size, size_t count, void* us
     {
         // A new head (the final one follows any 1xx head): only its own fields count.
         self->mContentLength.clear();
-        self->mTransferCodings.clear();
+        self->mHasTransferCoding = false;
         self->mHasContentLength = false;
         self->mHeadEnded = false;
         return n;
@@ -396,32 +396,23 @@ size_t THttpData::HeaderCallback(char* data, size_t size, size_t count, void* us
     }
     else if (name == "transfer-encoding")
     {
-        self->mTransferCodings += (self->mTransferCodings.empty() ? "" : ",") + value;
+        self->mHasTransferCoding = true;
     }
     return n;
 }
 
-// A reply is whole when its byte count is the one its head announced: with a transfer coding,
-// chunked must be the last one (libcurl then fails a reply whose last chunk never came); any
-// other last coding means the reply ends where the connection closes, with nothing to tell
-// whether all of it came (libcurl decodes such a stream without checking that it ended), so it
-// is not taken. Without a coding, a Content-Length must be a decimal number that fits in 64 bits
-// (a list of equal numbers counts as one) and equal to the bytes received. A reply with neither
-// ends where the connection closes, as HTTP allows. A 204 or 304 reply has no body whatever its
-// head says.
+// A reply is whole when its byte count is the one its head sets. With a transfer coding the
+// Content-Length does not count: when chunked is the last coding, libcurl fails a reply whose
+// last chunk never came; with any other last coding ("identity", "gzip", ...) the reply ends
+// where the connection closes, as it does with no length at all, and a connection that closed
+// normally (the transfer succeeded) has brought all of it. Without a coding, a Content-Length
+// must be a decimal number that fits in 64 bits (a list of equal numbers counts as one) and
+// equal to the bytes received. A 204 or 304 reply has no body whatever its head says.
 bool THttpData::ReplyIsWhole(std::string* why) const
 {
     if (mHttpCode == 204 || mHttpCode == 304)
         return true;
-    if (!mTransferCodings.empty())
-    {
-        const std::vector<std::string> codings = SplitList(mTransferCodings);
-        if (!codings.empty() && Lower(codings.back()) == "chunked")
-            return true;
-        *why = "its transfer coding \"" + mTransferCodings + "\" does not end in chunked";
-        return false;
-    }
-    if (!mHasContentLength)
+    if (mHasTransferCoding || !mHasContentLength)
         return true;
     uint64_t declared = 0;
     bool valid = true, first = true;

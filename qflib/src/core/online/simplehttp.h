@@ -72,10 +72,11 @@ private:
     TFile* mOut = nullptr;
     bool mOverflow = false;
     // The length fields of the final reply's head (a 1xx head is forgotten; trailers after the
-    // body are not read): every Content-Length and Transfer-Encoding value, joined with ",".
+    // body are not read): every Content-Length value, joined with ",", and whether a
+    // Transfer-Encoding came.
     std::string mContentLength;
-    std::string mTransferCodings;
     bool mHasContentLength = false;
+    bool mHasTransferCoding = false;
     bool mHeadEnded = false;
 };
 

@@ -23,10 +23,9 @@ public:
     virtual void EndDraw(bool show);
     // Shows the frame drawn into the window's back buffer (the platform swaps the buffers).
     virtual void SwapBuffers() {}
-    // Whether the window's back buffer still holds what it held before each swap (a software
-    // driver's swap copies it into the window), so that a frame can be shown by redrawing
-    // only what changed in it. False where its contents are undefined after a swap, as OpenGL
-    // has them.
+    // Whether the window's back buffer still holds the frame the last swap showed, so that a
+    // frame can be shown by redrawing only what changed in it. False where its contents are
+    // undefined after a swap, as OpenGL has them. Asked before each frame.
     virtual bool KeepsBackBuffer() { return false; }
     // Size of the window manager's screen window; false when there is none (the display size is
     // used then).

@@ -16,6 +16,11 @@ public:
     // Never called with SoundManagerMutex held: the destructor stops the sound thread.
     void DeleteSoundManager(TSoundManager* manager) override { delete manager; }
     void HandleNotifications(TSoundManager* manager) override { manager->HandleNotifications(); }
+    bool NotificationsPending(TSoundManager* manager) override { return manager->NotificationsPending(); }
+    void SetNotificationWaker(TSoundManager* manager, std::function<void()> waker) override
+    {
+        manager->SetNotificationWaker(std::move(waker));
+    }
     void AppActivate(TSoundManager* manager, bool active) override { manager->AppActivate(active); }
     void RegisterOggDataSource() override { TOggDataSource::Register(); }
 };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include <AL/al.h>
@@ -53,11 +52,9 @@ void SoundThread::Task(std::atomic<bool>* quit)
 TSoundManagerData::TSoundManagerData() : mMasterVolume(1.0f), mThread(nullptr)
 {
     sDeviceOpener();
+    // Without a device everything still runs: each sound fails at its buffers, which writes
+    // the OpenAL error line, and plays nothing.
     alGetError();  // clear anything left pending by the set-up
-    // Without a device everything still runs (each sound fails at its buffers and plays
-    // nothing); the player is told once why it is silent.
-    if (!alcGetCurrentContext())
-        std::fprintf(stderr, "No sound device could be opened: running without sound\n");
 }
 
 TSoundManagerData::~TSoundManagerData()
@@ -110,8 +107,7 @@ TSoundManager* TSoundManager::GetInstance()
     return sInstance.load();
 }
 
-TSoundManager::TSoundManager()
-    : mData(nullptr), mInitialised(false), mShuttingDown(false), mAppActive(true)
+TSoundManager::TSoundManager() : mData(nullptr), mInitialised(false), mShuttingDown(false), mAppActive(true)
 {
     {
         TSoundLock lock(SoundManagerMutex::mMutex);
@@ -137,8 +133,6 @@ TSoundManager::~TSoundManager()
     }
     TSoundManager* self = this;
     sInstance.compare_exchange_strong(self, nullptr);
-    // The OpenAL errors that came more than once, each with its count, once sound is over.
-    TOpenALErrorLog::ReportRepeats();
 }
 
 bool TSoundManager::Init(bool startThread)
@@ -257,6 +251,7 @@ void TSoundManager::StopStreamDelayed(std::shared_ptr<TSoundStream> stream)
     mData->mDelayedStops.push_back(stream);
     mData->mStreams.erase(it);
     StreamsChanged();
+    MainPassWork();
 }
 
 void TSoundManager::AppActivate(bool active)
@@ -307,6 +302,8 @@ void TSoundManager::InternalHandleNotifications(bool)
 void TSoundManager::HandleNotifications()
 {
     TSoundLock lock(SoundManagerMutex::mMutex);
+    // Work is noted under this lock, so this pass takes everything noted before it.
+    mNotificationsPending.store(false);
     if (!mData)
         return;
     std::vector<std::shared_ptr<TSoundStream>> delayed;
@@ -318,6 +315,19 @@ void TSoundManager::HandleNotifications()
         std::shared_ptr<TSoundStream> stream = mData->mStreams[i];
         stream->ReportChainStep();
     }
+}
+
+void TSoundManager::MainPassWork()
+{
+    TSoundLock lock(SoundManagerMutex::mMutex);
+    if (!mNotificationsPending.exchange(true) && mWaker)
+        mWaker();
+}
+
+void TSoundManager::SetNotificationWaker(std::function<void()> waker)
+{
+    TSoundLock lock(SoundManagerMutex::mMutex);
+    mWaker = std::move(waker);
 }
 
 void TSoundManager::SetPassSleep(TPassSleep sleep)

@@ -83,6 +83,16 @@ public:
     // The main thread's pass: destroys delayed-stopped streams and reports chain steps.
     void HandleNotifications();
 
+    // Whether the main thread's pass has work waiting (set by the work, cleared by the pass).
+    bool NotificationsPending() const { return mNotificationsPending.load(); }
+    // Notes work for the main thread's pass: a stream stopped with a delay, a chain step to
+    // report. The first work after a pass calls the waker, on the thread that made the work.
+    // Called with the sound lock held.
+    void MainPassWork();
+    // What ends the main thread's wait for events (the platform hands its own in); none: work
+    // waits for the pump's next pass as it comes.
+    void SetNotificationWaker(std::function<void()> waker);
+
     // The sound thread's sleep after every pass.
     static const std::chrono::microseconds kPassSleep;
     // How the sound thread sleeps (std::this_thread::sleep_for when none is set). Tests set one
@@ -137,4 +147,6 @@ private:
     std::atomic<bool> mAppActive;
 
     TPassSleep mPassSleep;  // empty: the real sleep
+    std::atomic<bool> mNotificationsPending{false};
+    std::function<void()> mWaker;  // under the sound lock
 };

@@ -3,9 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <utility>
-#include <vector>
 
 #include <AL/al.h>
 
@@ -23,59 +21,18 @@ namespace
 // Every refill of every stream copies its PCM through this one block, under the manager lock.
 alignas(16) unsigned char sOpenALBuffer[TSoundStreamData::kBufferBytes];
 
-// Reports a pending OpenAL error; true when there was one.
+// An error check: a pending OpenAL error writes its line to the standard error, every time;
+// true when there was one.
 bool CheckALError()
 {
     const ALenum error = alGetError();
     if (error == AL_NO_ERROR)
         return false;
-    TOpenALErrorLog::Raise(static_cast<unsigned int>(error));
+    std::fprintf(stderr, "An OpenAL error was raised : 0x%08x\n", static_cast<unsigned int>(error));
     return true;
 }
 
-// The codes raised since the last report, in the order first raised, with their counts (a
-// handful of codes at most: a list is enough). Its own lock: errors are checked on the main
-// thread and on the sound thread, and the report may come when no sound lock is held.
-std::mutex sErrorLock;
-std::vector<std::pair<unsigned int, unsigned int>> sErrorCounts;
-
 }  // namespace
-
-// ---- TOpenALErrorLog ----
-
-void TOpenALErrorLog::Raise(unsigned int code)
-{
-    std::lock_guard<std::mutex> lock(sErrorLock);
-    for (auto& entry : sErrorCounts)
-    {
-        if (entry.first == code)
-        {
-            ++entry.second;
-            return;
-        }
-    }
-    sErrorCounts.emplace_back(code, 1u);
-    std::fprintf(stderr, "An OpenAL error was raised : 0x%08x\n", code);
-}
-
-unsigned int TOpenALErrorLog::Count(unsigned int code)
-{
-    std::lock_guard<std::mutex> lock(sErrorLock);
-    for (const auto& entry : sErrorCounts)
-        if (entry.first == code)
-            return entry.second;
-    return 0;
-}
-
-void TOpenALErrorLog::ReportRepeats()
-{
-    std::lock_guard<std::mutex> lock(sErrorLock);
-    for (const auto& entry : sErrorCounts)
-        if (entry.second > 1)
-            std::fprintf(stderr, "The OpenAL error 0x%08x was raised %u times in all\n", entry.first,
-                         entry.second);
-    sErrorCounts.clear();
-}
 
 // ---- TStreamSpooler ----
 
@@ -527,6 +484,9 @@ void TSoundStream::AdvanceStream()
     mNotify = mNextNotify;
     mNextNotify.reset();
     mNoticeGiven = false;
+    // The step is told on the main thread, by its next pass.
+    if (mManager)
+        mManager->MainPassWork();
 }
 
 bool TSoundStream::SetNextStreamInfo(std::shared_ptr<TStreamNotify> notify, TStreamSpooler* spooler)

@@ -46,19 +46,6 @@ private:
     unsigned int mPosition;  // byte offset of the next read
 };
 
-// The OpenAL errors the sound code checks for. A code's line ("An OpenAL error was raised :
-// 0x0000a004") goes to the standard error the first time it is raised; later ones are only
-// counted, so a sound that keeps failing the same way (no device: every stream fails at its
-// buffers) does not fill the terminal. ReportRepeats writes one line per code raised more than
-// once, with its count, and starts counting afresh; the sound manager calls it at shut-down.
-class TOpenALErrorLog
-{
-public:
-    static void Raise(unsigned int code);
-    static unsigned int Count(unsigned int code);  // raised since the last report
-    static void ReportRepeats();
-};
-
 // The OpenAL side of a stream: one source and two buffers.
 class TSoundStreamData
 {

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/platform.h"
@@ -299,6 +301,33 @@ TEST_F(SdlBackendTest, TerminationSignalBecomesAQuitRequest)
     ASSERT_EQ(backend->WaitEvent(&n, 0), TBackend::kWaitEvent);
     EXPECT_EQ(n.mKind, TNativeEvent::kQuitRequested);
     EXPECT_EQ(backend->WaitEvent(&n, 0), TBackend::kWaitTimeout) << "one signal, one request";
+}
+
+// A wake-up ends the wait under way as a time-out, from whatever thread it comes, and one made
+// while nobody waits ends the next wait at once; either way it is used up by the wait it ends.
+// The long time-outs stand for waits that nothing else would end.
+TEST_F(SdlBackendTest, AWakeEndsTheWaitAsATimeOut)
+{
+    const unsigned kLong = 60000;
+    using Clock = std::chrono::steady_clock;
+    TNativeEvent n;
+
+    backend->WakeWait();
+    auto start = Clock::now();
+    EXPECT_EQ(backend->WaitEvent(&n, kLong), TBackend::kWaitTimeout);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kLong / 2));
+    EXPECT_EQ(backend->WaitEvent(&n, 0), TBackend::kWaitTimeout);
+
+    start = Clock::now();
+    std::thread other(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            backend->WakeWait();
+        });
+    EXPECT_EQ(backend->WaitEvent(&n, kLong), TBackend::kWaitTimeout);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kLong / 2));
+    other.join();
 }
 
 TEST_F(SdlBackendTest, FoldersComeFromTheEnvironmentOverrides)

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@
 #include "sdlbackend.h"
 
 // Xlib last: its macros clash with names of ours.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -464,6 +467,13 @@ void DrawFrame(SdlBackend& backend, TGLDisplayHandler& handler, const std::vecto
     glFinish();
 }
 
+// A display handler drawing width x height, the whole of it open to drawing.
+void SetDisplayOf(TGLDisplayHandler& handler, int width, int height)
+{
+    handler.SetDisplay(width, height, false, false, false, false);
+    handler.SetClipRectangle(TURect(0, 0, width, height));
+}
+
 // Pixels of a shown picture (0xRRGGBB, row 0 on top) that are not what the fills paint.
 int WrongPixels(const std::vector<uint32_t>& shown, int width, int height, const std::vector<TFill>& fills)
 {
@@ -481,6 +491,41 @@ int WrongPixels(const std::vector<uint32_t>& shown, int width, int height, const
         }
     return wrong;
 }
+
+// What the X server shows in the backend's current window, read through a connection of the
+// test's own once every request of the window's connection has been carried out.
+class TServerView
+{
+public:
+    explicit TServerView(const OwnXServer& server) : mOwn(XOpenDisplay(server.Name().c_str()))
+    {
+        SDL_VERSION(&mInfo.version);
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        mKnown = mOwn && window && SDL_GetWindowWMInfo(window, &mInfo);
+    }
+    ~TServerView()
+    {
+        if (mOwn)
+            XCloseDisplay(mOwn);
+    }
+    TServerView(const TServerView&) = delete;
+    TServerView& operator=(const TServerView&) = delete;
+
+    bool Known() const { return mKnown; }
+    Display* Own() const { return mOwn; }
+    unsigned long Window() const { return mInfo.info.x11.window; }
+    // The window's top-left width x height pixels, 0xRRGGBB, row 0 on top.
+    std::vector<uint32_t> Shown(int width, int height)
+    {
+        XSync(mInfo.info.x11.display, False);
+        return WindowPixels(mOwn, Window(), width, height);
+    }
+
+private:
+    Display* mOwn;
+    SDL_SysWMinfo mInfo;
+    bool mKnown = false;
+};
 
 }  // namespace
 
@@ -505,36 +550,25 @@ TEST(SdlNoWindowManagerTest, EveryFrameIsSwappedWholeIntoTheWindow)
     ASSERT_TRUE(backend.CreateWindow("swaps", kW, kH, &error)) << error;
     backend.ShowWindow();
     EXPECT_TRUE(backend.KeepsBackBuffer()) << "a software driver's swap on X keeps the back buffer";
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    ASSERT_NE(window, nullptr);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
-    Display* own = XOpenDisplay(server.Name().c_str());
-    ASSERT_NE(own, nullptr);
-    const unsigned long xwindow = info.info.x11.window;
-    auto shownNow = [&](int w, int h)
-    {
-        XSync(info.info.x11.display, False);
-        return WindowPixels(own, xwindow, w, h);
-    };
+    TServerView view(server);
+    ASSERT_TRUE(view.Known());
+    auto shownNow = [&](int w, int h) { return view.Shown(w, h); };
     // Paints the window green from the X server's side, as a window system that lost the
     // picture leaves it.
     auto spoil = [&]()
     {
-        GC gc = XCreateGC(own, xwindow, 0, nullptr);
-        XSetForeground(own, gc, 0x00FF00);
-        XFillRectangle(own, xwindow, gc, 0, 0, kW * 2, kH * 2);
-        XFreeGC(own, gc);
-        XSync(own, False);
+        GC gc = XCreateGC(view.Own(), view.Window(), 0, nullptr);
+        XSetForeground(view.Own(), gc, 0x00FF00);
+        XFillRectangle(view.Own(), view.Window(), gc, 0, 0, kW * 2, kH * 2);
+        XFreeGC(view.Own(), gc);
+        XSync(view.Own(), False);
     };
 
     TBackendHost host(&backend);
     SetRenderHost(&host);
     {
         TGLDisplayHandler handler;
-        handler.SetDisplay(kW, kH, false, false, false, false);
-        handler.SetClipRectangle(TURect(0, 0, kW, kH));
+        SetDisplayOf(handler, kW, kH);
         const std::vector<TFill> red = {{0, 0, kW, kH, 0xFF0000}};
         const std::vector<TFill> redBlue = {{0, 0, kW, kH, 0xFF0000}, {8, 4, 24, 12, 0x0000FF}};
         struct Step
@@ -579,5 +613,198 @@ TEST(SdlNoWindowManagerTest, EveryFrameIsSwappedWholeIntoTheWindow)
         EXPECT_EQ(WrongPixels(shownNow(kW, kH), kW, kH, redBlue), 0);
     }
     SetRenderHost(nullptr);
-    XCloseDisplay(own);
+}
+
+namespace
+{
+
+// Stands in for a driver that shows frames through three buffers taking turns, as a Vulkan
+// swapchain does under a GL-on-Vulkan driver: after a swap the back buffer is the one shown
+// three swaps before, still holding that frame (black while fewer than three were shown).
+std::vector<std::vector<GLubyte>> gShownBuffers;
+void SwapThroughThreeBuffers(SDL_Window* window)
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    GLint readFramebuffer = 0, drawFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    std::vector<GLubyte> frame(size_t(w) * size_t(h) * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    SDL_GL_SwapWindow(window);
+    gShownBuffers.push_back(frame);
+    std::vector<GLubyte> next(frame.size(), 0);
+    if (gShownBuffers.size() >= 3 && gShownBuffers[gShownBuffers.size() - 3].size() == next.size())
+        next = gShownBuffers[gShownBuffers.size() - 3];
+    for (GLenum capability : {GL_SCISSOR_TEST, GL_BLEND, GL_DEPTH_TEST, GL_TEXTURE_2D, GL_ALPHA_TEST,
+                              GL_STENCIL_TEST, GL_LIGHTING, GL_FOG})
+        glDisable(capability);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDrawBuffer(GL_BACK);
+    glWindowPos2i(0, 0);
+    glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    glPopClientAttrib();
+    glPopAttrib();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+}
+
+int gSwaps = 0;
+void CountedSwap(SDL_Window* window)
+{
+    ++gSwaps;
+    SDL_GL_SwapWindow(window);
+}
+void CountedTurns(SDL_Window* window)
+{
+    ++gSwaps;
+    SwapThroughThreeBuffers(window);
+}
+
+TSwapReport gReport;
+TSwapReport ReportAsSet()
+{
+    return gReport;
+}
+std::vector<unsigned> gAges;  // the ages to tell, one per frame
+size_t gAgesTold = 0;
+unsigned NextAge()
+{
+    return gAgesTold < gAges.size() ? gAges[gAgesTold++] : 0;
+}
+
+// The driver's name as a GL-on-Vulkan driver over the software Vulkan device gives it; Mesa's
+// software driver takes it (force_gl_renderer) for the contexts made while it is set.
+class TRendererNamed
+{
+public:
+    explicit TRendererNamed(const char* name) { setenv("force_gl_renderer", name, 1); }
+    ~TRendererNamed() { unsetenv("force_gl_renderer"); }
+};
+
+// The backend's swaps on the test's own X server, SDL pointed at it; the real swap comes back
+// at the end.
+class SdlSwapOnXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        ASSERT_TRUE(mServer.Start(&why)) << why;
+        mOnServer = std::make_unique<TSdlOnServer>(mServer);
+        PinGlDriverLibraries();
+    }
+    void TearDown() override
+    {
+        SdlBackend::SetSwapDriver(nullptr);
+        mOnServer.reset();
+    }
+    OwnXServer mServer;
+    std::unique_ptr<TSdlOnServer> mOnServer;
+};
+
+}  // namespace
+
+// A driver that names itself after the software rasteriser it runs on but shows frames through
+// buffers taking turns: the back buffer after a swap holds an older frame. The check at start-up
+// sees that, so every frame goes whole into the back buffer, and the window shows each frame
+// exactly, whether it changed much, a little or not at all.
+TEST_F(SdlSwapOnXTest, AWindowWhoseSwapsHandBackOlderFramesIsGivenWholeFrames)
+{
+    const TRendererNamed zinkLike("zink (llvmpipe (LLVM 15.0.6, 256 bits))");
+    const TSwapDriver turns = {&QueryGlxSwapReport, &QueryGlxBackBufferAge, &SwapThroughThreeBuffers};
+    SdlBackend::SetSwapDriver(&turns);
+    gShownBuffers.clear();
+
+    const int kW = 256, kH = 96;
+    {
+        SdlBackend backend;
+        std::string error;
+        ASSERT_TRUE(backend.CreateWindow("turns", kW, kH, &error)) << error;
+        backend.ShowWindow();
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(std::string(renderer).compare(0, 15, "zink (llvmpipe "), 0) << renderer;
+        EXPECT_FALSE(backend.KeepsBackBuffer());
+        TServerView view(mServer);
+        ASSERT_TRUE(view.Known());
+
+        TBackendHost host(&backend);
+        SetRenderHost(&host);
+        {
+            TGLDisplayHandler handler;
+            SetDisplayOf(handler, kW, kH);
+            const std::vector<TFill> red = {{0, 0, kW, kH, 0xFF0000}};
+            const std::vector<TFill> blueBox = {{0, 0, kW, kH, 0xFF0000}, {8, 4, 24, 12, 0x0000FF}};
+            const std::vector<TFill> greenBox = {{0, 0, kW, kH, 0xFF0000}, {200, 50, 240, 90, 0x00FF00}};
+            const std::vector<TFill>* frames[] = {&red,      &blueBox,  &blueBox, &blueBox,
+                                                  &greenBox, &greenBox, &red};
+            int n = 0;
+            for (const std::vector<TFill>* fills : frames)
+            {
+                DrawFrame(backend, handler, *fills);
+                EXPECT_EQ(WrongPixels(view.Shown(kW, kH), kW, kH, *fills), 0) << "frame " << n;
+                ++n;
+            }
+            EXPECT_EQ(host.mSwaps, n);
+        }
+        SetRenderHost(nullptr);
+    }
+}
+
+// Whether the back buffer holds the last frame shown: the driver's word where it gives one (its
+// swap method, or the buffer's age before each frame), otherwise what a few swaps of the
+// window, before it is shown, make of it.
+TEST_F(SdlSwapOnXTest, TheDriversWordOrACheckOnTheWindowSaysWhetherTheBackBufferIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        TSwapReport report;
+        void (*swap)(SDL_Window*);
+        std::vector<unsigned> ages;  // told before each frame
+        int checkSwaps;              // made by the window's check
+        std::vector<bool> kept;      // the answer before each frame
+    };
+    // The driver's swap method (copy: kept; exchange: another buffer), the age it tells, or
+    // nothing, over a swap that keeps the back buffer or one that hands back older frames.
+    using R = TSwapReport;
+    const Case cases[] = {
+        {"copy", {R::kKept, false}, &CountedSwap, {}, 0, {true, true}},
+        {"exchange", {R::kNotKept, false}, &CountedSwap, {}, 0, {false, false}},
+        {"ages", {R::kUnsaid, true}, &CountedSwap, {0, 1, 2, 3, 1}, 0, {false, true, false, false, true}},
+        {"nothing said, buffer kept", {R::kUnsaid, false}, &CountedSwap, {}, 3, {true, true}},
+        {"nothing said, older frames", {R::kUnsaid, false}, &CountedTurns, {}, 3, {false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        gReport = c.report;
+        gAges = c.ages;
+        gAgesTold = 0;
+        gSwaps = 0;
+        gShownBuffers.clear();
+        const TSwapDriver driver = {&ReportAsSet, &NextAge, c.swap};
+        SdlBackend::SetSwapDriver(&driver);
+        {
+            SdlBackend backend;
+            std::string error;
+            ASSERT_TRUE(backend.CreateWindow("kept", 64, 32, &error)) << error;
+            EXPECT_EQ(gSwaps, c.checkSwaps) << c.what;
+            std::vector<bool> answers;
+            for (size_t frame = 0; frame < c.kept.size(); ++frame)
+            {
+                answers.push_back(backend.KeepsBackBuffer());
+                backend.SwapBuffers();
+            }
+            EXPECT_EQ(answers, c.kept) << c.what;
+        }
+    }
 }

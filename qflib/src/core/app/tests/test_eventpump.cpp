@@ -268,6 +268,54 @@ struct QuietTask : TTask
 
 }  // namespace
 
+// The sound manager's main-thread pass comes within the shortest wait of its work, as it does
+// when every wait lasts that long, never a long idle wait later: work already waiting when the
+// pump comes to wait shortens the wait, and work the sound thread leaves during a wait (it
+// wakes the pump) ends it there. With no work the pump waits as long as nothing else is due and
+// makes the pass after the wait, as after every wait.
+TEST_F(EventPumpTest, TheSoundPassComesWithinTheShortestWaitOfItsWork)
+{
+    const unsigned shortest = TPlatformData::kShortestIdleWaitMs;
+    const unsigned longest = TPlatformData::kLongestIdleWaitMs;
+    data->SetSoundManager(FakeSoundManagerPointer());
+    EXPECT_TRUE(hooks.soundWaker) << "the sound manager is given the pump's waker";
+    hooks.windowIdleQuietMs = 5000;  // the window manager has nothing due
+    struct Case
+    {
+        const char* what;
+        bool pendingBefore;
+        int leftAtMs;          // -1: the sound thread leaves nothing during the wait
+        unsigned passAfterMs;  // when the pass comes, from the start of the wait
+    };
+    const Case cases[] = {
+        {"no work", false, -1, longest},
+        {"work waiting", true, -1, shortest},
+        {"work left 7 ms into the wait", false, 7, 7},
+        {"work left at once", false, 0, 0},
+        {"work left as the wait would end", false, int(longest), longest},
+        {"no work again", false, -1, longest},
+    };
+    for (const Case& c : cases)
+    {
+        hooks.soundNotificationsPending = c.pendingBefore;
+        if (c.leftAtMs >= 0)
+            backend->During(uint64_t(c.leftAtMs),
+                            [&]
+                            {
+                                hooks.soundNotificationsPending = true;
+                                if (hooks.soundWaker)
+                                    hooks.soundWaker();
+                            });
+        const size_t passes = hooks.Count("HandleNotifications");
+        const uint64_t start = backend->NowMs();
+        EXPECT_EQ(Next().mType, TEvent::kIdle) << c.what;
+        EXPECT_EQ(backend->NowMs() - start, c.passAfterMs) << c.what;
+        EXPECT_EQ(hooks.Count("HandleNotifications"), passes + 1) << c.what;
+        EXPECT_FALSE(hooks.soundNotificationsPending) << c.what << ": the pass took the work";
+    }
+    data->SetSoundManager(nullptr);
+}
+
 // The pump waits for a native event until the platform's tasks or the window manager have
 // work, within its shortest and longest waits.
 TEST_F(EventPumpTest, IdleWaitLastsUntilATaskOrTheWindowManagerHasWork)

@@ -27,6 +27,7 @@ struct HiscoreService
 {
     std::string answer = "<hiscore><medals/></hiscore>";
     TLoopReply::EKind kind = TLoopReply::kLength;
+    std::string head;  // the header lines of a kRaw reply
     int code = 200;
     std::mutex mutex;
     std::string document;  // last deciphered medal document
@@ -48,6 +49,7 @@ struct HiscoreService
             cipher.DecryptBinary(medals.c_str(), n, &document[0], need, true);
         TLoopReply reply;
         reply.kind = kind;
+        reply.head = head;
         reply.code = code;
         TXmlNode parsed;
         parsed.ParseString(document.c_str(), document.size());
@@ -238,6 +240,40 @@ TEST_F(MedalTest, Replies)
         {
             EXPECT_TRUE(Logged("HiScore XML parsing error!"));
         }
+    }
+}
+
+// However the server frames its reply, one that came whole is the answer: a length, chunks, or
+// a body that ends where the connection closes normally (no length, or a coding other than
+// chunked).
+TEST_F(MedalTest, EveryWholeFramingOfTheReplyIsTheAnswer)
+{
+    struct Case
+    {
+        const char* what;
+        TLoopReply::EKind kind;
+        std::string head;
+    };
+    const Case cases[] = {
+        {"Content-Length", TLoopReply::kLength, ""},
+        {"chunked", TLoopReply::kChunked, ""},
+        {"no length", TLoopReply::kCloseDelimited, ""},
+        {"identity coding", TLoopReply::kRaw, "Transfer-Encoding: identity\r\n"},
+        {"identity coding over a Content-Length", TLoopReply::kRaw,
+         "Content-Length: 5\r\nTransfer-Encoding: identity\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        service.kind = c.kind;
+        service.head = c.head;
+        service.answer = "<hiscore/>";
+        std::filesystem::remove(root + "/user/hiscore.dat");
+        TQfHiscores store(true);
+        ASSERT_TRUE(store.SubmitMedals(kRows, str("ann"), str("s3cret"), true)) << c.what;
+        char message[128] = "untouched";
+        EXPECT_EQ(WaitForResult(store, message, sizeof message, nullptr), 0) << c.what;
+        EXPECT_STREQ(message, "untouched") << c.what;
+        EXPECT_TRUE(FileExists("user/hiscore.dat")) << c.what;  // the medals were taken: saved
     }
 }
 

@@ -111,6 +111,48 @@ TEST_F(PostMetricsTest, FailedUploadsKeepTheFile)
     EXPECT_EQ(ReadFile("user/metrics.txt"), records);
 }
 
+// A success status means the server took the records, whatever became of the rest of its
+// reply (never read): they are dropped from the file, so the next exit sends none of them again.
+TEST_F(PostMetricsTest, RecordsAnsweredWithSuccessAreNeverSentAgain)
+{
+    const std::string records = "r,stamp\n,1\r\n";
+    struct Case
+    {
+        const char* what;
+        int code;
+        TLoopReply::EKind kind;
+        long long declaredLength;
+        std::string head;
+    };
+    const Case cases[] = {
+        {"a whole reply", 200, TLoopReply::kLength, -1, ""},
+        {"no content", 204, TLoopReply::kLength, -1, ""},
+        {"created", 201, TLoopReply::kCloseDelimited, -1, ""},
+        {"a body that ends where the connection closes", 200, TLoopReply::kRaw, -1,
+         "Transfer-Encoding: identity\r\n"},
+        {"a body shorter than its Content-Length", 200, TLoopReply::kLength, 50, ""},
+        {"a body cut by a reset", 200, TLoopReply::kReset, -1, ""},
+        {"chunks that break off", 200, TLoopReply::kBrokenChunked, -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        WriteFile("user/metrics.txt", records);
+        TLoopReply reply;
+        reply.code = c.code;
+        reply.kind = c.kind;
+        reply.declaredLength = c.declaredLength;
+        reply.head = c.head;
+        reply.body = "accepted";
+        TLoopServer server([reply](const TLoopRequest&) { return reply; });
+        PointAt(server);
+        PostMetrics();
+        EXPECT_FALSE(FileExists("user/metrics.txt")) << c.what;
+        PostMetrics();  // the next exit
+        EXPECT_EQ(server.RequestCount(), 1u) << c.what;
+        server.Stop();
+    }
+}
+
 TEST_F(PostMetricsTest, NothingToSendOrNowhereToSendIt)
 {
     TLoopServer server(Answer(200));

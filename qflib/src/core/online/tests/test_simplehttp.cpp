@@ -376,6 +376,27 @@ static std::string Gzip(const std::string& bytes)
     return out;
 }
 
+// What a gzip stream decodes to, as far as it goes (a cut stream gives what its bytes hold).
+static std::string Gunzipped(const std::string& bytes)
+{
+    z_stream z = {};
+    EXPECT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+    std::string out;
+    char block[16384];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    int result = Z_OK;
+    while (result == Z_OK)
+    {
+        z.next_out = reinterpret_cast<Bytef*>(block);
+        z.avail_out = sizeof block;
+        result = inflate(&z, Z_NO_FLUSH);
+        out.append(block, sizeof block - z.avail_out);
+    }
+    inflateEnd(&z);
+    return out;
+}
+
 static std::string Chunked(const std::string& bytes)
 {
     char size[32];
@@ -384,9 +405,9 @@ static std::string Chunked(const std::string& bytes)
 }
 
 // A reply counts only when all of it came: its byte count must be the one a valid
-// Content-Length gives, or its chunked coding must have ended. Anything else ends with status 2;
-// a memory reply then has no contents and a file reply leaves the old file. Whole replies of the
-// same shapes still arrive.
+// Content-Length gives, or its chunked coding must have ended, or (no length, or a last coding
+// other than chunked) the connection must have closed normally after it. Anything else ends
+// with status 2; a memory reply then has no contents and a file reply leaves the old file.
 TEST_F(HttpTest, OnlyRepliesOfTheLengthTheirHeadAnnouncesAreWhole)
 {
     std::string text(100000, '\0');
@@ -406,10 +427,19 @@ TEST_F(HttpTest, OnlyRepliesOfTheLengthTheirHeadAnnouncesAreWhole)
         {"Content-Length of 23 digits", "Content-Length: 99999999999999999999999\r\n", "abcdefg", 2, ""},
         {"two different Content-Lengths", "Content-Length: 7\r\nContent-Length: 9\r\n", "abcdefg", 2, ""},
         {"a signed Content-Length", "Content-Length: +7\r\n", "abcdefg", 2, ""},
-        {"gzip coding cut 30 bytes short", "Transfer-Encoding: gzip\r\n", gz.substr(0, gz.size() - 30), 2,
-         ""},
-        {"gzip coding, ended by the close", "Transfer-Encoding: gzip\r\n", gz, 2, ""},
-        {"chunked, then gzip", "Transfer-Encoding: chunked, gzip\r\n", Chunked(gz), 2, ""},
+        // A coding that does not end in chunked: the reply ends where the connection closes,
+        // as one with no length does, whatever a Content-Length beside it says.
+        {"identity coding, ended by the close", "Transfer-Encoding: identity\r\n", "abcdefg", 1, "abcdefg"},
+        {"identity coding over a Content-Length", "Transfer-Encoding: identity\r\nContent-Length: 3\r\n",
+         "abcdefg", 1, "abcdefg"},
+        {"a Content-Length under an identity coding", "Content-Length: 3\r\nTransfer-Encoding: identity\r\n",
+         "abcdefg", 1, "abcdefg"},
+        {"gzip coding, ended by the close", "Transfer-Encoding: gzip\r\n", gz, 1, text},
+        {"chunked, then gzip, ended by the close", "Transfer-Encoding: chunked, gzip\r\n", Chunked(gz), 1,
+         text},
+        // Nothing tells a stream the server ended early from a whole one: what came is the reply.
+        {"gzip coding the server ended 30 bytes early", "Transfer-Encoding: gzip\r\n",
+         gz.substr(0, gz.size() - 30), 1, Gunzipped(gz.substr(0, gz.size() - 30))},
         {"Content-Length", "Content-Length: 7\r\n", "abcdefg", 1, "abcdefg"},
         {"a list of equal Content-Lengths", "Content-Length: 7, 7\r\n", "abcdefg", 1, "abcdefg"},
         {"gzip, then chunked", "Transfer-Encoding: gzip, chunked\r\n", Chunked(gz), 1, text},

@@ -963,10 +963,10 @@ void TGLDisplayHandler::PostEndDraw(bool swap)
     const int x = (dw - w) / 2, y = (dh - h) / 2;
     const bool unscaled = w == mDisplay.width && h == mDisplay.height;
     // After a swap the back buffer's contents are undefined, so the whole scene goes into it;
-    // only a window that keeps them (a software driver's swap copies the back buffer into the
-    // window and leaves it as it was) still holds the last frame shown, and then gets just the
-    // rectangles redrawn since. Copying into the window is a drawing of its own for such a
-    // driver (the window's rows run the other way), as costly per pixel as a frame's fill.
+    // only a window whose back buffer still holds the last frame shown (its driver says so, or
+    // a check at start-up showed it) gets just the rectangles redrawn since. Copying into the
+    // window is a drawing of its own for a software driver (the window's rows run the other
+    // way), as costly per pixel as a frame's fill.
     const bool parts =
         unscaled && !mPresentWhole && dw == mShownWidth && dh == mShownHeight && host.KeepsBackBuffer();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mSceneFramebuffer);

@@ -2,6 +2,7 @@
 // application activation, and completion reported by the sound thread.
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -248,43 +249,125 @@ TEST_F(ManagerTest, WithoutADeviceStreamsFailAndNothingIsRegistered)
     EXPECT_EQ(mManager->GetStreamCount(), 0u);
 }
 
-// Without a device the player is told once why the game is silent, and a failure that repeats
-// is written once: every play still tries its buffers (and fails, and plays nothing), the
-// failures are counted, and the count is written when the manager goes.
-TEST_F(ManagerTest, WithoutADeviceEachErrorIsWrittenOnceAndCountedAtTheEnd)
+// Without a device nothing is said when the manager opens, and every OpenAL check that fails
+// writes its line, however often the same failure comes: each play fails its checks afresh (its
+// buffers first), so kPlays plays write kPlays times the lines of one. Nothing is written when
+// the manager goes.
+TEST_F(ManagerTest, WithoutADeviceEveryFailedCheckWritesItsLine)
 {
     AddOgg("tick.ogg", qftest::MakeTone(440, 2205, 1, kRate));
     TSoundManager::SetDeviceOpener(&OpenNoDevice);
     ::testing::internal::CaptureStderr();
     mManager.reset(new TSoundManager);
-    const std::string opened = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(opened, "No sound device could be opened: running without sound\n");
     EXPECT_TRUE(mManager->Init(false));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     std::shared_ptr<TSound> sound = TSound::Get("tick.ogg", true, 0);
     ASSERT_TRUE(sound);
 
-    const int kPlays = 7;
-    ::testing::internal::CaptureStderr();
-    for (int i = 0; i < kPlays; ++i)
+    // The lines of one play, with and without looping, up to its kill.
+    auto play = [&](bool loop)
     {
-        std::shared_ptr<TSoundInstance> instance = sound->Play(i % 2 == 0);
-        ASSERT_TRUE(instance);
-        EXPECT_FALSE(instance->IsPlaying());
+        ::testing::internal::CaptureStderr();
+        std::shared_ptr<TSoundInstance> instance = sound->Play(loop);
+        EXPECT_TRUE(instance && !instance->IsPlaying());
         Passes();
-        instance->Kill();
-    }
-    const std::string playing = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(mManager->GetStreamCount(), 0u);
-    // One line per distinct error, each play's failure counted.
+        if (instance)
+            instance->Kill();
+        return ::testing::internal::GetCapturedStderr();
+    };
     const std::string line = "An OpenAL error was raised : 0x0000a004\n";
-    EXPECT_EQ(playing, line);
-    EXPECT_EQ(TOpenALErrorLog::Count(AL_INVALID_OPERATION), unsigned(kPlays));
+    for (bool loop : {false, true})
+    {
+        const std::string one = play(loop);
+        ASSERT_GE(one.size(), line.size());
+        EXPECT_EQ(one.compare(0, line.size(), line), 0) << one;  // the buffers' check comes first
+        for (size_t at = 0; at < one.size(); at += line.size())
+            EXPECT_EQ(one.compare(at, line.size(), line), 0) << one;
+        const int kPlays = 7;
+        std::string all;
+        for (int i = 0; i < kPlays; ++i)
+            all += play(loop);
+        EXPECT_EQ(all.size(), one.size() * kPlays) << "loop " << loop;
+    }
+    EXPECT_EQ(mManager->GetStreamCount(), 0u);
 
     ::testing::internal::CaptureStderr();
     mManager.reset();
-    const std::string closing = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(closing, "The OpenAL error 0x0000a004 was raised 7 times in all\n");
-    EXPECT_EQ(TOpenALErrorLog::Count(AL_INVALID_OPERATION), 0u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// Work for the main thread's pass (a chain step to report, a stream to release there) marks
+// the pass as pending and calls the platform's waker once, from whichever thread made the
+// work; more work before the pass wakes nobody again, and the pass takes all of it.
+TEST_F(ManagerTest, WorkForTheMainThreadsPassWakesItOnce)
+{
+    MakeLoopbackManager();
+    std::atomic<int> wakes{0};
+    mManager->SetNotificationWaker([&] { ++wakes; });
+    AddOgg("first.ogg", qftest::MakeTone(441, 2000, 1, kRate));  // streamed: ends in one buffer
+    AddOgg("then.ogg", qftest::MakeTone(661, 2000, 1, kRate));
+    AddOgg("blip.ogg", qftest::MakeTone(880, 2000, 1, kRate));
+    std::shared_ptr<TSound> first = TSound::Get("first.ogg", false, 0);
+    std::shared_ptr<TSound> then = TSound::Get("then.ogg", false, 0);
+    std::shared_ptr<TSound> blip = TSound::Get("blip.ogg", true, 0);
+    RecordingCallBack callback;
+
+    // Sound-thread passes until the pass has work; how many it took (0: none came).
+    auto soundPassesUntilWork = [&]
+    {
+        for (int pass = 1; pass <= 50; ++pass)
+        {
+            Render(512);
+            mManager->InternalHandleNotifications(true);
+            if (mManager->NotificationsPending())
+                return pass;
+        }
+        return 0;
+    };
+    EXPECT_FALSE(mManager->NotificationsPending());
+
+    // A chain step, made by the sound thread's pass, told by the main thread's.
+    std::shared_ptr<TSoundInstance> chained = first->Play(false);
+    ASSERT_TRUE(chained);
+    chained->SetCompleteAction(&callback, then);
+    EXPECT_GT(soundPassesUntilWork(), 0) << "the chain step";
+    EXPECT_EQ(wakes.load(), 1);
+    EXPECT_EQ(callback.Count(), 0);
+    mManager->InternalHandleNotifications(true);
+    EXPECT_EQ(wakes.load(), 1) << "still pending: nobody is woken twice";
+    mManager->HandleNotifications();
+    EXPECT_FALSE(mManager->NotificationsPending());
+    EXPECT_EQ(callback.Count(), 1);  // the join
+
+    // A sound nobody holds any more ends: the sound thread leaves its stream to the main thread.
+    blip->Play(false);  // the instance is dropped at once
+    EXPECT_GT(soundPassesUntilWork(), 0) << "the finished sound";
+    EXPECT_EQ(wakes.load(), 2);
+    EXPECT_EQ(mManager->GetDelayedStopCount(), 1u);
+    mManager->HandleNotifications();
+    EXPECT_FALSE(mManager->NotificationsPending());
+    EXPECT_EQ(mManager->GetDelayedStopCount(), 0u);
+
+    // A stop with a delay, made on the main thread.
+    std::shared_ptr<TSoundInstance> held = blip->Play(true);
+    ASSERT_TRUE(held && held->mStream);
+    EXPECT_FALSE(mManager->NotificationsPending());
+    {
+        TSoundLock lock(SoundManagerMutex::mMutex);
+        held->mStream->Kill(true);
+    }
+    EXPECT_TRUE(mManager->NotificationsPending());
+    EXPECT_EQ(wakes.load(), 3);
+    mManager->HandleNotifications();
+    EXPECT_FALSE(mManager->NotificationsPending());
+    EXPECT_EQ(mManager->GetDelayedStopCount(), 0u);
+
+    // Nothing for the main thread: passes come and go without a wake.
+    Render(512);
+    mManager->InternalHandleNotifications(true);
+    EXPECT_FALSE(mManager->NotificationsPending());
+    EXPECT_EQ(wakes.load(), 3);
+    chained->Kill();
 }
 
 // With the real sound thread on the null output: sounds held in memory and streamed from the

@@ -1,0 +1,41 @@
+// The save folder's lock, taken at start.
+#include "savefolderlock.h"
+
+#include "app/platform.h"
+#include "foundation/debug.h"
+#include "foundation/file.h"
+#include "foundation/savedstate.h"
+
+namespace Game
+{
+namespace Frontend
+{
+
+std::string LockTheSaveFolder(std::string* onScreen)
+{
+    // The platform names the user folder after the game's name, which ZestkitInit has set.
+    const str game = TPlatform::GetConfig(str(TPlatform::kGameName), str("wombixomnivora"));
+    const str named = TFile::DefaultUserDir(game.c_str());
+    const std::string folder(named.c_str(), named.length());
+    if (folder.empty())
+        return std::string();
+    std::string why;
+    switch (LockSaveFolder(folder, &why))
+    {
+    case kSaveFolderLocked: return std::string();
+    case kSaveFolderInUse:
+        if (onScreen)
+            *onScreen = "Wombix Omnivora is already running with the save folder " + folder +
+                        ".\nOnly one copy of the game can use it at a time.";
+        return "wombixomnivora: the game is already running with the save folder " + folder +
+               "; only one copy can use it at a time";
+    case kSaveFolderUnlocked: break;
+    }
+    WriteDbg("wombixomnivora: the save folder %s cannot be locked (%s): a second copy started on it "
+             "would not be stopped",
+             folder.c_str(), why.c_str());
+    return std::string();
+}
+
+}  // namespace Frontend
+}  // namespace Game
