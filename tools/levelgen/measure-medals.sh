@@ -43,7 +43,9 @@ keep() {
         {
             echo "$measured"
             { grep -v '^#' "$out" || true; } | while read -r tag level rest; do
-                echo "$measured" | grep -q " $level " || echo "$tag $level $rest"
+                # (a here-string, not a pipe: grep -q stops reading at its first match, and an echo
+                # still writing would die of the broken pipe and count as no match)
+                grep -q " $level " <<<"$measured" || echo "$tag $level $rest"
             done
         } | grep -v '^$' | sort -k2,2 -k1,1
     } >"$out.new" && mv "$out.new" "$out"
