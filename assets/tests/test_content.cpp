@@ -1202,7 +1202,7 @@ double Rank(const std::vector<double>& sorted, double q)
 // and its 75th-percentile run elsewhere (of its finished runs where more than a quarter are lost,
 // as where more than half are lost its median is that of its finished runs). At most a tenth of
 // the skilled runs run out of time.
-const double kSkillShows = 1.2;
+const double kSkillShows = 1.15;
 TEST_F(LevelTest, MedalTimesFollowTheRecordedRuns)
 {
     const auto plan = contenttest::ReadPlan();

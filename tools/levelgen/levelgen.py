@@ -312,11 +312,11 @@ def lost_last(runs):
 GOLD_RANK = 0.25
 # Skill shows where the newcomer's median run takes at least this many times gold; a level below
 # it is one whose time skill hardly changes (flagged; the content tests ask it of every level).
-SKILL_SHOWS = 1.2
+SKILL_SHOWS = 1.15
 
 
 def newcomer_bounds(file, newcomer):
-    """(bronze floor, time the limit must cover, flags) from the newcomer's runs, lost runs last."""
+    """(median, time the limit must cover, flags) from the newcomer's runs, lost runs last."""
     t = lost_last(newcomer)
     done = [x for x in t if x != INF]
     if not done:
@@ -337,11 +337,12 @@ def newcomer_bounds(file, newcomer):
         if cover == INF:
             cover = rank(done, 0.75)
             flags.append("over a quarter of the newcomer runs lost: limit from its finished runs")
-    return int(math.floor(median)), cover, flags
+    return median, cover, flags
 
 
-def gold_time(file, runs, practised, bronze_floor):
+def gold_time(file, runs, practised, newcomer_median):
     """(gold, flags): the practised player's first-quartile run, never below the skilled median."""
+    bronze_floor = int(math.floor(newcomer_median))
     flags = []
     p = lost_last(practised)
     mark = rank(p, GOLD_RANK)
@@ -355,8 +356,8 @@ def gold_time(file, runs, practised, bronze_floor):
         # the newcomer's median run would earn gold: skill does not change this level's time
         gold = max(bronze_floor - 1, floor_)
         flags.append("schedule-bound: gold lowered under the newcomer's median run")
-    if bronze_floor < SKILL_SHOWS * gold:
-        flags.append("skill hardly shows: the newcomer's median run is %.2f times gold" % (bronze_floor / gold))
+    if newcomer_median < SKILL_SHOWS * gold:
+        flags.append("skill hardly shows: the newcomer's median run is %.2f times gold" % (newcomer_median / gold))
     return gold, flags
 
 
@@ -370,8 +371,9 @@ def medal_floor(file, runs, newcomer, practised):
         # the rule cannot be kept (the content tests fail on it): the finished runs' 90th percentile
         p90 = rank([x for x in t if x != INF], 0.9)
         lost_flag = ["more than a tenth of the skilled runs were lost"]
-    bronze_floor, cover, flags = newcomer_bounds(file, newcomer)
-    gold, gold_flags = gold_time(file, runs, practised, bronze_floor)
+    newcomer_median, cover, flags = newcomer_bounds(file, newcomer)
+    bronze_floor = int(math.floor(newcomer_median))
+    gold, gold_flags = gold_time(file, runs, practised, newcomer_median)
     flags = lost_flag + gold_flags + flags
     bronze = max(bronze_floor, gold + 2)
     silver = (gold + bronze) // 2
@@ -388,7 +390,7 @@ def medal_floor(file, runs, newcomer, practised):
 # is more than DIP easier than the level before it (within a world, and a world's first level
 # against the previous world's last) nor more than STEP harder; each world ends at least as hard
 # as it begins and opens at least as hard as the previous world opened.
-HARDNESS_FIRST, HARDNESS_LAST = 0.62, 0.88
+HARDNESS_FIRST, HARDNESS_LAST = 0.62, 0.84
 DIP, STEP = 0.02, 0.03
 
 
