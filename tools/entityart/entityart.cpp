@@ -963,11 +963,12 @@ void makeTitle()
     c.paintBox(0, 0, 800, 600,
                [](double, double y) { return mix(rgb(0.05, 0.05, 0.15), rgb(0.15, 0.1, 0.25), y / 600.0); });
     starfield(c, 1, 200);
-    // The version label the "version" cheat word shows is white text whose top left is at
-    // (70, 300) and which ends near x 250: the sky under it is kept free of stars, so the
-    // letters stand on the plain night and nothing shows there while the label is hidden.
-    c.paintBox(63, 296, 257, 317,
-               [](double, double y) { return mix(rgb(0.05, 0.05, 0.15), rgb(0.15, 0.1, 0.25), y / 600.0); });
+    // The version label the "version" cheat word shows is text in the labels' own black whose
+    // top left is at (70, 300) and which ends near x 250: it stands on a pale plaque hung in the
+    // night, plain where the letters go, light enough for black text to read at more than 7:1.
+    c.glow(160, 307, 120, rgb(0.55, 0.5, 0.85, 0.25));
+    c.rect(54, 289, 260, 326, rgb(0.45, 0.42, 0.62), 8);
+    c.rect(57, 292, 257, 323, rgb(0.9, 0.89, 0.96), 6);
     drawKind(c, kKinds[50], 620, 130, 140);
     drawKind(c, kKinds[51], 160, 470, 160);
     drawKind(c, kKinds[56], 680, 480, 180);
