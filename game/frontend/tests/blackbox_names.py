@@ -57,6 +57,7 @@ CHANGE_DELETE = (465, 405)
 CHANGE_OK = (465, 455)
 NAME_OK = (340, 335)
 DELETE_YES = (410, 330)
+TIP_CONTINUE = (523, 369)  # the Continue button of the first endurance level's tip
 
 
 def change_row(i):
@@ -248,10 +249,11 @@ def drive(game, names):
         fail('the renamed player is %r, not a short start of its name' % renamed[:80])
     print('ok: renamed to %s (the start of the name that fits the box), one deleted' % renamed)
 
-    # The first endurance level with the first player, the goo grown by the cheat word until
-    # the level is won: the win saves the eaten totals as the victory dialog comes in.
+    # The first endurance level with the first player (its tip, which explains the mode, let go
+    # first), the goo grown by the cheat word until the level is won: the win saves the eaten
+    # totals as the victory dialog comes in.
     won_from = time.time()
-    game.clicks([(MENU_ENDURANCE, 4), (ENDURANCE_FIRST, 4)])
+    game.clicks([(MENU_ENDURANCE, 4), (ENDURANCE_FIRST, 4), (TIP_CONTINUE, 2)])
     game.wait_saved('eatenentities.xml', won_from, 'playing the level to its victory', 120,
                     nudge=lambda: game.type('bigger'))
     time.sleep(6)
