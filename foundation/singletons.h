@@ -173,7 +173,8 @@ private:
     T* mHeld = nullptr;
 };
 
-// The slot `member` of the current context of its kind; none: qfNoContext(name).
+// The member `member` (a singleton's slot, or another part of the context) of the current context
+// of its kind; no context: qfNoContext(name).
 template <class Context, class Slot>
 Slot& qfHeldSlot(Slot Context::*member, const char* name)
 {

@@ -9,8 +9,6 @@
 namespace Game
 {
 
-QF_HELD_SINGLETON_FORWARDS(Cheats, GameContext, cheats)
-
 Cheats::Cheats()
 {
     SoundEffectSystem* effects = SoundEffectSystem::instance();
@@ -18,6 +16,8 @@ Cheats::Cheats()
     womanSound = effects->getSoundEffect("womanscream");
     catSound = effects->getSoundEffect("cat");
 }
+
+QF_HELD_SINGLETON_FORWARDS(Cheats, GameContext, cheats)
 
 void Cheats::messageCallback(WGUI::WEvent& e)
 {

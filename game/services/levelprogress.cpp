@@ -16,8 +16,6 @@
 namespace Game
 {
 
-QF_HELD_SINGLETON_FORWARDS(LevelProgress, GameContext, levelProgress)
-
 const int LevelProgressProfile::kLevelCounts[kNumLevelModes] = {60, 60, 3};
 const char* const LevelProgressProfile::kModeElements[kNumLevelModes] = {"normal", "timeattack", "endurance"};
 
@@ -83,6 +81,8 @@ LevelProgress::~LevelProgress()
 {
     clear();
 }
+
+QF_HELD_SINGLETON_FORWARDS(LevelProgress, GameContext, levelProgress)
 
 void LevelProgress::clear()
 {

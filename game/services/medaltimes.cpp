@@ -10,12 +10,12 @@
 namespace Game
 {
 
-QF_HELD_SINGLETON_FORWARDS(MedalTimes, GameContext, medalTimes)
-
 MedalTimes::~MedalTimes()
 {
     clear();
 }
+
+QF_HELD_SINGLETON_FORWARDS(MedalTimes, GameContext, medalTimes)
 
 void MedalTimes::clear()
 {

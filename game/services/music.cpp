@@ -14,10 +14,6 @@
 namespace Game
 {
 
-QF_HELD_SINGLETON_FORWARDS(MusicSystem, GameContext, music)
-
-QF_HELD_SINGLETON_FORWARDS(IntroLoop, GameContext, introLoop)
-
 namespace
 {
 
@@ -53,6 +49,8 @@ IntroLoop::~IntroLoop()
 {
     killInstance(soundInstance);
 }
+
+QF_HELD_SINGLETON_FORWARDS(IntroLoop, GameContext, introLoop)
 
 void IntroLoop::setSDKSoundVolume(double v)
 {
@@ -170,6 +168,8 @@ MusicSystem::~MusicSystem()
     for (SongStreamFile* s : songs)
         delete s;
 }
+
+QF_HELD_SINGLETON_FORWARDS(MusicSystem, GameContext, music)
 
 int MusicSystem::getSongType(int song) const
 {

@@ -13,11 +13,11 @@
 namespace Game
 {
 
-QF_HELD_SINGLETON_FORWARDS(Options, GameContext, options)
-
 Options::Options()
 {
 }
+
+QF_HELD_SINGLETON_FORWARDS(Options, GameContext, options)
 
 str Options::getFilePath() const
 {

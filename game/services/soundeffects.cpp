@@ -17,8 +17,6 @@
 namespace Game
 {
 
-QF_HELD_SINGLETON_FORWARDS(SoundEffectSystem, GameContext, soundEffects)
-
 namespace
 {
 
@@ -309,6 +307,8 @@ SoundEffectSystem::~SoundEffectSystem()
 {
     clear();
 }
+
+QF_HELD_SINGLETON_FORWARDS(SoundEffectSystem, GameContext, soundEffects)
 
 double SoundEffectSystem::currentGlobalVolume()
 {

@@ -16,8 +16,6 @@
 namespace WGUI
 {
 
-QF_HELD_SINGLETON_FORWARDS(AnimationDefs, Context, animations)
-
 namespace
 {
 // One update never walks more frames than this; a long frame step catches up on later updates.
@@ -111,6 +109,8 @@ AnimationDefs::~AnimationDefs()
     for (auto& entry : defs)
         delete entry.second;
 }
+
+QF_HELD_SINGLETON_FORWARDS(AnimationDefs, Context, animations)
 
 AnimationDef* AnimationDefs::get(str name)
 {

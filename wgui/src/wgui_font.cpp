@@ -19,10 +19,6 @@
 namespace WGUI
 {
 
-QF_HELD_SINGLETON_FORWARDS(Fonts, Context, fonts)
-
-QF_HELD_SINGLETON_FORWARDS(StringTable, Context, strings)
-
 namespace
 {
 // Lines are laid out in a box far larger than any screen so that nothing wraps.
@@ -242,6 +238,8 @@ Fonts::~Fonts()
         delete f;
 }
 
+QF_HELD_SINGLETON_FORWARDS(Fonts, Context, fonts)
+
 Font* Fonts::getFont(int index)
 {
     Fonts* self = instance();
@@ -251,6 +249,8 @@ Font* Fonts::getFont(int index)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+QF_HELD_SINGLETON_FORWARDS(StringTable, Context, strings)
 
 str StringTable::getString(str key, str a1, str a2, str a3, str a4, str a5)
 {

@@ -25,8 +25,6 @@
 namespace WGUI
 {
 
-QF_HELD_SINGLETON_FORWARDS(ImageMaps, Context, imageMaps)
-
 namespace
 {
 // A grid may not cut more cells than this: the declared size comes from a data file, and a
@@ -636,6 +634,8 @@ ImageMaps::~ImageMaps()
         delete entry.second;
     maps.clear();
 }
+
+QF_HELD_SINGLETON_FORWARDS(ImageMaps, Context, imageMaps)
 
 ImageMap* ImageMaps::get(str name)
 {

@@ -11,8 +11,6 @@
 namespace WGUI
 {
 
-QF_HELD_SINGLETON_FORWARDS(Input, Context, input)
-
 Input::Input()
 {
     for (int i = 0; i < kKeyCount; ++i)
@@ -29,6 +27,8 @@ Input::Input()
     for (int i = 0; i < 26; ++i)
         keyMap[kA + i] = 'A' + i;
 }
+
+QF_HELD_SINGLETON_FORWARDS(Input, Context, input)
 
 void Input::messageMouseMove(int x, int y)
 {

@@ -8,8 +8,6 @@
 namespace WGUI
 {
 
-QF_HELD_SINGLETON_FORWARDS(Pathnames, Context, pathnames)
-
 MouseCursor::MouseCursor()
 {
     maps[kArrow] = ImageMaps::get("mousearrow");
@@ -27,6 +25,8 @@ void MouseCursor::draw()
     map->setCell(cells[type]);
     map->blitAlphaRect(x - hotX[type], y - hotY[type], false, false);
 }
+
+QF_HELD_SINGLETON_FORWARDS(Pathnames, Context, pathnames)
 
 Pathnames::Pathnames()
     : gameWord("omnivora"), base(""), levels(base + "levels/"), graphics(base + "graphics/"),

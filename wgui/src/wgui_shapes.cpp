@@ -13,8 +13,6 @@
 namespace WGUI
 {
 
-QF_HELD_SINGLETON_FORWARDS(Shapes, Context, shapes)
-
 namespace
 {
 
@@ -35,6 +33,8 @@ TTransformedLitVert vertex(double x, double y, TColor32 colour)
 }
 
 }  // namespace
+
+QF_HELD_SINGLETON_FORWARDS(Shapes, Context, shapes)
 
 void Shapes::drawFillRect(double x1, double y1, double x2, double y2, double r, double g, double b, double a)
 {

@@ -12,10 +12,6 @@
 namespace WGUI
 {
 
-QF_HELD_SINGLETON_FORWARDS(EggTimers, Context, eggTimers)
-
-QF_HELD_SINGLETON_LIFE_FORWARDS(Timer, Context, timer)  // instance() is inline
-
 Timer::Timer() : lastTime(TPlatform::Timer())
 {
 }
@@ -29,6 +25,8 @@ bool within(double v, double lo, double hi)
 }
 
 }  // namespace
+
+QF_HELD_SINGLETON_LIFE_FORWARDS(Timer, Context, timer)  // instance() is inline
 
 void Timer::update()
 {
@@ -101,6 +99,8 @@ bool EggTimer::update(double dt)
     }
     return false;
 }
+
+QF_HELD_SINGLETON_FORWARDS(EggTimers, Context, eggTimers)
 
 void EggTimers::addTimer(EggTimer* timer)
 {
