@@ -220,7 +220,13 @@ public:
     }
     void EnableStringTable(bool e) override
     {
+        mTableOn = e;
         mLog->push_back(std::string("script:strings ") + (e ? "on" : "off"));
+    }
+    bool IsStringTableEnabled() const override { return mTableOn; }
+    void SetGlobalString(const str& name, const str& value) override
+    {
+        mLog->push_back(std::string("script:global ") + name.c_str() + " = " + value.c_str());
     }
     int Resume(int n) override
     {
@@ -254,6 +260,7 @@ public:
     std::vector<std::string> chunks;
     Log* mLog;
     bool mKeepRunning = true;
+    bool mTableOn = false;
 };
 
 // A platform facade over the fake backend with the window hooks and a fake script, and a
