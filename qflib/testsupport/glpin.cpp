@@ -1,6 +1,10 @@
 #include "glpin.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
 
 void PinGlDriverLibraries()
 {
@@ -16,6 +20,29 @@ void PinGlDriverLibraries()
         // Deliberately never closed: RTLD_NODELETE keeps the library for the whole run.
         dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     }
+}
+
+namespace
+{
+
+int CollectLibrary(struct dl_phdr_info* info, size_t, void* data)
+{
+    const char* name = info->dlpi_name;
+    if (name && name[0] == '/')
+        static_cast<std::vector<std::string>*>(data)->push_back(name);
+    return 0;
+}
+
+}  // namespace
+
+// The GL driver keeps allocations for the life of the process, and unloading it leaves the leak
+// checker with unnamed modules and stale thread-local blocks.
+void PinLoadedLibraries()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(CollectLibrary, &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 // LeakSanitizer's built-in suppressions for every program that links this file (the same list
