@@ -1,124 +1,24 @@
 // The scripted widgets reach the window core only through its seams: built from a style that is
 // not a script table they still read their lists (a button's images, a text's font), and under a
 // window script that is not the bridge's they still hand back a closing button's name and follow
-// the string-table switch.
+// the string-table switch. The style and the script are the window core's own test fakes.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <string>
-#include <variant>
+#include <utility>
 #include <vector>
 
-#include "app/platform.h"
 #include "bridge/buttonwindow.h"
 #include "bridge/textwindow.h"
-#include "fakebackend.h"
-#include "headlessplatform.h"
 #include "imagefixtures.h"
 #include "text/textgraphic.h"
-#include "window/message.h"
-#include "window/modalwindow.h"
-#include "window/windowhooks.h"
-#include "window/windowmanager.h"
-#include "window/windowscript.h"
-#include "window/windowstyle.h"
+#include "window_fixture.h"
 
 namespace
 {
 
-using Entry = std::variant<std::string, double, TColor>;
-
-// A list of a style that is not a script table. Entries count from 1, as the style's lists do.
-class VectorList : public TStyleList
-{
-public:
-    explicit VectorList(std::vector<Entry> entries) : mEntries(std::move(entries)) {}
-    str GetString(int i, const str& d) const override
-    {
-        const Entry* e = At(i);
-        if (!e)
-            return d;
-        if (auto* text = std::get_if<std::string>(e))
-            return str(text->c_str());
-        return std::holds_alternative<double>(*e) ? str::getFormatted("%g", std::get<double>(*e)) : str("");
-    }
-    double GetNumber(int i, double d) const override
-    {
-        const Entry* e = At(i);
-        return !e ? d : std::holds_alternative<double>(*e) ? std::get<double>(*e) : 0;
-    }
-    TColor GetColor(int i, const TColor& d) const override
-    {
-        const Entry* e = At(i);
-        return e && std::holds_alternative<TColor>(*e) ? std::get<TColor>(*e) : d;
-    }
-
-private:
-    const Entry* At(int i) const
-    {
-        return i >= 1 && size_t(i) <= mEntries.size() ? &mEntries[size_t(i - 1)] : nullptr;
-    }
-    std::vector<Entry> mEntries;
-};
-
-// A window style from maps, lists included.
-class MapListStyle : public TWindowStyle
-{
-public:
-    std::map<std::string, double> numbers;
-    std::map<std::string, bool> bools;
-    std::map<std::string, std::string> strings;
-    std::map<std::string, std::vector<Entry>> lists;
-    double GetNumber(const str& key, double d) const override
-    {
-        auto it = numbers.find(key.c_str());
-        return it == numbers.end() ? d : it->second;
-    }
-    bool GetBool(const str& key, bool d) const override
-    {
-        auto it = bools.find(key.c_str());
-        return it == bools.end() ? d : it->second;
-    }
-    str GetString(const str& key, const str& d) const override
-    {
-        auto it = strings.find(key.c_str());
-        return it == strings.end() ? d : str(it->second.c_str());
-    }
-    std::unique_ptr<TStyleList> GetList(const str& key) const override
-    {
-        auto it = lists.find(key.c_str());
-        return it == lists.end() ? nullptr : std::make_unique<VectorList>(it->second);
-    }
-};
-
-// A window script that is not the bridge's: it keeps the string-table switch and records the
-// globals it is handed and every switch.
-class RecordingScript : public TWindowScript
-{
-public:
-    bool DoTask() override { return true; }
-    bool RunChunk(const str&, const str&) override { return true; }
-    void CloseRequested() override {}
-    void PushWindow(TWindow*) override {}
-    void NewModalWindow(TWindow*) override {}
-    void OnMessage(TMessage* message, TLuaFunction*) override { delete message; }
-    void EnableStringTable(bool enable) override
-    {
-        tableOn = enable;
-        calls.push_back(enable ? "strings on" : "strings off");
-    }
-    bool IsStringTableEnabled() const override { return tableOn; }
-    void SetGlobalString(const str& name, const str& value) override
-    {
-        calls.push_back(std::string(name.c_str()) + " = " + value.c_str());
-    }
-    int Resume(int) override { return 0; }
-    void RegisterBoolMember(const char*, const void*, size_t, TBoolMemberThunk) override {}
-
-    bool tableOn = false;
-    std::vector<std::string> calls;
-};
+using wtest::Log;
+using wtest::MapStyle;
 
 std::string SolidPng(int w, int h)
 {
@@ -127,57 +27,58 @@ std::string SolidPng(int w, int h)
     return std::string(bytes.begin(), bytes.end());
 }
 
-class WidgetSeamTest : public ::testing::Test
+class WidgetSeamTest : public wtest::PlatformWindowFixture
 {
 protected:
-    void SetUp() override
+    std::vector<std::pair<std::string, std::string>> AssetFiles() const override
     {
-        THeadlessOptions options;
-        options.prefix = "qfseams";
-        options.assetFiles = {
-            {"a.png", SolidPng(40, 20)},
-            {"b.png", SolidPng(40, 20)},
-            {"c.png", SolidPng(40, 20)},
-            {"strings.xml", "<?xml version=\"1.0\"?>\n<Workbook><Worksheet><Table>\n<Row><Cell><Data "
-                            "ss:Type=\"String\">GREETING</Data></Cell><Cell><Data ss:Type=\"String\">Hello "
-                            "there</Data></Cell></Row>\n</Table></Worksheet></Workbook>\n"}};
-        options.installScript = []
-        {
-            SetWindowScriptFactory([]() -> TWindowScript* { return new RecordingScript; });
-        };
-        ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
-        script = static_cast<RecordingScript*>(headless.manager->GetScript());
-        ASSERT_NE(script, nullptr);
-        headless.platform->SetDisplay(640, 480, false);
-        dialog = new TModalWindow();
-        dialog->SetWindowSize(640, 480);
-        headless.manager->PushModal(dialog);
-        // The platform turned the switch on when it found the string table; each test sets it.
-        script->tableOn = false;
-        script->calls.clear();
+        return {{"a.png", SolidPng(40, 20)},
+                {"b.png", SolidPng(40, 20)},
+                {"c.png", SolidPng(40, 20)},
+                {"strings.xml",
+                 "<?xml version=\"1.0\"?>\n<Workbook><Worksheet><Table>\n<Row><Cell><Data "
+                 "ss:Type=\"String\">GREETING</Data></Cell><Cell><Data ss:Type=\"String\">Hello "
+                 "there</Data></Cell></Row>\n</Table></Worksheet></Workbook>\n"}};
     }
 
-    void TearDown() override { headless.TearDown(); }
+    void SetUp() override
+    {
+        wtest::PlatformWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        MakeScreen();
+        dialog = PushLayer("dialog", 640, 480);
+        // The platform turned the switch on when it found the string table; each test sets it.
+        script->mTableOn = false;
+        Take();
+    }
 
     template <class T>
-    T* Build(const TWindowStyle& style)
+    T* Build(MapStyle style)
     {
-        TWindowStyle& readable = const_cast<TWindowStyle&>(style);
         T* window = new T();
         dialog->AdoptChild(window, true);
-        window->Init(readable);
-        window->PostChildrenInit(readable);
+        window->Init(style);
+        window->PostChildrenInit(style);
         return window;
     }
 
-    THeadlessPlatform headless;
-    RecordingScript* script = nullptr;
+    // The script's log lines since the last call.
+    Log ScriptCalls()
+    {
+        Log out;
+        for (const std::string& line : Take())
+            if (line.rfind("script:", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+
     TModalWindow* dialog = nullptr;
 };
 
 TEST_F(WidgetSeamTest, ButtonsAndTextsReadTheirListsFromAStyleThatIsNotAScriptTable)
 {
-    MapListStyle buttonStyle;
+    MapStyle buttonStyle;
     buttonStyle.strings["name"] = "b";
     buttonStyle.lists["graphics"] = {std::string("a.png"), std::string(""), std::string("c.png")};
     TButton* button = Build<TButton>(buttonStyle);
@@ -189,7 +90,7 @@ TEST_F(WidgetSeamTest, ButtonsAndTextsReadTheirListsFromAStyleThatIsNotAScriptTa
     ASSERT_EQ(button->GetLayer(2).size(), 1u);
     EXPECT_EQ(std::string(button->GetLayer(2)[0]->GetName().c_str()), "image2");
 
-    MapListStyle textStyle;
+    MapStyle textStyle;
     textStyle.strings["label"] = "x";
     textStyle.numbers["w"] = 50;
     textStyle.numbers["h"] = 20;
@@ -211,18 +112,18 @@ TEST_F(WidgetSeamTest, ACloseButtonHandsItsNameToTheWindowScript)
         const char* name;
         bool close;
         std::vector<std::string> calls;
-    } cases[] = {{"ok", true, {"gReturnValue = ok"}}, {"apply", false, {}}};
+    } cases[] = {{"ok", true, {"script:global gReturnValue = ok"}}, {"apply", false, {}}};
     for (const Case& c : cases)
     {
-        MapListStyle style;
+        MapStyle style;
         style.strings["name"] = c.name;
         style.numbers["w"] = 10;
         style.numbers["h"] = 10;
         style.bools["close"] = c.close;
         TButton* button = Build<TButton>(style);
-        script->calls.clear();
+        Take();
         button->RunCommand();
-        EXPECT_EQ(script->calls, c.calls) << c.name;
+        EXPECT_EQ(ScriptCalls(), c.calls) << c.name;
     }
 }
 
@@ -235,17 +136,17 @@ TEST_F(WidgetSeamTest, TextLabelsFollowTheWindowScriptsStringTableSwitch)
     } cases[] = {{true, "Hello there"}, {false, "GREETING"}};
     for (const Case& c : cases)
     {
-        script->tableOn = c.tableOn;
-        script->calls.clear();
-        MapListStyle style;
+        script->mTableOn = c.tableOn;
+        Take();
+        MapStyle style;
         style.strings["label"] = "GREETING";
         style.numbers["w"] = 200;
         style.numbers["h"] = 30;
         TText* text = Build<TText>(style);
         EXPECT_EQ(std::string(text->GetText().c_str()), c.shown) << c.tableOn;
-        EXPECT_EQ(script->tableOn, c.tableOn) << "the switch is put back";
-        const std::vector<std::string> calls = {"strings on", c.tableOn ? "strings on" : "strings off"};
-        EXPECT_EQ(script->calls, calls) << "the switch is read by setting it and putting it back";
+        EXPECT_EQ(script->mTableOn, c.tableOn) << "the switch is put back";
+        const Log calls = {"script:strings on", c.tableOn ? "script:strings on" : "script:strings off"};
+        EXPECT_EQ(ScriptCalls(), calls) << "the switch is read by setting it and putting it back";
     }
 }
 
