@@ -45,6 +45,15 @@ void PinLoadedLibraries()
         dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// The sanitizer's tracking of the thread-local blocks of libraries loaded at run time (through
+// __tls_get_addr) misreads the blocks the C library allocates for the GL driver's libraries and,
+// depending on how memory is laid out, stops the leak check with a fault of its own. Off, the
+// blocks are still scanned: they stay reachable from each thread's own records.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 // LeakSanitizer's built-in suppressions for every program that links this file (the same list
 // as lsan_gl.supp), so no environment variable is needed.
 extern "C" const char* __lsan_default_suppressions()
