@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,8 +151,9 @@ inline std::string FamilyOf(const std::map<std::string, std::string>& families, 
 // tally; "mix" the share of the most common edible kind on screen through its first 20 s, "peak"
 // the largest such share in one 5 s quarter of them, "at20" the share on the frame at 20 s;
 // "first" the edible things on screen one second in;
-// "idea" 1 when the kinds of the level's idea were all on screen by 10 s. The newcomer profile's
-// runs are the "newcomer" lines of assets/tests/newcomer_runs.txt.
+// "idea" 1 when the kinds of the level's idea were all on screen by 10 s. The profiles that play
+// as people keep their runs' times in lines of their own: "newcomer" in
+// assets/tests/newcomer_runs.txt, "practised" in assets/tests/practised_runs.txt.
 inline std::map<std::string, std::vector<double>>
 ReadRecordedFigures(const std::string& wanted, const std::string& file = "tests/autopilot_runs.txt")
 {
@@ -176,9 +178,20 @@ inline std::map<std::string, std::vector<double>> ReadRecordedRuns()
     return ReadRecordedFigures("runs");
 }
 
+// A person's recorded runs: tag "newcomer" or "practised".
+inline std::map<std::string, std::vector<double>> ReadPersonRuns(const std::string& tag)
+{
+    return ReadRecordedFigures(tag, "tests/" + tag + "_runs.txt");
+}
+
 inline std::map<std::string, std::vector<double>> ReadNewcomerRuns()
 {
-    return ReadRecordedFigures("newcomer", "tests/newcomer_runs.txt");
+    return ReadPersonRuns("newcomer");
+}
+
+inline std::map<std::string, std::vector<double>> ReadPractisedRuns()
+{
+    return ReadPersonRuns("practised");
 }
 
 // The run that is the median of the won runs (the upper middle), or -1 when none was won.
@@ -192,6 +205,23 @@ inline int MedianRun(const std::vector<double>& runs)
         return -1;
     std::sort(won.begin(), won.end());
     return won[won.size() / 2].second;
+}
+
+// The run at the nearest-rank q-quantile of the runs (q = 0.25: the 8th of 32, q = 0.5: the
+// 16th), a lost run counting as slower than any finished one; -1 when that run was lost. With
+// finishedOnly, of the finished runs alone.
+inline int RankRun(const std::vector<double>& runs, double q, bool finishedOnly = false)
+{
+    std::vector<std::pair<double, int>> order;
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (runs[i] >= 0 || !finishedOnly)
+            order.push_back({runs[i] >= 0 ? runs[i] : 1e300, static_cast<int>(i)});
+    if (order.empty())
+        return -1;
+    std::sort(order.begin(), order.end());
+    const size_t k = static_cast<size_t>(std::ceil(q * static_cast<double>(order.size())));
+    const auto& at = order[k > 0 ? k - 1 : 0];
+    return at.first < 1e300 ? at.second : -1;
 }
 
 }  // namespace contenttest

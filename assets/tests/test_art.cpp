@@ -1575,18 +1575,19 @@ TEST_F(TipTest, TheEnduranceModeExplainsItselfInItsFirstLevelsTip)
     EXPECT_TRUE(found) << "amoebaendurance.xml has no tip";
 }
 
-// The main menu's version label (shown by a cheat word) is white text whose top left lies at
-// (70, 300) of the title picture; in the GUI font it covers up to x 250 and y 315. The title
-// picture under it, with a few pixels round it, must be a plain ground dark enough for white
-// text: no stars or edges that break the letters up, and a contrast of at least 7:1.
-TEST_F(ArtTest, TheVersionLabelLiesOnACalmDarkGroundOfTheTitle)
+// The main menu's version label (shown by a cheat word) is text in the labels' own colour,
+// black, whose top left lies at (70, 300) of the title picture; in the GUI font it covers up to
+// x 250 and y 315. The title picture under it, with a few pixels round it, must be a plain ground
+// light enough for black text: no stars or edges that break the letters up, and a contrast of at
+// least 7:1.
+TEST_F(ArtTest, TheVersionLabelLiesOnACalmLightGroundOfTheTitle)
 {
     const Picture* title = pictures.get("titlescreen_0");  // the page's top left 512 x 512
     ASSERT_TRUE(title);
     const int x1 = 66, y1 = 298, x2 = 254, y2 = 316;
     ASSERT_LE(x2, title->width);
     ASSERT_LE(y2, title->height);
-    const Rgb white{1.0, 1.0, 1.0};
+    const Rgb black{0.0, 0.0, 0.0};
     double lightest = 0, darkest = 1;
     double worst = 21;
     for (int y = y1; y < y2; ++y)
@@ -1597,9 +1598,9 @@ TEST_F(ArtTest, TheVersionLabelLiesOnACalmDarkGroundOfTheTitle)
             ASSERT_EQ(p[3], 255) << "(" << x << ", " << y << ") is not opaque";
             lightest = std::max(lightest, Luminance(c));
             darkest = std::min(darkest, Luminance(c));
-            worst = std::min(worst, ContrastRatio(c, white));
+            worst = std::min(worst, ContrastRatio(c, black));
         }
-    EXPECT_GE(worst, 7.0) << "white text is hard to read there";
+    EXPECT_GE(worst, 7.0) << "black text is hard to read there";
     EXPECT_LE(lightest - darkest, 0.05) << "the ground under the label is not plain";
 }
 

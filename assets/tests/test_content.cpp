@@ -1192,28 +1192,35 @@ double Rank(const std::vector<double>& sorted, double q)
 }
 
 // The medal times keep to the rule they are made by (tools/levelgen/levelgen.py), checked
-// against the recorded runs of both autopilot profiles; a medal goes by the level time in whole
-// seconds, a time-out by the time itself, and a lost run counts as slower than any finished one.
-// Gold is a careful skilled player's time: the skilled median run earns it, yet at most three
-// runs in four do. Bronze is earned by the newcomer's median run. The newcomer's worst run
-// finishes inside the limit in the first world, where a new player starts, and its
-// 75th-percentile run elsewhere (of its finished runs where more than a quarter are lost, as
-// where more than half are lost its median is that of its finished runs). At most a tenth of
+// against the recorded runs of the three autopilot profiles; a medal goes by the level time in
+// whole seconds, a time-out by the time itself, and a lost run counts as slower than any finished
+// one. Gold is a time a practised player's better runs reach: at least a quarter of the practised
+// player's runs earn it, and gold is no slower than its median run unless gold is the skilled
+// median run's (gold is never faster than that run). Bronze is earned by the newcomer's median run, gold is not:
+// that run takes at least kSkillShows times gold, so that skill changes a level's time. The
+// newcomer's worst run finishes inside the limit in the first world, where a new player starts,
+// and its 75th-percentile run elsewhere (of its finished runs where more than a quarter are lost,
+// as where more than half are lost its median is that of its finished runs). At most a tenth of
 // the skilled runs run out of time.
+const double kSkillShows = 1.15;
 TEST_F(LevelTest, MedalTimesFollowTheRecordedRuns)
 {
     const auto plan = contenttest::ReadPlan();
     const auto recorded = contenttest::ReadRecordedRuns();
     const auto newcomers = contenttest::ReadNewcomerRuns();
+    const auto practised = contenttest::ReadPractisedRuns();
     for (const char* f : kLevelList)
     {
         const auto runs = recorded.find(f);
         ASSERT_NE(runs, recorded.end()) << f << " has no recorded runs";
         const auto newcomer = newcomers.find(f);
         ASSERT_NE(newcomer, newcomers.end()) << f << " has no recorded newcomer runs";
+        const auto practisedRuns = practised.find(f);
+        ASSERT_NE(practisedRuns, practised.end()) << f << " has no recorded practised runs";
         const size_t n = runs->second.size();
         ASSERT_GE(n, 32u) << f;
         ASSERT_GE(newcomer->second.size(), 32u) << f;
+        ASSERT_GE(practisedRuns->second.size(), 32u) << f;
         Doc d = Load(std::string("levels/") + f);
         ASSERT_NE(d.root, nullptr) << f;
         const Medals m = TimedTimes(d.root);
@@ -1221,9 +1228,11 @@ TEST_F(LevelTest, MedalTimesFollowTheRecordedRuns)
             << f << ": medal times " << m.gold << " " << m.silver << " " << m.bronze << " " << m.limit;
         const std::vector<double> t = SortedRuns(runs->second);
         const double median = runs->second[static_cast<size_t>(contenttest::MedianRun(runs->second))];
-        const long golds =
-            std::count_if(t.begin(), t.end(), [&](double x) { return std::floor(x) <= m.gold; });
         const long over = std::count_if(t.begin(), t.end(), [&](double x) { return x > m.limit; });
+
+        const std::vector<double> pt = SortedRuns(practisedRuns->second);
+        const long golds =
+            std::count_if(pt.begin(), pt.end(), [&](double x) { return x < 1e9 && std::floor(x) <= m.gold; });
 
         const std::vector<double> nt = SortedRuns(newcomer->second);
         std::vector<double> done;
@@ -1233,13 +1242,24 @@ TEST_F(LevelTest, MedalTimesFollowTheRecordedRuns)
         const double newcomerMedian = Rank(nt, 0.5) < 1e9 ? Rank(nt, 0.5) : Rank(done, 0.5);
         const long inside = std::count_if(nt.begin(), nt.end(), [&](double x) { return x <= m.limit; });
         std::printf(
-            "%-12s gold %3d (%2ld of %zu skilled runs, median %.1f)  bronze %3d (newcomer median %.1f)  "
-            "limit %3d (newcomer %ld of %zu inside, %zu lost; skilled %ld over)\n",
-            f, m.gold, golds, n, median, m.bronze, newcomerMedian, m.limit, inside, nt.size(), lost, over);
+            "%-12s gold %3d (%2ld of %zu practised runs, practised median %.1f, skilled median %.1f)  "
+            "bronze %3d (newcomer median %.1f, %.2f times gold)  limit %3d (newcomer %ld of %zu inside, "
+            "%zu lost; skilled %ld over)\n",
+            f, m.gold, golds, pt.size(), Rank(pt, 0.5), median, m.bronze, newcomerMedian,
+            newcomerMedian / m.gold, m.limit, inside, nt.size(), lost, over);
         EXPECT_LE(std::floor(median), m.gold) << f << ": gold is faster than the skilled median run";
-        EXPECT_LE(golds * 4, 3 * static_cast<long>(n)) << f << ": gold is too easy";
+        EXPECT_GE(golds * 4, static_cast<long>(pt.size()))
+            << f << ": a quarter of the practised runs miss gold";
+        if (m.gold > std::floor(median))
+        {
+            EXPECT_LE(m.gold, std::floor(Rank(pt, 0.5)))
+                << f << ": gold is slower than the practised median run";
+        }
         EXPECT_LE(std::floor(newcomerMedian), m.bronze)
             << f << ": the newcomer's median run does not earn bronze";
+        EXPECT_GT(std::floor(newcomerMedian), m.gold) << f << ": the newcomer's median run earns gold";
+        EXPECT_GE(newcomerMedian, kSkillShows * m.gold)
+            << f << ": skill hardly changes the time: the newcomer's median run is close to gold";
         EXPECT_LE(over * 10, static_cast<long>(n)) << f << ": too many skilled runs run out of time";
         if (plan.at(f).world == "micro")
         {
@@ -1310,43 +1330,74 @@ TEST_F(LevelTest, EachLevelShowsItsIdeaAndOffersAMixOfFood)
     EXPECT_GE(varied, 50) << "levels whose median run eats at least three kinds";
 }
 
-// The curve. A level's hardness is how much of its clock the median run uses (median / time
-// limit): within each world the first level teaches (it medals easier) and the last one tests
-// (it medals harder), and each world's first level medals harder than the previous world's.
-TEST_F(LevelTest, EachWorldOpensEasierThanItClosesAndHarderThanTheLastWorldOpened)
+// The curve. A level's hardness is how hard it is for a person to finish it inside the clock:
+// the newcomer's share of the time limit averaged over its recorded runs, a run that runs out of
+// time or is eaten counting as the whole clock. Through the campaign, in the order of play, no
+// level is more than kDip easier than the level before it (within a world, and a world's first
+// level against the previous world's last) nor more than kStep harder; each world ends at least
+// as hard as it begins and opens at least as hard as the previous world opened.
+const double kDip = 0.02, kStep = 0.03;
+double Hardness(const std::vector<double>& newcomer, int limit)
+{
+    double sum = 0;
+    for (double t : newcomer)
+        sum += t < 0 ? 1.0 : std::min(1.0, t / limit);
+    return newcomer.empty() ? 1.0 : sum / static_cast<double>(newcomer.size());
+}
+
+TEST_F(LevelTest, HardnessRisesThroughTheCampaignWithoutStepsOrDips)
 {
     const auto plan = contenttest::ReadPlan();
-    const auto recorded = contenttest::ReadRecordedRuns();
-    std::vector<std::pair<std::string, std::vector<std::string>>> worlds;  // in the order of play
+    const auto newcomers = contenttest::ReadNewcomerRuns();
+    struct Level
+    {
+        std::string file, world;
+        double hardness;
+        long timeouts;
+    };
+    std::vector<Level> levels;  // in the order of play
     for (const char* f : kLevelList)
     {
-        const std::string w = plan.at(f).world;
-        if (worlds.empty() || worlds.back().first != w)
-            worlds.push_back({w, {}});
-        worlds.back().second.push_back(f);
+        const auto runs = newcomers.find(f);
+        ASSERT_NE(runs, newcomers.end()) << f << " has no recorded newcomer runs";
+        Doc d = Load(std::string("levels/") + f);
+        ASSERT_NE(d.root, nullptr) << f;
+        const int limit = TimedTimes(d.root).limit;
+        const long timeouts =
+            std::count_if(runs->second.begin(), runs->second.end(), [&](double t) { return t > limit; });
+        levels.push_back({f, plan.at(f).world, Hardness(runs->second, limit), timeouts});
     }
-    auto hardness = [&](const std::string& f)
+    const Level* opener = nullptr;      // the current world's first level
+    const Level* lastOpener = nullptr;  // the previous world's
+    for (size_t i = 0; i < levels.size(); ++i)
     {
-        const auto& runs = recorded.at(f);
-        Doc d = Load("levels/" + f);
-        const double median = runs[static_cast<size_t>(contenttest::MedianRun(runs))];
-        return median / TimedTimes(d.root).limit;
-    };
-    double lastOpener = 0;
-    std::string lastWorld;
-    for (const auto& w : worlds)
-    {
-        if (w.second.size() < 2)
-            continue;  // the last level stands alone
-        const double open = hardness(w.second.front()), close = hardness(w.second.back());
-        std::printf("%-6s %-12s %.2f -> %-12s %.2f\n", w.first.c_str(), w.second.front().c_str(), open,
-                    w.second.back().c_str(), close);
-        EXPECT_LT(open, close) << w.first << ": " << w.second.front() << " medals harder than "
-                               << w.second.back();
-        EXPECT_GT(open, lastOpener) << w.second.front() << " medals easier than the first level of "
-                                    << lastWorld;
-        lastOpener = open;
-        lastWorld = w.first;
+        const Level& l = levels[i];
+        const bool opens = i == 0 || levels[i - 1].world != l.world;
+        std::printf("%s%-6s %-12s hardness %.3f, newcomer runs out of time %ld of 32\n", opens ? "\n" : "",
+                    opens ? l.world.c_str() : "", l.file.c_str(), l.hardness, l.timeouts);
+        if (i > 0)
+        {
+            const Level& before = levels[i - 1];
+            EXPECT_GE(l.hardness, before.hardness - kDip - 1e-9)
+                << l.file << " is easier than " << before.file << " by more than the curve allows";
+            EXPECT_LE(l.hardness, before.hardness + kStep + 1e-9)
+                << l.file << " is harder than " << before.file << " by more than the curve allows";
+        }
+        if (opens)
+        {
+            lastOpener = opener;
+            opener = &l;
+            if (lastOpener)
+            {
+                EXPECT_GE(l.hardness, lastOpener->hardness - 1e-9)
+                    << l.file << " opens easier than " << lastOpener->file << " opened";
+            }
+        }
+        const bool closes = i + 1 == levels.size() || levels[i + 1].world != l.world;
+        if (closes && &l != opener)
+        {
+            EXPECT_GE(l.hardness, opener->hardness - 1e-9) << l.world << " ends easier than it begins";
+        }
     }
 }
 

@@ -40,4 +40,16 @@ str gameVersion()
     return TPlatform::GetConfig(str(TPlatform::kGameVersion));
 }
 
+str shownName(const str& name)
+{
+    if (name.length() <= kShownNameBytes)
+        return name;
+    // The cut goes before the character whose bytes would be split.
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name.c_str());
+    unsigned int keep = kShownNameBytes;
+    while (keep > 0 && (bytes[keep] & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, static_cast<int>(keep)) + "...";
+}
+
 }  // namespace Game::Frontend

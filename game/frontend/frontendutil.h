@@ -26,4 +26,11 @@ str text(const str& key, const str& a1 = str(), const str& a2 = str());
 // The game's version, as the platform read it from the program at start ("1.2.0.0").
 str gameVersion();
 
+// A player's name as the screens show it (welcome line, player list, delete question). Names
+// may be of any length (a damaged or hand-made file can hold megabytes), and laying out and
+// drawing such a text takes many frames: a name longer than kShownNameBytes shows its first
+// bytes, cut at a character boundary, and "...". What is stored and compared is the whole name.
+constexpr unsigned int kShownNameBytes = 64;
+str shownName(const str& name);
+
 }  // namespace Game::Frontend

@@ -3,7 +3,6 @@
 
 #include "foundation/debug.h"
 #include "frontendutil.h"
-#include "noticewindow.h"
 #include "playscreenaccess.h"
 #include "services/cheats.h"
 #include "services/levelprogress.h"
@@ -302,10 +301,7 @@ void LevelSelect::setTransitionToLevel(const str& levelFile, LevelMode levelMode
     // stays on the screen they chose it from and is told (the play screen logged the reason).
     if (!play.loadLevel(gameWindow, levelFile, levelMode))
     {
-        WriteDbg("Level %s was not started: it could not be loaded\n", levelFile.c_str());
-        if (NoticeWindow* notice = screenOf<NoticeWindow>())
-            notice->showNotice(Frontend::text("levelloadfailedtitle"),
-                               Frontend::text("levelloadfailed", levelFile));
+        tellLevelNotLoaded(Screen::kLevelSelect, levelFile);
         return;
     }
 

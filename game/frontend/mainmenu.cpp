@@ -163,8 +163,7 @@ MainMenu::MainMenu(PlayScreenAccess& play) : play(play)
     versionLabel->setText(versionText(Frontend::gameVersion()));
     versionLabel->setPixAlPos(70, 300);
     versionLabel->setAlign(kAlignLeft, kAlignTop);
-    // White: the label stands on the night sky of the title picture.
-    versionLabel->setColour(1, 1, 1, 1);
+    // No colour of its own: the labels' black, on the pale plaque the title picture has there.
     versionLabel->setAlwaysOnTop(true);
     versionLabel->setVisible(false);
     addWindow(versionLabel.get());
@@ -287,7 +286,7 @@ void MainMenu::updateSelf()
     {
         welcomeFor = profiles->getActiveProfile();
         welcomeMade = true;
-        welcomeLabel->setText(Frontend::text("profilewelcome", welcomeFor));
+        welcomeLabel->setText(Frontend::text("profilewelcome", Frontend::shownName(welcomeFor)));
     }
     for (Sparkle* s : sparkles)
         s->update();

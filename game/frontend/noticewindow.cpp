@@ -49,13 +49,24 @@ void NoticeWindow::draw()
     WGUI::FancyWindow::draw();
 }
 
-void NoticeWindow::showNotice(const str& titleText, const str& messageText)
+void NoticeWindow::setTexts(const str& titleText, const str& messageText)
 {
     setTitle(titleText);
     plainMessage = messageText;
     message->setText(screens::escapeMarkup(messageText));
+}
+
+void NoticeWindow::showNotice(const str& titleText, const str& messageText)
+{
+    setTexts(titleText, messageText);
     // Over whatever screen shows, which stays as it is beneath.
     openDialog(this, makeTransition(Transition::kOpacityIn, 0, 0, 0.3), nullptr);
+}
+
+void NoticeWindow::arrive(const Arrival& arrival)
+{
+    if (!arrival.levelFile.empty())
+        setTexts(screens::text("levelloadfailedtitle"), screens::text("levelloadfailed", arrival.levelFile));
 }
 
 void NoticeWindow::okAction()

@@ -14,7 +14,7 @@
 namespace Game
 {
 
-class NoticeWindow : public WGUI::FancyWindow, public WGUI::Listener
+class NoticeWindow : public WGUI::FancyWindow, public WGUI::Listener, public Destination
 {
 public:
     static constexpr Screen kScreen = Screen::kNotice;
@@ -27,12 +27,16 @@ public:
 
     // Shows the texts (plain text: markup characters are escaped) above every other screen.
     void showNotice(const str& titleText, const str& messageText);
+    // Gone to with a level's file (tellLevelNotLoaded): that level could not be loaded.
+    void arrive(const Arrival& arrival) override;
     void okAction();
 
     str getMessage() const { return plainMessage; }
     WGUI::TextButton* getOkButton() const { return ok.get(); }
 
 private:
+    void setTexts(const str& titleText, const str& messageText);
+
     // Child widgets, deleted last declared first.
     std::unique_ptr<WGUI::TextBox> message;
     std::unique_ptr<WGUI::TextButton> ok;

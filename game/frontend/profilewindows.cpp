@@ -131,7 +131,7 @@ str ChangePlayerWindow::getSelectedName() const
 void ChangePlayerWindow::addButton(str name)
 {
     auto b = std::make_unique<PlayerNameButton>();
-    b->setText(name);
+    b->setText(Frontend::shownName(name));
     place(b.get(), 0, kRowTop + kRowHeight * list->getTotalButtons(), kAlignCenter, kAlignTop, 200,
           kRowHeight);
     names.push_back(name);
@@ -504,8 +504,9 @@ DeletePlayerWindow::~DeletePlayerWindow() = default;
 void DeletePlayerWindow::setPlayerName(str name)
 {
     playerName = name;
-    question->setText(str(("Are you sure you want to delete " + std::string(name.c_str()) + "?").c_str()));
-    yes->setTooltip(true, str(("Permanently delete " + std::string(name.c_str()) + ".").c_str()));
+    const std::string shown = Frontend::shownName(name).c_str();
+    question->setText(str(("Are you sure you want to delete " + shown + "?").c_str()));
+    yes->setTooltip(true, str(("Permanently delete " + shown + ".").c_str()));
 }
 
 void DeletePlayerWindow::removeProfile(str name)

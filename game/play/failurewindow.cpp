@@ -87,16 +87,24 @@ void FailureWindow::buttonReleased(WGUI::Button* b)
 {
     if (b == retry.get())
     {
+        // Loaded first: a level file that no longer loads would start an empty level that never
+        // ends. The player is told and stays on this dialog, as the level map tells and stays.
+        GameWindow* g = screenOf<GameWindow>();
+        if (g)
+        {
+            const LevelMode mode = g->getLevel() ? g->getLevel()->mode : g->getMode();
+            const str file = g->getAskedLevelFile();
+            if (!g->loadLevel(file, mode))
+            {
+                tellLevelNotLoaded(Screen::kFailure, file);
+                return;
+            }
+        }
         leaveScreen(this, makeTransition(WGUI::Transition::kOpacityOut, 0, 0, 0.5));
         IntroLoop::instance()->stopFade(0.3);
         MusicSystem::instance()->setJukeboxOn(true);
-        if (GameWindow* g =
-                goToScreen<GameWindow>(makeTransition(WGUI::Transition::kFadeFromColour, 0, 0, 0.5)))
-        {
-            const LevelMode mode = g->getLevel() ? g->getLevel()->mode : g->getMode();
-            g->loadLevel(g->getLevelFilename(), mode);
+        if (goToScreen<GameWindow>(makeTransition(WGUI::Transition::kFadeFromColour, 0, 0, 0.5)))
             g->setPaused(false);
-        }
     }
     else if (b == mainMenu.get())
     {

@@ -141,6 +141,7 @@ LevelLoad GameWindow::loadLevel(str fileName, LevelMode newMode)
     tileEngine.reset();
 
     mode = newMode;
+    askedFile = fileName;
     run = LevelRun();
 
     eaten->clear();
@@ -448,13 +449,15 @@ void GameWindow::recordResult(bool progress)
         }
     }
     totalEaten->addEatenEntities(eaten.get());
-    if (progress)
-        LevelProgress::instance()->setProgressVars(mode, getLevelFilename(), true,
-                                                   static_cast<int>(run.levelTime));
-    // Saved at once: a game closed or killed during the result screens keeps the result.
+    if (!progress)
+        return;
+    LevelProgress::instance()->setProgressVars(mode, getLevelFilename(), true,
+                                               static_cast<int>(run.levelTime));
+    // A win is saved here, once, rather than when the victory dialog is left: a game killed or
+    // crashing during the dialog's count keeps the level won. A loss saves nothing; its eaten
+    // kinds are saved with the next win or at the exit.
     services::checkSave(totalEaten->writeXML(), "eaten totals");
-    if (progress)
-        services::checkSave(LevelProgress::instance()->writeXML(), "level progress");
+    services::checkSave(LevelProgress::instance()->writeXML(), "level progress");
 }
 
 void GameWindow::setVictoryWindowTransition()

@@ -92,6 +92,9 @@ public:
     TotalEntitiesEaten* getTotalEntitiesEaten() { return totalEaten.get(); }
     Level* getLevel() { return level.get(); }
     str getLevelFilename() const;
+    // The file the last loadLevel was given, whether it loaded or not (then the level holds no
+    // file name): what a retry loads again.
+    str getAskedLevelFile() const { return askedFile; }
     LevelMode getMode() const { return mode; }
     void setLevelTime(double t) { run.levelTime = t; }
     double getLevelTime() const { return run.levelTime; }
@@ -163,6 +166,7 @@ private:
     double smallerCheckInterval = kSmallerCheckInterval;
     bool paused = false, tipVisible = false;
     LevelMode mode = LevelMode::kCasual;
+    str askedFile;
     int ticksPlayed = 0, buzzersPlayed = 0;
 
     // What the screen owns, deleted last declared first: the tallies and the particles, the

@@ -8,12 +8,10 @@
 #include "gamewindow.h"
 #include "level.h"
 #include "services/eatenentities.h"
-#include "services/levelprogress.h"
 #include "services/managerservices.h"
 #include "services/medaltimes.h"
 #include "services/navigation.h"
 #include "services/particles.h"
-#include "services/saves.h"
 #include "services/soundeffects.h"
 #include "wgui_button.h"
 #include "wgui_font.h"
@@ -368,11 +366,7 @@ void VictoryWindow::buttonReleased(WGUI::Button* b)
     arrival.levelFile = levelFile;
     goToScreen(mode == LevelMode::kEndurance ? Screen::kEndurance : Screen::kLevelSelect,
                makeTransition(WGUI::Transition::kOpacityIn, 0, 0, 0.5), arrival);
-
-    if (GameWindow* g = screenOf<GameWindow>())
-        if (TotalEntitiesEaten* t = g->getTotalEntitiesEaten())
-            services::checkSave(t->writeXML(), "eaten totals");
-    services::checkSave(LevelProgress::instance()->writeXML(), "level progress");
+    // Nothing to save: the play screen saved the win when it happened.
 }
 
 }  // namespace Game

@@ -2,6 +2,7 @@
 // and the steps every change between screens is made of.
 #include "services/navigation.h"
 
+#include "foundation/debug.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"
 #include "wgui_window.h"
@@ -172,6 +173,18 @@ WGUI::Window* startScreen(Screen s, std::unique_ptr<WGUI::Transition> in)
     w->setTransition(std::move(in));
     w->update();
     return w;
+}
+
+WGUI::Window* tellLevelNotLoaded(Screen from, const str& levelFile)
+{
+    WriteDbg("Level %s was not started: it could not be loaded\n", levelFile.c_str());
+    Arrival told;
+    told.from = from;
+    told.levelFile = levelFile;
+    WGUI::Window* notice =
+        goToScreen(Screen::kNotice, makeTransition(WGUI::Transition::kOpacityIn, 0, 0, 0.3), told);
+    bringToFront(notice);
+    return notice;
 }
 
 }  // namespace Game

@@ -145,6 +145,12 @@ WGUI::Window* chainToScreen(WGUI::Transition* out, Screen s, std::unique_ptr<WGU
 // made always active.
 WGUI::Window* startScreen(Screen s, std::unique_ptr<WGUI::Transition> in);
 
+// A level that did not load (its reading logged why): the notice comes in over whatever shows,
+// which stays as it is beneath, gone to from `from` with the level's file, and tells the player.
+// The caller leaves the play screen alone, so that no empty level starts. Returns the notice,
+// or null without one.
+WGUI::Window* tellLevelNotLoaded(Screen from, const str& levelFile);
+
 // ---- Typed forms ----
 
 template <class T>

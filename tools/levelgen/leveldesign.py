@@ -20,8 +20,8 @@ Each world has a mechanic of its own, taught by its first level and tested by it
 
 The curve: within a world the goal grows and the growth rate falls from the opener to the
 closer, and each world's opener asks more than the previous world's (see WORLDS); threats come
-faster and keener later in a world. The time limits (tools/levelgen/levelgen.py) give the median
-autopilot run a share of the clock that rises the same way.
+faster and keener later in a world. The time limits (tools/levelgen/levelgen.py) give a newcomer
+a share of the clock that rises evenly through the whole campaign, without steps or dips.
 
 Timed twins: in the first world the current brings food a third faster in the timed mode
 (rateta), so that a new player racing the clock is never left waiting.
@@ -1075,7 +1075,8 @@ SPACE1_PLANET = S1.corner(4, 3)
 S3 = Grid(2300, 1800)
 # space3's sparks, each at the middle of a 300-unit square of the field so that its heap keeps to it;
 # the loose rocks circle the glow of a star between them
-SPACE3_SPARKS = [(-400, -450), (800, -150), (-100, 150), (-700, 450), (800, 450), (200, 750)]
+SPACE3_SPARKS = [(-400, -450), (800, -150), (-100, 150), (-700, 450), (800, 450), (200, 750), (-950, -150),
+                 (350, -700)]
 SPACE3_STAR = S3.corner(4, 4)
 S4 = Grid(2400, 1800)
 S7 = Grid(2500, 1900)
@@ -1658,13 +1659,13 @@ LEVELS = [
       (T1.w, T1.h), (0, 0, 2400), "size", lambda c: (
           lurker(c, "teacup", TABLE1_CUPS, 2.6, 3.4, 0, 0)
           + colony(c, "crumb", [(x + dx, y + dy) for x, y in TABLE1_CUPS for dx, dy in ((-105, 40), (105, -40))],
-                   2, 0.6, 0.15, 0.45, speed=5, spin=True)
-          + colony(c, "crumb", [T1.at(i, j) for i, j in TABLE1_PLATES], 3, 0.6, 0.15, 0.45, speed=5, spin=True)
+                   3, 1.0, 0.15, 0.45, speed=5, spin=True)
+          + colony(c, "crumb", [T1.at(i, j) for i, j in TABLE1_PLATES], 4, 1.0, 0.15, 0.45, speed=5, spin=True)
           + heaps(c, "pea", TABLE1_SPILLS, 3, 40, 0.25, 1.0, again=[8, 16, 24, 32], spin=True)
           + heaps(c, "grape", [(x + 70, y + 55) for x, y in TABLE1_SPILLS], 3, 40, 0.3, 0.9, again=[10, 20, 30],
                   spin=True)
           + placed(c, "cookie", [T1.at(0, 0), T1.at(5, 1), T1.at(3, 3)], *lad(c, 0.85), spin=True)
-          + swarm(c, "grape", *lad(c, 0.6), rate=1.0, live=14, speed=35, fl=0, spin=True)),
+          + swarm(c, "grape", *lad(c, 0.4), rate=1.0, live=14, speed=35, fl=0, spin=True)),
       show=["teacup"], laid=True, light="morning",
       marks=[mark("saucer", i, j) for i, j in TABLE1_SAUCERS] + [mark("plate", i, j) for i, j in TABLE1_PLATES]),
     L("table2.xml", "Peas roll: they roll across the table in lines along the runners and off the far edge, and a "
@@ -2001,19 +2002,19 @@ LEVELS = [
 
       show=["car"], light="afternoon", marks=streets(C9, loop_cells(1, 1, 7, 4) + row_cells(2, 0, 8), row_cells(5, 0, 8)),
       tip=("The ring road", "Cars lap the block and never swerve. Once you are bigger than a car, eat it.", "car")),
-    L("city3.xml", "Catch the police: five police cars race in along the streets with their sirens on and run from "
-      "you; eat them",
+    L("city3.xml", "Catch the police: police cars race in along the streets one after another with their sirens on "
+      "and run from you; eat five",
       (C9.w, C9.h), (750, 250, 2900), ("specials", 5), lambda c: (
-          chase(c, "policecar", [0, 8, 1.5, 15, 3.5, 22, 29, 36, 43, 50, 57, 64],
+          chase(c, "policecar", [0, 6, 1.5, 18, 3.5, 30, 12, 42, 24, 54, 36, 66, 48, 78, 60, 90],
                 [[(1100, C9.y(4) + KEEP_LEFT), (800, C9.y(4) + KEEP_LEFT), (300, C9.y(4) + KEEP_LEFT),
                   (60, C9.y(4) + KEEP_LEFT)],
                  [(-KEEP_LEFT, -900), (-KEEP_LEFT, -500), (-KEEP_LEFT, -100), (-KEEP_LEFT, 150)]],
-                0.5, 1.1, 110)
+                0.8, 1.5, 170)
           + landing(c, ["dove", "pigeon"], [3, 11, 18, 26, 33], 6, [(1240, -120), (950, 120), (720, 250)],
                     0.2, 0.5, speed=130, stay=12)
           + landing(c, ["woodpigeon", "pigeon"], [8, 23, 38], 6, [(-1240, 300), (-900, 200), (-600, 120)],
                     0.2, 0.5, speed=130, stay=12)
-          + colony(c, "pigeon", [(-700, 250), (700, -580)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + colony(c, "pigeon", [(-700, 250), (700, -580), (1000, -100), (-1000, -620), (1000, 620)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "dove", [(-250, -560), (200, 150)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "woodpigeon", [(-850, -200)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + lanes(c, [("t", -500, "dog", 0.3, 0.6), ("b", 450, "bicycle", 0.3, 0.6)], 1.6, 80)
@@ -2031,8 +2032,8 @@ LEVELS = [
           + tame(c, "dove", 0.6, 1.4, rate=0.8, live=6, speed=60, reach=900)),
       show=["policecar"], light="storm",
       marks=streets(C9, row_cells(1, 0, 8) + row_cells(4, 0, 8) + col_cells(4, 0, 5)),
-      tip=("Catch the police", "Five police cars race in with their sirens on. They run from you: eat all five to "
-           "win.", "policecar")),
+      tip=("Catch the police", "Police cars race in one after another with their sirens on. They run from you: "
+           "eat five to win.", "policecar")),
     L("city4.xml", "Rush hour: files of cars pour in from the left along the carriageway and leave on the right; "
       "pigeons on the traffic island, dogs walked along the pavements, houses to finish on",
       (C10.w, C10.h), (-900, 0, 2900), "size", lambda c: (
@@ -2463,10 +2464,11 @@ LEVELS += [
                                         "the black hole chase you through the comets.", "comet"),
       look="spacemoons"),
     L("space7.xml", "Passing bolts: bolts of energy stream along the straight comet road at set times, with moons one way "
-      "and rocks the other, satellites waiting by the roadside; be on the road when they pass",
+      "and rocks the other, satellites waiting by the roadside; be on the road when they pass and cut them off, "
+      "for they shy away",
       (2500, 1900), (-750, 0, 3700), ("specials", 7), lambda c: (
-          formation(c, "energy2", [0.5, 9, 18, 27, 36, 45, 54, 63, 72, 81], "l", 2, 0.5, 0.9, speed=90, spacing=200,
-                    course=[(-1290, SPACE7_ROAD), (0, SPACE7_ROAD), (1290, SPACE7_ROAD)], fl=0, special=True)
+          formation(c, "energy2", [0.5 + 4.5 * k for k in range(20)], "l", 1, 0.5, 0.9, speed=130, spacing=200,
+                    course=[(-1290, SPACE7_ROAD), (0, SPACE7_ROAD), (1290, SPACE7_ROAD)], fl=150, special=True)
           + trail(c, "moon", [(-1290, SPACE7_ROAD - 50), (0, SPACE7_ROAD - 50), (1290, SPACE7_ROAD - 50)], 60, 0.8,
                   *lad(c, 0.1, 2.8), speed=70, prefill=16, spin=True)
           + trail(c, "asteroid", [(1290, SPACE7_ROAD + 50), (0, SPACE7_ROAD + 50), (-1290, SPACE7_ROAD + 50)], 60, 0.8,
@@ -2552,8 +2554,8 @@ LEVELS += [
       "it among the stars; dive in for each, then out again",
       (2300, 1760), (-430, -300, 3900), ("specials", 8), lambda c: (
           lurker(c, "blackhole", [SPACE11_HOLE], 3.0, 4.5, 200, 40, period=0.4, spin=True)
-          + spun(c, "energy1", [0, 0, 7, 14, 21, 28], SPACE11_HOLE, 300, 235, 65, 0.5, 0.9, at=0.1, special=True)
-          + spun(c, "energy1", [0, 4, 11, 18, 25, 32], SPACE11_HOLE, 480, 370, 50, 0.5, 0.9, at=0.55, special=True)
+          + spun(c, "energy1", [0, 0, 0, 6, 12, 18, 24, 30], SPACE11_HOLE, 300, 235, 85, 0.5, 0.9, at=0.1, special=True)
+          + spun(c, "energy1", [0, 0, 3, 9, 15, 21, 27, 33], SPACE11_HOLE, 480, 370, 70, 0.5, 0.9, at=0.55, special=True)
           + stocked(c, [("star", 0.2, 0.6), ("moon", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 66, SPACE11_HOLE, 820, 630,
                     56, 3.0, arcs=5, spin=True)
           + ring(c, [("moon", *lad(c, 0.2)), ("star", *lad(c, 0.25))], 48, SPACE11_HOLE, 640, 490, 45, spin=True)
@@ -2637,9 +2639,9 @@ LEVELS += [
     L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you between dark clouds of nebulae "
       "and stars, while comets swerve round you",
       (2400, 1820), (0, -600, 4100), ("specials", 8), lambda c: (
-          specials(c, "energy2", 0.4, 1.3, 0.45, 3, 100, "lrtb")
+          specials(c, "energy2", 0.4, 1.3, 0.8, 6, 100, "lrtb")
           + placed(c, "energy2", [(250, -380)], 0.5, 0.8, special=True)
-          + space_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55)], 32, (0, -550), 380, 2.5, arcs=3, shape="clover", rest="sit",
+          + space_flock(c, [("nebula", 0.2, 0.55), ("star", 0.2, 0.55), ("moon", 0.25, 0.6)], 32, (0, -550), 380, 2.5, arcs=3, shape="clover", rest="sit",
                    spin=True)
           + space_flock(c, [("star", 0.25, 0.6), ("nebula", *lad(c, 0.15))], 36, (850, -400), 360, 2.5, arcs=3, spin=True, rest="sit")
           + space_flock(c, [("star", 0.25, 0.6), ("moon", *lad(c, 0.15))], 36, (-850, -350), 360, 2.5, arcs=3,
@@ -2651,7 +2653,8 @@ LEVELS += [
           + stream(c, "nebula", *lad(c, 0.3), rate=0.6, live=7, speed=30, side="l")
           + drifter(c, "comet", 2.2, 6.0, 0.25, 4, 200, sides="tb", frac=0.15, dodgegoo=True)
           + swarm(c, "galaxy", *lad(c, 0.45), rate=0.7, live=7, speed=45, sides="lr", fl=170, spin=True)
-          + arrivals(c, [("moon", *lad(c, 0.35)), ("star", 0.3, 0.8), ("nebula", *lad(c, 0.3))], 12, 1.0, 18)),
+          + arrivals(c, [("moon", *lad(c, 0.35)), ("star", 0.3, 0.8), ("nebula", *lad(c, 0.3))], 12, 1.0, 18)
+          + rim(c, [("moon", 0.3, 0.8), ("nebula", *lad(c, 0.3))], 130, 1.0, 60)),
       show=["energy2"], tip=("Darting bolts", "Bolts of energy dart away from you. Corner them against the edge: "
                              "eight win the level.", "energy2"), look="spacenebulaeteal"),
     L("space16.xml", "The great attractor: galaxies and groups fall into orbit round a black hole at the centre "

@@ -224,27 +224,31 @@ EAT_SOUND = {kind: sound for sound, kinds in EAT_FAMILIES.items() for kind in ki
 assert all(k[0] in EAT_SOUND or k[4] == "special" or k[0] in FAMILY for k in KINDS)
 
 
-# Medal times come from play, by two autopilot profiles that see only the screen and play each
-# timed level 32 times with the clock switched off (content_play_tests in a release build): the
-# skilled one (QF_MEDAL_RUNS=32, run i: seed 1000 + 7919 i, skill i mod 4; its lines are kept in
-# assets/tests/autopilot_runs.txt, tools/levelgen/measure-medals.sh does all of it) and the
-# newcomer (QF_NEWCOMER_RUNS=32, run i: seed 5000 + 7919 i; assets/tests/newcomer_runs.txt). A
-# medal is earned by the level time in whole seconds (the fraction dropped), a time-out by the
-# time itself going past the limit. A lost run counts as slower than any finished one.
-# - gold, a careful skilled player's target: the skilled profile's median run in whole seconds,
-#   so that run earns it and gold is never faster than it;
+# Medal times come from play, by three autopilot profiles that see only the screen and play each
+# timed level 32 times with the clock switched off (content_play_tests in a release build;
+# tools/levelgen/measure-medals.sh does all of it): the skilled one (QF_MEDAL_RUNS=32, run i: seed
+# 1000 + 7919 i, hand i mod 4; assets/tests/autopilot_runs.txt), which sees at once and aims true;
+# the practised player (QF_PRACTISED_RUNS=32, run i: seed 9000 + 7919 i, the same hands with a
+# person's eye: 0.2 s behind, a fresh choice every 0.1 s, aim up to 5 degrees off;
+# assets/tests/practised_runs.txt); and the newcomer (QF_NEWCOMER_RUNS=32, run i: seed 5000 +
+# 7919 i; assets/tests/newcomer_runs.txt). A medal is earned by the level time in whole seconds
+# (the fraction dropped), a time-out by the time itself going past the limit. A lost run counts
+# as slower than any finished one.
+# - gold, a time a practised player's better runs reach: its first-quartile run (the 8th of 32)
+#   in whole seconds, so that a quarter of its runs earn gold; never below the skilled median
+#   run (that run earns gold). Where the newcomer's median run would earn it too, the level is
+#   one whose time skill cannot change: gold is set a second under that run (never below the
+#   skilled median) and the level is flagged for redesign;
 # - bronze: the newcomer's median run in whole seconds (that run earns it), at least gold + 2;
 #   where more than half of the newcomer's runs are lost, the median of its finished runs (the
 #   level is flagged in DESIGN.md); silver lies half way between gold and bronze;
-# - the time limit: the newcomer's worst run finishes inside it in the first world, where a new
-#   player starts, and its 75th-percentile run elsewhere (where more than a quarter of its runs
-#   are lost, the 75th percentile of its finished runs, flagged); never below bronze + 2 s nor
-#   below the skilled profile's 90th-percentile run;
-# - the curve: each world's first level medals easier than its last and harder than the previous
-#   world's first (hardness: the skilled median run's share of the limit); where the limits above
-#   do not give that, the first level's limit is loosened until its hardness is 0.01 below both.
-# Where silver, bronze and the limit derived from gold alone (1.1, 1.3 and 1.5 times gold) meet
-# every bound above, the level file gives only the gold time; elsewhere it gives all four.
+# - the time limit, at the least: the newcomer's worst run finishes inside it in the first world,
+#   where a new player starts, and its 75th-percentile run elsewhere (where more than a quarter of
+#   its runs are lost, the 75th percentile of its finished runs, flagged); never below bronze +
+#   2 s nor below the skilled profile's 90th-percentile run;
+# - the curve loosens the limits from there (see curve_limits()).
+# Where silver, bronze and the limit derived from gold alone (1.1, 1.3 and 1.5 times gold) are the
+# times the rule gives, the level file gives only the gold time; elsewhere it gives all four.
 RUNS_FILE = "tests/autopilot_runs.txt"
 
 
@@ -266,12 +270,19 @@ def read_runs(root):
 
 
 NEWCOMER_FILE = "tests/newcomer_runs.txt"
+PRACTISED_FILE = "tests/practised_runs.txt"
 
 
 def read_newcomer(root):
     """The newcomer profile's runs per timed level (the "newcomer" lines content_play_tests prints
     with QF_NEWCOMER_RUNS=32), or none."""
     return read_run_lines(root, NEWCOMER_FILE, "newcomer")
+
+
+def read_practised(root):
+    """The practised player's runs per timed level (the "practised" lines content_play_tests
+    prints with QF_PRACTISED_RUNS=32), or none."""
+    return read_run_lines(root, PRACTISED_FILE, "practised")
 
 
 def half_up(v):
@@ -292,9 +303,21 @@ def rank(t, q):
 INF = float("inf")
 
 
+def lost_last(runs):
+    """The times sorted, a lost run (-1) counted as slower than any finished one."""
+    return sorted(x if x >= 0 else INF for x in runs)
+
+
+# The gold time is the practised player's run at this rank: a quarter of its runs earn gold.
+GOLD_RANK = 0.25
+# Skill shows where the newcomer's median run takes at least this many times gold; a level below
+# it is one whose time skill hardly changes (flagged; the content tests ask it of every level).
+SKILL_SHOWS = 1.15
+
+
 def newcomer_bounds(file, newcomer):
-    """(bronze floor, time the limit must cover, flags) from the newcomer's runs, lost runs last."""
-    t = sorted(x if x >= 0 else INF for x in newcomer)
+    """(median, time the limit must cover, flags) from the newcomer's runs, lost runs last."""
+    t = lost_last(newcomer)
     done = [x for x in t if x != INF]
     if not done:
         raise SystemExit(file + ": the newcomer never finished")
@@ -314,21 +337,44 @@ def newcomer_bounds(file, newcomer):
         if cover == INF:
             cover = rank(done, 0.75)
             flags.append("over a quarter of the newcomer runs lost: limit from its finished runs")
-    return int(math.floor(median)), cover, flags
+    return median, cover, flags
 
 
-def medal_floor(file, runs, newcomer):
-    """(limit, gold, silver, bronze, flags): the tightest times the rule above allows, before the curve."""
-    t = sorted(x if x >= 0 else INF for x in runs)
+def gold_time(file, runs, practised, newcomer_median):
+    """(gold, flags): the practised player's first-quartile run, never below the skilled median."""
+    bronze_floor = int(math.floor(newcomer_median))
+    flags = []
+    p = lost_last(practised)
+    mark = rank(p, GOLD_RANK)
+    if mark == INF:
+        # the rule cannot be kept (the content tests fail on it): of its finished runs
+        mark = rank([x for x in p if x != INF] or [median_run(runs)], GOLD_RANK)
+        flags.append("most practised runs lost")
+    floor_ = int(math.floor(median_run(runs)))
+    gold = max(int(math.floor(mark)), floor_)
+    if gold >= bronze_floor:
+        # the newcomer's median run would earn gold: skill does not change this level's time
+        gold = max(bronze_floor - 1, floor_)
+        flags.append("schedule-bound: gold lowered under the newcomer's median run")
+    if newcomer_median < SKILL_SHOWS * gold:
+        flags.append("skill hardly shows: the newcomer's median run is %.2f times gold" % (newcomer_median / gold))
+    return gold, flags
+
+
+def medal_floor(file, runs, newcomer, practised):
+    """(limit, gold, silver, bronze, flags): the medal times and the tightest limit the rule above
+    allows, before the curve."""
+    t = lost_last(runs)
     p90 = rank(t, 0.9)
     lost_flag = []
     if p90 == INF:
         # the rule cannot be kept (the content tests fail on it): the finished runs' 90th percentile
         p90 = rank([x for x in t if x != INF], 0.9)
         lost_flag = ["more than a tenth of the skilled runs were lost"]
-    gold = int(math.floor(median_run(runs)))
-    bronze_floor, cover, flags = newcomer_bounds(file, newcomer)
-    flags = lost_flag + flags
+    newcomer_median, cover, flags = newcomer_bounds(file, newcomer)
+    bronze_floor = int(math.floor(newcomer_median))
+    gold, gold_flags = gold_time(file, runs, practised, newcomer_median)
+    flags = lost_flag + gold_flags + flags
     bronze = max(bronze_floor, gold + 2)
     silver = (gold + bronze) // 2
     # (run times are kept to a tenth of a second: a run shown as 75.0 may have taken 75.04 s)
@@ -336,43 +382,92 @@ def medal_floor(file, runs, newcomer):
     return limit, gold, silver, bronze, flags
 
 
-def fits_derived(times):
-    limit, gold, _silver, bronze = times
-    d = derived(gold)
-    return d[3] >= bronze and d[0] >= limit
+# The curve. A level's hardness is how hard it is for a person to finish inside the clock: the
+# newcomer's share of the time limit, averaged over its 32 runs, a run that runs out of time or
+# is eaten counting as the whole clock (0.5: the newcomer typically finishes with half the clock
+# left; 1: it never finishes inside). It follows one line through the campaign, rising evenly in
+# the order of play from HARDNESS_FIRST at the first level to HARDNESS_LAST at the last; no level
+# is more than DIP easier than the level before it (within a world, and a world's first level
+# against the previous world's last) nor more than STEP harder; each world ends at least as hard
+# as it begins and opens at least as hard as the previous world opened.
+HARDNESS_FIRST, HARDNESS_LAST = 0.62, 0.84
+DIP, STEP = 0.02, 0.03
 
 
-def all_medal_times(runs, newcomer):
+def hardness(newcomer, limit):
+    return sum(1.0 if x < 0 else min(1.0, x / float(limit)) for x in newcomer) / len(newcomer)
+
+
+def curve_limits(order, firsts, newcomer, least):
+    """{file: limit}: each level's limit loosened from `least` (the tightest the rule allows)
+    until the hardness of the levels in the order of play keeps to the curve; firsts: the first
+    levels of the worlds (of two levels or more), in order. Limits are only ever loosened, each by
+    as little as the curve needs."""
+    n = len(order)
+    line = {f: HARDNESS_FIRST + (HARDNESS_LAST - HARDNESS_FIRST) * i / float(max(1, n - 1))
+            for i, f in enumerate(order)}
+    # the hardest each level may be: below the line and below what its tightest limit gives
+    cap = {f: min(line[f], hardness(newcomer[f], least[f])) for f in order}
+    worlds = []  # (first, last) of each world of two levels or more
+    for i, f in enumerate(order):
+        if f in firsts:
+            j = i
+            while j + 1 < n and design.WORLD_OF[order[j + 1]] == design.WORLD_OF[f]:
+                j += 1
+            worlds.append((f, order[j]))
+    for _ in range(10000):
+        limits, hard = {}, {}
+        for f in order:
+            limit = least[f]
+            while hardness(newcomer[f], limit) > cap[f] + 1e-9 and limit < 100 * least[f]:
+                limit += 1
+            limits[f], hard[f] = limit, hardness(newcomer[f], limit)
+        lowered = False
+
+        def lower(f, to):
+            nonlocal lowered
+            if to < cap[f] - 1e-9:
+                cap[f] = to
+                lowered = True
+        for a, b in zip(order, order[1:]):
+            lower(a, hard[b] + DIP - 1e-6)  # b no more than DIP easier than a
+            lower(b, hard[a] + STEP - 1e-6)  # nor more than STEP harder
+        for first, last in worlds:
+            lower(first, hard[last])
+        for (a, _la), (b, _lb) in zip(worlds, worlds[1:]):
+            lower(a, hard[b])
+        if not lowered:
+            return limits
+    raise SystemExit("the curve cannot be kept")
+
+
+def world_firsts():
+    return [files[0] for _w, files, _o, _c in design.WORLDS if len(files) >= 2]
+
+
+def all_medal_times(runs, newcomer, practised):
     """{file: (limit, gold, silver, bronze)} and {file: flags} for every timed level."""
     times, flags = {}, {}
-    for _w, files, _o, _c in design.WORLDS:
-        for f in files:
-            if not runs.get(f) or not newcomer.get(f):
-                times[f] = (600, 300, 330, 390)  # not measured yet: generous, and the content tests fail
-                flags[f] = ["not measured"]
-                continue
-            limit, gold, silver, bronze, fl = medal_floor(f, runs[f], newcomer[f])
-            times[f], flags[f] = (limit, gold, silver, bronze), fl
-            if fits_derived(times[f]):
-                times[f] = derived(gold)
-    # the curve, from the last world back: a first level's limit loosened below its world's last
-    # level and the next world's first level
-    worlds = [fs for _w, fs, _o, _c in design.WORLDS if len(fs) >= 2]
-    cap = INF
-    for files in reversed(worlds):
-        first, last = files[0], files[-1]
-        if not runs.get(first) or not runs.get(last):
+    order = [f for _w, files, _o, _c in design.WORLDS for f in files]
+    for f in order:
+        if not runs.get(f) or not newcomer.get(f) or not practised.get(f):
+            times[f] = (600, 300, 330, 390)  # not measured yet: generous, and the content tests fail
+            flags[f] = ["not measured"]
             continue
-        hard = lambda f: median_run(runs[f]) / times[f][0]
-        cap = min(cap, hard(last)) - 0.01
-        limit, gold, silver, bronze = times[first]
-        median = median_run(runs[first])
-        while median / limit > cap:
-            limit += 1
-        if limit != times[first][0]:
-            flags[first].append("limit loosened for the curve")
-        times[first] = (limit, gold, silver, bronze)
-        cap = hard(first)
+        limit, gold, silver, bronze, fl = medal_floor(f, runs[f], newcomer[f], practised[f])
+        times[f], flags[f] = (limit, gold, silver, bronze), fl
+    measured = [f for f in order if "not measured" not in flags[f]]
+    if not measured:
+        return times, flags
+    limits = curve_limits(measured, world_firsts(), newcomer, {f: times[f][0] for f in measured})
+    for f in measured:
+        limit, gold, silver, bronze = times[f]
+        if limits[f] != limit:
+            flags[f].append("limit loosened for the curve")
+        times[f] = (limits[f], gold, silver, bronze)
+        d = derived(gold)
+        if d[0] == limits[f] and d[3] >= bronze and d[2] < d[3]:
+            times[f] = d
     return times, flags
 
 
@@ -1075,7 +1170,8 @@ def main():
     write_image_maps(root)
     runs = read_runs(root)
     newcomer = read_newcomer(root)
-    all_times, flags = all_medal_times(runs, newcomer)
+    practised = read_practised(root)
+    all_times, flags = all_medal_times(runs, newcomer, practised)
     rows = {r["file"]: r for r in design.LEVELS + design.ENDURANCE_LEVELS}
     counts = {}
     medals = {}
@@ -1104,7 +1200,7 @@ def main():
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DESIGN.md"), "w", encoding="utf-8",
               newline="\n") as f:
         figs = {tag: read_run_lines(root, RUNS_FILE, tag) for tag in OFFER_TAGS}
-        f.write(design_md(facts, runs, medals, newcomer, flags, figs))
+        f.write(design_md(facts, runs, medals, newcomer, flags, figs, practised))
     return 0
 
 
@@ -1144,15 +1240,17 @@ def threats(text):
     return ", ".join(kinds) or "none"
 
 
-def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None):
+def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practised=None):
+    newcomer, practised = newcomer or {}, practised or {}
     out = ["# The campaign's design", "",
            "Written by `levelgen.py` from the design table in `leveldesign.py` and the autopilot's recorded",
-           "runs (`assets/tests/autopilot_runs.txt`, 32 runs a level, release build); do not edit by hand.",
+           "runs (`assets/tests/autopilot_runs.txt`, `newcomer_runs.txt`, `practised_runs.txt`: 32 runs a",
+           "level each, release build); do not edit by hand.",
            "Goal: the goo's goal as a multiple of its start area, \"all\" (eat everything) or the number of",
-           "special things to eat. Runs: best / median / worst of the 32 runs in seconds, and how many of them",
-           "went over the time limit. Times: gold / silver / bronze / limit. Hardness: the median run's",
-           "share of the limit (how hard the level medals); within each world it rises from the first level",
-           "to the last, and each world's first level is harder than the previous world's.", ""]
+           "special things to eat. Runs: the skilled profile's best / median / worst of its 32 runs in",
+           "seconds, and how many of them went over the time limit. Times: gold / silver / bronze / limit.",
+           "Hardness: how hard the level is for a person to finish inside the clock (the newcomer's share of",
+           "the limit, averaged over its runs; see \"The curve\").", ""]
     out.append("## The worlds")
     out.append("")
     for w, _files, _o, _c in design.WORLDS:
@@ -1178,7 +1276,7 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None):
             over = sum(1 for t in r if t < 0 or t > limit)
             rs = "%.1f / %.1f / %.1f" % (won[0], median_run(r), won[-1])
             ts = "%d / %d / %d / %d" % (gold, silver, bronze, limit)
-            hard = "%.2f" % (median_run(r) / limit)
+            hard = "%.2f" % hardness(newcomer[fname], limit) if newcomer.get(fname) else "-"
             ov = "%d" % over
         else:
             rs, ts, hard, ov = "-", "-", "-", "-"
@@ -1193,78 +1291,106 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None):
                    % (fname[:-4], row["idea"], shows or "-", tip, g, row["growth"], row["field"][0],
                       row["field"][1], threats(text), layers, row["food"], rs, ov, ts, hard))
     out += ["", "## The curve", "",
-            "Per world: the first and the last level's goal, growth rate and hardness.", "",
-            "| World | Levels | First level | Last level | Hardness, first -> last |", "|---|---|---|---|---|"]
+            "A level's hardness is how hard it is for a person to finish it inside the clock: the newcomer's",
+            "share of the time limit, averaged over its 32 runs, a run that runs out of time or is eaten",
+            "counting as the whole clock (0.5: a newcomer typically finishes with half the clock left; 1: it",
+            "never finishes inside). The limits follow one line through the campaign, rising evenly in the",
+            "order of play from %.2f at the first level to %.2f at the last, each loosened from the tightest"
+            % (HARDNESS_FIRST, HARDNESS_LAST),
+            "limit the medal rule allows only as far as the line needs: no level is more than %.2f easier" % DIP,
+            "than the level before it (within a world, and a world's first level against the previous",
+            "world's last) nor more than %.2f harder; each world ends at least as hard as it begins and" % STEP,
+            "opens at least as hard as the previous world opened (the content test",
+            "`HardnessRisesThroughTheCampaignWithoutStepsOrDips` checks every pair). Below the line a level is",
+            "held by its tightest limit (a wide spread of newcomer times) and its neighbours follow it within",
+            "the tolerances. The newcomer's time-outs ramp up with the line: none in the first world, a",
+            "quarter of its runs at the most anywhere.", "",
+            "Per world, in the order of play: the first and the last level's goal and growth rate, each",
+            "level's hardness and how many of the newcomer's 32 runs run out of time.", "",
+            "| World | First level | Last level | Hardness | Newcomer time-outs |", "|---|---|---|---|---|"]
     rowmap = {f: r for f, r, _t in facts}
     for w, files, _o, _c in design.WORLDS:
-        if len(files) < 2:
-            continue
         def desc(f):
             goal = rowmap[f]["goal"]
             g = ("x%g" % goal[1]) if goal[0] == "size" else goal[0]
             return "%s: %s, growth %g" % (f[:-4], g, rowmap[f]["growth"])
         def hard(f):
-            return ("%.2f" % (median_run(runs[f]) / medals[f][0])) if runs.get(f) else "-"
-        out.append("| %s | %d | %s | %s | %s -> %s |" % (w, len(files), desc(files[0]), desc(files[-1]),
-                                                        hard(files[0]), hard(files[-1])))
-    out += ["", "## The newcomer", "",
-            "A second autopilot profile plays as a person new to the game would (`kNewcomer` in",
-            "`assets/tests/play/test_content_play.cpp`): it sees only the screen and knows nothing off it,",
-            "cruises at 330 units/s (the skilled profiles 360-480), keeps 160 units from anything bigger",
-            "(90-140), reaches its wanted velocity in 0.25 s (0.1-0.2), acts on what it saw 0.3 s before,",
-            "chooses again only every 0.2 s, aims up to 15 degrees off, either way, at random (run i:",
-            "seed 5000 + 7919 i); within the distance it covers in 0.3 s of the food it wants it slows down",
-            "(to 40 % at the least), so as not to sail past it while its hand catches up with its eye. Both",
-            "profiles remember where they have looked (the field in 200-unit cells, each with the last time",
-            "it was on screen) and, with nothing to eat in sight, go to look where they looked longest ago.",
-            "`QF_NEWCOMER_RUNS=32 content_play_tests` (release build) prints its runs;",
-            "`assets/tests/newcomer_runs.txt` keeps them; `tools/levelgen/measure-medals.sh` measures both",
-            "profiles and rewrites the levels.", "",
+            return ("%.2f" % hardness(newcomer[f], medals[f][0])) if newcomer.get(f) else "-"
+        def outs(f):
+            return ("%d" % sum(1 for x in newcomer[f] if x > medals[f][0])) if newcomer.get(f) else "-"
+        out.append("| %s | %s | %s | %s | %s |" % (w, desc(files[0]), desc(files[-1]),
+                                                   " ".join(hard(f) for f in files), " ".join(outs(f) for f in files)))
+    out += ["", "## The people", "",
+            "Two autopilot profiles play as people do; both see only the screen and know nothing off it.",
+            "",
+            "The newcomer (`kNewcomer` in `assets/tests/play/test_content_play.cpp`) plays as a person new to",
+            "the game would: it cruises at 330 units/s (the skilled profile's hands 360-480), keeps 160 units",
+            "from anything bigger (90-140), reaches its wanted velocity in 0.25 s (0.1-0.2), acts on what it",
+            "saw 0.3 s before, chooses again only every 0.2 s and aims up to 15 degrees off, either way, at",
+            "random (run i: seed 5000 + 7919 i).",
+            "",
+            "The practised player (`Practised()` there) has played the game a while: the skilled profile's",
+            "speed, berth and hand (run i: hand i mod 4, seed 9000 + 7919 i) with a person's eye: it acts on",
+            "what it saw 0.2 s before, chooses again every 0.1 s and aims up to 5 degrees off.",
+            "",
+            "Both slow down within the distance they cover in their delay of the food they want (to 40 % at",
+            "the least), so as not to sail past it while the hand catches up with the eye. Every profile",
+            "remembers where it has looked (the field in 200-unit cells, each with the last time it was on",
+            "screen) and, with nothing to eat in sight, goes to look where it looked longest ago.",
+            "`QF_NEWCOMER_RUNS=32` and `QF_PRACTISED_RUNS=32 content_play_tests` (release build) print their",
+            "runs; `assets/tests/newcomer_runs.txt` and `practised_runs.txt` keep them;",
+            "`tools/levelgen/measure-medals.sh` measures all three profiles and rewrites the levels",
+            "(`QF_MEASURE_SHARDS` processes side by side, one a core by default).", "",
             "## The medal rule", "",
             "A medal goes by the level time in whole seconds (the fraction dropped), a time-out by the time",
             "itself going past the limit; a lost run counts as slower than any finished run.", "",
-            "- Gold, a careful skilled player's time: the skilled profile's median run in whole seconds (that",
-            "  run earns gold; gold is never faster than it).",
+            "- Gold, a time a practised player's better runs reach: its first-quartile run (the 8th of 32) in",
+            "  whole seconds, so that a quarter of its runs earn gold; never below the skilled profile's",
+            "  median run (that run earns gold). The newcomer's median run does not earn gold and takes at",
+            "  least %.2f times gold (skill changes the level's time; a level where it would not is" % SKILL_SHOWS,
+            "  redesigned, and flagged below until it is).",
             "- Bronze: the newcomer's median run in whole seconds (that run earns bronze), at least gold + 2;",
             "  where more than half of the newcomer's runs are lost, the median of its finished runs (flagged",
             "  below). Silver lies half way between gold and bronze.",
             "- Time limit: in the first world (soil, bacteria, blood, amoeba) the newcomer's worst run",
-            "  finishes inside it; elsewhere its 75th-percentile run (the 24th of 32) does. Where more than a",
-            "  quarter of its runs are lost, the 75th percentile of its finished runs is used (flagged below).",
-            "  Never below bronze + 2 s nor below the skilled profile's 90th-percentile run.",
-            "- The curve: each world's first level must medal easier than its last and harder than the",
-            "  previous world's first (hardness: the skilled median run's share of the limit). Where the",
-            "  limits above do not give that, the first level's limit is loosened until its hardness is 0.01",
-            "  below both (flagged below).",
+            "  finishes inside it; elsewhere at least its 75th-percentile run (the 24th of 32) does. Where",
+            "  more than a quarter of its runs are lost, the 75th percentile of its finished runs is used",
+            "  (flagged below). Never below bronze + 2 s nor below the skilled profile's 90th-percentile run.",
+            "  From there the curve loosens it as far as the line of hardness needs (\"curve\" below).",
             "- Where silver, bronze and the limit that the game derives from gold alone (1.1, 1.3 and 1.5",
-            "  times gold) meet every bound above, the level file gives gold alone (\"derived\" below); else",
-            "  it gives all four.", "",
-            "Per level: the newcomer's best / median / 75th percentile / worst run (lost runs last, \"-\"),",
-            "its lost runs, the skilled profile's best / median / worst, the times (gold / silver / bronze /",
-            "limit), how many newcomer runs finish inside the limit and earn bronze, and the rule's notes.", ""]
+            "  times gold) are the times the rule gives, the level file gives gold alone (\"derived\" below);",
+            "  else it gives all four.", "",
+            "Per level: the practised player's best / first quartile / median run, the newcomer's best /",
+            "median / 75th percentile / worst run (lost runs last, \"-\") and its lost runs, the skilled",
+            "profile's median, the times (gold / silver / bronze / limit), the newcomer's median as a",
+            "multiple of gold, how many practised runs earn gold, how many newcomer runs finish inside the",
+            "limit and earn bronze, the hardness, and the rule's notes.", ""]
     out += offer_md(facts, runs, figs or {})
-    if newcomer:
-        out += ["| Level | Newcomer (s) | Lost | Skilled (s) | Times (s) | Newcomer inside limit | "
-                "Newcomer bronze | Notes |", "|---|---|---|---|---|---|---|---|"]
+    if newcomer and practised:
+        out += ["| Level | Practised (s) | Newcomer (s) | Lost | Skilled median (s) | Times (s) | Newcomer / gold "
+                "| Practised gold | Newcomer inside limit | Newcomer bronze | Hardness | Notes |",
+                "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+        show = lambda x: "-" if x == INF else "%.1f" % x
         for fname, _row, _text in facts:
-            r = newcomer.get(fname)
-            if not r or fname not in medals:
+            r, pr = newcomer.get(fname), practised.get(fname)
+            if not r or not pr or fname not in medals:
                 continue
-            t = sorted(x if x >= 0 else INF for x in r)
-            show = lambda x: "-" if x == INF else "%.1f" % x
+            t, pt = lost_last(r), lost_last(pr)
             limit, gold, silver, bronze = medals[fname]
-            figs = " / ".join(show(x) for x in (t[0], rank(t, 0.5), rank(t, 0.75), t[-1]))
-            sk = runs.get(fname) or []
-            won = sorted(x for x in sk if x >= 0)
-            skf = "%.1f / %.1f / %.1f" % (won[0], median_run(sk), won[-1]) if won else "-"
+            nfigs = " / ".join(show(x) for x in (t[0], rank(t, 0.5), rank(t, 0.75), t[-1]))
+            pfigs = " / ".join(show(x) for x in (pt[0], rank(pt, GOLD_RANK), rank(pt, 0.5)))
+            sk = median_run(runs.get(fname) or [])
             inside = sum(1 for x in t if x <= limit)
             bronzes = sum(1 for x in t if x != INF and math.floor(x) <= bronze)
+            golds = sum(1 for x in pt if x != INF and math.floor(x) <= gold)
             notes = list((flags or {}).get(fname, []))
             if derived(gold) == medals[fname]:
                 notes.insert(0, "derived")
-            out.append("| %s | %s | %d | %s | %d / %d / %d / %d | %d of %d | %d of %d | %s |"
-                       % (fname[:-4], figs, sum(1 for x in t if x == INF), skf, gold, silver, bronze, limit,
-                          inside, len(t), bronzes, len(t), "; ".join(notes) or "-"))
+            out.append("| %s | %s | %s | %d | %s | %d / %d / %d / %d | %.2f | %d of %d | %d of %d | %d of %d | %.2f "
+                       "| %s |" % (fname[:-4], pfigs, nfigs, sum(1 for x in t if x == INF),
+                                   "-" if sk is None else "%.1f" % sk, gold, silver, bronze, limit,
+                                   rank(t, 0.5) / gold, golds, len(pt), inside, len(t), bronzes, len(t),
+                                   hardness(r, limit), "; ".join(notes) or "-"))
     else:
         out.append("(not measured yet)")
     return "\n".join(out) + "\n"

@@ -1,6 +1,8 @@
 // The library's fonts and its string-table access.
 #include "wgui_font.h"
 
+#include <climits>
+
 #include "app/platform.h"
 #include "foundation/color.h"
 #include "foundation/debug.h"
@@ -139,6 +141,35 @@ int Font::getStringWidth(str s)
         measured[nextMeasured++] = Measured{s, width};
     }
     return width;
+}
+
+unsigned Font::longestPrefixWithin(const str& s, int room)
+{
+    // Without a block every text measures 0.
+    if (!text)
+        return room >= 0 ? s.length() : 0;
+    unsigned longest = 0;
+    text->ForEachPrefixWidth(s, room,
+                             [&](unsigned length, int width)
+                             {
+                                 if (width <= room)
+                                     longest = length;
+                                 return true;
+                             });
+    return longest;
+}
+
+void Font::forEachPrefixWidth(const str& s, const std::function<bool(unsigned, int)>& visit)
+{
+    if (!text)
+    {
+        const unsigned n = s.length();
+        for (unsigned k = 0; k <= n; ++k)
+            if (!visit(k, 0))
+                return;
+        return;
+    }
+    text->ForEachPrefixWidth(s, INT_MAX, visit);
 }
 
 double Font::fitScale(int textWidth, int room)

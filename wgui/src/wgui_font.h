@@ -4,6 +4,7 @@
 // folder at 17 pixels.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "foundation/color.h"
@@ -33,6 +34,13 @@ public:
     float getKerning() const { return static_cast<float>(kerning); }
 
     int getStringWidth(str s);
+    // The length in bytes of the longest prefix of s whose width (getStringWidth) is at most
+    // room: the same prefix as dropping the last byte until the rest fits, found in one layout
+    // of s. 0 when not even the empty text fits.
+    unsigned longestPrefixWithin(const str& s, int room);
+    // The width of every prefix of s, shortest first, as getStringWidth measures it (from one
+    // layout of s); visit returning false ends the walk.
+    void forEachPrefixWidth(const str& s, const std::function<bool(unsigned, int)>& visit);
 
     // Text in a box, the one rule every widget follows: a line that fits the room between x1
     // and x2 is drawn at its size; a wider one is drawn smaller, just as wide as the room, and

@@ -1,7 +1,9 @@
 // The single-line text widgets: Label and TextInput.
 #include "wgui_label.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "wgui_font.h"
 #include "wgui_g2support.h"
@@ -125,10 +127,10 @@ int TextInput::widthOf(const str& s)
 
 str TextInput::getAsteriskString(str s)
 {
-    str out;
-    for (unsigned i = 0; i < s.length(); ++i)
-        out += '*';
-    return out;
+    // Made whole: a text's length is counted anew at every call, so growing it a character at
+    // a time would take time in the square of the length.
+    const std::string stars(s.length(), '*');
+    return str(stars.c_str(), stars.size());
 }
 
 bool TextInput::isValidQuillfireNameChar(char c)
@@ -146,15 +148,26 @@ bool TextInput::textFitsBox(str s)
     return widthOf(shown(s)) <= getPixWidth() - 2 * hMargin;
 }
 
+unsigned TextInput::longestFitting(const str& s)
+{
+    // The longest prefix that textFitsBox takes: with a limit, as many bytes as it allows; else
+    // the longest whose shown form (one asterisk a byte in a password box) fits the room.
+    if (characterLimit >= 0)
+        return std::min(s.length(), static_cast<unsigned>(characterLimit));
+    const int room = getPixWidth() - 2 * hMargin;
+    Font* f = getFont();
+    if (!f)
+        return room >= 0 ? s.length() : 0;
+    return f->longestPrefixWithin(shown(s), room);
+}
+
 bool TextInput::setText(str s)
 {
-    bool fits = textFitsBox(s);
-    const bool result = fits;
-    while (!fits && !s.empty())
-    {
-        s = s.substr(0, static_cast<int>(s.length()) - 1);
-        fits = textFitsBox(s);
-    }
+    const unsigned keep = longestFitting(s);
+    // Whether the whole fits; the empty text fits unless the box has no room at all.
+    const bool result = keep == s.length() && (keep > 0 || textFitsBox(s));
+    if (keep < s.length())
+        s = s.substr(0, static_cast<int>(keep));
     text = s;
     full = false;
     // The caret never points past the text.
@@ -165,9 +178,16 @@ bool TextInput::setText(str s)
 
 str TextInput::cutOffOutsideText(str s)
 {
-    while (!s.empty() && widthOf(s) > getPixWidth() - 2 * hMargin)
-        s = s.substr(0, static_cast<int>(s.length()) - 1);
-    return s;
+    // The longest prefix no wider than the room (the empty text when none is). The box draws
+    // this every frame, and its text fits: that is measured once (the font keeps the width).
+    Font* f = getFont();
+    const int room = getPixWidth() - 2 * hMargin;
+    if (!f)
+        return room >= 0 ? s : str();
+    if (f->getStringWidth(s) <= room)
+        return s;
+    const unsigned keep = f->longestPrefixWithin(s, room);
+    return s.substr(0, static_cast<int>(keep));
 }
 
 bool TextInput::takes(unsigned char c) const
@@ -236,19 +256,28 @@ void TextInput::messageMousePressed(int x, int y, int button)
 {
     const int px = pixParToCurX(x);
     const str s = shown(text);
-    const int n = static_cast<int>(s.length());
-    caret = n;
+    caret = static_cast<int>(s.length());
+    // The caret goes before the first character whose middle lies right of the click, the
+    // widths of all the prefixes coming from one layout of the text.
     int previous = 0;
-    for (int i = 1; i <= n; ++i)
+    auto place = [&](unsigned i, int w)
     {
-        const int w = widthOf(s.substr(0, i));
+        if (i == 0)
+            return true;
         if (px < w + hMargin - (w - previous) / 2)
         {
-            caret = i - 1;
-            break;
+            caret = static_cast<int>(i) - 1;
+            return false;
         }
         previous = w;
-    }
+        return true;
+    };
+    if (Font* f = getFont())
+        f->forEachPrefixWidth(s, place);
+    else
+        for (unsigned i = 0, n = s.length(); i <= n && place(i, 0); ++i)
+        {
+        }
     Window::messageMousePressed(x, y, button);
 }
 

@@ -87,6 +87,7 @@ public:
 private:
     str shown(const str& s) const { return passwordBox ? getAsteriskString(s) : s; }
     int widthOf(const str& s);
+    unsigned longestFitting(const str& s);
     bool takes(unsigned char c) const;
 
     str text;

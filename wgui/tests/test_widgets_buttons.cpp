@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "test_widgets_fixture.h"
+#include "text/textgraphic.h"
 #include "wgui_button.h"
 #include "wgui_font.h"
 #include "wgui_input.h"
@@ -526,6 +527,123 @@ TEST_F(TextInputs, SetTextKeepsTheLongestFittingPrefix)
     EXPECT_EQ(std::string(TextInput::getAsteriskString("pass").c_str()), "****");
 }
 
+// The way a text used to be fitted: drop the last byte until the rest fits (or nothing is
+// left), measuring the whole rest every time.
+std::string DropUntilItFits(TextInput& t, std::string s)
+{
+    while (!s.empty() && !t.textFitsBox(str(s.c_str(), s.size())))
+        s.pop_back();
+    return s;
+}
+
+// The same for the text drawn in the box, measured as it stands (no asterisks).
+std::string DropUntilItIsNoWiderThan(Font* f, int room, std::string s)
+{
+    while (!s.empty() && f->getStringWidth(str(s.c_str(), s.size())) > room)
+        s.pop_back();
+    return s;
+}
+
+TEST_F(TextInputs, SetTextKeepsTheSamePrefixAsDroppingOneByteAtATime)
+{
+    Font* f = input.getFont();
+    ASSERT_NE(f, nullptr);
+    // The input's room is its width less 3 pixels of margin on each side: a box made for a
+    // text holds it exactly, and not one letter more.
+    const std::string exact = "Exactly";
+    const int exactWidth = f->getStringWidth(exact.c_str());
+    const std::string longName(300, 'm');
+    std::vector<std::string> texts = {
+        "",
+        "Ann",
+        exact,
+        exact + "s",
+        longName,
+        "<b>Bold</b> and <i>lean</i> and <font size='40'>big</font> names",
+        "<font size='10' color='ff0000'>" + longName,
+        "x<font size='30'>yy",
+        "<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<>",
+        "name <b unclosed and long enough to pass the edge of the box",
+        "\\<b>escaped\\",
+        "<center>mid</center><right>far</right>and left again past the edge",
+        "line one\nline two\nline three is much longer than the box is wide",
+        "soft\xC2\xAD"
+        "hyphen\xC2\xAD"
+        "ated\xC2\xAD"
+        "words\xC2\xAD"
+        "past\xC2\xAD"
+        "the\xC2\xAD"
+        "edge",
+        "<tab pos='150'>x<tab pos='5'>y",
+        "<font size='0'>" + longName + "</font>shown",
+    };
+    // Characters of two, three and four bytes across the cut, at every offset.
+    for (int lead = 0; lead < 4; ++lead)
+    {
+        std::string t(static_cast<size_t>(lead), 'i');
+        for (int k = 0; k < 20; ++k)
+            t += "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E";
+        texts.push_back(t);
+    }
+    for (int width : {exactWidth + 6, 200, 40, 6, 0})
+    {
+        input.setPixSize(width, 20);
+        for (bool password : {false, true})
+        {
+            input.setPasswordBox(password);
+            for (const std::string& text : texts)
+            {
+                const std::string want = DropUntilItFits(input, text);
+                const bool fitsWhole = input.textFitsBox(str(text.c_str(), text.size()));
+                EXPECT_EQ(input.setText(str(text.c_str(), text.size())), fitsWhole)
+                    << "width " << width << ", password " << password << ": " << text;
+                EXPECT_EQ(std::string(input.getText().c_str()), want)
+                    << "width " << width << ", password " << password << ": " << text;
+                EXPECT_EQ(std::string(input.cutOffOutsideText(str(text.c_str(), text.size())).c_str()),
+                          DropUntilItIsNoWiderThan(f, width - 6, text))
+                    << "width " << width << ": " << text;
+            }
+        }
+    }
+    input.setPasswordBox(false);
+    input.setPixSize(exactWidth + 6, 20);
+    EXPECT_TRUE(input.setText(exact.c_str()));
+    EXPECT_FALSE(input.setText((exact + "s").c_str()));
+    EXPECT_EQ(std::string(input.getText().c_str()), exact);
+    // A limit cuts at its length, whatever the width.
+    input.setCharacterLimit(5);
+    EXPECT_FALSE(input.setText(longName.c_str()));
+    EXPECT_EQ(std::string(input.getText().c_str()), longName.substr(0, 5));
+}
+
+TEST_F(TextInputs, ALongNameIsFittedInOneLayoutNotOnePerByte)
+{
+    // Cutting 4,000 bytes down to what the box holds used to lay the rest out again after each
+    // byte dropped (time in the square of the length: a name of a megabyte never ended).
+    input.setPixSize(150, 20);
+    Font* f = input.getFont();
+    ASSERT_NE(f, nullptr);
+    TTextGraphic* block = f->getTextGraphic();
+    ASSERT_NE(block, nullptr);
+    std::string name;
+    for (int i = 0; i < 1000; ++i)
+        name += "Ab<i";
+    const unsigned before = block->GetLayoutCount();
+    EXPECT_FALSE(input.setText(str(name.c_str(), name.size())));
+    EXPECT_LE(block->GetLayoutCount() - before, 1u);
+    EXPECT_EQ(std::string(input.getText().c_str()), DropUntilItFits(input, name));
+    // Placing the caret in a long text that fits measures it once too.
+    std::string hidden = "<font size='0'>";
+    for (int i = 0; i < 1000; ++i)
+        hidden += "name";
+    hidden += "</font>Al";
+    ASSERT_TRUE(input.setText(str(hidden.c_str(), hidden.size())));
+    const unsigned beforeClick = block->GetLayoutCount();
+    input.messageMousePressed(10 + 190, 15, 1);
+    EXPECT_LE(block->GetLayoutCount() - beforeClick, 1u);
+    EXPECT_EQ(input.getCaret(), static_cast<int>(hidden.size()));
+}
+
 TEST_F(TextInputs, AClickPutsTheCaretBetweenCharacters)
 {
     input.setText("abcdef");
@@ -539,6 +657,28 @@ TEST_F(TextInputs, AClickPutsTheCaretBetweenCharacters)
     EXPECT_EQ(input.getCaret(), 3);
     input.messageMousePressed(10 + 190, 15, 1);
     EXPECT_EQ(input.getCaret(), 6);
+
+    // Markup and characters of several bytes: each click lands where measuring every prefix
+    // on its own puts it.
+    const std::string text = "a<b>W</b>\xC3\xA9<i>j\\<x";
+    input.setText(str(text.c_str(), text.size()));
+    ASSERT_EQ(std::string(input.getText().c_str()), text);
+    for (int px = 0; px < 80; ++px)
+    {
+        int want = static_cast<int>(text.size()), previous = 0;
+        for (size_t i = 1; i <= text.size(); ++i)
+        {
+            const int w = f->getStringWidth(str(text.c_str(), static_cast<unsigned>(i)));
+            if (px < w + 3 - (w - previous) / 2)
+            {
+                want = static_cast<int>(i) - 1;
+                break;
+            }
+            previous = w;
+        }
+        input.messageMousePressed(10 + px, 15, 1);
+        EXPECT_EQ(input.getCaret(), want) << "click at " << px;
+    }
 }
 
 TEST_F(TextInputs, TheCaretBlinksOnlyWhileActive)

@@ -3,15 +3,20 @@
 // part of the level around the camera) and steers only by moving the mouse, through the goo's
 // own controller. Each level must load, keep food in sight and be won.
 //
-// The autopilot is deterministic: a run is fixed by its number i (seed 1000 + 7919 i, skill
-// i mod 4) and played in the timed mode with the clock switched off, so that its time shows how
-// long the level takes, not the limit. With QF_MEDAL_RUNS=n set, the timed cases play runs 0 to
-// n - 1 of each level and print "medals <file> best <s> median <s> worst <s> lost <k> limit <s>",
-// "runs <file>" with each run's time ("-" for a lost run) and "food <file> min <k>"; the runs
-// lines are what assets/tests/autopilot_runs.txt records and tools/levelgen sets the medal
-// times from. Unset, as in CI, a timed case replays the one recorded run that is the level's
-// median: it must take the recorded time (else the record is stale and the levels must be
-// measured again) and finish inside bronze. QF_AUTOPILOT_TRACE=1 prints where the goo is every
+// The autopilot is deterministic: a run is fixed by its profile and its number i and played in
+// the timed mode with the clock switched off, so that its time shows how long the level takes,
+// not the limit. Three profiles play: the skilled one (seed 1000 + 7919 i, hand i mod 4), the
+// newcomer and the practised player (a person's eye on the skilled hands). With QF_MEDAL_RUNS=n
+// set, the timed cases play the skilled runs 0 to n - 1 of each level and print "medals <file>
+// best <s> median <s> worst <s> lost <k> limit <s>", "runs <file>" with each run's time ("-" for
+// a lost run) and "food <file> min <k>"; the runs lines are what assets/tests/autopilot_runs.txt
+// records. QF_NEWCOMER_RUNS=n and QF_PRACTISED_RUNS=n print the people's runs ("newcomer <file>",
+// "practised <file>"), which assets/tests/newcomer_runs.txt and practised_runs.txt record;
+// tools/levelgen sets the medal times and limits from all three. Unset, as in CI, a timed case
+// replays the recorded runs the medal times rest on: the skilled median run, the practised
+// player's first-quartile run and the newcomer's median run. Each must take its recorded time
+// (else the records are stale and the levels must be measured again); the first two earn gold,
+// the newcomer's earns bronze and not gold. QF_AUTOPILOT_TRACE=1 prints where the goo is every
 // 5 s of each run and, after a run that was not won, every entity left in the level.
 #include <gtest/gtest.h>
 
@@ -90,9 +95,39 @@ struct Skill
     double aimError = 0;
 };
 
-// The newcomer: slower, warier, a quarter of a second behind what it sees, re-thinking five
+// The skilled profile, four hands: run i plays with hand i mod 4 (cruising speed, berth, time to
+// reach the wanted velocity); it sees at once, chooses afresh every frame and aims true.
+const Skill kSkilled[4] = {{420, 110, 0.12}, {360, 140, 0.2}, {480, 90, 0.1}, {390, 125, 0.16}};
+
+// The newcomer: slower, warier, three tenths of a second behind what it sees, re-thinking five
 // times a second and aiming up to 15 degrees off (tools/levelgen/DESIGN.md gives the figures).
 const Skill kNewcomer = {330, 160, 0.25, 0.3, 0.2, 15};
+
+// The practised player: the skilled profile's speed, margin and hand (run i takes skill i mod 4
+// of them), with a person's eye: a fifth of a second behind what it sees, re-thinking ten times
+// a second and aiming up to 5 degrees off. Gold is a time its better runs reach.
+Skill Practised(const Skill& skilled)
+{
+    Skill s = skilled;
+    s.delay = 0.2;
+    s.decideEvery = 0.1;
+    s.aimError = 5;
+    return s;
+}
+
+// The profiles that play as people: the tag their runs are printed and recorded under
+// (assets/tests/<tag>_runs.txt), the variable that asks for n runs of each timed level, and
+// run i's seed (seed + 7919 i) and skill.
+struct Person
+{
+    const char* tag;
+    const char* variable;
+    unsigned seed;
+    Skill (*skill)(int run);
+};
+const Person kNewcomerRuns = {"newcomer", "QF_NEWCOMER_RUNS", 5000, [](int) { return kNewcomer; }};
+const Person kPractisedRuns = {"practised", "QF_PRACTISED_RUNS", 9000,
+                               [](int i) { return Practised(kSkilled[i % 4]); }};
 
 struct RunResult
 {
@@ -538,11 +573,12 @@ protected:
             SeeField(frame * kStepMs / 1000.0, frame > 0);
             Steer(skill);
             if (trace && frame % 125 == 0 && game->getGreyGooEntity())
-                std::printf("t %.0f goo %.0f,%.0f vel %.0f,%.0f drive %.0f,%.0f food %d\n", frame * 0.04,
-                            game->getGreyGooEntity()->getPos().getX(),
-                            game->getGreyGooEntity()->getPos().getY(),
-                            game->getGreyGooEntity()->getVel().getX(),
-                            game->getGreyGooEntity()->getVel().getY(), driveX, driveY, FoodOnScreen());
+                std::printf(
+                    "t %.0f goo %.0f,%.0f vel %.0f,%.0f drive %.0f,%.0f food %d area %.0f specials %d\n",
+                    frame * 0.04, game->getGreyGooEntity()->getPos().getX(),
+                    game->getGreyGooEntity()->getPos().getY(), game->getGreyGooEntity()->getVel().getX(),
+                    game->getGreyGooEntity()->getVel().getY(), driveX, driveY, FoodOnScreen(),
+                    game->getGreyGooEntity()->getActualArea(), game->getSpecialEntitiesEaten());
             backend->AdvanceMs(kStepMs);
             manager->update();
             if (frame == static_cast<int>(1000 / kStepMs) && game->getGreyGoo())
@@ -587,10 +623,15 @@ protected:
     // Run i of the recorded series: its seed and skill follow from i alone.
     RunResult RecordedRun(const char* file, int i)
     {
-        return Play({file, 1}, 1000u + 7919u * static_cast<unsigned>(i), kSkills[i % 4], 400.0, true);
+        return Play({file, 1}, 1000u + 7919u * static_cast<unsigned>(i), kSkilled[i % 4], 400.0, true);
     }
 
-    static const Skill kSkills[4];
+    // Run i of a person's series.
+    RunResult PersonRun(const char* file, const Person& who, int i)
+    {
+        return Play({file, 1}, who.seed + 7919u * static_cast<unsigned>(i), who.skill(i), 400.0, true);
+    }
+
     // The newcomer's state: its clock, the choices on their way to its hand, what it does now.
     struct Decision
     {
@@ -611,8 +652,6 @@ protected:
     std::vector<double> seenAt;
     int fieldCols = 0;
 };
-
-const Skill ContentPlay::kSkills[4] = {{420, 110, 0.12}, {360, 140, 0.2}, {480, 90, 0.1}, {390, 125, 0.16}};
 
 // The timed mode's times of a level as the game reads them.
 struct TimedTimes
@@ -718,7 +757,7 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
             firstScreens[firstScreens.size() / 2]);
     }
     EXPECT_GE(median, 0) << file << ": no run won";
-    EXPECT_LE(std::floor(median), t.bronze) << file << ": the median run no longer earns bronze";
+    EXPECT_LE(std::floor(median), t.gold) << file << ": the median run no longer earns gold";
     if (plan.world == "micro")
     {
         EXPECT_EQ(overLimit, 0) << file << ": a run of the first world ran out of time";
@@ -734,6 +773,35 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
     {
         EXPECT_LE(medianPeak, 0.5) << file << ": one kind is most of the food on screen";
     }
+}
+
+// A person's n runs of a timed level: "<tag> <file>" with each run's time ("-" for a lost run),
+// the line assets/tests/<tag>_runs.txt keeps, and "players <tag> <file> ..." with the best,
+// median, 75th-percentile and worst finished run against the level's times.
+void MeasurePerson(const char* file, const char* tag, int n, const std::function<RunResult(int)>& run,
+                   const TimedTimes& t)
+{
+    std::vector<double> won;
+    std::string list;
+    for (int i = 0; i < n; ++i)
+    {
+        const RunResult r = run(i);
+        char text[32];
+        std::snprintf(text, sizeof text, r.won ? " %.1f" : " -", r.time);
+        list += text;
+        if (r.won)
+            won.push_back(r.time);
+        else
+            std::printf("lost %s %s run %d: failure %d after %.1f s\n", file, tag, i, r.failure, r.time);
+    }
+    std::sort(won.begin(), won.end());
+    std::printf("%s %s%s\n", tag, file, list.c_str());
+    ASSERT_FALSE(won.empty()) << file << ": the " << tag << " never won";
+    std::printf(
+        "players %s %s best %.1f median %.1f p75 %.1f worst %.1f lost %zu; limit %d gold %d silver %d "
+        "bronze %d\n",
+        tag, file, won.front(), won[won.size() / 2], won[won.size() * 3 / 4], won.back(),
+        static_cast<size_t>(n) - won.size(), t.limit, t.gold, t.silver, t.bronze);
 }
 
 TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
@@ -759,36 +827,22 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
         EXPECT_TRUE(game->getLevel()->hasTimeLimit) << c.file;
     }
 
-    // The newcomer's runs of a timed level (QF_NEWCOMER_RUNS=n, release build): how long a person
-    // new to the game takes, against the level's limit and medals.
-    const char* newcomerEnv = std::getenv("QF_NEWCOMER_RUNS");
-    const int newcomerRuns = newcomerEnv ? std::atoi(newcomerEnv) : 0;
-    if (newcomerRuns > 0 && c.mode == 1)
+    // The runs of a timed level as people play it (QF_NEWCOMER_RUNS=n, QF_PRACTISED_RUNS=n, release
+    // build): how long a newcomer and a practised player take, against the level's limit and medals.
+    bool measured = false;
+    for (const Person* who : {&kNewcomerRuns, &kPractisedRuns})
     {
-        std::vector<double> won;
-        std::string list;
-        for (int i = 0; i < newcomerRuns; ++i)
+        const char* env = std::getenv(who->variable);
+        const int n = env ? std::atoi(env) : 0;
+        if (n > 0 && c.mode == 1)
         {
-            const RunResult r =
-                Play({c.file, 1}, 5000u + 7919u * static_cast<unsigned>(i), kNewcomer, 400.0, true);
-            char text[32];
-            std::snprintf(text, sizeof text, r.won ? " %.1f" : " -", r.time);
-            list += text;
-            if (r.won)
-                won.push_back(r.time);
-            else
-                std::printf("lost %s newcomer run %d: failure %d after %.1f s\n", c.file, i, r.failure,
-                            r.time);
+            MeasurePerson(
+                c.file, who->tag, n, [&](int i) { return PersonRun(c.file, *who, i); }, t);
+            measured = true;
         }
-        std::sort(won.begin(), won.end());
-        std::printf("newcomer %s%s\n", c.file, list.c_str());
-        ASSERT_FALSE(won.empty()) << c.file << ": the newcomer never won";
-        std::printf(
-            "newcomers %s best %.1f median %.1f p75 %.1f worst %.1f lost %zu; limit %d gold %d bronze %d\n",
-            c.file, won.front(), won[won.size() / 2], won[won.size() * 3 / 4], won.back(),
-            static_cast<size_t>(newcomerRuns) - won.size(), t.limit, t.gold, t.bronze);
-        return;
     }
+    if (measured)
+        return;
 
     const char* runsEnv = std::getenv("QF_MEDAL_RUNS");
     const int medalRuns = runsEnv ? std::atoi(runsEnv) : 0;
@@ -801,16 +855,17 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
 
     if (c.mode == 1)
     {
-        // The median run of the record, replayed: the same time, inside bronze.
+        // The median run of the record, replayed: the same time, inside gold (never faster than
+        // the skilled median).
         const auto runs = recorded.find(c.file);
         ASSERT_NE(runs, recorded.end()) << c.file << " has no recorded runs";
         const int i = MedianRun(runs->second);
         ASSERT_GE(i, 0) << c.file << ": no recorded run was won";
         const RunResult r = RecordedRun(c.file, i);
-        std::printf("%s: recorded median run %d took %.1f s, now %s after %.1f s (bronze %d, limit %d), "
+        std::printf("%s: recorded median run %d took %.1f s, now %s after %.1f s (gold %d, limit %d), "
                     "food on screen: %d at 1 s, at least %.1f in the first 30 s; most %s %.2f through 20 s, "
                     "%.2f at most in a 5 s quarter, %.2f at 20 s; tally %d kinds; idea %s by 10 s\n",
-                    c.file, i, runs->second[i], r.won ? "won" : "NOT WON", r.time, t.bronze, t.limit,
+                    c.file, i, runs->second[i], r.won ? "won" : "NOT WON", r.time, t.gold, t.limit,
                     r.firstSecondFood, r.leanestFood, r.topKind.c_str(), r.topShare, r.peakShare,
                     r.topShareAt20, r.tallyKinds, r.ideaShown ? "shown" : "NOT shown");
         static const auto tallies = contenttest::ReadRecordedFigures("tally");
@@ -834,9 +889,39 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
         EXPECT_TRUE(r.won) << c.file;
         EXPECT_NEAR(r.time, runs->second[i], 0.051)
             << c.file << ": the recorded runs are stale; measure the levels again (QF_MEDAL_RUNS=32)";
-        EXPECT_LE(std::floor(r.time), t.bronze) << c.file << ": the median run no longer earns bronze";
+        EXPECT_LE(std::floor(r.time), t.gold) << c.file << ": the skilled median run no longer earns gold";
         EXPECT_GE(r.leanestFood, planRow->second.foodFloor)
             << c.file << ": too little food on screen in the first 30 s";
+        // The people's runs the medal times are set by, replayed: the same times; the practised
+        // player's first-quartile run earns gold, the newcomer's median run bronze and not gold.
+        for (const auto& [who, q] : {std::pair{&kPractisedRuns, 0.25}, std::pair{&kNewcomerRuns, 0.5}})
+        {
+            const auto people = contenttest::ReadPersonRuns(who->tag);
+            const auto mine = people.find(c.file);
+            ASSERT_NE(mine, people.end()) << c.file << " has no recorded " << who->tag << " runs";
+            int k = contenttest::RankRun(mine->second, q);
+            if (k < 0 && who == &kNewcomerRuns)
+                k = contenttest::RankRun(mine->second, q, true);  // (most lost: of its finished runs)
+            ASSERT_GE(k, 0) << c.file << ": the " << who->tag << "'s run that sets a medal was lost";
+            const RunResult p = PersonRun(c.file, *who, k);
+            std::printf("%s: recorded %s run %d took %.1f s, now %s after %.1f s (gold %d, bronze %d)\n",
+                        c.file, who->tag, k, mine->second[static_cast<size_t>(k)], p.won ? "won" : "NOT WON",
+                        p.time, t.gold, t.bronze);
+            EXPECT_TRUE(p.won) << c.file << " " << who->tag;
+            EXPECT_NEAR(p.time, mine->second[static_cast<size_t>(k)], 0.051)
+                << c.file << ": the recorded " << who->tag << " runs are stale; measure the levels again";
+            if (who == &kPractisedRuns)
+            {
+                EXPECT_LE(std::floor(p.time), t.gold)
+                    << c.file << ": the practised player's run no longer earns gold";
+            }
+            else
+            {
+                EXPECT_LE(std::floor(p.time), t.bronze)
+                    << c.file << ": the newcomer's median run no longer earns bronze";
+                EXPECT_GT(std::floor(p.time), t.gold) << c.file << ": the newcomer's median run earns gold";
+            }
+        }
         return;
     }
 
@@ -851,7 +936,7 @@ TEST_P(ContentPlay, LevelIsWonThroughTheMouse)
     for (int attempt = 0; attempt < 3 && wins.empty(); ++attempt)
     {
         RunResult r = Play(c, 4242u + 7919u * static_cast<unsigned>(attempt) + static_cast<unsigned>(c.mode),
-                           kSkills[attempt], limit);
+                           kSkilled[attempt], limit);
         if (attempt == 0)
             first = r;
         std::printf("%s mode %d try %d: %s after %.1f s of %.0f (failure %d), food on screen: %d at 1 s, "

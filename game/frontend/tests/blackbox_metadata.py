@@ -4,9 +4,10 @@ desktop entry passes desktop-file-validate and the AppStream metadata passes
 `appstreamcli validate --no-net` (both tools are required: tools/install-deps.sh installs them);
 the metadata launches the installed desktop entry, names the game as the entry and the window
 title do, and its release is the version the installed program reports; the manual page is a
-section-6 page that groff formats without a warning, with the sections a player looks for and
-every environment variable the code reads; the licences are installed, the fonts' own beside
-the fonts.
+section-6 page that groff formats without a warning, with the sections a player looks for, every
+environment variable the code reads and, in its KEYS section, every key the game and its GUI
+library handle (as the README's table of keys does); the licences are installed, the fonts' own
+beside the fonts.
 
 Usage: blackbox_metadata.py <cmake> <build folder> <source folder>
 """
@@ -23,7 +24,56 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_cmdline import variables_read  # noqa: E402
 
-MAN_SECTIONS = ['NAME', 'SYNOPSIS', 'DESCRIPTION', 'OPTIONS', 'ENVIRONMENT', 'FILES', 'EXIT STATUS']
+MAN_SECTIONS = ['NAME', 'SYNOPSIS', 'DESCRIPTION', 'KEYS', 'OPTIONS', 'ENVIRONMENT', 'FILES', 'EXIT STATUS']
+
+# The name a player reads for each key the code handles, by the code's name of it (the GUI
+# library's logical keys, "A + 15" being the letter P; "Alt+" the platform's left Alt key).
+KEY_NAMES = {
+    'Escape': 'Escape', 'A + 15': 'P', 'Space': 'Space', 'Enter': 'Enter', 'Tab': 'Tab',
+    'Left': 'Arrow keys', 'Right': 'Arrow keys', 'Up': 'Arrow keys', 'Down': 'Arrow keys',
+    'F2': 'F2', 'Backspace': 'Backspace', 'Alt+Enter': 'Alt+Enter', 'Alt+F1': 'Alt+F1',
+}
+
+
+def keys_handled(source):
+    """The keys the game and its GUI library act on, by the code's names: the logical keys their
+    event handlers compare or poll, backspace where a text box takes character 8, and the keys
+    the platform layer takes with the Alt modifier."""
+    keys = set()
+    handled = re.compile(r'(?:\.key\s*==\s*|isDown\s*\(\s*)(?:WGUI::)?Input::k(\w+(?:\s*\+\s*\d+)?)')
+    for top in ('game', 'wgui'):
+        for root, dirs, files in os.walk(os.path.join(source, top)):
+            dirs[:] = [d for d in dirs if d not in ('tests', 'build')]
+            for name in files:
+                if not name.endswith('.cpp'):
+                    continue
+                with open(os.path.join(root, name), encoding='utf-8', errors='replace') as f:
+                    code = f.read()
+                keys.update(re.sub(r'\s+', ' ', k) for k in handled.findall(code))
+                if re.search(r'\bc == 8\b', code):
+                    keys.add('Backspace')
+    with open(os.path.join(source, 'qflib', 'src', 'core', 'app', 'translate.cpp'), encoding='utf-8') as f:
+        for k in re.findall(r'k\.code == TEvent::k(\w+) && \(mods & TEvent::kOption\)', f.read()):
+            keys.add('Alt+' + k)
+    return keys
+
+
+def check_keys(page_text, readme_text, source):
+    """Every key handled is named in the manual page's KEYS section and in the README's table."""
+    keys = keys_handled(source)
+    unknown = sorted(k for k in keys if k not in KEY_NAMES)
+    if unknown:
+        fail('the code handles keys this test does not know: %s (document them and add them to '
+             'KEY_NAMES)' % unknown)
+    section = re.search(r'^\.SH "?KEYS"?$(.*?)^\.SH ', page_text, re.M | re.S)
+    shown = section.group(1) if section else ''
+    for key in sorted(keys):
+        words = KEY_NAMES[key]
+        if not re.search(r'\b%s\b' % re.escape(words), shown):
+            fail('the manual page\'s KEYS section does not name %s (%s)' % (words, key))
+        if not re.search(r'^\|[^|\n]*\b%s\b' % re.escape(words), readme_text, re.M | re.I):
+            fail('the README\'s table of keys does not name %s (%s)' % (words, key))
+    print('ok: the manual page and the README name every key handled (%s)' % ', '.join(sorted(keys)))
 
 
 def fail(message):
@@ -129,6 +179,8 @@ def check(cmake, build, source, scratch):
     if formatted.returncode != 0 or formatted.stdout.strip():
         fail('groff:\n' + formatted.stdout.decode('utf-8', 'replace'))
     print('ok: the manual page')
+    with open(os.path.join(source, 'README.md'), encoding='utf-8') as f:
+        check_keys(text, f.read(), source)
 
     doc = os.path.join(share, 'doc', 'wombixomnivora')
     with open(os.path.join(doc, 'LICENSE'), encoding='utf-8') as f:

@@ -360,6 +360,26 @@ TEST_F(LevelSelectTest, ALevelThatDoesNotLoadIsToldAndThePlayerStays)
     EXPECT_TRUE(select->isAlwaysActive());
 }
 
+// The play screen's dialogs tell of a level that no longer loads through the same notice, gone
+// to with the level's file: it names the level, over whatever shows.
+TEST_F(LevelSelectTest, TheNoticeOfALevelNotLoadedNamesItFromWhereverItIsTold)
+{
+    NoticeWindow* notice = add(new NoticeWindow());
+    for (Screen from : {Screen::kFailure, Screen::kGamePaused, Screen::kLevelSelect})
+    {
+        notice->setAlwaysActive(false);
+        notice->showNotice(str("Other"), str("Something else"));
+        notice->buttonReleased(notice->getOkButton());
+        EXPECT_EQ(tellLevelNotLoaded(from, "grass3.xml"), notice);
+        EXPECT_TRUE(notice->isAlwaysActive());
+        ASSERT_NE(notice->getTransition(), nullptr);
+        EXPECT_EQ(notice->getTransition()->getType(), WGUI::Transition::kOpacityIn);
+        EXPECT_EQ(notice->getMessage(), str("The level grass3.xml could not be loaded."));
+        EXPECT_EQ(notice->getTitle(), str("Level not loaded"));
+        notice->setTransition(nullptr);
+    }
+}
+
 TEST_F(LevelSelectTest, ALevelWithAComicOpensTheComicAndPlaysOnlyTheFirstSong)
 {
     WGUI::Window* game = stub("gamewindow");

@@ -186,6 +186,31 @@ TEST_F(MainMenuTest, TheProfilePanelFollowsTheActiveProfileFromFrameToFrame)
     EXPECT_FALSE(menu->getProfilePanel()->isVisible());
 }
 
+// A name of any length is welcomed by at most its first 64 bytes (whole characters) and "...":
+// the line stays quick to lay out and draw.
+TEST_F(MainMenuTest, ALongNameIsWelcomedByItsFirstCharacters)
+{
+    const std::string cut = "Zed" + std::string(61, 'k');
+    const struct
+    {
+        std::string name, shown;
+    } cases[] = {
+        {"Ann", "Ann"},
+        {cut, cut},  // exactly 64 bytes: whole
+        {cut + "x", cut + "..."},
+        {std::string(1 << 20, 'q'), std::string(64, 'q') + "..."},
+        // A character of two bytes across the cut is left out whole.
+        {std::string(63, 'a') + "\xC3\xA9" + std::string(100, 'b'), std::string(63, 'a') + "..."},
+    };
+    for (const auto& c : cases)
+    {
+        activeProfile(c.name);
+        frames(1);
+        EXPECT_EQ(std::string(Frontend::shownName(str(c.name.c_str())).c_str()), c.shown);
+        EXPECT_EQ(std::string(menu->getWelcomeLabel()->getText().c_str()), "Welcome, " + c.shown + "!");
+    }
+}
+
 TEST_F(MainMenuTest, TheVersionLabelShowsOnceAndStays)
 {
     EXPECT_FALSE(menu->getVersionLabel()->isVisible());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +217,41 @@ TEST_F(ScreensGL, TheMainMenuCoversTheScreenWithItsPictureAndPanel)
     const std::vector<TColor32> without = drawFrame("mainmenu-nopanel.png");
     EXPECT_GT(differentIn(shown, without, 10, 600 - 280, 260, 590), 5000);
     EXPECT_EQ(differentIn(shown, without, 300, 0, 800, 250), 0);
+}
+
+// The version label the cheat word shows has no colour of its own: its letters are the labels'
+// black, on the pale plaque of the title picture, and read there at more than 7:1.
+TEST_F(ScreensGL, TheVersionLabelReadsInTheLabelsBlackOnItsPlaque)
+{
+    MainMenu* menu = add(new MainMenu(play));
+    const std::vector<TColor32> hidden = drawFrame("version-hidden.png");
+    menu->setVersionVisible(true);
+    const std::vector<TColor32> shown = drawFrame("version-shown.png");
+    // WCAG relative luminance of a drawn pixel.
+    auto luminance = [](TColor32 c)
+    {
+        auto lin = [](int v)
+        {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.Red()) + 0.7152 * lin(c.Green()) + 0.0722 * lin(c.Blue());
+    };
+    // The letters are where the two frames differ; the ground is the hidden frame there.
+    double ground = 1, letters = 1;
+    int changed = 0;
+    for (int y = 300; y < 318; ++y)
+        for (int x = 70; x < 252; ++x)
+        {
+            ground = std::min(ground, luminance(at(hidden, x, y)));
+            if (at(hidden, x, y).Word() == at(shown, x, y).Word())
+                continue;
+            ++changed;
+            letters = std::min(letters, luminance(at(shown, x, y)));
+        }
+    EXPECT_GT(changed, 200) << "the label drew nothing there";
+    EXPECT_LT(letters, 0.02) << "the letters are not black";
+    EXPECT_GE((ground + 0.05) / (letters + 0.05), 7.0) << "the letters do not read on their ground";
 }
 
 TEST_F(ScreensGL, TheLevelMapShowsTheButtonsAndTheHighlight)

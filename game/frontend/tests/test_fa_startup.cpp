@@ -26,12 +26,17 @@
 #include "services/navigation.h"
 #include "services/options.h"
 #include "services/profiles.h"
+#include "services/tests/failingsaves.h"
 #include "test_fb_fixture.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"
 #include "wguimain.h"
 #include "entitydef.h"
+#include "failurewindow.h"
+#include "gamewindow.h"
+#include "victorywindow.h"
+#include "wgui_button.h"
 #include "app/platform.h"
 #include "foundation/assetmanager.h"
 #include "online/gamestate.h"
@@ -257,6 +262,73 @@ TEST_F(StartUpTest, StartUpSavingAndShutDownGoInTheirWholeOrder)
         EXPECT_EQ(progress.find("a.xml") != std::string::npos, !start.progress.empty()) << progress;
         EXPECT_FALSE(WGUI::Manager::hasInstance());
     }
+}
+
+// Every save of a session in order, as it happened: a level won saves the eaten totals and the
+// level progress once, when the play screen hands over to the victory dialog (its continue saves
+// nothing more); a level lost saves nothing, through the failure dialog and back to the main
+// menu; the quit saves the options, the eaten totals, the level progress and the profiles.
+TEST_F(StartUpTest, AWinALossAndAQuitSaveEachTheirFilesOnceInOrder)
+{
+    // A goo that eats what is smaller, food dropped on it at 0.5 s that takes it past the goal,
+    // and a level whose clock runs out first.
+    writeAsset("graphics/entitydefs.xml",
+               "<entitydefs><entitydef name=\"greygoo\" groweat=\"true\">"
+               "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
+               "<reaction entitydef=\"default\" condition=\"smaller\" effect=\"eat\"/>"
+               "</entitydef><entitydef name=\"food\">"
+               "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
+               "</entitydef></entitydefs>");
+    writeAsset("levels/won.xml",
+               "<level width=\"1000\" height=\"800\" victorysize=\"450\" growthrate=\"1.0\">"
+               "<goo x=\"0\" y=\"0\" area=\"400\"/><emitter type=\"spot\" entitydef=\"food\" "
+               "minarea=\"100\" maxarea=\"100\" posx=\"0\" posy=\"0\"><scheduledemit>"
+               "<emit time=\"0.5\"/></scheduledemit></emitter></level>");
+    writeAsset("levels/lost.xml",
+               "<level width=\"1000\" height=\"800\" timelimit=\"2\" victorysize=\"100000\">"
+               "<goo area=\"400\"/></level>");
+    GamePlayAccess game;
+    GameShell shell(game);
+    shell.startUp();
+    GameWindow* play = screenOf<GameWindow>();
+    ASSERT_NE(play, nullptr);
+    Profiles::instance()->addProfile("Ann");
+    Profiles::instance()->setActiveProfile("Ann");
+    LevelProgress::instance()->addProfile("Ann");
+    LevelProgress::instance()->setActiveProfile();
+    play->getTotalEntitiesEaten()->addProfile("Ann");
+    play->getTotalEntitiesEaten()->setActiveProfile();
+    frames(400);  // past the logo, on the main menu
+
+    servicestest::FailingSaves saves;  // every save fails and is told: the attempts, in order
+    auto playLevel = [&](const char* file)
+    {
+        ASSERT_TRUE(play->loadLevel(file, LevelMode::kCasual));
+        showScreen(play);
+        play->setPaused(false);
+    };
+    playLevel("won.xml");
+    VictoryWindow* victory = screenOf<VictoryWindow>();
+    for (int i = 0; i < 600 && !(victory->isVisible() && victory->isDone()); ++i)
+        frames(1);
+    ASSERT_TRUE(victory->isDone());
+    victory->buttonReleased(victory->getContinueButton());
+    frames(60);
+
+    playLevel("lost.xml");
+    FailureWindow* failure = screenOf<FailureWindow>();
+    for (int i = 0; i < 600 && !(failure->isVisible() && !failure->getTransition()); ++i)
+        frames(1);
+    ASSERT_TRUE(failure->isVisible());
+    failure->buttonReleased(failure->getMainMenuButton());
+    frames(60);
+
+    shell.save();  // the run loop returned: the quit
+    EXPECT_EQ(saves.files(),
+              (std::vector<std::string>{"eatenentities.xml", "levelprogress.xml", "options.xml",
+                                        "eatenentities.xml", "levelprogress.xml", "profiles.xml"}));
+    shell.deleteScreens();
+    shell.deleteSingletons();
 }
 
 // One version everywhere: the one the platform reads from the program (its start line and the

@@ -65,6 +65,7 @@ void FrontEndTest::SetUp()
         {"savedlevelprogress", "Your level progress"},
         {"levelloadfailedtitle", "Level not loaded"},
         {"levelloadfailed", "The level %1% could not be loaded."},
+        {"profilewelcome", "Welcome, %1%!"},
     };
     for (const auto& row : table)
         rows += std::string("<Row><Cell><Data>") + row[0] + "</Data></Cell><Cell><Data>" + row[1] +

@@ -9,6 +9,7 @@
 
 #include "entitygallery.h"
 #include "optionswindow.h"
+#include "playernamebutton.h"
 #include "profilewindows.h"
 #include "screenlinks.h"
 #include "services/levelprogress.h"
@@ -263,6 +264,62 @@ TEST_F(ProfileTest, DeleteKeepsTheIndexOrFallsBackToTheLast)
         EXPECT_TRUE(change->getNewButton()->isVisible());
         EXPECT_FALSE(fileExists("user/profiles.xml"));
     }
+}
+
+// A name of a megabyte, as a damaged or hand-made file can hold: the list and the delete
+// question show its first 64 bytes and "...", the name entry its longest prefix that fits the
+// box, and every store still holds, chooses, renames and deletes the whole name.
+TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
+{
+    std::string big = "Zed";
+    for (int i = 0; big.size() < (1u << 20); ++i)
+        big += static_cast<char>('a' + i % 26);
+    const std::string other = "Quo" + big.substr(3);
+    const std::string shownBig = big.substr(0, 64) + "...";
+    for (const std::string& n : {big, other})
+    {
+        Profiles::instance()->addProfile(n.c_str());
+        LevelProgress::instance()->addProfile(n.c_str());
+        totals->addProfile(n.c_str());
+    }
+    activeProfile(big);
+    change->loadPlayerButtons();
+    change->setSelectedToActive();
+    ASSERT_EQ(change->getNumRows(), 2);
+    auto rowText = [this](int i) {
+        return std::string(
+            static_cast<PlayerNameButton*>(change->getList()->getButton(i))->getText().c_str());
+    };
+    EXPECT_EQ(rowText(0), shownBig);
+    EXPECT_EQ(rowText(1), other.substr(0, 64) + "...");
+    EXPECT_EQ(std::string(change->getSelectedName().c_str()), big);
+
+    // Renaming opens the box with what of the name fits it; the rename replaces the whole name.
+    openEntry(EnterNameWindow::kRename, big);
+    const std::string kept = entry->getNameInput()->getText().c_str();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LT(kept.size(), 40u);
+    EXPECT_EQ(big.compare(0, kept.size(), kept), 0);
+    EXPECT_TRUE(entry->getNameInput()->textFitsBox(kept.c_str()));
+    EXPECT_FALSE(entry->getNameInput()->textFitsBox(big.substr(0, kept.size() + 1).c_str()));
+    entry->okAction();
+    EXPECT_FALSE(Profiles::instance()->profileExists(big.c_str()));
+    EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), kept);
+    EXPECT_NE(LevelProgress::instance()->getActiveProfile(), nullptr);
+    EXPECT_EQ(std::string(LevelProgress::instance()->getActiveProfile()->getName().c_str()), kept);
+
+    // Deleting the other asks with its first characters and removes the whole name.
+    change->getList()->setSelectedIndex(1);
+    del->setPlayerName(change->getSelectedName());
+    EXPECT_EQ(std::string(del->getQuestion()->getText().c_str()),
+              "Are you sure you want to delete " + other.substr(0, 64) + "...?");
+    EXPECT_EQ(std::string(del->getYesButton()->getTooltipText().c_str()),
+              "Permanently delete " + other.substr(0, 64) + "....");
+    del->buttonReleased(del->getYesButton());
+    EXPECT_FALSE(Profiles::instance()->profileExists(other.c_str()));
+    EXPECT_EQ(names(), std::vector<std::string>{kept});
+    for (int i = 0; i < totals->getNumProfiles(); ++i)
+        EXPECT_NE(std::string(totals->getProfile(i)->getName().c_str()), other);
 }
 
 TEST_F(ProfileTest, DeletingTheActiveProfileClearsItAndNoKeepsIt)

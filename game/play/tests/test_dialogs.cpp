@@ -392,7 +392,7 @@ TEST_F(DialogsTest, VictoryTallyCountsKindByKind)
     EXPECT_FALSE(v.isCounting());
 }
 
-TEST_F(DialogsTest, VictoryContinueGoesToTheMenusAndSaves)
+TEST_F(DialogsTest, VictoryContinueGoesToTheMenusAndSavesNothing)
 {
     WGUI::Manager* manager = new WGUI::Manager(640, 480, -1, true, "test");
     GameWindow* game = new GameWindow();
@@ -416,7 +416,9 @@ TEST_F(DialogsTest, VictoryContinueGoesToTheMenusAndSaves)
     EXPECT_TRUE(select->isAlwaysActive());
     EXPECT_FALSE(v->isAlwaysActive());
     EXPECT_NE(v->getTransition(), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(root + "/user/levelprogress.xml"));
+    // The play screen saved the win when it happened.
+    EXPECT_FALSE(std::filesystem::exists(root + "/user/levelprogress.xml"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/user/eatenentities.xml"));
 
     v->setLevelTime(10, "e1.xml", LevelMode::kEndurance);
     v->buttonReleased(v->getContinueButton());
@@ -431,8 +433,9 @@ TEST_F(DialogsTest, VictoryContinueGoesToTheMenusAndSaves)
     delete game;
 }
 
-// A level's result is saved when it ends and again when the victory dialog is left: totals
-// first, then progress (not after a loss). With the disk full each lost save is reported.
+// A won level's result is saved when it ends, totals first, then progress, and nowhere else: not
+// after a loss, not when the victory dialog is left. With the disk full each lost save is
+// reported.
 TEST_F(DialogsTest, ResultSavesKeepTheirOrderAndReportALostSave)
 {
     WGUI::Manager* manager = new WGUI::Manager(640, 480, -1, true, "test");
@@ -455,14 +458,14 @@ TEST_F(DialogsTest, ResultSavesKeepTheirOrderAndReportALostSave)
         {"level won",
          [game] { game->setVictoryWindowTransition(); },
          {"eatenentities.xml", "levelprogress.xml"}},
-        {"level lost", [game] { game->setFailureWindowTransition(); }, {"eatenentities.xml"}},
+        {"level lost", [game] { game->setFailureWindowTransition(); }, {}},
         {"victory left",
          [v]
          {
              v->setLevelTime(10, "r.xml", LevelMode::kTimed);
              v->buttonReleased(v->getContinueButton());
          },
-         {"eatenentities.xml", "levelprogress.xml"}},
+         {}},
     };
     const std::string cause = strerror(ENOSPC);
     for (const auto& c : cases)
@@ -474,8 +477,11 @@ TEST_F(DialogsTest, ResultSavesKeepTheirOrderAndReportALostSave)
         EXPECT_EQ(failing.files(), c.files);
         const Names reports = failing.reports();
         ASSERT_EQ(reports.size(), c.files.size());
-        EXPECT_NE(reports[0].find("The eaten totals could not be saved: " + cause), std::string::npos)
-            << reports[0];
+        if (!reports.empty())
+        {
+            EXPECT_NE(reports[0].find("The eaten totals could not be saved: " + cause), std::string::npos)
+                << reports[0];
+        }
         if (reports.size() > 1)
         {
             EXPECT_NE(reports[1].find("The level progress could not be saved: " + cause), std::string::npos)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "eatendisplay.h"
 #include "emitter.h"
@@ -21,11 +22,13 @@
 #include "services/levelprogress.h"
 #include "services/particles.h"
 #include "services/profiles.h"
+#include "services/tests/failingsaves.h"
 #include "services/tests/recordingscreen.h"
 #include "test_level_fixture.h"
 #include "tiles.h"
 #include "tipwindow.h"
 #include "victorywindow.h"
+#include "wgui_button.h"
 #include "wgui_input.h"
 #include "wgui_label.h"
 #include "wgui_scroll.h"
@@ -152,6 +155,43 @@ TEST_F(GameWindowTest, PlayedFrameByFrameToVictory)
     EXPECT_TRUE(victory->isDone());
     EXPECT_EQ(victory->getShownTotal(), 1);
     EXPECT_FALSE(failure->isVisible());
+}
+
+// What a level's result saves, in order: a win saves the eaten totals and then the level
+// progress, once each, when the play screen hands over to the victory dialog, and the dialog's
+// continue saves nothing more; a loss saves nothing, through the failure dialog and its retry.
+TEST_F(GameWindowTest, AWinIsSavedOnceWhenItHappensAndALossNotAtAll)
+{
+    servicestest::FailingSaves saves;  // every save fails and is told: the attempts, in order
+    const std::vector<std::string> win = {"eatenentities.xml", "levelprogress.xml"};
+    Load(kWinLevel);
+    game->getTotalEntitiesEaten()->setActiveProfile();
+    RunUntil([&] { return game->isWon(); }, 400);
+    ASSERT_TRUE(game->isWon());
+    RunUntil([&] { return game->getTransition() != nullptr; }, 100);
+    EXPECT_EQ(saves.files(), win);
+    RunUntil([&] { return victory->isVisible() && !victory->getTransition(); }, 200);
+    RunUntil([&] { return victory->isDone(); }, 200);
+    ASSERT_TRUE(victory->isDone());
+    victory->buttonReleased(victory->getContinueButton());
+    RunUntil([&] { return !victory->isVisible(); }, 100);
+    EXPECT_FALSE(victory->isVisible());
+    EXPECT_EQ(saves.files(), win);
+
+    const char* lose = "<level width=\"1000\" height=\"800\" timelimit=\"3\" victorysize=\"100000\">"
+                       "<goo area=\"400\"/></level>";
+    Load(lose);
+    game->setVisible(true);  // the victory's fade hid it; the level selection would show it
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        RunUntil([&] { return failure->isVisible() && !failure->getTransition(); }, 400);
+        ASSERT_TRUE(failure->isVisible()) << attempt;
+        EXPECT_EQ(saves.files(), win) << attempt;
+        failure->buttonReleased(failure->getRetryButton());
+        RunUntil([&] { return !failure->isVisible(); }, 100);
+        EXPECT_FALSE(game->isFailed()) << attempt;
+    }
+    EXPECT_EQ(saves.files(), win);
 }
 
 TEST_F(GameWindowTest, PlayedFrameByFrameToFailureByTime)
@@ -294,6 +334,69 @@ TEST_F(GameWindowTest, RestartReloadsTheSameFileInTheSameMode)
     EXPECT_DOUBLE_EQ(game->getLevelTime(), 0);
     EXPECT_EQ(game->getLevel()->timeLimit, 50);
     EXPECT_FALSE(game->isPaused());
+}
+
+// Retry from the failure dialog and restart from the pause dialog, when the level's file no
+// longer loads: the player is told (the notice is gone to with the level's file) and no empty
+// level starts. The failure dialog stays; the pause dialog leads back to the level map, since
+// nothing is left to resume. With the file whole again, retry plays it.
+TEST_F(GameWindowTest, RetryingALevelThatNoLongerLoadsTellsThePlayerAndStartsNothing)
+{
+    navtest::RecordingScreen notice(Screen::kNotice);
+    navtest::RecordingScreen select(Screen::kLevelSelect);
+    manager->addWindow(&select);
+    manager->addWindow(&notice);
+    const std::string level = "<level width=\"1000\" height=\"800\" victorysize=\"100000\"><goo/></level>";
+    auto damage = [this] { WriteLevel("play.xml", "not a level"); };
+
+    // The failure dialog after a loss.
+    Load(level);
+    damage();
+    failure->setVisible(true);
+    failure->setAlwaysActive(true);
+    game->setPaused(true);
+    failure->buttonReleased(failure->getRetryButton());
+    ASSERT_EQ(notice.arrivals.size(), 1u);
+    EXPECT_EQ(notice.arrivals[0].from, Screen::kFailure);
+    EXPECT_EQ(notice.arrivals[0].levelFile, str("play.xml"));
+    EXPECT_TRUE(notice.isAlwaysActive());
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_TRUE(failure->isAlwaysActive());
+    EXPECT_EQ(failure->getTransition(), nullptr);
+    EXPECT_TRUE(game->isPaused());
+
+    // The pause dialog over a level being played.
+    Load(level);
+    failure->setVisible(false);
+    failure->setAlwaysActive(false);
+    game->setPauseTransition();
+    ASSERT_TRUE(paused->isAlwaysActive());
+    damage();
+    paused->retryGame();  // the restart button
+    ASSERT_EQ(notice.arrivals.size(), 2u);
+    EXPECT_EQ(notice.arrivals[1].from, Screen::kGamePaused);
+    EXPECT_EQ(notice.arrivals[1].levelFile, str("play.xml"));
+    ASSERT_EQ(select.arrivals.size(), 1u);
+    EXPECT_EQ(select.arrivals[0].from, Screen::kGamePaused);
+    EXPECT_TRUE(select.isAlwaysActive());
+    EXPECT_FALSE(paused->isAlwaysActive());
+    EXPECT_TRUE(game->isPaused());
+    EXPECT_FALSE(game->isAlwaysActive());
+
+    // The file whole again: retry plays it.
+    WriteLevel("play.xml", level);
+    failure->setVisible(true);
+    failure->setAlwaysActive(true);
+    failure->buttonReleased(failure->getRetryButton());
+    EXPECT_EQ(notice.arrivals.size(), 2u);
+    EXPECT_EQ(game->getLevelFilename(), str("play.xml"));
+    EXPECT_FALSE(game->isPaused());
+    EXPECT_TRUE(game->isAlwaysActive());
+    EXPECT_FALSE(failure->isAlwaysActive());
+    manager->getRoot()->removeWindow(&notice);
+    manager->getRoot()->removeWindow(&select);
+    manager->forgetWindow(&notice);
+    manager->forgetWindow(&select);
 }
 
 TEST_F(GameWindowTest, NothingSmallerLeftFails)

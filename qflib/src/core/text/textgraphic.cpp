@@ -159,6 +159,29 @@ void TTextState::Reset(const str& font, int size, const TColor& colour)
 // ---------------------------------------------------------------------------------------------
 // Layout.
 
+// A walk over the widths of a text's prefixes (TTextGraphic::ForEachPrefixWidth).
+struct TPrefixWalk
+{
+    int limit;
+    const std::function<bool(unsigned, int)>& visit;
+    unsigned last = 0;  // the longest prefix reported
+    int lastWidth = 0;
+    bool ended = false;
+};
+
+namespace
+{
+// Reported for a prefix known to be wider than the walk's limit.
+const int kWiderThanLimit = INT_MAX;
+
+// A line's left and right at a scale, as the bounds take them.
+void LineSpan(int anchorX, float alignOffset, int width, float scale, float* x0, float* x1)
+{
+    *x0 = anchorX + alignOffset * scale;
+    *x1 = anchorX + (alignOffset + width) * scale;
+}
+}  // namespace
+
 class TTextLayout
 {
 public:
@@ -172,9 +195,12 @@ public:
 
     void Run()
     {
-        while (i < n)
+        while (i < n && !mStop)
             LayoutLine();
     }
+
+    // Lays the text out as Run does and reports the width of every prefix (below).
+    void Walk(TPrefixWalk& walk);
 
 private:
     struct TBreak
@@ -238,8 +264,18 @@ private:
     {
         cur.mLast = last;
         cur.mEndX = Round(x) / 4;
-        line->mRuns.push_back(cur);
+        PushRun(cur);
     }
+
+    // Every run enters and leaves the line through these two, which keep the walk's running
+    // widths of the line in step.
+    void PushRun(const TTextRun& r)
+    {
+        line->mRuns.push_back(r);
+        if (mWalk)
+            mRunMax.push_back(std::max(LineRunMax(), r.mEndX));
+    }
+    void CutRuns(size_t count);
 
     // Ends the current run before a character that needs the other font and starts one in it;
     // a run that holds nothing yet is replaced instead (its italic shift undone first).
@@ -255,6 +291,7 @@ private:
     // Puts the markup state back to what it was at the start of a run.
     void RestoreState(const TTextRun& r)
     {
+        KeepStateForBranch();
         s.mFontDepth = r.mFontDepth;
         if (r.mFontDepth < TTextState::kStackSize)
         {
@@ -273,8 +310,36 @@ private:
     }
 
     void ApplyTag(const char* raw, unsigned len, TTagEffect* fx);
-    void LayoutLine();
+    void LayoutLine()
+    {
+        StartLine();
+        ContinueLine();
+    }
+    void StartLine();
+    // Lays out the rest of the line from the state it is in and finishes it.
+    void ContinueLine();
     void FinishLine(int alignment, int pad);
+    // Where a line of that width and alignment stands in the box (its first and last runs'
+    // outlines move it inside).
+    void Anchor(int alignment, int width, float frontOutline, float backOutline, int* anchorX,
+                float* alignOffset) const;
+
+    // The walk. A prefix of the text is laid out exactly as the whole text is until the layout
+    // first reaches the prefix's end: each decision before (a tag's end, a character's bytes, a
+    // line too long for the box) was taken on bytes inside the prefix. So the width of the
+    // prefix that ends where the layout arrives for the first time is that of the lines
+    // finished so far and of the line under way ended there. A prefix that ends inside a
+    // multi-byte character or after a lone backslash ends the line under way before that
+    // character. Only a prefix that ends inside a tag is laid out otherwise: its "<" has no ">"
+    // and shows as text with all that follows; those prefixes are walked as a branch at the
+    // "<" (Branch), which costs the tag's length once.
+    void AtLoopTop();
+    void AfterLine();
+    void Branch(unsigned lt, unsigned gt);
+    void Record(unsigned length, int width);
+    int LineRunMax() const { return mRunMax.size() > mRunMaxBase ? mRunMax.back() : 0; }
+    int Spread(float x0, float x1) const;
+    void KeepStateForBranch();
 
     TTextGraphic& g;
     TTextState& s;
@@ -285,10 +350,45 @@ private:
     bool mLegacyWrap = false;
     unsigned i = 0;
     unsigned mNoCloseFrom = UINT_MAX;  // no ">" follows a "<" at or after this index
+    bool mStop = false;                // no later line can change what is asked
     std::shared_ptr<TTextLine> line;
     TTextRun cur;
     float x = 0;           // quarter pixels from the line's start
     float mRunStartX = 0;  // x before the current run's italic shift
+
+    // The line under way.
+    int mAlignment = 0;
+    float mOverhang = 0;
+    int mGlyphs = 0;  // glyphs placed on this line
+    int mPad = 0;
+    TBreak mSpace, mHyphen;
+
+    // The walk's state: the walk, the widest run end of the line so far after each of its runs
+    // (from mRunMaxBase on), the span of the lines finished, the longest prefix measured, and
+    // the last "<" walked as a branch.
+    TPrefixWalk* mWalk = nullptr;
+    std::vector<int> mRunMax;
+    size_t mRunMaxBase = 0;
+    float mLeft = 0, mRight = 0;
+    bool mAnyLine = false;
+    unsigned mArrived = 0;
+    // The last prefix ended where a line ended: the prefixes that end inside the next
+    // character are measured at the next line's start.
+    bool mGapFromHere = false;
+    unsigned mRead = 0;  // the end of the last character read
+    bool mBranched = false;
+    unsigned mBranchedAt = 0;
+    // A branch lays out on from the line under way and gives back all it changed: the line's
+    // runs (kept aside the first time it cuts into them) and the markup state (kept aside the
+    // first time it restores one).
+    bool mInBranch = false;
+    std::shared_ptr<TTextLine> mBranchLine;
+    size_t mBranchBase = 0;
+    bool mRunsKept = false;
+    std::vector<TTextRun> mKeptRuns;
+    std::vector<int> mKeptRunMax;
+    bool mStateKept = false;
+    std::unique_ptr<TTextState> mKeptState;
 };
 
 void TTextLayout::ApplyTag(const char* raw, unsigned len, TTagEffect* fx)
@@ -416,7 +516,7 @@ void TTextLayout::ApplyTag(const char* raw, unsigned len, TTagEffect* fx)
         s.mUnderline = true;
 }
 
-void TTextLayout::LayoutLine()
+void TTextLayout::StartLine()
 {
     // The lines of the previous layout that nobody else holds are used again, their runs'
     // room kept: laying out the same text every frame allocates nothing.
@@ -438,17 +538,31 @@ void TTextLayout::LayoutLine()
         *line = TTextLine();
         line->mRuns = std::move(runs);
     }
-    const int alignment = s.TopAlignment();
+    if (!mInBranch)
+        mRunMax.clear();
+    mRunMaxBase = mRunMax.size();
+    mAlignment = s.TopAlignment();
     x = 0;
-    float overhang = 0;
-    int glyphs = 0;  // glyphs placed on this line
-    int pad = 0;
-    TBreak space, hyphen;
+    mOverhang = 0;
+    mGlyphs = 0;
+    mPad = 0;
+    mSpace = TBreak();
+    mHyphen = TBreak();
     BeginRun(false);
+}
 
+void TTextLayout::ContinueLine()
+{
+    float& overhang = mOverhang;
+    int& glyphs = mGlyphs;
+    int& pad = mPad;
+    TBreak& space = mSpace;
+    TBreak& hyphen = mHyphen;
     for (;;)
     {
-        if (i >= n)
+        if (mWalk)
+            AtLoopTop();
+        if (i >= n || (mWalk && mWalk->ended))
         {
             EndRun(n);
             break;
@@ -465,6 +579,13 @@ void TTextLayout::LayoutLine()
             if (gt)
             {
                 const unsigned close = static_cast<unsigned>(gt - text);
+                // The prefixes that end inside the tag, the first time it is met.
+                if (mWalk && (!mBranched || i > mBranchedAt))
+                {
+                    mBranched = true;
+                    mBranchedAt = i;
+                    Branch(i, close);
+                }
                 EndRun(i);
                 TTagEffect fx;
                 ApplyTag(text + i + 1, close - i - 1, &fx);
@@ -529,6 +650,7 @@ void TTextLayout::LayoutLine()
         else if (HasGlyph(cur.mFont, code) < 0 && fallback != cur.mFont && HasGlyph(fallback, code) >= 0)
             SwitchRun(charStart, true);
         i = at + len;
+        mRead = std::max(mRead, i);
         TMvecFont* font = cur.mFont;
         const int glyph = HasGlyph(font, code);
         const bool hadChars = cur.mChars > 0;
@@ -578,8 +700,8 @@ void TTextLayout::LayoutLine()
         const TBreak* back = hyphen.valid ? &hyphen : space.valid ? &space : nullptr;
         if (back)
         {
-            line->mRuns.resize(back->runCount);
-            line->mRuns.push_back(back->run);
+            CutRuns(back->runCount);
+            PushRun(back->run);
             RestoreState(back->run);
             i = back->next;
             line->mHyphenBreak = back == &hyphen;
@@ -598,7 +720,9 @@ void TTextLayout::LayoutLine()
         }
         break;
     }
-    FinishLine(alignment, pad);
+    FinishLine(mAlignment, pad);
+    if (mWalk)
+        AfterLine();
 }
 
 void TTextLayout::FinishLine(int alignment, int pad)
@@ -619,25 +743,232 @@ void TTextLayout::FinishLine(int alignment, int pad)
     l.mHeight = height + pad;
     l.mBaseline = baseline;
     l.mWidth = width;
+    const float front = l.mRuns.empty() ? 0 : l.mRuns.front().mOutlineSize;
+    const float back = l.mRuns.empty() ? 0 : l.mRuns.back().mOutlineSize;
+    Anchor(alignment, width, front, back, &l.mAnchorX, &l.mAlignOffset);
+    g.mLines.push_back(line);
+}
+
+void TTextLayout::Anchor(int alignment, int width, float frontOutline, float backOutline, int* anchorX,
+                         float* alignOffset) const
+{
     if (alignment < 0)
         alignment = (g.mFlags & TTextGraphic::kCenter) ? 1 : (g.mFlags & TTextGraphic::kRight) ? 2 : 0;
     const int box = static_cast<int>(std::min<unsigned>(g.mWidth, 1u << 24));
     if (alignment == 1)
     {
-        l.mAnchorX = box / 2;
-        l.mAlignOffset = -width / 2.0f;
+        *anchorX = box / 2;
+        *alignOffset = -width / 2.0f;
     }
     else if (alignment == 2)
     {
-        l.mAnchorX = box - Round(l.mRuns.empty() ? 0 : l.mRuns.back().mOutlineSize) - 1;
-        l.mAlignOffset = static_cast<float>(-width);
+        *anchorX = box - Round(backOutline) - 1;
+        *alignOffset = static_cast<float>(-width);
     }
     else
     {
-        l.mAnchorX = Round(l.mRuns.empty() ? 0 : l.mRuns.front().mOutlineSize);
-        l.mAlignOffset = 0;
+        *anchorX = Round(frontOutline);
+        *alignOffset = 0;
     }
-    g.mLines.push_back(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk over the prefixes' widths.
+
+void TTextLayout::CutRuns(size_t count)
+{
+    // A branch that cuts into the runs of the line it started on keeps them, once, to give them
+    // back (a wrap in the text shown after a "<" moving earlier words to the next line).
+    if (mInBranch && line == mBranchLine && count < mBranchBase && !mRunsKept)
+    {
+        mKeptRuns.assign(line->mRuns.begin(), line->mRuns.begin() + static_cast<long>(mBranchBase));
+        mKeptRunMax.assign(mRunMax.begin(), mRunMax.begin() + static_cast<long>(mBranchBase));
+        mRunsKept = true;
+    }
+    line->mRuns.resize(count);
+    if (mWalk)
+        mRunMax.resize(mRunMaxBase + count);
+}
+
+void TTextLayout::KeepStateForBranch()
+{
+    if (!mInBranch || mStateKept)
+        return;
+    if (!mKeptState)
+        mKeptState = std::make_unique<TTextState>();
+    *mKeptState = s;
+    mStateKept = true;
+}
+
+int TTextLayout::Spread(float x0, float x1) const
+{
+    // As GetTextBounds unites the lines: the leftmost left and the rightmost right, rounded.
+    const float left = mAnyLine ? std::min(mLeft, x0) : x0;
+    const float right = mAnyLine ? std::max(mRight, x1) : x1;
+    return Round(right) - Round(left);
+}
+
+void TTextLayout::Record(unsigned length, int width)
+{
+    TPrefixWalk& w = *mWalk;
+    if (w.ended)
+        return;
+    // The prefixes between the last one measured and this one end inside a character: they
+    // measure as the last one.
+    for (unsigned k = w.last + 1; k < length; ++k)
+        if (!w.visit(k, w.lastWidth))
+        {
+            w.ended = mStop = true;
+            return;
+        }
+    if (!w.visit(length, width))
+        w.ended = mStop = true;
+    w.last = length;
+    w.lastWidth = width;
+    mArrived = length;
+    mGapFromHere = false;
+}
+
+void TTextLayout::AtLoopTop()
+{
+    const bool fresh = i > mArrived;
+    const bool gap = i == mArrived && mGapFromHere;
+    if ((!fresh && !gap) || mWalk->ended)
+        return;
+    // The prefix that ends here: the line under way ended at i as EndRun and FinishLine would
+    // end it.
+    const int width = std::max(LineRunMax(), Round(x) / 4);
+    const float front = line->mRuns.empty() ? cur.mOutlineSize : line->mRuns.front().mOutlineSize;
+    int anchorX = 0;
+    float alignOffset = 0;
+    Anchor(mAlignment, width, front, cur.mOutlineSize, &anchorX, &alignOffset);
+    float x0 = 0, x1 = 0;
+    LineSpan(anchorX, alignOffset, width, 1.0f, &x0, &x1);
+    if (fresh)
+    {
+        Record(i, Spread(x0, x1));
+        return;
+    }
+    // A line began where the last prefix ended: a prefix that ends inside the character that
+    // opens it holds this line, ended before that character.
+    mWalk->lastWidth = Spread(x0, x1);
+    mGapFromHere = false;
+}
+
+void TTextLayout::AfterLine()
+{
+    const TTextLine& l = *g.mLines.back();
+    float x0 = 0, x1 = 0;
+    LineSpan(l.mAnchorX, l.mAlignOffset, l.mWidth, 1.0f, &x0, &x1);
+    mLeft = mAnyLine ? std::min(mLeft, x0) : x0;
+    mRight = mAnyLine ? std::max(mRight, x1) : x1;
+    mAnyLine = true;
+    const int finished = Round(mRight) - Round(mLeft);
+    // The prefix that ends where this line ended (a line feed, a tag that ends the line, a
+    // character that stays alone on its line) holds no line after it.
+    if (i > mArrived)
+    {
+        Record(i, finished);
+        mGapFromHere = true;
+    }
+    // Every prefix that holds all the layout has read so far holds this line as it is: none
+    // can be narrower. Those that end inside the character read last (the one that did not fit
+    // on the line) hold the line under way ended before it.
+    if (finished > mWalk->limit)
+    {
+        TPrefixWalk& w = *mWalk;
+        for (unsigned k = w.last + 1; k < mRead && !w.ended; ++k)
+        {
+            if (!w.visit(k, w.lastWidth))
+                w.ended = true;
+            w.last = k;
+        }
+        mStop = true;
+    }
+}
+
+void TTextLayout::Branch(unsigned lt, unsigned gt)
+{
+    // The prefixes that end after the "<" at lt and up to the ">" at gt show the "<" and all
+    // after it as text (no ">" follows in them): laid out on from here with the end of the
+    // text at gt and no tag from lt on. Everything it changes is given back afterwards.
+    const unsigned oldN = n, oldNoClose = mNoCloseFrom, oldArrived = mArrived, oldRead = mRead;
+    const float oldX = x, oldRunStartX = mRunStartX, oldLeft = mLeft, oldRight = mRight;
+    const bool oldAnyLine = mAnyLine;
+    const TTextRun oldCur = cur;
+    const int oldAlignment = mAlignment, oldGlyphs = mGlyphs, oldPad = mPad;
+    const float oldOverhang = mOverhang;
+    const TBreak oldSpace = mSpace, oldHyphen = mHyphen;
+    const size_t oldLines = g.mLines.size();
+    const size_t oldRunMaxBase = mRunMaxBase;
+    const bool oldHyphenBreak = line->mHyphenBreak;
+    mBranchLine = line;
+    mBranchBase = line->mRuns.size();
+    mInBranch = true;
+    mRunsKept = mStateKept = false;
+    n = gt;
+    mNoCloseFrom = lt;
+    ContinueLine();
+    while (i < n && !mStop)
+        LayoutLine();
+    // The prefixes the branch did not reach are wider than the limit (a line it finished was).
+    TPrefixWalk& w = *mWalk;
+    if (!w.ended && w.last < gt)
+    {
+        for (unsigned k = w.last + 1; k <= gt && !w.ended; ++k)
+            if (!w.visit(k, kWiderThanLimit))
+                w.ended = true;
+        w.last = gt;
+        w.lastWidth = kWiderThanLimit;
+    }
+
+    mInBranch = false;
+    mGapFromHere = false;
+    line = mBranchLine;
+    mBranchLine.reset();
+    if (mRunsKept)
+    {
+        line->mRuns = std::move(mKeptRuns);
+        mRunMax = std::move(mKeptRunMax);
+        mKeptRuns.clear();
+        mKeptRunMax.clear();
+    }
+    else
+    {
+        line->mRuns.resize(mBranchBase);
+        mRunMax.resize(mBranchBase);
+    }
+    if (mStateKept)
+        s = *mKeptState;
+    line->mHyphenBreak = oldHyphenBreak;
+    g.mLines.resize(oldLines);
+    mRunMaxBase = oldRunMaxBase;
+    i = lt;
+    n = oldN;
+    mNoCloseFrom = oldNoClose;
+    mArrived = oldArrived;
+    mRead = oldRead;
+    mStop = w.ended;
+    x = oldX;
+    mRunStartX = oldRunStartX;
+    cur = oldCur;
+    mAlignment = oldAlignment;
+    mGlyphs = oldGlyphs;
+    mPad = oldPad;
+    mOverhang = oldOverhang;
+    mSpace = oldSpace;
+    mHyphen = oldHyphen;
+    mLeft = oldLeft;
+    mRight = oldRight;
+    mAnyLine = oldAnyLine;
+}
+
+void TTextLayout::Walk(TPrefixWalk& walk)
+{
+    mWalk = &walk;
+    // The empty prefix lays out no line.
+    Record(0, 0);
+    Run();
 }
 
 void TTextGraphic::RenderText()
@@ -841,8 +1172,8 @@ void TTextGraphic::GetTextBounds(TRect* out, float scale) const
     for (size_t k = first; k < mLines.size(); ++k)
     {
         const TTextLine& l = *mLines[k];
-        const float x0 = l.mAnchorX + l.mAlignOffset * scale;
-        const float x1 = l.mAnchorX + (l.mAlignOffset + l.mWidth) * scale;
+        float x0 = 0, x1 = 0;
+        LineSpan(l.mAnchorX, l.mAlignOffset, l.mWidth, scale, &x0, &x1);
         left = any ? std::min(left, x0) : x0;
         right = any ? std::max(right, x1) : x1;
         any = true;
@@ -851,6 +1182,24 @@ void TTextGraphic::GetTextBounds(TRect* out, float scale) const
     out->right = Round(right);
     out->top = Round(mTop + scale * mVerticalOffset);
     out->bottom = Round(out->top + scale * mHeightLaid);
+}
+
+void TTextGraphic::ForEachPrefixWidth(const str& text, int limit,
+                                      const std::function<bool(unsigned, int)>& visit) const
+{
+    // Laid out in a block of its own, made as this one is but holding the text.
+    TTextGraphic block;
+    block.mFlags = mFlags;
+    block.mFontName = mFontName;
+    block.mFallbackFontName = mFallbackFontName;
+    block.mSize = mSize;
+    block.mColor = mColor;
+    block.mWidth = mWidth;
+    block.mHeight = mHeight;
+    block.mText = text;
+    block.mState.Reset(mFontName, static_cast<int>(std::min<unsigned>(mSize, kMaxFontSize)), mColor);
+    TPrefixWalk walk{limit, visit};
+    TTextLayout(block).Walk(walk);
 }
 
 str TTextGraphic::Pick(const TPoint& p, int spacing) const
@@ -900,8 +1249,8 @@ void TTextGraphic::Draw(const TVec2& pos, unsigned maxHeight, float scale, int s
     TQfMiniVecDraw* r = TQfMiniVecDraw::GetInstance();
     // Only a draw to the screen from an idle rasteriser, whose lines depend on nothing but
     // this block and the arguments, is kept; a draw into a texture writes pixels instead.
-    const bool keep = gDrawReuse && !target && !mReplace && !mAccumulate && TRenderer::HasInstance() &&
-                      r->IsIdle();
+    const bool keep =
+        gDrawReuse && !target && !mReplace && !mAccumulate && TRenderer::HasInstance() && r->IsIdle();
     TDrawnKey key;
     if (keep)
     {
@@ -926,6 +1275,8 @@ void TTextGraphic::Draw(const TVec2& pos, unsigned maxHeight, float scale, int s
     r->mSin = mSin;
     r->mReplace = mReplace;
     r->mAccumulate = mAccumulate;
+    // The text's length, counted once (not at every line: a long text has many).
+    const unsigned n = mText.length();
     const size_t first = FirstLine();
     const float fraction = (mScroll > 0 && first < mLines.size()) ? mScroll - float(first) : 0;
     const float posY = pos.y - fraction * float(mSize) * scale;
@@ -944,7 +1295,7 @@ void TTextGraphic::Draw(const TVec2& pos, unsigned maxHeight, float scale, int s
             ox = float(mRotX) + dx * mCos - dy * mSin;
             oy = float(mRotY) + dx * mSin + dy * mCos;
             r->Start(ox + pos.x, oy + posY, target);
-            DrawLine(l, scale, alpha);
+            DrawLine(l, scale, alpha, n);
         }
         top += l.mHeight + spacing;
     }
@@ -969,11 +1320,10 @@ void TTextGraphic::Draw(const TVec2& pos, unsigned maxHeight, float scale, int s
     }
 }
 
-void TTextGraphic::DrawLine(const TTextLine& l, float scale, float alpha)
+void TTextGraphic::DrawLine(const TTextLine& l, float scale, float alpha, unsigned n)
 {
     TQfMiniVecDraw* r = TQfMiniVecDraw::GetInstance();
     const char* text = mText.c_str();
-    const unsigned n = mText.length();
     float pen = 0;  // quarter pixels along the baseline from the line's origin
     bool prevItalic = false;
     for (size_t ri = 0; ri < l.mRuns.size(); ++ri)

@@ -10,6 +10,7 @@
 // hyphen) is a break opportunity that shows only where the line breaks.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,17 @@ public:
     // The first line from which all following lines fit the box height; 0 when all fit.
     int GetMaxScroll(float scale, int spacing) const;
     void GetTextBounds(TRect* out, float scale) const;
+
+    // The width of every prefix of text, shortest first: visit(length, width) for each length
+    // from 0 to the text's length in bytes, where width is what GetTextBounds gives at scale 1
+    // (right less left) after SetText of that prefix on this block, with its font, size, box and
+    // flags. One layout of the text does it (a prefix cut inside a tag is measured in passing
+    // as the shown text it is), so the cost grows with the text's length, not with its square.
+    // Once every longer prefix is known to be wider than limit the walk ends early, and a prefix
+    // known to be wider than limit may be reported with any width above it; visit returning
+    // false ends the walk. The block itself is left as it is.
+    void ForEachPrefixWidth(const str& text, int limit,
+                            const std::function<bool(unsigned, int)>& visit) const;
     // The link id of the run under p, or "".
     str Pick(const TPoint& p, int spacing) const;
     // True when the link under p (null: none) differs from the stored one, which it replaces.
@@ -154,7 +166,8 @@ private:
     friend class TTextLayout;
     TTextGraphic();
     ~TTextGraphic();
-    void DrawLine(const TTextLine& line, float scale, float alpha);
+    // n: the text's length in bytes.
+    void DrawLine(const TTextLine& line, float scale, float alpha, unsigned n);
     size_t FirstLine() const;
 
     str mText;
