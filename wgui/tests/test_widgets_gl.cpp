@@ -14,6 +14,7 @@
 #include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "glcontext.h"
+#include "sdlbackend.h"
 #include "imagefixtures.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
@@ -50,7 +51,7 @@ protected:
         if (!std::filesystem::exists(dir + "/assets/graphics/button.png") ||
             !std::filesystem::exists(dir + "/assets/fonts/arial.mvec"))
             GTEST_FAIL() << "the assets are not built (target assets)";
-        if (!context.Create(kWidth, kHeight))
+        if (!context.Create(CreateSdlBackend, kWidth, kHeight))
             GTEST_FAIL() << "no OpenGL context: " << context.Error();
         handler = qftest::InstallGLRenderer(kWidth, kHeight);
         renderer = TRenderer::GetInstance();

@@ -20,6 +20,7 @@
 #include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "glcontext.h"
+#include "sdlbackend.h"
 #include "imagefixtures.h"
 #include "levelselect.h"
 #include "mainmenu.h"
@@ -93,7 +94,7 @@ protected:
             !std::filesystem::exists(dir + "/assets/graphics/gui.png") ||
             !std::filesystem::exists(dir + "/assets/fonts/arial.mvec"))
             GTEST_FAIL() << "the assets are not built (target assets)";
-        if (!context.Create(kWidth, kHeight))
+        if (!context.Create(CreateSdlBackend, kWidth, kHeight))
             GTEST_FAIL() << "no OpenGL context: " << context.Error();
         scratch = std::make_unique<TScratchDir>("fagl");
         userDir = scratch->Path();

@@ -23,6 +23,7 @@
 #include "glcontext.h"
 #include "playcontext.h"
 #include "playscreens.h"
+#include "sdlbackend.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
 #include "scratchfolders.h"
@@ -74,7 +75,7 @@ public:
         // The game's sound hooks: the platform registers the Ogg Vorbis reader through them,
         // so the level's sounds are found and decoded as in the game.
         InstallSoundHooks();
-        if (!context.Create(kWidth, kHeight))
+        if (!context.Create(CreateSdlBackend, kWidth, kHeight))
             return fail(error, "no OpenGL context: " + context.Error());
         handler = qftest::InstallGLRenderer(kWidth, kHeight);
         auto backendOwned = folders.MakeBackend();
