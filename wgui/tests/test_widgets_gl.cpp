@@ -18,6 +18,7 @@
 #include "imagefixtures.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "testgui.h"
 #include "wgui_button.h"
 #include "wgui_chunkedimage.h"
 #include "wgui_font.h"
@@ -40,6 +41,9 @@ const int kWidth = 320, kHeight = 240;
 class WidgetsGL : public ::testing::Test
 {
 protected:
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+
     void SetUp() override
     {
         const char* binary = std::getenv("QF_BINARY_DIR");
