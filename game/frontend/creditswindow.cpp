@@ -13,7 +13,7 @@
 #include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_manager.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_slider.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"

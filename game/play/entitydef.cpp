@@ -11,7 +11,7 @@
 #include "wgui_font.h"
 #include "wgui_helpers.h"
 #include "wgui_imagemap.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 
 namespace Game

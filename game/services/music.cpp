@@ -9,7 +9,7 @@
 #include "sound/sound.h"
 #include "sound/soundmutex.h"
 #include "wgui_helpers.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 
 namespace Game
 {

@@ -12,7 +12,7 @@
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
 #include "wgui_helpers.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 
 namespace Game
 {

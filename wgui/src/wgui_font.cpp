@@ -14,7 +14,7 @@
 #include "text/textgraphic.h"
 #include "wgui_context.h"
 #include "wgui_helpers.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 
 namespace WGUI
 {

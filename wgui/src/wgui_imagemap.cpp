@@ -20,7 +20,7 @@
 #include "wgui_context.h"
 #include "wgui_helpers.h"
 #include "wgui_host.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 
 namespace WGUI

@@ -25,7 +25,7 @@
 #include "wgui_imagemap.h"
 #include "wgui_helpers.h"
 #include "wgui_label.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_scroll.h"
 #include "wgui_slider.h"
 #include "wgui_timer.h"
