@@ -10,11 +10,11 @@
 #include "services/navigation.h"
 #include "text/textgraphic.h"
 #include "wgui_font.h"
+#include "wgui_graphic.h"
 #include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_manager.h"
 #include "wgui_paths.h"
-#include "wgui_slider.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 

@@ -10,10 +10,10 @@
 #include "services/navigation.h"
 #include "wgui_animation.h"
 #include "wgui_font.h"
+#include "wgui_groupbox.h"
 #include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_manager.h"
-#include "wgui_slider.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 

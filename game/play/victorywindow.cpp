@@ -15,11 +15,12 @@
 #include "services/soundeffects.h"
 #include "wgui_button.h"
 #include "wgui_font.h"
+#include "wgui_graphic.h"
+#include "wgui_groupbox.h"
 #include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_label.h"
 #include "wgui_manager.h"
-#include "wgui_slider.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 
