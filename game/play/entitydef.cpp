@@ -9,8 +9,8 @@
 #include "services/soundeffects.h"
 #include "wgui_animation.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
+#include "wgui_numbers.h"
 #include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 

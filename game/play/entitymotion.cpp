@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "wgui_helpers.h"
+#include "wgui_angles.h"
 #include "wgui_manager.h"
+#include "wgui_numbers.h"
 #include "wgui_window.h"
 
 namespace Game

@@ -17,10 +17,12 @@
 #include "wgui_font.h"
 #include "wgui_graphic.h"
 #include "wgui_groupbox.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_label.h"
 #include "wgui_manager.h"
+#include "wgui_numbers.h"
+#include "wgui_numbertext.h"
+#include "wgui_random.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 

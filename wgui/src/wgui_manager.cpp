@@ -16,7 +16,6 @@
 #include "window/windowmanager.h"
 #include "wgui_animation.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
 #include "wgui_label.h"

@@ -1,5 +1,5 @@
 // Where the game's data is: the folder prefixes of the levels, pictures, sounds, fonts and the
-// player's preferences.
+// player's preferences; and whether a file is there.
 #pragma once
 
 #include "foundation/singletons.h"
@@ -23,5 +23,8 @@ private:
     Pathnames();
     str gameWord, base, levels, graphics, sounds, music, fonts, preferences;
 };
+
+// Whether a file of that name is there, as the file layer names files (TFile::Exists).
+bool fileExists(const str& name);
 
 }  // namespace WGUI

@@ -2,8 +2,8 @@
 // fill and three for the back.
 #include "wgui_progressbar.h"
 
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
+#include "wgui_numbers.h"
 #include "wgui_shapes.h"
 #include "wgui_timer.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "wgui_button.h"
-#include "wgui_helpers.h"
 #include "wgui_host.h"
 #include "wgui_imagemap.h"
+#include "wgui_numbers.h"
 
 namespace WGUI
 {

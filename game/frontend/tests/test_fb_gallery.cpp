@@ -10,7 +10,6 @@
 #include "imagefixtures.h"
 #include "wgui_imagemap.h"
 #include "screenlinks.h"
-#include "wgui_helpers.h"
 #include "services/eatenentities.h"
 #include "test_fb_fixture.h"
 #include "wgui_manager.h"
