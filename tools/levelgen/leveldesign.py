@@ -2742,12 +2742,15 @@ LEVELS += [
           + rim(c, [("nebula", *lad(c, 0.3)), ("galaxygroup", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxy", *lad(c, 0.3))], 130, 1.0, 70)),
       marks=quarters("halo", 5, 4, tint=(0.9, 0.75, 1.0)), show=["blackhole"], look="spacegalaxiesweb"),
     # --- The end: a dark field with galaxies left; eat them all. ---------------------------------
+    # Every other galaxy of the ring round the light is one the goo can already eat, so the ring
+    # always has a way out: a ring of galaxies all bigger than the goo walled it in while the
+    # stars it needed fled out past them.
     L("end.xml", "The end of everything: nothing is left but a few stars and the galaxies circling the last light; "
       "eat every one",
       (E.w, E.h), (0, 0, 4500), "all", lambda c: (
           scatter_food(c, "star", [(250, 0), (-250, 50), (150, 250), (-200, -220), (380, -180)], 0.3, 0.6,
                        spin=True)
-          + orbit(c, "galaxy", 5, (0, 0), 330, 250, 40, 0.8, 1.3, spin=True)
+          + ring(c, [("galaxy", 0.6, 0.95), ("galaxy", 1.0, 1.3)], 5, (0, 0), 330, 250, 40, spin=True)
           + orbit(c, "galaxygroup", 3, (0, 0), 560, 390, 30, 1.5, 2.2)
           + placed(c, "galaxycluster", [(-560, 380), (480, -390)], 2.6, 3.2)
           + placed(c, "supercluster", [(640, 120)], 3.8, 4.2)),
