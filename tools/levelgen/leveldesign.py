@@ -1072,11 +1072,11 @@ def drift(c, kind, n, band, lo, hi, speed, direction=0, variance=10, spin=False)
 # and the dust of a belt or a road, where the level's orbits and roads are centred.
 S1 = Grid(2200, 1700)
 SPACE1_PLANET = S1.corner(4, 3)
-S3 = Grid(2300, 1800)
+S3 = Grid(2032, 1600)
 # space3's sparks, each at the middle of a 300-unit square of the field so that its heap keeps to it;
 # the loose rocks circle the glow of a star between them
-SPACE3_SPARKS = [(-400, -450), (800, -150), (-100, 150), (-700, 450), (800, 450), (200, 750), (-950, -150),
-                 (350, -700)]
+SPACE3_SPARKS = [(-266, -350), (634, -50), (34, 250), (-566, 550), (634, 550), (334, 550), (-866, -50),
+                 (334, -650)]
 SPACE3_STAR = S3.corner(4, 4)
 S4 = Grid(2400, 1800)
 S7 = Grid(2500, 1900)
@@ -1965,7 +1965,8 @@ LEVELS = [
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=C1.y(3), fl=0)
           + lanes(c, [("l", -470, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
-                      ("r", 470, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.3, 70, fl=110)
+                      ("r", 470, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6),
+                      ("r", -540, "woodpigeon", 0.2, 0.5), ("l", 540, "dove", 0.2, 0.5)], 1.0, 70, fl=110)
           + city_late(c, ["bicycle", "dog"], [13, 19, 25, 31], "l", [520, -300], 4, 0.4, 1.1, 100)
           + city_late(c, ["dog", "bicycle"], [16, 22, 28, 34], "r", [330, -520], 4, 0.4, 1.1, 100)),
       show=["pigeon"], light="noon",
@@ -2325,17 +2326,21 @@ LEVELS = [
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 3, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
           + stream(c, "blueballoon", 0.25, 0.6, rate=0.6, live=6, speed=55, side="b", variance=10)
-          + bands(c, [("yellowballoon", 0.25, 0.6), ("blueballoon", 0.25, 0.6)], "b", [-550, 150], 2.4, 55,
-                  wobble=50)
+          + bands(c, [("yellowballoon", 0.25, 0.6), ("blueballoon", 0.25, 0.6), ("balloon", 0.25, 0.6)], "b",
+                  [-550, 150, SKY7.x(5)], 2.4, 55, wobble=50)
           + convoy(c, ["swallow", "gull"], [3, 11, 19, 27, 35, 43], "r", 5, 0.25, 0.6, speed=90, spacing=55,
                    at=-700, wobble=60, fl=160)
           + herd(c, "bird", 10, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
-          + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 2.0, 85, fl=150)
+          + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 1.5, 85, fl=150)
           + bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)],
                        [(-500, -550), (450, -600), (-400, 550),
                         (450, 300)], 3, 0.8, fl=120)
           + swarm(c, "gull", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
           + swarm(c, "swallow", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
+          + convoy(c, ["gull", "swallow", "bird"], [14, 19, 24, 29, 34, 39], "l", 6, 0.25, 0.6, speed=95,
+                   spacing=60, at=-150, wobble=90, fl=0)
+          + convoy(c, ["bird", "gull", "swallow"], [16, 21, 26, 31, 36, 41], "r", 6, 0.25, 0.6, speed=95,
+                   spacing=60, at=500, wobble=90, fl=0)
           + formation(c, "cloud", [2, 16, 30, 44, 58], "l", 3, *lad(c, 0.45), speed=60, spacing=170, at=300,
                       wobble=100, fl=0)
           + bands(c, [("cloud", 0.3, 0.8)], "l", [-800, -450, 600, 800], 2.8, 40, wobble=60)
@@ -2346,7 +2351,8 @@ LEVELS = [
           + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
                     out=12)),
       light="morning", show=["balloon", "plane"],
-      marks=[m for m in rising(SKY7, 2) if m[2] not in (2, 5)] + vapour_trail(SKY7, 2) + vapour_trail(SKY7, 5)),
+      marks=[m for i in (2, 5) for m in rising(SKY7, i) if m[2] not in (2, 5)] + vapour_trail(SKY7, 2)
+      + vapour_trail(SKY7, 5)),
 
 ]
 
@@ -2389,23 +2395,25 @@ LEVELS += [
       show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
                                        "them while you eat the rocks.", "comet"), look="spaceorbitsaurora"),
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
-      "circle between the heaps; eat your way in to each spark",
-      (2300, 1800), (0, -500, 3500), ("specials", 6), lambda c: (
+      "circle between the heaps, moons and satellites drift across the top; eat your way in to each spark",
+      (S3.w, S3.h), (0, -250, 3500), ("specials", 6), lambda c: (
+          current(c, "moon", "l", -600, 1.6, 0.25, 0.6, 45, wobble=60, spin=True)
+          + current(c, "satellite", "r", -420, 1.6, 0.25, 0.6, 45, wobble=60) +
           placed(c, "energy1", SPACE3_SPARKS, 0.6, 1.0, special=True)
           + spark_heaps(c, SPACE3_SPARKS, [("asteroid", 10, 138, 0.2, 0.55), ("satellite", 7, 92, 0.25, 0.6),
                                            ("moon", 4, 50, 0.3, 0.7)])
           + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.7), ("moon", 0.2, 0.55)], 42, SPACE3_STAR,
                     400, 300, 42, 3.0, arcs=3, spin=True)
           + stocked(c, [("asteroid", 0.2, 0.55), ("moon", 0.25, 0.6), ("satellite", *lad(c, 0.15))], 84, (0, 0),
-                    1000, 780, 42, 3.0, arcs=6, spin=True, shape="box")
+                    870, 690, 42, 3.0, arcs=6, spin=True, shape="box")
           + stream(c, "moon", 0.2, 0.55, rate=1.0, live=14, speed=30, side="l", span=1.0, spin=True)
           + swarm(c, "planet", *lad(c, 0.45), rate=0.6, live=6, speed=40, fl=0, spin=True)
           + drifter(c, "comet", 2.0, 5.0, 0.15, 2, 130, sides="lr", frac=0.12)
           + arrivals(c, [("asteroid", *lad(c, 0.3)), ("satellite", 0.3, 0.8), ("moon", *lad(c, 0.4))], 10, 0.6, 36)
-          + nursery(c, "asteroid", (480, -600), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
-          + nursery(c, "satellite", (800, 650), 0.6, 5, 0.3, 0.8, speed=25)
+          + nursery(c, "asteroid", (420, -530), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
+          + nursery(c, "satellite", (700, 580), 0.6, 5, 0.3, 0.8, speed=25)
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 0.8, 70)
-          + nursery(c, "moon", (-600, -700), 0.8, 6, 0.25, 0.7, speed=25, spin=True)),
+          + nursery(c, "moon", (-520, -620), 0.8, 6, 0.25, 0.7, speed=25, spin=True)),
       marks=quarters("halo", 4, 4, tint=GOLD),
       show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
                              "six sparks win the level.", "energy1"), look="spaceorbits"),
