@@ -1606,10 +1606,10 @@ LEVELS = [
     L("bugs4.xml", "The crossing: a trail of red ants crosses a trail of black ants in the middle, where a spider "
       "lies in ambush; mite nests in the corners between, flies zigzagging over",
       (2000, 1500), (-450, 200, 2200), "size", lambda c: (
-          column(c, ["ant"], BUGS4_RED, 60, 1.6, *lad(c, 0.05, 4.0), speed=80, prefill=16)
-          + column(c, ["ant"], BUGS4_RED[::-1], 60, 1.6, *lad(c, 0.05, 4.0), speed=80, prefill=16)
-          + column(c, ["blackant"], BUGS4_BLACK, 60, 1.6, *lad(c, 0.1, 4.0), speed=70, prefill=12)
-          + column(c, ["blackant"], BUGS4_BLACK[::-1], 60, 1.6, *lad(c, 0.1, 4.0), speed=70, prefill=12)
+          column(c, ["ant"], BUGS4_RED, 80, 1.2, *lad(c, 0.05, 4.0), speed=80, prefill=20)
+          + column(c, ["ant"], BUGS4_RED[::-1], 80, 1.2, *lad(c, 0.05, 4.0), speed=80, prefill=20)
+          + column(c, ["blackant"], BUGS4_BLACK, 80, 1.2, *lad(c, 0.1, 4.0), speed=70, prefill=16)
+          + column(c, ["blackant"], BUGS4_BLACK[::-1], 80, 1.2, *lad(c, 0.1, 4.0), speed=70, prefill=16)
           + heaps(c, "mite", [B2.at(i, j) for i, j in BUGS4_NESTS], 5, 55, 0.15, 0.45,
                   again=[8, 16, 24, 32], rest="graze", speed=6)
           + guard(c, "spider", (0, 0), 50, 3.0, 4.0, 40, 220, 70)
@@ -1619,9 +1619,9 @@ LEVELS = [
           + current(c, "fly", "r", 200, 1.4, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.8)
           + current(c, "fly", "l", 390, 1.4, 0.25, 0.7, 110, wobble=90, fl=140, phase=0.1)
           + current(c, "fly", "r", 600, 1.4, 0.25, 0.7, 110, wobble=100, fl=140, phase=0.6)
-          + colony(c, "orangemite", [(-820, -600), (820, 600)], 6, 1.0, 0.15, 0.45, fl=90)
+          + colony(c, "orangemite", [(-820, -600), (820, 600)], 8, 2.0, 0.15, 0.45, fl=90)
           + colony(c, "orangemite", [(-450, -250), (450, 250)], 5, 1.0, 0.15, 0.45, fl=90)
-          + colony(c, "blackmite", [(820, -600), (-820, 600)], 6, 1.0, 0.15, 0.45, fl=90)
+          + colony(c, "blackmite", [(820, -600), (-820, 600)], 8, 2.0, 0.15, 0.45, fl=90)
           + colony(c, "blackmite", [(450, -250), (-450, 250)], 5, 1.0, 0.15, 0.45, fl=90)
           + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=95, sides="rt", fl=190, avoid=["spider"])
           + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
@@ -1751,7 +1751,7 @@ LEVELS = [
           + rows(c, "pea", "r", 140, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.9)
           + rows(c, "grape", "l", 370, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.35)
           + heaps(c, "crumb", [T6.at(1, 0), T6.at(5, 0), T6.at(3, 2), T6.at(1, 2), T6.at(5, 2), T6.at(3, 4)], 6, 55,
-                  0.15, 0.45, again=[6, 12, 18, 24, 30], rest="graze", speed=5, spin=True)
+                  0.15, 0.45, again=[4, 8, 12, 16, 20, 24, 28, 32], rest="graze", speed=5, spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
           + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
       show=["fork"], light="shade",
@@ -1853,13 +1853,13 @@ LEVELS = [
     L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads roll "
       "down the slope in lines, snails graze, frogs hop up from the pond and mice pour out of their hole",
       (G1.w, G1.h), (-500, -250, 2600), "size", lambda c: (
-          rows(c, "seed", "r", -500, 4.5, 3, 70, 0.15, 0.45, 55, wobble=40)
+          rows(c, "seed", "l", -500, 4.5, 3, 70, 0.15, 0.45, 55, wobble=40)
           + rows(c, "seed", "r", 40, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.5)
           + rows(c, "seed", "r", 400, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.25)
           + bands(c, [("frog", 0.3, 0.7)], "b", [GRASS2_POND[0] + dx for dx in (-160, -20, 120, 230)], 2.4, 60,
                   wobble=100, fl=180)
           + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6)],
-                       [(-600, 350), (500, 400), (600, -350), (-100, 150), (100, -450)], 3, 1.0)
+                       [(-600, 350), (500, 400), (600, -350), (-100, 150), (100, -450), (-600, -350)], 3, 1.0)
           + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
           + beat(c, ["snail"], 12, "eight", (0, 100), 800, 450, 14, 0.25, 0.6, rate=0.6, fl=0)
           + nest(c, "mouse", G1.at(*GRASS2_HOLE), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
@@ -1910,6 +1910,7 @@ LEVELS = [
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
           + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6), ("frog", *lad(c, 0.4))],
                        [(560, 380), (-650, 120)], 3, 2.0)
+          + bunch(c, [("snail", 0.25, 0.6), ("frog", *lad(c, 0.4))], [(-450, -450), (80, 480)], 4, 2.0)
           + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=28)
           + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
           + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(3)], "b", 0.3, 0.9, speed=70,
