@@ -1910,14 +1910,14 @@ LEVELS = [
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
           + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6), ("frog", *lad(c, 0.4))],
                        [(560, 380), (-650, 120)], 3, 2.0)
-          + bunch(c, [("snail", 0.25, 0.6), ("frog", *lad(c, 0.4))], [(-450, -450), (80, 480)], 4, 2.0)
+          + bunch(c, [("snail", 0.25, 0.6), ("frog", *lad(c, 0.4))], [G5.at(1, 0), G5.at(4, 4)], 4, 2.0)
           + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=28)
           + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
           + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(3)], "b", 0.3, 0.9, speed=70,
                  stay=10, fl=180)
           + stream(c, "mouse", 0.3, 0.7, rate=1.3, live=13, speed=80, side="l", fl=190)
           + swooper(c, "owl", 2.5, 6.0, [20, 40], [(-1200, -900), (-700, -400), (-200, -250)], 90, 330, 0.25)),
-      show=["seed"], light="storm", marks=[mark("flowerbed", i, j) for i, j in GRASS5_BEDS],
+      show=["seed"], light="storm", marks=[mark("flowerbed", i, j) for i, j in GRASS5_BEDS + [(4, 4)]],
       tip=("Gusts", "The wind blows lines of seeds across the lawn. Wait in their path and eat "
                           "the whole line.", "seed")),
     L("grass6.xml", "Dusk: owls hunt the lawn while the frogs hop off from them and from you; the first owl "
