@@ -1084,7 +1084,7 @@ SPACE7_ROAD = S7.y(3)  # the comet road, straight across the field
 S8 = Grid(2500, 1800)
 SPACE8_SUNS = [(3, 3), (6, 3)]
 S9 = Grid(2500, 1800)  # the way the black hole comes along (y 520 to 680) lies in a lane of violet dust
-S10 = Grid(2540, 2032)  # the sun at the middle, where four cells meet
+S10 = Grid(2032, 1524)  # the sun at the middle, where four cells meet
 S11 = Grid(2300, 1760)  # space11 and space16
 SPACE11_HOLE = S11.corner(4, 3)
 S19 = Grid(2600, 1950)
@@ -2544,14 +2544,14 @@ LEVELS += [
                                "hunts. Grow on the rocks and moons before it comes.", "asteroid"), look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
-      (S10.w, S10.h), (0, 330, 3800), "size", lambda c: (
-          spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 250, 190, 80, 0.2, 0.55)
-          + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=430, ry=330, speed=70, spin=True)
-          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 660,
-                    500, 77, 3.0, arcs=3, spin=True)
-          + orbit(c, "planet", 24, (0, 0), 900, 690, 45, *lad(c, 0.3), spin=True)
+      (S10.w, S10.h), (0, 270, 3800), "size", lambda c: (
+          spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 200, 150, 80, 0.2, 0.55)
+          + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=345, ry=265, speed=70, spin=True)
+          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 530,
+                    400, 77, 3.0, arcs=3, spin=True)
+          + orbit(c, "planet", 24, (0, 0), 720, 550, 45, *lad(c, 0.3), spin=True)
           + stocked(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 123, (0, 0),
-                 1120, 830, 45, 3.0, arcs=3, spin=True, shape="box")
+                 900, 665, 45, 3.0, arcs=3, spin=True, shape="box")
           + crossing(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.2))], 8, 1.2, 60, 5, 70)
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.6), rate=0.5, live=5, speed=35, sides="lr", fl=0)
@@ -2730,12 +2730,13 @@ LEVELS += [
                                            "one and eat as you go.", "galaxy"), look="spacegalaxies"),
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
       "black holes arriving and hunting, comets everywhere",
-      (2600, 1950), (500, -500, 4400), "size", lambda c: (
+      (2600, 1950), (650, -450, 4400), "size", lambda c: (
           stocked(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, SPACE19_HEART, 950,
                   650, 98, 3.0, arcs=6, spin=True, shape="eight")
           + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 117, SPACE19_HEART,
                  1180, 860, 35, spin=True, shape="box")
           + space_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", 0.25, 0.6)], 34, (500, -450), 300, 2.5, arcs=3, spin=True)
+          + space_flock(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)], 24, (-650, -520), 260, 2.0, arcs=2, spin=True)
           + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.5, live=16, speed=45, sides="lb", fl=170)
           + swarm(c, "galaxycluster", *lad(c, 0.4), rate=0.9, live=9, speed=50, sides="rt", fl=190, period=0.2)
           + swarm(c, "supercluster", *lad(c, 0.7), rate=0.4, live=4, speed=40, sides="lr", fl=200)
@@ -2748,7 +2749,7 @@ LEVELS += [
           + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15)
           + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 8, 0.5, 44, avoid=["blackhole"])
           + nursery(c, "nebula", (-450, 620), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
-          + rim(c, [("nebula", *lad(c, 0.3)), ("galaxygroup", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxy", *lad(c, 0.3))], 130, 1.0, 70)),
+          + rim(c, [("nebula", *lad(c, 0.3)), ("galaxygroup", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxy", *lad(c, 0.3))], 130, 0.6, 70)),
       marks=quarters("halo", 5, 4, tint=(0.9, 0.75, 1.0)), show=["blackhole"], look="spacegalaxiesweb"),
     # --- The end: a dark field with galaxies left; eat them all. ---------------------------------
     # Every other galaxy of the ring round the light is one the goo can already eat, so the ring
