@@ -2558,7 +2558,7 @@ LEVELS += [
           + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.25))], 10, 0.5, 44)
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.2, 60)),
-      marks=quarters("halo", 5, 4, tint=SUNLIGHT), show=["planet", "moon"], look="spacemoons"),
+      marks=quarters("halo", 4, 3, tint=SUNLIGHT), show=["planet", "moon"], look="spacemoons"),
     L("space11.xml", "Sparks round the black hole: sparks of energy are thrown off its disc one by one and orbit "
       "it among the stars; dive in for each, then out again",
       (2300, 1760), (-430, -300, 3900), ("specials", 8), lambda c: (
