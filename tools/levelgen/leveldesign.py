@@ -2108,9 +2108,11 @@ LEVELS = [
           + patrol(c, "dog", 8, 0.3, 0.7, shape=loop_way(C9, 5, 1, 7, 4, cut=127), at=(0, 0), rx=0, ry=0, speed=50)
           + beat(c, ["dog"], 10, "eight", (0, 30), 850, 420, 45, 0.25, 0.6, rate=0.7, fl=130)
           + herd(c, "dog", 6, 0.3, 0.7, at=(0, 250), radius=200, speed=35, rest="graze", fl=110)
-          + landing(c, ["pigeon", "dove"], [2, 14, 26, 38], 6, [(-1240, 700), (-900, 500), (-508, 200)],
+          + landing(c, ["pigeon", "dove"], [2, 8, 14, 20, 26, 32, 38], 6, [(-1240, 700), (-900, 500), (-508, 200)],
                     0.2, 0.5, speed=120, stay=10)
           + landing(c, ["woodpigeon", "pigeon"], [8, 14, 20, 26, 32], 6, [(1240, -700), (900, -500), (508, -200)],
+                    0.2, 0.5, speed=120, stay=10)
+          + landing(c, ["dove", "woodpigeon"], [5, 11, 17, 23, 29, 35], 6, [(-1240, -700), (-900, -500), (-508, -300)],
                     0.2, 0.5, speed=120, stay=10)
           + colony(c, "dove", [(-508, -254), (508, 254)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "pigeon", [(0, 400), (0, -400)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
@@ -2129,7 +2131,8 @@ LEVELS = [
                    at=C9.y(0) + KEEP_LEFT - 10, fl=0)
           + convoy(c, ["bluecar", "car"], [13, 27, 41, 55], "r", 2, *lad(c, 0.8), speed=120, spacing=160,
                    at=C9.y(5) - KEEP_LEFT + 10, fl=0)
-          + lanes(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 2.2, 55, fl=120)
+          + lanes(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6), ("t", -900, "dog", 0.3, 0.6),
+                      ("b", 900, "dog", 0.3, 0.6)], 1.8, 55, fl=120)
           + lane(c, "bus", 2.5, 5.5, [(-1300, C9.y(5) + KEEP_LEFT - 10), (1300, C9.y(5) + KEEP_LEFT - 10)], 120,
                  [20, 44, 68])
           + city_late(c, ["bicycle", "pigeon", "bicycle", "dove"], [11, 17, 23, 29], "t", [880, -700], 4, 0.4, 1.1,
@@ -2137,7 +2140,8 @@ LEVELS = [
           + city_late(c, ["dove", "bicycle"], [13, 19, 25, 31], "b", [600], 4, 0.4, 1.1, 90)
           + tame(c, "woodpigeon", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)
           + city_late(c, ["pigeon", "bicycle", "dove", "bicycle"], [14, 20, 26, 32], "r", [-300, 300], 4, 0.4, 1.1,
-                      90)),
+                      90)
+          + city_late(c, ["dog", "bicycle", "pigeon"], [10, 16, 22, 28, 34], "l", [-460, 470], 4, 0.4, 1.1, 90)),
       show=["dog"], light="morning",
       marks=streets(C9, row_cells(0, 0, 8), row_cells(5, 0, 8))
       + network(C9, "path", loop_cells(1, 1, 3, 4)) + network(C9, "path", loop_cells(5, 1, 7, 4))
@@ -2241,7 +2245,7 @@ LEVELS = [
     L("sky3.xml", "Helicopters hover and dodge the planes; the planes hunt anything smaller, you included",
       (1500, 1800), (450, 0, 3200), "size", lambda c: (
           placed(c, "helicopter", [(250, -230), (780, 220)], *lad(c, 0.5))
-          + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
+          + swarm(c, "helicopter", *lad(c, 0.6), rate=1.0, live=9, speed=70, sides="t", fl=200, avoid=["plane"])
           + stream(c, "bird", 0.25, 0.7, rate=1.0, live=10, speed=90, side="l")
           + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
           + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 0.7, 6, 55, 0.25, 0.6)
