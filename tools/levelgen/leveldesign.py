@@ -2198,7 +2198,9 @@ LEVELS = [
           + hunter(c, "bus", 2.5, 5.0, 0.06, 1, 55, 240, 0.5, "lrt", out=25, minperiod=14)
           + city_late(c, ["dog", "bicycle", "pigeon"], [6, 11, 16, 21, 26, 31], "t", [600, -520], 4, 0.4, 1.1, 90)
           + nest(c, "woodpigeon", (620, -600), [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5], 2, 0.2, 0.5, speed=40, fl=150)
-          + city_late(c, ["woodpigeon", "dog", "bicycle"], [8, 14, 20, 26, 32], "b", [1120], 4, 0.4, 1.1, 90)),
+          + nest(c, "dove", (-760, 560), [1.5, 6.5, 11.5, 16.5, 21.5, 26.5, 31.5], 2, 0.2, 0.5, speed=40, fl=150)
+          + nest(c, "pigeon", (760, 520), [3.5, 8.5, 13.5, 18.5, 23.5, 28.5, 33.5], 2, 0.2, 0.5, speed=40, fl=150)
+          + city_late(c, ["woodpigeon", "dog", "bicycle"], [8, 14, 20, 26, 32], "b", [1120, -1000], 4, 0.4, 1.1, 90)),
       show=["car"], light="dusk",
       marks=streets(C10, loop_cells(1, 1, 8, 4) + row_cells(2, 0, 9) + col_cells(5, 0, 5))),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
