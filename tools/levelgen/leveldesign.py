@@ -2458,23 +2458,25 @@ LEVELS += [
            "moon"), look="spaceorbits"),
     L("space6.xml", "Comets fall into black holes: the hole hunts you, and any comet it meets is gone; the comets "
       "shed rocks along their road, moons, rocks and satellites lie in flocks",
-      (2500, 1900), (0, 0, 3600), "size", lambda c: (
-          space_flock(c, [("moon", 0.2, 0.55), ("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 42, (0, 0), 380, 2.5, arcs=4, spin=True, rest="sit", fl=0)
-          + space_flock(c, [("asteroid", 0.2, 0.55), ("moon", *lad(c, 0.15))], 36, (-750, -550), 340, 2.5, arcs=3,
+      (2100, 1600), (0, 0, 3600), "size", lambda c: (
+          space_flock(c, [("moon", 0.2, 0.55), ("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 42, (0, 0), 319, 2.5, arcs=4, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("asteroid", 0.2, 0.55), ("moon", *lad(c, 0.15))], 36, (-630, -462), 286, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit", fl=0)
-          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 36, (750, 550), 340, 2.5, arcs=3,
+          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 36, (630, 462), 286, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit", fl=0)
-          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 36, (-750, 550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
-          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", *lad(c, 0.2))], 36, (750, -550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 36, (-630, 462), 286, 2.5, arcs=3, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", *lad(c, 0.2))], 36, (630, -462), 286, 2.5, arcs=3, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 20, (0, 560), 220, 2.5, arcs=2, spin=True,
+                        rest="sit", fl=0)
           + formation(c, "asteroid", [2.5, 6, 9, 12, 17.5, 21, 24, 27, 32.5, 36, 39, 42, 47.5], "r", 4, 0.25, 0.7,
-                      speed=150, spacing=80, course=[(900, -420), (700, -340), (-1250, 50), (-1350, 70)],
+                      speed=150, spacing=80, course=[(756, -353), (588, -286), (-1050, 42), (-1134, 59)],
                       fl=120, spin=True)
           + drifter(c, "comet", 2.0, 4.5, 0.35, 4, 110, frac=0.12)
-          + lane(c, "comet", 2.0, 4.0, [(700, -340), (-1250, 50)], 180, [1, 16, 31], frac=0.12)
+          + lane(c, "comet", 2.0, 4.0, [(588, -286), (-1050, 42)], 180, [1, 16, 31], frac=0.12)
           + swarm(c, "planet", *lad(c, 0.35), rate=1.0, live=10, speed=45, sides="lr", fl=160, spin=True)
           + wave(c, "ringedplanet", [8, 9, 10, 24, 25, 26, 40, 41, 42], "t", *lad(c, 0.7), speed=60, stay=14)
-          + swooper(c, "blackhole", 2.5, 5.0, [0], [(-780, -380), (-680, -350), (-600, -320)], 36, 280, 0.8)
-          + swooper(c, "blackhole", 2.5, 6.0, [30], [(200, 1100), (150, 800), (100, 600)], 36, 280, 0.8)),
+          + swooper(c, "blackhole", 2.5, 5.0, [0], [(-655, -319), (-571, -294), (-504, -269)], 36, 280, 0.8)
+          + swooper(c, "blackhole", 2.5, 6.0, [30], [(168, 924), (126, 672), (84, 504)], 36, 280, 0.8)),
       show=["blackhole", "comet"], tip=("Falling comets", "A comet that meets a black hole is gone. Let "
                                         "the black hole chase you through the comets.", "comet"),
       look="spacemoons"),
