@@ -1081,8 +1081,9 @@ SPACE3_STAR = S3.corner(4, 4)
 S4 = Grid(2400, 1800)
 S7 = Grid(2500, 1900)
 SPACE7_ROAD = S7.y(3)  # the comet road, straight across the field
-S8 = Grid(2500, 1800)
-SPACE8_SUNS = [(3, 3), (6, 3)]
+S8 = Grid(2032, 1778)
+SPACE8_SUNS = [(2, 3), (5, 3)]
+SPACE8_MIDDLE = (0, S8.y(3))  # between the two suns, where the figure of eight crosses
 S9 = Grid(2500, 1800)  # the way the black hole comes along (y 520 to 680) lies in a lane of violet dust
 S10 = Grid(2032, 1524)  # the sun at the middle, where four cells meet
 S11 = Grid(2300, 1760)  # space11 and space16
@@ -2510,25 +2511,25 @@ LEVELS += [
                              "the road and catch seven.", "energy2"), look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
       "rocks, comets swing through; the stars are the prize",
-      (2500, 1800), (-150, 150, 3700), "size", lambda c: (
-          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (20, -11), 850, 520, 112, 3.0, arcs=4, spin=True,
+      (S8.w, S8.h), (-120, 150, 3700), "size", lambda c: (
+          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, SPACE8_MIDDLE, 690, 420, 112, 3.0, arcs=4, spin=True,
                   shape="eight")
-          + stocked(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, (20, -11), 1050, 700, 95, 3.0, arcs=3, spin=True,
+          + stocked(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, SPACE8_MIDDLE, 850, 560, 95, 3.0, arcs=3, spin=True,
                  shape="eight")
           + placed(c, "star", [S8.at(i, j) for i, j in SPACE8_SUNS], *lad(c, 0.9), spin=True)
           + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, S8.at(*SPACE8_SUNS[0]), 270, 2.5, arcs=2, speed=45,
                    spin=True)
           + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 40, S8.at(*SPACE8_SUNS[1]), 270, 2.5, arcs=3, speed=45,
                    spin=True)
-          + space_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, 620), 420, 2.5, arcs=3, shape="clover",
+          + space_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, S8.y(3) + 560), 360, 2.5, arcs=3, shape="clover",
                    spin=True)
-          + space_flock(c, [("satellite", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, -620), 420, 2.5, arcs=3, shape="clover",
+          + space_flock(c, [("satellite", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, S8.y(3) - 560), 360, 2.5, arcs=3, shape="clover",
                    spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.55), rate=0.7, live=7, speed=50, sides="tb", fl=170)
           + swarm(c, "planet", *lad(c, 0.2), rate=1.2, live=12, speed=45, sides="lr", fl=170, spin=True)
           + wave(c, "comet", [10, 11, 30, 31, 50, 51, 70], "l", 2.5, 6.0, speed=180, stay=8, fl=0)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 10, 0.8, 26)
-          + nursery(c, "asteroid", (-800, -700), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)),
+          + nursery(c, "asteroid", (-650, -560), 1.6, 10, *lad(c, 0.3), speed=25, spin=True)),
       marks=[mark("glow", i, j, tint=GOLD) for i, j in SPACE8_SUNS],
       show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
                                     "them and the stars are yours.", "star"), look="spacemoons"),
