@@ -2380,26 +2380,27 @@ LEVELS += [
       marks=quarters("halo", 4, 3, tint=PLANET_BLUE), show=["satellite", "asteroid"], look="spaceorbits"),
     L("space2.xml", "The asteroid belt: a wide band of tumbling rocks and moonlets streams slowly across the "
       "field, satellites cross it in files; comets cut through it",
-      (2300, 1750), (-600, 300, 3400), "size", lambda c: (
-          belt(c, [("asteroid", "l", -540, 0.2, 0.6), ("moon", "r", -415, 0.2, 0.55),
-                   ("asteroid", "l", -290, *lad(c, 0.12)), ("satellite", "r", -165, 0.2, 0.6),
-                   ("moon", "l", -40, 0.25, 0.6), ("asteroid", "r", 85, 0.2, 0.6),
-                   ("moon", "l", 210, *lad(c, 0.12)), ("asteroid", "r", 335, 0.25, 0.6),
-                   ("satellite", "l", 460, 0.2, 0.55)], 2.3, 42)
+      (2032, 1524), (-530, 260, 3400), "size", lambda c: (
+          belt(c, [("asteroid", "l", -470, 0.2, 0.6), ("moon", "r", -361, 0.2, 0.55),
+                   ("asteroid", "l", -252, *lad(c, 0.12)), ("satellite", "r", -144, 0.2, 0.6),
+                   ("moon", "l", -35, 0.25, 0.6), ("asteroid", "r", 74, 0.2, 0.6),
+                   ("moon", "l", 183, *lad(c, 0.12)), ("asteroid", "r", 291, 0.25, 0.6),
+                   ("satellite", "l", 400, 0.2, 0.55), ("satellite", "r", 510, 0.2, 0.55),
+                   ("satellite", "l", -580, 0.2, 0.55)], 2.3, 42)
           + formation(c, "asteroid", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "l", 3, *lad(c, 0.1, 2.8),
-                      speed=50, spacing=70, at=150, wobble=300, fl=0, spin=True)
+                      speed=50, spacing=70, at=130, wobble=260, fl=0, spin=True)
           + stream(c, "asteroid", *lad(c, 0.3, 5.0), rate=1.2, live=16, speed=40, side="l", span=0.8, spin=True)
           + stream(c, "satellite", 0.2, 0.6, rate=1.5, live=20, speed=20, side="l", span=0.9)
           + swarm(c, "moon", 0.2, 0.6, rate=1.2, live=16, speed=30, sides="lr", fl=120, spin=True)
           + crossing(c, [("moon", 0.3, 0.8), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.25))], 14, 2.0, 70, 4,
                      60, spacing=70)
           + formation(c, "satellite", [1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40], "t", 6, 0.25, 0.7, speed=60,
-                      spacing=70, course=[(-900, -930), (-650, -300), (-350, 300), (-100, 930)], fl=140)
-          + lane(c, "comet", 2.0, 4.0, [(-1150, 100), (1150, 500)], 200, [0.5, 20, 40], frac=0.12)
+                      spacing=70, course=[(-790, -810), (-570, -260), (-310, 260), (-90, 810)], fl=140)
+          + lane(c, "comet", 2.0, 4.0, [(-1016, 90), (1016, 440)], 200, [0.5, 20, 40], frac=0.12)
           + wave(c, "comet", [1, 2, 16, 17, 29, 30, 42, 43, 55, 56, 67], "t", 2.0, 4.5, speed=170, stay=6,
                  fl=0)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 12, 1.0, 18)),
-      marks=[mark("dustlane", i, j, tint=DUST) for j in (1, 2, 3, 4) for i in range(10)],
+      marks=[mark("dustlane", i, j, tint=DUST) for j in (1, 2, 3, 4) for i in range(8)],
       show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
                                        "them while you eat the rocks.", "comet"), look="spaceorbitsaurora"),
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
