@@ -2090,9 +2090,11 @@ LEVELS = [
           + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)
           + city_late(c, ["dog", "pigeon", "dog", "woodpigeon"], [8, 12, 16, 20, 24, 28], "l", [-720, 620], 4, 0.4,
                       1.1, 110)
-          + city_late(c, ["woodpigeon", "dog", "pigeon", "dog"], [10, 15, 20, 25, 30], "r", [-250], 4, 0.4, 1.1,
+          + city_late(c, ["woodpigeon", "dog", "pigeon", "dog"], [10, 15, 20, 25, 30], "r", [-250, 300], 4, 0.4, 1.1,
                       110)
-          + colony(c, "woodpigeon", [(700, -600), (600, 250)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + city_late(c, ["dog", "woodpigeon", "bicycle"], [6, 11, 16, 21, 26, 31], "t", [-900], 4, 0.4, 1.1, 110)
+          + colony(c, "woodpigeon", [(700, -600), (600, 250), (-700, -600), (-600, 560)], 4, 1.0, 0.2, 0.5, speed=10,
+                   fl=110)
           + tame(c, "dog", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)
           + beat(c, ["dog"], 10, "box", (0, 0), 640, 265, 45, 0.3, 0.6, rate=0.6, fl=120)),
       show=["bus"], light="overcast",
