@@ -2081,6 +2081,7 @@ LEVELS = [
           + swarm(c, "bicycle", *lad(c, 0.4), rate=0.5, live=5, speed=100, sides="lr", fl=190, avoid=["bus"])
           + rows(c, "bicycle", "l", -650, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"])
           + rows(c, "bicycle", "r", 680, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
+          + rows(c, "bicycle", "r", 300, 2.5, 2, 80, 0.4, 1.0, 95, avoid=["bus"], phase=0.2)
           + city_traffic(c, ["car", "greencar", "bluecar"], "t", -KEEP_LEFT, 1.8, 0.3, 0.6, 85, strict=True)
           + city_traffic(c, ["bluecar", "car", "greencar"], "b", KEEP_LEFT, 1.8, 0.3, 0.6, 85, strict=True)
           + colony(c, "dove", [(250, -250), (-650, 0)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
@@ -2090,7 +2091,7 @@ LEVELS = [
           + swarm(c, "dog", 0.3, 0.9, rate=1.0, live=8, speed=70, sides="tb", fl=170)
           + city_late(c, ["dog", "pigeon", "dog", "woodpigeon"], [8, 12, 16, 20, 24, 28], "l", [-720, 620], 4, 0.4,
                       1.1, 110)
-          + city_late(c, ["woodpigeon", "dog", "pigeon", "dog"], [10, 15, 20, 25, 30], "r", [-250, 300], 4, 0.4, 1.1,
+          + city_late(c, ["woodpigeon", "dog", "pigeon", "dog"], [10, 15, 20, 25, 30], "r", [-250], 4, 0.4, 1.1,
                       110)
           + city_late(c, ["dog", "woodpigeon", "bicycle"], [6, 11, 16, 21, 26, 31], "t", [-900], 4, 0.4, 1.1, 110)
           + colony(c, "woodpigeon", [(700, -600), (600, 250), (-700, -600), (-600, 560)], 4, 1.0, 0.2, 0.5, speed=10,
