@@ -2303,10 +2303,15 @@ LEVELS = [
                       ("greenballoon", 0.2, 0.5)], "b", [-650, -350, -100, 250, 450, 650], 1.3, 55, wobble=50)
           + sky_updraft(c, ["yellowballoon", "balloon"], [SKY5.x(1), SKY5.x(3), SKY5.x(5)], 1.0, 10, 55, 0.2, 0.5)
           + bands(c, [("blueballoon", 0.2, 0.5), ("greenballoon", 0.2, 0.5)], "l", [-700, -350], 2.0, 45, wobble=60)
+          + bands(c, [("yellowballoon", 0.2, 0.5), ("balloon", 0.2, 0.5)], "r", [-850, -550], 1.6, 50, wobble=60)
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
           + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
           + current(c, "cloud", "l", -500, 4.0, 0.25, 0.6, 40, wobble=60)
+          + convoy(c, ["balloon", "yellowballoon", "greenballoon"], [12, 17, 22, 27, 32, 37], "l", 6, 0.2, 0.5,
+                   speed=80, spacing=60, at=-200, wobble=100, fl=0)
+          + convoy(c, ["blueballoon", "balloon", "yellowballoon"], [14, 19, 24, 29, 34, 39], "r", 6, 0.2, 0.5,
+                   speed=80, spacing=60, at=350, wobble=100, fl=0)
           + lane(c, "plane", 3.0, 5.0, [(900, SKY5.y(6)), (-900, SKY5.y(6))], 200, [], spaced=[0.3])
           + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
