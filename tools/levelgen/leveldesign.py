@@ -2244,6 +2244,10 @@ LEVELS = [
           + bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
                        [(-350, -450), (350, -100), (300, 550)], 3, 2.0)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
+          + convoy(c, ["yellowballoon", "balloon", "blueballoon"], [12, 17, 22, 27, 32, 37], "l", 6, 0.2, 0.5,
+                   speed=80, spacing=60, at=-450, wobble=100, fl=0)
+          + convoy(c, ["greenballoon", "yellowballoon", "balloon"], [14, 19, 24, 29, 34, 39], "r", 6, 0.2, 0.5,
+                   speed=80, spacing=60, at=250, wobble=100, fl=0)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       light="overcast", marks=vapour_trail(SKY2, 4) + vapour_trail(SKY2, 6),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
