@@ -2623,8 +2623,10 @@ LEVELS += [
           + swarm(c, "star", 0.2, 0.55, rate=1.2, live=16, speed=25, sides="b", fl=120, spin=True)
           + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)
           + arrivals(c, [("star", *lad(c, 0.35)), ("galaxy", 0.3, 0.8)], 10, 0.6, 36)
-          + nursery(c, "star", (1000, -150), 1.2, 8, *lad(c, 0.3), speed=25, spin=True)
-          + nursery(c, "star", (850, 620), 1.0, 7, 0.3, 0.8, speed=25, spin=True)),
+          + nursery(c, "star", (650, -250), 1.2, 8, *lad(c, 0.3), speed=25, spin=True)
+          + nursery(c, "star", (850, 620), 1.0, 7, 0.3, 0.8, speed=25, spin=True)
+          + crossing(c, [("star", 0.2, 0.55), ("nebula", 0.2, 0.55), ("galaxy", 0.2, 0.55)], 9, 1.0, 45, 6, 70,
+                     spacing=70, wobble=80, fl=60)),
       show=["nebula"], look="spacestarsblue"),
     L("space13.xml", "The wall: black holes patrol a line across space; satellites and moons on your side, stars "
       "on the far side; slip through the gaps between them",
