@@ -2341,7 +2341,8 @@ LEVELS = [
           + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
       light="noon", show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
                              "way.", "airship")),
-    L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
+    L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, skeins of birds crossing, planes in their "
+      "lanes and on the hunt",
       (1600, 1800), (0, 0, 3400), "size", lambda c: (
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 3, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
@@ -2604,8 +2605,8 @@ LEVELS += [
                                           "hole one by one and circle it. Dart in for each, then out again before you "
                                           "are pulled in.", "energy1"),
       look="spacestars"),
-    L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along; bigger galaxies "
-      "pass in waves",
+    L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along and files of "
+      "them cross it; bigger galaxies pass in waves",
       (2500, 1850), (0, 0, 3900), "size", lambda c: (
           belt(c, [("nebula", "l", -760, 0.2, 0.6), ("star", "r", -610, 0.2, 0.55),
                    ("galaxy", "l", -460, 0.2, 0.55), ("nebula", "r", -310, *lad(c, 0.2)),
