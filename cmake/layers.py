@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the layering of the production code (everything but tests, benchmarks and fuzz targets).
+"""Checks the layering of the production code (everything but tests, benchmarks and fuzz targets)
+and of the test support the tests share.
 
 Every source file belongs to the layer whose folder holds it (the longest folder that matches).
 A file includes only files of its own layer and of the layers below it: an #include "..." that
@@ -8,6 +9,11 @@ system's headers (POSIX, Linux, the window system) are included only in the plat
 in the files listed in OS_EXCEPTIONS, each with the reason it cannot go there; the README's
 Layout section lists the same exceptions. The GUI library names nothing of the game: not its
 namespace and not the window names of its screens (read from the navigation seam).
+
+Test support (qflib/testsupport) is a layer of its own above the framework core and below the
+platform: it reaches the window system only through the backend interface a test hands it, so
+it never includes a header of SDL or X11, and the POSIX headers only in the files listed in
+TEST_SUPPORT_OS with their reasons. No production file includes test support.
 
     python3 cmake/layers.py <source root>
 
@@ -31,6 +37,8 @@ LAYERS = [
     [("window", "qflib/src/core/window/"), ("text", "qflib/src/core/text/")],
     [("bridge", "qflib/src/core/bridge/")],
     [("online", "qflib/src/core/online/")],
+    # Not production code: shared by the tests of every module above it.
+    [("testsupport", "qflib/testsupport/")],
     [("platform", "qflib/src/platform/")],
     [("wgui", "wgui/")],
     [("services", "game/services/")],
@@ -40,6 +48,7 @@ LAYERS = [
 
 # Folders inside a layer that hold no production code.
 NOT_PRODUCTION = {"tests"}
+TEST_SUPPORT = "testsupport"
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp")
 
@@ -49,6 +58,8 @@ OS_HEADER = re.compile(
     r"syslog|sched|semaphore|link|elf|execinfo|ifaddrs|glob|fnmatch|wordexp)\.h$"
     r"|^(sys|netinet|arpa|linux|X11|SDL2?)/|^SDL[^/]*\.h$"
 )
+# The window system's headers among them: test support never includes these.
+WINDOW_SYSTEM_HEADER = re.compile(r"^(X11|SDL2?)/|^SDL[^/]*\.h$")
 
 # The files outside the platform folder that talk to the operating system, and why.
 OS_EXCEPTIONS = {
@@ -68,6 +79,22 @@ OS_EXCEPTIONS = {
     "(mkstemps, mode 0600), which the standard library cannot make",
     "qflib/src/core/online/simplehttp.cpp": "the HTTP library is opened on the first request "
     "(dlopen) rather than linked, to keep it out of the resident memory",
+}
+
+# The test support files that use POSIX for their own means, and why.
+TEST_SUPPORT_OS = {
+    "qflib/testsupport/scratchdir.cpp": "a test's scratch folder made private (mkdtemp, mkdir "
+    "with mode 0700) and removed at exit only by the process that made it (getpid)",
+    "qflib/testsupport/scratchfolders.cpp": "the headless platform's folder tree: the working "
+    "folder a test started in is kept and restored (getcwd, chdir)",
+    "qflib/testsupport/pipewatch.cpp": "a step stuck on a named pipe is given its partner by an "
+    "open that never blocks (O_RDWR | O_NONBLOCK)",
+    "qflib/testsupport/glpin.cpp": "the GL driver's libraries kept loaded for the leak checker "
+    "(dlopen, the loader's list of libraries)",
+    "qflib/testsupport/alloccount/alloccount.cpp": "the allocation counter names the callers of "
+    "an allocation (backtrace, dladdr)",
+    "qflib/testsupport/online/loopserver.cpp": "the hiscore server on a loopback socket that "
+    "the online tests talk to",
 }
 
 
@@ -96,6 +123,14 @@ def layer_of(path, folders):
 
 
 def production_files(root, folders):
+    return [f for f in source_files(root, folders) if layer_of(f, folders) != TEST_SUPPORT]
+
+
+def test_support_files(root, folders):
+    return [f for f in source_files(root, folders) if layer_of(f, folders) == TEST_SUPPORT]
+
+
+def source_files(root, folders):
     files = []
     tops = sorted({folder.split("/")[0] for folder, _ in folders})
     for top in tops:
@@ -123,22 +158,27 @@ def includes(root, path):
 def check(root):
     rank_of, folders = layer_table()
     files = production_files(root, folders)
-    known = set(files)
+    support = test_support_files(root, folders)
+    known = set(files) | set(support)
     by_tail = {}
-    for path in files:
+    for path in files + support:
         parts = path.split("/")
         for i in range(len(parts)):
             by_tail.setdefault("/".join(parts[i:]), []).append(path)
 
     faults, os_users = [], set()
-    for path in files:
+    for path in files + support:
         layer = layer_of(path, folders)
+        exceptions = TEST_SUPPORT_OS if layer == TEST_SUPPORT else OS_EXCEPTIONS
         for number, quoted, name in includes(root, path):
             where = "%s:%d" % (path, number)
             if not quoted or not name.endswith(SOURCE_SUFFIXES):
-                if OS_HEADER.search(name) and layer != "platform":
+                if layer == TEST_SUPPORT and WINDOW_SYSTEM_HEADER.search(name):
+                    faults.append("%s: <%s>: test support reaches the window system only through "
+                                  "the backend a test hands it" % (where, name))
+                elif OS_HEADER.search(name) and layer != "platform":
                     os_users.add(path)
-                    if path not in OS_EXCEPTIONS:
+                    if path not in exceptions:
                         faults.append("%s: <%s> talks to the operating system outside the "
                                       "platform folder" % (where, name))
                 continue
@@ -154,13 +194,16 @@ def check(root):
                     continue  # a system or generated header
                 target = found[0]
             other = layer_of(target, folders)
-            if other != layer and rank_of[other] >= rank_of[layer]:
+            if other == TEST_SUPPORT and layer != TEST_SUPPORT:
+                faults.append("%s: \"%s\" is test support, which production code never includes (%s)"
+                              % (where, name, target))
+            elif other != layer and rank_of[other] >= rank_of[layer]:
                 faults.append("%s: \"%s\" runs up from %s to %s (%s)" % (where, name, layer, other, target))
 
     faults += game_names_in_gui(root, files)
-    for path in sorted(set(OS_EXCEPTIONS) - os_users):
+    for path in sorted((set(OS_EXCEPTIONS) | set(TEST_SUPPORT_OS)) - os_users):
         faults.append("%s is listed as talking to the operating system but does not" % path)
-    return files, faults
+    return files, support, faults
 
 
 def game_names_in_gui(root, files):
@@ -183,10 +226,10 @@ def game_names_in_gui(root, files):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    files, faults = check(root)
+    files, support, faults = check(root)
     for fault in faults:
         print(fault)
-    print("%d production files, %d faults" % (len(files), len(faults)))
+    print("%d production files, %d test support files, %d faults" % (len(files), len(support), len(faults)))
     return 1 if faults else 0
 
 

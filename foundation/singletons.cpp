@@ -17,6 +17,19 @@ std::vector<std::string> gRecorded;
 std::atomic<bool> gRecordLifetime{false};
 std::vector<std::string> gLifetime;
 
+const char* nameOf(const char* name)
+{
+    return name ? name : "?";
+}
+
+// Writes the line to the debug output and standard error, then aborts.
+[[noreturn]] void stop(const std::string& line)
+{
+    WriteDbg("%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::abort();
+}
+
 }  // namespace
 
 void qfSetSingletonLookUp(TSingletonLookUp rule)
@@ -32,14 +45,17 @@ void qfSingletonNotMade(const char* name)
     case TSingletonLookUp::kRecordAndMake:
     {
         std::lock_guard<std::mutex> lock(gRecordLock);
-        gRecorded.push_back(name ? name : "?");
+        gRecorded.push_back(nameOf(name));
         return;
     }
     case TSingletonLookUp::kStartUpMakesThem: break;
     }
-    WriteDbg("%s was looked up before the start-up made it\n", name ? name : "?");
-    std::fprintf(stderr, "%s was looked up before the start-up made it\n", name ? name : "?");
-    std::abort();
+    qfSingletonMissing(name);
+}
+
+void qfSingletonMissing(const char* name)
+{
+    stop(std::string(nameOf(name)) + " was looked up before the start-up made it");
 }
 
 std::vector<std::string> qfTakeSingletonsMadeOnLookUp()
@@ -69,4 +85,15 @@ std::vector<std::string> qfTakeLifetimeRecord()
     std::vector<std::string> out;
     out.swap(gLifetime);
     return out;
+}
+
+void qfContextTwice(const char* kind)
+{
+    stop(std::string("a second ") + nameOf(kind) + " was made while one lives");
+}
+
+void qfNoContext(const char* name)
+{
+    qfSingletonNotMade(name);
+    stop(std::string(nameOf(name)) + " was looked up with no context holding it");
 }

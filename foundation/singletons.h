@@ -4,7 +4,8 @@
 // in that order, and the accessor reports it instead of carrying on half set up.
 //
 // Tests that build a single piece without the whole start-up ask for the other behaviour through
-// test support: the singleton is then made on its first look-up, as a convenience.
+// test support: a singleton of a context the test owns is then made on its first look-up, as a
+// convenience. Nothing makes a context, nor a singleton built with arguments (the GUI manager).
 #pragma once
 
 #include <string>
@@ -37,3 +38,212 @@ void qfRecordLifetime(bool on);
 void qfNoteLifetime(const char* verb, const char* name);
 // The steps noted since the last call, in order; clears the record.
 std::vector<std::string> qfTakeLifetimeRecord();
+
+// ---- singletons held by a context ------------------------------------------------------------
+//
+// Each layer keeps its singletons in one context object (the GUI library's, the game services',
+// the gameplay's), which the program's composition root owns, makes in the start-up's order and
+// deletes in the shut-down's order; a test owns the contexts it needs. While a context lives it
+// is the current one of its kind, and each singleton's accessors forward to its slot there. No
+// rule ever makes a context: a look-up with none of its kind stops every program.
+
+// The current context of kind C (null when none lives).
+template <class C>
+inline C* gCurrentContext = nullptr;
+
+// A second context of a kind made while one lives: a fault in the owner's order. Writes "a second
+// <kind> was made while one lives" to the debug output and standard error and aborts.
+[[noreturn]] void qfContextTwice(const char* kind);
+
+// A look-up of the singleton <name> with no context of its kind: reported as qfSingletonNotMade
+// does (a program stops with "<name> was looked up before the start-up made it"); under the tests'
+// rules, which make singletons but never their context, it then stops with "<name> was looked up
+// with no context holding it".
+[[noreturn]] void qfNoContext(const char* name);
+
+// A look-up of a singleton no rule makes (one built with arguments, such as the GUI manager with
+// the display's size) before it was made: "<name> was looked up before the start-up made it",
+// then the program stops, whatever the rule.
+[[noreturn]] void qfSingletonMissing(const char* name);
+
+// A member of a context that makes it the current one of its kind for its life. Declared first,
+// so that it is undone last: the other members' destructors may still look up through it.
+template <class C>
+class TCurrentContext
+{
+public:
+    TCurrentContext(C* self, const char* kind)
+    {
+        if (gCurrentContext<C>)
+            qfContextTwice(kind);
+        gCurrentContext<C> = self;
+    }
+    ~TCurrentContext() { gCurrentContext<C> = nullptr; }
+    TCurrentContext(const TCurrentContext&) = delete;
+    TCurrentContext& operator=(const TCurrentContext&) = delete;
+};
+
+// One singleton in a context, made by its owner. Make notes "make <name>" when it makes one and
+// then runs the step that follows the making (such as reading its file) while the new one is
+// already in place, so that the step's own look-ups find it; Delete notes "delete <name>" whether
+// or not there was one (a deletion run twice shows). A look-up of one not made is reported by
+// qfSingletonNotMade: a program stops; under the tests' rule it is made then.
+template <class T>
+class TSingletonSlot
+{
+public:
+    using TThen = void (*)(T&);
+    explicit TSingletonSlot(const char* name, TThen then = nullptr) : mName(name), mThen(then) {}
+    // What the owner left is deleted unnoted.
+    ~TSingletonSlot() { Delete(false); }
+    TSingletonSlot(const TSingletonSlot&) = delete;
+    TSingletonSlot& operator=(const TSingletonSlot&) = delete;
+
+    // The one held; made first unless there is one.
+    T* Make()
+    {
+        if (!mHeld)
+        {
+            qfNoteLifetime("make", mName);
+            mHeld = new T();
+            if (mThen)
+                mThen(*mHeld);
+        }
+        return mHeld;
+    }
+    // Deleted first, then forgotten: its destructor still finds itself through the accessor.
+    void Delete(bool note = true)
+    {
+        if (note)
+            qfNoteLifetime("delete", mName);
+        delete mHeld;
+        mHeld = nullptr;
+    }
+    T* Get() { return mHeld ? mHeld : MakeOnLookUp(); }
+    bool Has() const { return mHeld != nullptr; }
+
+private:
+    // A look-up of one not made: reported, then (under the tests' rule) made.
+    T* MakeOnLookUp()
+    {
+        qfSingletonNotMade(mName);
+        return Make();
+    }
+
+    const char* mName;
+    TThen mThen;
+    T* mHeld = nullptr;
+};
+
+// A singleton whose own constructor hands it over (the GUI manager, built with the display's
+// size): the made one is adopted, and it takes itself out as the last step of its destructor,
+// which notes its own deletion. No rule makes one on a look-up (qfSingletonMissing).
+template <class T>
+class THandedSlot
+{
+public:
+    explicit THandedSlot(const char* name) : mName(name) {}
+    // What the owner left is deleted.
+    ~THandedSlot() { Delete(); }
+    THandedSlot(const THandedSlot&) = delete;
+    THandedSlot& operator=(const THandedSlot&) = delete;
+
+    void Adopt(T* made) { mHeld = made; }
+    void Forget(const T* going)
+    {
+        if (mHeld == going)
+            mHeld = nullptr;
+    }
+    void Delete()
+    {
+        T* going = mHeld;
+        delete going;  // forgets itself
+        mHeld = nullptr;
+    }
+    T* Get() const
+    {
+        if (!mHeld)
+            qfSingletonMissing(mName);
+        return mHeld;
+    }
+    bool Has() const { return mHeld != nullptr; }
+
+private:
+    const char* mName;
+    T* mHeld = nullptr;
+};
+
+// The member `member` (a singleton's slot, or another part of the context) of the current context
+// of its kind; no context: qfNoContext(name).
+template <class Context, class Slot>
+Slot& qfHeldSlot(Slot Context::*member, const char* name)
+{
+    Context* context = gCurrentContext<Context>;
+    if (!context)
+        qfNoContext(name);
+    return context->*member;
+}
+
+// Deletes what the slot holds. With no context nothing is held: a made singleton's deletion is
+// still noted, as a deletion run twice is; a handed one notes its own deletion, so nothing is.
+template <class Context, class T>
+void qfDeleteHeld(TSingletonSlot<T> Context::*member, const char* name)
+{
+    if (Context* context = gCurrentContext<Context>)
+        (context->*member).Delete();
+    else
+        qfNoteLifetime("delete", name);
+}
+template <class Context, class T>
+void qfDeleteHeld(THandedSlot<T> Context::*member, const char*)
+{
+    if (Context* context = gCurrentContext<Context>)
+        (context->*member).Delete();
+}
+
+// Whether the slot holds one (false with no context).
+template <class Context, class Slot>
+bool qfHasHeld(Slot Context::*member)
+{
+    Context* context = gCurrentContext<Context>;
+    return context && (context->*member).Has();
+}
+
+// The accessors every singleton of a context keeps: declared in its class, defined in its file
+// as one-line forwards to the slot `member` of the current context of kind `Context`. createInstance
+// is called by the start-up, before any look-up (it reads the singleton's file where it has one)
+// and returns the one made already when there is one; instance() reports a look-up of one not
+// made; deleteInstance() deletes it (noting the deletion); hasInstance() says whether it lives.
+// The slot makes it, so the constructor may stay private.
+#define QF_HELD_SINGLETON(T)                                                                                 \
+    friend class ::TSingletonSlot<T>;                                                                        \
+    static T* instance();                                                                                    \
+    static T* createInstance();                                                                              \
+    static void deleteInstance();                                                                            \
+    static bool hasInstance()
+
+// clang-format off
+#define QF_HELD_SINGLETON_FORWARDS(T, Context, member)                             \
+    T* T::instance() { return qfHeldSlot(&Context::member, #T).Get(); }            \
+    QF_HELD_SINGLETON_LIFE_FORWARDS(T, Context, member)
+
+// All but instance(), for a class whose look-up is inline in its header (one read in every frame's
+// inner loops): `inline T* T::instance() { return qfHeldSlot(&Context::member, "T").Get(); }`.
+#define QF_HELD_SINGLETON_LIFE_FORWARDS(T, Context, member)                        \
+    T* T::createInstance() { return qfHeldSlot(&Context::member, #T).Make(); }     \
+    void T::deleteInstance() { qfDeleteHeld(&Context::member, #T); }               \
+    bool T::hasInstance() { return qfHasHeld(&Context::member); }
+// clang-format on
+
+// The same for a handed singleton: it is made by its own constructor, so it has no createInstance.
+#define QF_HANDED_SINGLETON(T)                                                                               \
+    static T* instance();                                                                                    \
+    static void deleteInstance();                                                                            \
+    static bool hasInstance()
+
+// clang-format off
+#define QF_HANDED_SINGLETON_FORWARDS(T, Context, member, name)                     \
+    T* T::instance() { return qfHeldSlot(&Context::member, name).Get(); }          \
+    void T::deleteInstance() { qfDeleteHeld(&Context::member, name); }             \
+    bool T::hasInstance() { return qfHasHeld(&Context::member); }
+// clang-format on

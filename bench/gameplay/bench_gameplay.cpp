@@ -8,8 +8,19 @@
 #include "entity.h"
 #include "entitydef.h"
 #include "entityengine.h"
+#include "playcontext.h"
 #include "services/collisionshapes.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
 #include "wgui_helpers.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gBenchGui;
+Game::GameContext gBenchServices;
+Game::PlayContext gBenchPlay;
+}  // namespace
 
 using namespace Game;
 

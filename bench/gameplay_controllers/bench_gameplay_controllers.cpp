@@ -11,8 +11,19 @@
 #include "entity.h"
 #include "entitydef.h"
 #include "path.h"
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
 #include "wgui_helpers.h"
 #include "wgui_timer.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gBenchGui;
+Game::GameContext gBenchServices;
+Game::PlayContext gBenchPlay;
+}  // namespace
 
 using namespace Game;
 

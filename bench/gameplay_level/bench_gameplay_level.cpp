@@ -12,8 +12,19 @@
 #include "entitydef.h"
 #include "entityengine.h"
 #include "level.h"
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
 #include "tiles.h"
 #include "wgui_window.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gBenchGui;
+Game::GameContext gBenchServices;
+Game::PlayContext gBenchPlay;
+}  // namespace
 
 using namespace Game;
 

@@ -13,6 +13,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
+#include "sdlbackend.h"
 
 namespace
 {
@@ -139,7 +140,7 @@ BENCHMARK(BM_Submit10000SpritesRecording)->Unit(benchmark::kMillisecond);
 void BM_Submit10000SpritesOpenGL(benchmark::State& state)
 {
     qftest::TTestGLContext context;
-    if (!context.Create(640, 480))
+    if (!context.Create(CreateSdlBackend, 640, 480))
     {
         state.SkipWithError("no OpenGL context");
         for (auto _ : state)

@@ -14,11 +14,20 @@
 
 #include "foundation/file.h"
 #include "services/collisionshapes.h"
+#include "services/gamecontext.h"
 #include "services/levelprogress.h"
 #include "services/particles.h"
 #include "services/profiles.h"
+#include "testgui.h"
 #include "wgui_misc.h"
 #include "wgui_xmldocument.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gBenchGui;
+Game::GameContext gBenchServices;
+}  // namespace
 
 using namespace Game;
 

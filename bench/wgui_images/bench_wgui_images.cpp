@@ -10,8 +10,15 @@
 #include "imagefixtures.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
+#include "testgui.h"
 #include "wgui_imagemap.h"
 #include "wgui_misc.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gBenchGui;
+}  // namespace
 
 namespace
 {

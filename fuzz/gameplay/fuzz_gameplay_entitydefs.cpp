@@ -8,7 +8,18 @@
 
 #include "entity.h"
 #include "entitydef.h"
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
 #include "wgui_xmldocument.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gFuzzGui;
+Game::GameContext gFuzzServices;
+Game::PlayContext gFuzzPlay;
+}  // namespace
 
 using namespace Game;
 

@@ -7,8 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "playcontext.h"
 #include "scratchdir.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
 #include "tiles.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gFuzzGui;
+Game::GameContext gFuzzServices;
+Game::PlayContext gFuzzPlay;
+}  // namespace
 
 using namespace Game;
 

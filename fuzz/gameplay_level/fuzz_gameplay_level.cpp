@@ -13,9 +13,20 @@
 #include "entitydef.h"
 #include "entityengine.h"
 #include "level.h"
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
 #include "tiles.h"
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gFuzzGui;
+Game::GameContext gFuzzServices;
+Game::PlayContext gFuzzPlay;
+}  // namespace
 
 using namespace Game;
 

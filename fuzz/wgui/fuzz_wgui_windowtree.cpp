@@ -7,11 +7,18 @@
 #include <vector>
 
 #include "app/event.h"
+#include "testgui.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 #include "wgui_window.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gFuzzGui;
+}  // namespace
 
 namespace
 {

@@ -5,9 +5,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "testgui.h"
 #include "wgui_animation.h"
 #include "wgui_imagemap.h"
 #include "wgui_timer.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gFuzzGui;
+}  // namespace
 
 namespace
 {

@@ -4,7 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "testgui.h"
 #include "wgui_imagemap.h"
+
+// The singletons of the whole run, made on first look-up.
+namespace
+{
+wguitest::TestGui gFuzzGui;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -183,6 +183,8 @@ public:
     void NewModalWindow(TWindow*) override {}
     void OnMessage(TMessage* message, TLuaFunction*) override { delete message; }
     void EnableStringTable(bool) override {}
+    bool IsStringTableEnabled() const override { return false; }
+    void SetGlobalString(const str&, const str&) override {}
     int Resume(int) override { return 0; }
     void RegisterBoolMember(const char*, const void* record, size_t size, TBoolMemberThunk thunk) override
     {

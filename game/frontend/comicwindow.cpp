@@ -83,7 +83,7 @@ ComicWindow::~ComicWindow() = default;
 
 std::vector<ComicPageFiles> ComicWindow::pages() const
 {
-    return play.comicPages(gameWindow, end);
+    return play.comicPages(end);
 }
 
 bool ComicWindow::exactlyOneFrameVisible() const
@@ -177,7 +177,7 @@ void ComicWindow::setGameTransition()
 {
     leaveScreen(this, makeTransition(Transition::kOpacityOut, 0, 0, 0.5));
     if (showScreen(gameWindow))
-        play.setPaused(gameWindow, false);
+        play.setPaused(false);
 }
 
 void ComicWindow::setCreditsTransition()

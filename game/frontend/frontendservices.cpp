@@ -22,9 +22,10 @@ void FrontendServices::fullScreenToggled()
         options->setFullScreenCheckBox();
 }
 
-void FrontendServices::pauseGame(WGUI::Window* gameWindow)
+void FrontendServices::pauseGame(WGUI::Window* /*gameWindow*/)
 {
-    play.setPauseTransition(gameWindow);
+    // The window the manager found is the play screen the access serves.
+    play.setPauseTransition();
 }
 
 void FrontendServices::leftButtonReleased()
@@ -41,12 +42,12 @@ void FrontendServices::eventCallback(WGUI::WEvent& e)
 
 void FrontendServices::cheatScaleGooArea(double factor)
 {
-    play.scaleGooArea(screen(Screen::kGame), factor);
+    play.scaleGooArea(factor);
 }
 
 void FrontendServices::cheatScaleLevelTime(double factor)
 {
-    play.scaleLevelTime(screen(Screen::kGame), factor);
+    play.scaleLevelTime(factor);
 }
 
 void FrontendServices::cheatLevelsOpened()

@@ -299,7 +299,7 @@ void LevelSelect::setTransitionToLevel(const str& levelFile, LevelMode levelMode
 
     // A level file that does not load would open an empty level that never ends: the player
     // stays on the screen they chose it from and is told (the play screen logged the reason).
-    if (!play.loadLevel(gameWindow, levelFile, levelMode))
+    if (!play.loadLevel(levelFile, levelMode))
     {
         tellLevelNotLoaded(Screen::kLevelSelect, levelFile);
         return;
@@ -314,7 +314,7 @@ void LevelSelect::setTransitionToLevel(const str& levelFile, LevelMode levelMode
     IntroLoop::instance()->stopFade(0.3);
 
     MusicSystem* music = MusicSystem::instance();
-    if (play.levelFirstSongOnly(gameWindow))
+    if (play.levelFirstSongOnly())
         music->jukePlayOnly(0);
     else
         music->jukePlayAll();
@@ -327,10 +327,10 @@ void LevelSelect::setTransitionToLevel(const str& levelFile, LevelMode levelMode
     opening.mode = levelMode;
     opening.levelFile = levelFile;
     opening.playScreen = gameWindow;
-    if (!play.levelHasInitialComic(gameWindow) || !showScreen(Screen::kComic, opening))
+    if (!play.levelHasInitialComic() || !showScreen(Screen::kComic, opening))
     {
         showScreen(gameWindow);
-        play.setPaused(gameWindow, false);
+        play.setPaused(false);
     }
 }
 
@@ -362,8 +362,8 @@ void LevelSelect::writeMedalFromLevels()
     for (const std::unique_ptr<LevelButton>& lb : levelButtons)
     {
         int timeLimit = 0, gold = 0, silver = 0, bronze = 0;
-        if (!play.loadLevel(gameWindow, lb->levelFile, LevelMode::kTimed) ||
-            !play.getLevelTimes(gameWindow, timeLimit, gold, silver, bronze))
+        if (!play.loadLevel(lb->levelFile, LevelMode::kTimed) ||
+            !play.getLevelTimes(timeLimit, gold, silver, bronze))
         {
             WriteDbg("Medal times: level %s did not load; its entry is kept\n", lb->levelFile.c_str());
             continue;

@@ -30,15 +30,16 @@ std::vector<ComicPageFiles> pagesOf(const std::vector<std::unique_ptr<ComicFrame
 
 }  // namespace
 
-GameWindow* GamePlayAccess::playScreen(WGUI::Window* w) const
+std::unique_ptr<WGUI::Window> PlayScreenAccess::makePlayScreen()
 {
-    return w && w == made ? made : nullptr;
+    std::unique_ptr<WGUI::Window> screen = createGameWindow();
+    served = screen.get();
+    return screen;
 }
 
-Level* GamePlayAccess::levelOf(WGUI::Window* w) const
+Level* GamePlayAccess::level() const
 {
-    GameWindow* game = playScreen(w);
-    return game ? game->getLevel() : nullptr;
+    return made ? made->getLevel() : nullptr;
 }
 
 std::unique_ptr<WGUI::Window> GamePlayAccess::createGameWindow()
@@ -61,36 +62,35 @@ std::vector<std::unique_ptr<WGUI::Window>> GamePlayAccess::createLevelDialogs(in
     return dialogs;
 }
 
-TotalEntitiesEaten* GamePlayAccess::getTotalEntitiesEaten(WGUI::Window* gameWindow)
+TotalEntitiesEaten* GamePlayAccess::getTotalEntitiesEaten()
 {
-    GameWindow* game = playScreen(gameWindow);
+    GameWindow* game = made;
     return game ? game->getTotalEntitiesEaten() : nullptr;
 }
 
-bool GamePlayAccess::loadLevel(WGUI::Window* gameWindow, const str& levelFile, LevelMode mode)
+bool GamePlayAccess::loadLevel(const str& levelFile, LevelMode mode)
 {
-    GameWindow* game = playScreen(gameWindow);
+    GameWindow* game = made;
     if (!game)
         return false;
     return static_cast<bool>(game->loadLevel(levelFile, mode));
 }
 
-bool GamePlayAccess::levelFirstSongOnly(WGUI::Window* gameWindow)
+bool GamePlayAccess::levelFirstSongOnly()
 {
-    Level* level = levelOf(gameWindow);
+    Level* level = this->level();
     return level && level->firstSongOnly;
 }
 
-bool GamePlayAccess::levelHasInitialComic(WGUI::Window* gameWindow)
+bool GamePlayAccess::levelHasInitialComic()
 {
-    Level* level = levelOf(gameWindow);
+    Level* level = this->level();
     return level && level->hasInitialComic();
 }
 
-bool GamePlayAccess::getLevelTimes(WGUI::Window* gameWindow, int& timeLimit, int& gold, int& silver,
-                                   int& bronze)
+bool GamePlayAccess::getLevelTimes(int& timeLimit, int& gold, int& silver, int& bronze)
 {
-    Level* level = levelOf(gameWindow);
+    Level* level = this->level();
     if (!level)
         return false;
     timeLimit = level->timeLimit;
@@ -100,15 +100,15 @@ bool GamePlayAccess::getLevelTimes(WGUI::Window* gameWindow, int& timeLimit, int
     return true;
 }
 
-void GamePlayAccess::setPaused(WGUI::Window* gameWindow, bool paused)
+void GamePlayAccess::setPaused(bool paused)
 {
-    if (GameWindow* game = playScreen(gameWindow))
+    if (GameWindow* game = made)
         game->setPaused(paused);
 }
 
-std::vector<ComicPageFiles> GamePlayAccess::comicPages(WGUI::Window* gameWindow, bool end)
+std::vector<ComicPageFiles> GamePlayAccess::comicPages(bool end)
 {
-    Level* level = levelOf(gameWindow);
+    Level* level = this->level();
     if (!level)
         return {};
     return pagesOf(end ? level->endFrames : level->comicFrames);
@@ -140,24 +140,24 @@ bool GamePlayAccess::kindNeedImages(EntityKind* kind, int width)
     return true;
 }
 
-void GamePlayAccess::scaleGooArea(WGUI::Window* gameWindow, double factor)
+void GamePlayAccess::scaleGooArea(double factor)
 {
-    GameWindow* game = playScreen(gameWindow);
+    GameWindow* game = made;
     if (!game)
         return;
     if (Entity* goo = game->getGreyGooEntity())
         goo->setActualArea(goo->getActualArea() * factor);
 }
 
-void GamePlayAccess::scaleLevelTime(WGUI::Window* gameWindow, double factor)
+void GamePlayAccess::scaleLevelTime(double factor)
 {
-    if (GameWindow* game = playScreen(gameWindow))
+    if (GameWindow* game = made)
         game->setLevelTime(game->getLevelTime() * factor);
 }
 
-void GamePlayAccess::setPauseTransition(WGUI::Window* gameWindow)
+void GamePlayAccess::setPauseTransition()
 {
-    if (GameWindow* game = playScreen(gameWindow))
+    if (GameWindow* game = made)
         game->setPauseTransition();
 }
 

@@ -29,6 +29,12 @@ class PlayScreenAccess
 public:
     virtual ~PlayScreenAccess() = default;
 
+    // Makes the play screen ("gamewindow", owned by the caller) with createGameWindow and serves
+    // it from then on: every question below is about that screen and its level.
+    std::unique_ptr<WGUI::Window> makePlayScreen();
+    // The play screen served; null before it is made (or when none could be).
+    WGUI::Window* playScreen() const { return served; }
+
     // A new play screen, named "gamewindow", owned by the caller.
     virtual std::unique_ptr<WGUI::Window> createGameWindow() = 0;
     // The play screen's dialogs that are top-level screens, made after it: group 0 the pause
@@ -36,64 +42,63 @@ public:
     // "failurewindow").
     virtual std::vector<std::unique_ptr<WGUI::Window>> createLevelDialogs(int group) = 0;
     // The lifetime eaten totals the play screen owns; null without a play screen.
-    virtual TotalEntitiesEaten* getTotalEntitiesEaten(WGUI::Window* gameWindow) = 0;
+    virtual TotalEntitiesEaten* getTotalEntitiesEaten() = 0;
 
     // Loads the level file in the mode; false when nothing was loaded.
-    virtual bool loadLevel(WGUI::Window* gameWindow, const str& levelFile, LevelMode mode) = 0;
+    virtual bool loadLevel(const str& levelFile, LevelMode mode) = 0;
     // Of the loaded level: plays only the first song; opens with a comic; its medal times.
-    virtual bool levelFirstSongOnly(WGUI::Window* gameWindow) = 0;
-    virtual bool levelHasInitialComic(WGUI::Window* gameWindow) = 0;
-    virtual bool getLevelTimes(WGUI::Window* gameWindow, int& timeLimit, int& gold, int& silver,
-                               int& bronze) = 0;
+    virtual bool levelFirstSongOnly() = 0;
+    virtual bool levelHasInitialComic() = 0;
+    virtual bool getLevelTimes(int& timeLimit, int& gold, int& silver, int& bronze) = 0;
     // Unpauses the play screen: play starts.
-    virtual void setPaused(WGUI::Window* gameWindow, bool paused) = 0;
+    virtual void setPaused(bool paused) = 0;
 
     // The opening (end false) or closing (end true) comic pages of the loaded level.
-    virtual std::vector<ComicPageFiles> comicPages(WGUI::Window* gameWindow, bool end) = 0;
+    virtual std::vector<ComicPageFiles> comicPages(bool end) = 0;
     // How an entity kind looks in the gallery, and loading its pictures for a drawn width;
     // false when the kind is not the gameplay's (the gallery's defaults apply).
     virtual bool kindLook(EntityKind* kind, GalleryKindLook& look) = 0;
     virtual bool kindNeedImages(EntityKind* kind, int width) = 0;
 
     // The cheat words that act on the level being played.
-    virtual void scaleGooArea(WGUI::Window* gameWindow, double factor) = 0;
-    virtual void scaleLevelTime(WGUI::Window* gameWindow, double factor) = 0;
+    virtual void scaleGooArea(double factor) = 0;
+    virtual void scaleLevelTime(double factor) = 0;
     // The application lost the focus while the play screen shows.
-    virtual void setPauseTransition(WGUI::Window* gameWindow) = 0;
+    virtual void setPauseTransition() = 0;
 
     // The gameplay's own singletons (the unit converter), made at start-up after the game
     // services and deleted at shut-down before them.
     virtual void createSingletons() = 0;
     virtual void deleteSingletons() = 0;
+
+private:
+    WGUI::Window* served = nullptr;
 };
 
-// The real play screen of the game: every call checks that the window given is the play screen
-// this access made.
+// The real play screen of the game.
 class GamePlayAccess : public PlayScreenAccess
 {
 public:
     std::unique_ptr<WGUI::Window> createGameWindow() override;
     std::vector<std::unique_ptr<WGUI::Window>> createLevelDialogs(int group) override;
-    TotalEntitiesEaten* getTotalEntitiesEaten(WGUI::Window* gameWindow) override;
-    bool loadLevel(WGUI::Window* gameWindow, const str& levelFile, LevelMode mode) override;
-    bool levelFirstSongOnly(WGUI::Window* gameWindow) override;
-    bool levelHasInitialComic(WGUI::Window* gameWindow) override;
-    bool getLevelTimes(WGUI::Window* gameWindow, int& timeLimit, int& gold, int& silver,
-                       int& bronze) override;
-    void setPaused(WGUI::Window* gameWindow, bool paused) override;
-    std::vector<ComicPageFiles> comicPages(WGUI::Window* gameWindow, bool end) override;
+    TotalEntitiesEaten* getTotalEntitiesEaten() override;
+    bool loadLevel(const str& levelFile, LevelMode mode) override;
+    bool levelFirstSongOnly() override;
+    bool levelHasInitialComic() override;
+    bool getLevelTimes(int& timeLimit, int& gold, int& silver, int& bronze) override;
+    void setPaused(bool paused) override;
+    std::vector<ComicPageFiles> comicPages(bool end) override;
     bool kindLook(EntityKind* kind, GalleryKindLook& look) override;
     bool kindNeedImages(EntityKind* kind, int width) override;
-    void scaleGooArea(WGUI::Window* gameWindow, double factor) override;
-    void scaleLevelTime(WGUI::Window* gameWindow, double factor) override;
-    void setPauseTransition(WGUI::Window* gameWindow) override;
+    void scaleGooArea(double factor) override;
+    void scaleLevelTime(double factor) override;
+    void setPauseTransition() override;
     void createSingletons() override;
     void deleteSingletons() override;
 
 private:
-    // The play screen when w is the one made here, else null; and its level.
-    GameWindow* playScreen(WGUI::Window* w) const;
-    Level* levelOf(WGUI::Window* w) const;
+    // The level on the play screen made here (null before one loaded).
+    Level* level() const;
 
     GameWindow* made = nullptr;  // owned by the caller of createGameWindow
 };

@@ -25,7 +25,7 @@ str text(const char* key, str a1, str a2)
 
 TotalEntitiesEaten* totals(PlayScreenAccess& play)
 {
-    return play.getTotalEntitiesEaten(screen(Screen::kGame));
+    return play.getTotalEntitiesEaten();
 }
 
 void drawOverlay(double opacity)

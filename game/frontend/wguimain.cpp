@@ -55,13 +55,9 @@ GameShell::GameShell(PlayScreenAccess& play) : play(play), services(new Frontend
 
 GameShell::~GameShell()
 {
-    // A shell left before its teardown (a test stopping half-way) still frees its screens and
-    // leaves no pointer to its services behind.
+    // A shell left before its teardown (a test stopping half-way) still frees its screens; its
+    // contexts then delete what they hold, before the services the manager calls.
     deleteScreens();
-    if (Cheats::hasInstance() && Cheats::instance()->getListener() == services.get())
-        Cheats::instance()->setListener(nullptr);
-    if (WGUI::Manager::hasInstance() && WGUI::Manager::instance()->getServices() == services.get())
-        WGUI::Manager::instance()->setServices(nullptr);
 }
 
 void GameShell::step(const char* verb, const char* what)
@@ -86,11 +82,8 @@ void GameShell::startUp()
     // manager, the other game services, the gameplay's own; then the screens.
     WGUI::Manager::createSingletons();
     Options* options = Options::createInstance();
-    if (!WGUI::Manager::hasInstance())
-        new WGUI::Manager(options->getWidth(), options->getHeight(), options->getUseDepth(),
-                          options->getWindowed(), options->getWindowTitle(), services.get());
-    else
-        WGUI::Manager::instance()->setServices(services.get());
+    new WGUI::Manager(options->getWidth(), options->getHeight(), options->getUseDepth(),
+                      options->getWindowed(), options->getWindowTitle(), services.get());
     GameServices::startUp();
     play.createSingletons();
     Cheats::instance()->setListener(services.get());
@@ -102,7 +95,7 @@ void GameShell::startUp()
     addScreen(std::make_unique<LogoScreens>());
     addScreen(std::make_unique<MainMenu>(play));
     // The play screen and its dialogs come from the play access.
-    WGUI::Window* gameWindow = addScreen(play.createGameWindow());
+    addScreen(play.makePlayScreen());
     addScreen(std::make_unique<LevelSelect>(play));
     // The pause, victory and failure dialogs belong to the play screen, which makes them.
     for (std::unique_ptr<WGUI::Window>& w : play.createLevelDialogs(0))
@@ -111,7 +104,7 @@ void GameShell::startUp()
     addScreen(std::make_unique<CreditsWindow>());
     for (std::unique_ptr<WGUI::Window>& w : play.createLevelDialogs(1))
         addScreen(std::move(w));
-    addScreen(std::make_unique<EntityGallery>(play, play.getTotalEntitiesEaten(gameWindow)));
+    addScreen(std::make_unique<EntityGallery>(play, play.getTotalEntitiesEaten()));
     addScreen(std::make_unique<OptionsWindow>());
     addScreen(std::make_unique<CheatsWindow>());
     addScreen(std::make_unique<DisplayConfirmWindow>());
@@ -130,13 +123,12 @@ void GameShell::startUp()
 
     startScreen(Screen::kLogos,
                 makeTransition(WGUI::Transition::kFadeFromColour, WGUI::Transition::kNone, 0, 0.5));
-    SavedStateCheck::afterStartUp(play.getTotalEntitiesEaten(gameWindow));
+    SavedStateCheck::afterStartUp(play.getTotalEntitiesEaten());
 }
 
 void GameShell::run()
 {
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->run();
+    WGUI::Manager::instance()->run();
 }
 
 void GameShell::save()
@@ -176,8 +168,6 @@ void GameShell::deleteScreens()
 
 void GameShell::deleteSingletons()
 {
-    if (Cheats::hasInstance())
-        Cheats::instance()->setListener(nullptr);
     deleteAllSingletons(play);
 }
 

@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "playcontext.h"
+#include "services/gamecontext.h"
+#include "wgui_context.h"
+
 namespace WGUI
 {
 class Window;
@@ -24,7 +28,7 @@ void WGUICallback(WGUI::WEvent& event);
 // The singletons' teardown, written once (GameServices::shutDown): the profiles, the options,
 // the cheats, the medal times, the level progress, the gameplay's own (through the play access),
 // the music, the intro loop, the sound effects, then the GUI manager with the GUI's own. Each
-// one that exists, once, so a test fixture that made only some uses it too.
+// once; one not made is only noted.
 void deleteAllSingletons(PlayScreenAccess& play);
 
 // WGUImain in its steps, so that each can be driven on its own.
@@ -49,8 +53,7 @@ public:
     void save();
     // The screens in the order they were made.
     void deleteScreens();
-    // In the game's shut-down order (deleteAllSingletons), after the cheats let go of the
-    // services.
+    // In the game's shut-down order (deleteAllSingletons).
     void deleteSingletons();
 
     const std::vector<std::unique_ptr<WGUI::Window>>& getScreens() const { return screens; }
@@ -66,6 +69,13 @@ private:
 
     PlayScreenAccess& play;
     std::unique_ptr<FrontendServices> services;
+    // The one owner of the GUI's, the game services' and the gameplay's singletons: a context
+    // each, as the GUI library may not name the game, nor the services the gameplay. After the
+    // services, which the GUI manager and the cheats call until they go: what a shell left (a
+    // test stopping half-way) goes with the contexts while the services still live.
+    WGUI::Context gui;
+    GameContext game;
+    PlayContext gameplay;
     std::vector<std::unique_ptr<WGUI::Window>> screens;  // in the order made
 };
 

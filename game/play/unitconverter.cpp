@@ -6,12 +6,13 @@
 #include <locale.h>
 
 #include "foundation/singletons.h"
+#include "playcontext.h"
 #include "wgui_font.h"
 
 namespace Game
 {
 
-UnitConverter* UnitConverter::sInstance = nullptr;
+QF_HELD_SINGLETON_FORWARDS(UnitConverter, PlayContext, unitConverter)
 
 namespace
 {
@@ -59,30 +60,6 @@ str formatC(double v)
 }
 
 }  // namespace
-
-UnitConverter* UnitConverter::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "UnitConverter");
-        sInstance = new UnitConverter();
-    }
-    return sInstance;
-}
-
-UnitConverter* UnitConverter::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("UnitConverter");
-    return createInstance();
-}
-
-void UnitConverter::deleteInstance()
-{
-    qfNoteLifetime("delete", "UnitConverter");
-    delete sInstance;
-    sInstance = nullptr;
-}
 
 UnitConverter::UnitConverter()
 {

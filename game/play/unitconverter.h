@@ -2,6 +2,7 @@
 // scale serves levels among microbes and among galaxies.
 #pragma once
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -12,11 +13,7 @@ class UnitConverter
 public:
     static const int kNumUnits = 18;
 
-    static UnitConverter* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static UnitConverter* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(UnitConverter);
 
     // The largest unit of which m is at least 0.9995 (so that what "%.3g" would print as 1000
     // of a unit reads as 1 of the next); "0" when none fits (zero, negative, not a number).
@@ -38,7 +35,6 @@ private:
     bool lastValid = false;  // metersToDisplay's last answer
     double lastMeters = 0;
     str lastText;
-    static UnitConverter* sInstance;
 };
 
 }  // namespace Game

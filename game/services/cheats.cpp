@@ -2,13 +2,12 @@
 #include "services/cheats.h"
 
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/soundeffects.h"
 #include "wgui_input.h"
 
 namespace Game
 {
-
-Cheats* Cheats::sInstance = nullptr;
 
 Cheats::Cheats()
 {
@@ -18,29 +17,7 @@ Cheats::Cheats()
     catSound = effects->getSoundEffect("cat");
 }
 
-Cheats* Cheats::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Cheats");
-        sInstance = new Cheats();
-    }
-    return sInstance;
-}
-
-Cheats* Cheats::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Cheats");
-    return createInstance();
-}
-
-void Cheats::deleteInstance()
-{
-    qfNoteLifetime("delete", "Cheats");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(Cheats, GameContext, cheats)
 
 void Cheats::messageCallback(WGUI::WEvent& e)
 {

@@ -8,6 +8,7 @@
 // screens by name). Without a listener a word only sets its flag and clears the buffer.
 #pragma once
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace WGUI
@@ -42,12 +43,7 @@ public:
 class Cheats
 {
 public:
-    static Cheats* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Cheats* createInstance();
-    static void deleteInstance();
-    static bool hasInstance() { return sInstance != nullptr; }
+    QF_HELD_SINGLETON(Cheats);
 
     // Not owned; null removes it.
     void setListener(CheatsListener* l) { listener = l; }
@@ -109,8 +105,6 @@ private:
     SoundEffect* womanSound = nullptr;
     SoundEffect* catSound = nullptr;
     CheatsListener* listener = nullptr;
-
-    static Cheats* sInstance;
 };
 
 }  // namespace Game

@@ -5,6 +5,7 @@
 
 #include "foundation/singletons.h"
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/medaltimes.h"
 #include "services/profilerecords.h"
 #include "services/profiles.h"
@@ -76,37 +77,12 @@ void LevelProgressProfile::calcLevelCompletionStats()
 
 // ---- LevelProgress ----
 
-LevelProgress* LevelProgress::sInstance = nullptr;
-
-LevelProgress* LevelProgress::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "LevelProgress");
-        sInstance = new LevelProgress();
-        sInstance->readXML();
-    }
-    return sInstance;
-}
-
-LevelProgress* LevelProgress::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("LevelProgress");
-    return createInstance();
-}
-
-void LevelProgress::deleteInstance()
-{
-    qfNoteLifetime("delete", "LevelProgress");
-    delete sInstance;
-    sInstance = nullptr;
-}
-
 LevelProgress::~LevelProgress()
 {
     clear();
 }
+
+QF_HELD_SINGLETON_FORWARDS(LevelProgress, GameContext, levelProgress)
 
 void LevelProgress::clear()
 {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/saveresult.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 #include "services/levelmode.h"
 
@@ -61,12 +62,8 @@ private:
 class LevelProgress
 {
 public:
-    static LevelProgress* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static LevelProgress* createInstance();
-    static void deleteInstance();
-    static bool hasInstance() { return sInstance != nullptr; }
+    // In the game context (services/gamecontext.h); made, then readXML().
+    QF_HELD_SINGLETON(LevelProgress);
 
     // Reads the current form (every profile under the root, in file order, whatever its name,
     // the empty one included) or converts the older one (mode elements straight under the root:
@@ -115,8 +112,6 @@ private:
     str fileName = "levelprogress.xml";
     std::vector<LevelProgressProfile*> profiles;
     int activeIndex = -1;
-
-    static LevelProgress* sInstance;
 };
 
 }  // namespace Game

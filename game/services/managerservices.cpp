@@ -2,6 +2,7 @@
 #include "services/managerservices.h"
 
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/music.h"
 #include "services/navigation.h"
 #include "services/options.h"
@@ -18,6 +19,8 @@ GameManagerServices::GameManagerServices()
 
 GameManagerServices::~GameManagerServices()
 {
+    // Services that go while still named in the game's context are named there no longer.
+    GameManagerServices::attached(nullptr);
 }
 
 WGUI::Window* GameManagerServices::playScreen(WGUI::Window* root)
@@ -37,9 +40,9 @@ void GameManagerServices::eventCallback(WGUI::WEvent& e)
 
 ParticleEngine* GameManagerServices::getParticleEngine()
 {
-    if (!particles && WGUI::Manager::hasInstance())
+    if (!particles && manager)
     {
-        if (WGUI::Window* root = WGUI::Manager::instance()->getRoot())
+        if (WGUI::Window* root = manager->getRoot())
             particles.reset(new ParticleEngine(root, kGuiParticles));
     }
     return particles.get();
@@ -73,11 +76,26 @@ void GameManagerServices::updateMusic(double dt)
     MusicSystem::instance()->update(dt);
 }
 
+void GameManagerServices::attached(WGUI::Manager* m)
+{
+    manager = m;
+    GameContext* context = gCurrentContext<GameContext>;
+    if (m)
+    {
+        if (!context)
+            qfNoContext("the menus' particle pool");
+        context->managerServices = this;
+    }
+    // A manager its owner left goes with the GUI's context, after the game's: nothing to clear.
+    else if (context && context->managerServices == this)
+    {
+        context->managerServices = nullptr;
+    }
+}
+
 ParticleEngine* guiParticles()
 {
-    if (!WGUI::Manager::hasInstance())
-        return nullptr;
-    auto* services = dynamic_cast<GameManagerServices*>(WGUI::Manager::instance()->getServices());
+    GameManagerServices* services = qfHeldSlot(&GameContext::managerServices, "the menus' particle pool");
     return services ? services->getParticleEngine() : nullptr;
 }
 

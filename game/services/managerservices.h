@@ -35,12 +35,14 @@ public:
     void releaseOverlay() override;
     void updateMusic(double dt) override;
     void deleteSoundHelper() override;
+    void attached(WGUI::Manager* manager) override;
 
     // The menus' particle pool, made on first use on the manager's root window (null while
     // there is no manager). It lives as long as that manager: its destructor releases it.
     ParticleEngine* getParticleEngine();
 
 private:
+    WGUI::Manager* manager = nullptr;  // the manager running with these services
     std::unique_ptr<ParticleEngine> particles;
 };
 

@@ -2,6 +2,7 @@
 #include "services/medaltimes.h"
 
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/xmlfile.h"
 #include "wgui_misc.h"
 #include "wgui_xmldocument.h"
@@ -9,37 +10,12 @@
 namespace Game
 {
 
-MedalTimes* MedalTimes::sInstance = nullptr;
-
-MedalTimes* MedalTimes::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "MedalTimes");
-        sInstance = new MedalTimes();
-        sInstance->readXML();
-    }
-    return sInstance;
-}
-
-MedalTimes* MedalTimes::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("MedalTimes");
-    return createInstance();
-}
-
-void MedalTimes::deleteInstance()
-{
-    qfNoteLifetime("delete", "MedalTimes");
-    delete sInstance;
-    sInstance = nullptr;
-}
-
 MedalTimes::~MedalTimes()
 {
     clear();
 }
+
+QF_HELD_SINGLETON_FORWARDS(MedalTimes, GameContext, medalTimes)
 
 void MedalTimes::clear()
 {

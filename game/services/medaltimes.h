@@ -6,6 +6,7 @@
 #include <map>
 
 #include "foundation/saveresult.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -30,11 +31,8 @@ public:
         kNone = 3
     };
 
-    static MedalTimes* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static MedalTimes* createInstance();
-    static void deleteInstance();
+    // In the game context (services/gamecontext.h); made, then readXML().
+    QF_HELD_SINGLETON(MedalTimes);
 
     // Without the file (or with a root of another name) the table stays empty. A later entry of
     // the same level replaces the earlier one.
@@ -65,8 +63,6 @@ private:
 
     std::map<str, MedalTimesItem*> items;
     str fileName = "medaltimes.xml";
-
-    static MedalTimes* sInstance;
 };
 
 }  // namespace Game

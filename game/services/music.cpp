@@ -2,6 +2,7 @@
 #include "services/music.h"
 
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/options.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
@@ -38,8 +39,6 @@ double clamp01(double v)
 
 // ---- IntroLoop ----
 
-IntroLoop* IntroLoop::sInstance = nullptr;
-
 IntroLoop::IntroLoop() : type(TSoundHelper::instance()->getMusicGroupID())
 {
     musicVolume = Options::instance()->getMusicVolume();
@@ -51,29 +50,7 @@ IntroLoop::~IntroLoop()
     killInstance(soundInstance);
 }
 
-IntroLoop* IntroLoop::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "IntroLoop");
-        sInstance = new IntroLoop();
-    }
-    return sInstance;
-}
-
-IntroLoop* IntroLoop::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("IntroLoop");
-    return createInstance();
-}
-
-void IntroLoop::deleteInstance()
-{
-    qfNoteLifetime("delete", "IntroLoop");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(IntroLoop, GameContext, introLoop)
 
 void IntroLoop::setSDKSoundVolume(double v)
 {
@@ -169,8 +146,6 @@ SongStreamFile::SongStreamFile(const str& fileName) : type(TSoundHelper::instanc
 
 // ---- MusicSystem ----
 
-MusicSystem* MusicSystem::sInstance = nullptr;
-
 MusicSystem::MusicSystem()
 {
     static const char* const kSongFiles[kNumSongs] = {"a.ogg", "c.ogg", "b.ogg"};
@@ -194,29 +169,7 @@ MusicSystem::~MusicSystem()
         delete s;
 }
 
-MusicSystem* MusicSystem::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "MusicSystem");
-        sInstance = new MusicSystem();
-    }
-    return sInstance;
-}
-
-MusicSystem* MusicSystem::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("MusicSystem");
-    return createInstance();
-}
-
-void MusicSystem::deleteInstance()
-{
-    qfNoteLifetime("delete", "MusicSystem");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(MusicSystem, GameContext, music)
 
 int MusicSystem::getSongType(int song) const
 {

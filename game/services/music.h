@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 #include "sound/soundinstance.h"
 
@@ -19,11 +20,7 @@ namespace Game
 class IntroLoop
 {
 public:
-    static IntroLoop* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static IntroLoop* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(IntroLoop);
 
     // Ends any fade, sets full volume, and starts the loop when it is not playing.
     void play();
@@ -57,8 +54,6 @@ private:
     bool fadingIn = false;
     double fadeTime = 0;
     double fadeElapsed = 0;
-
-    static IntroLoop* sInstance;
 };
 
 // One song: its streamed sound and its volume type.
@@ -75,11 +70,7 @@ class MusicSystem : public TSoundCallBack
 public:
     static constexpr int kNumSongs = 3;
 
-    static MusicSystem* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static MusicSystem* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(MusicSystem);
 
     // Nothing when the song is current and playing (a running fade goes on); otherwise the song
     // starts at full volume and any fade is cancelled. An unknown index does nothing.
@@ -137,8 +128,6 @@ private:
     // Instances the sound layer reported ended, not yet seen by update(); guarded by
     // SoundManagerMutex::mMutex.
     std::vector<std::shared_ptr<TSoundInstance>> finished;
-
-    static MusicSystem* sInstance;
 };
 
 // The one way a volume chosen on the options screen reaches what plays: the options hold every

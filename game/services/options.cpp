@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/xmlfile.h"
 #include "wgui_helpers.h"
 #include "wgui_font.h"
@@ -12,36 +13,11 @@
 namespace Game
 {
 
-Options* Options::sInstance = nullptr;
-
 Options::Options()
 {
 }
 
-Options* Options::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Options");
-        sInstance = new Options();
-        sInstance->readXML();
-    }
-    return sInstance;
-}
-
-Options* Options::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Options");
-    return createInstance();
-}
-
-void Options::deleteInstance()
-{
-    qfNoteLifetime("delete", "Options");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(Options, GameContext, options)
 
 str Options::getFilePath() const
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/saveresult.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -12,11 +13,8 @@ namespace Game
 class Options
 {
 public:
-    static Options* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Options* createInstance();
-    static void deleteInstance();
+    // In the game context (services/gamecontext.h); made, then readXML().
+    QF_HELD_SINGLETON(Options);
 
     // A missing or damaged file keeps every default. Display rules: windowed play is always
     // 800 x 600; a full-screen size outside the valid range falls back to 800 x 600.
@@ -63,8 +61,6 @@ private:
     double musicVolume = 0.65;
     double soundEffectVolume = 0.95;
     bool joystickOn = false;
-
-    static Options* sInstance;
 };
 
 }  // namespace Game

@@ -2,38 +2,14 @@
 #include "services/profiles.h"
 
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/xmlfile.h"
 #include "wgui_xmldocument.h"
 
 namespace Game
 {
 
-Profiles* Profiles::sInstance = nullptr;
-
-Profiles* Profiles::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Profiles");
-        sInstance = new Profiles();
-        sInstance->readXML();
-    }
-    return sInstance;
-}
-
-Profiles* Profiles::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Profiles");
-    return createInstance();
-}
-
-void Profiles::deleteInstance()
-{
-    qfNoteLifetime("delete", "Profiles");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(Profiles, GameContext, profiles)
 
 str Profiles::getFilePath() const
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/saveresult.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace Game
@@ -14,11 +15,8 @@ namespace Game
 class Profiles
 {
 public:
-    static Profiles* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Profiles* createInstance();
-    static void deleteInstance();
+    // In the game context (services/gamecontext.h); made, then readXML().
+    QF_HELD_SINGLETON(Profiles);
 
     // Empties the state, then reads the file when it loads: the root's "active", and the "name"
     // of every child element in order (duplicates included).
@@ -56,8 +54,6 @@ private:
     str active = "";
     std::vector<str> names;
     str fileName = "profiles.xml";
-
-    static Profiles* sInstance;
 };
 
 }  // namespace Game

@@ -39,21 +39,9 @@ void shutDown(const std::function<void()>& deleteGameplay)
     MusicSystem::deleteInstance();
     IntroLoop::deleteInstance();
     SoundEffectSystem::deleteInstance();
-    const auto deleteSoundHelper = []
-    {
-        if (TSoundHelper::hasInstance())
-            TSoundHelper::deleteInstance();
-    };
-    if (WGUI::Manager::hasInstance())
-    {
-        WGUI::Manager::deleteInstance();
-        // A manager running on other services than the game's leaves the sound groups.
-        deleteSoundHelper();
-    }
-    else
-    {
-        WGUI::Manager::deleteSingletons(deleteSoundHelper);
-    }
+    // Its destructor deletes the GUI's own singletons, the sound groups among them (through the
+    // game's manager services).
+    WGUI::Manager::deleteInstance();
 }
 
 }  // namespace Game::GameServices

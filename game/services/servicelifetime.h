@@ -1,8 +1,9 @@
 // The game services' lifetime, written once: the game's start-up builds them and its shut-down
 // deletes them, each in its own fixed order; the test fixtures of every layer above use the same
-// calls. Each service's instance() is then an accessor to what start-up built: a look-up before
-// it stops the program (tests that build a single service have it made on first look-up, see
-// foundation/singletons.h).
+// calls. The services live in the game's context (services/gamecontext.h), which the game's
+// composition root owns; each service's instance() is an accessor to what start-up built there: a
+// look-up before it stops the program (tests own a context of their own, in which a service is
+// made on its first look-up, see foundation/singletons.h).
 #pragma once
 
 #include <functional>
@@ -16,12 +17,14 @@ namespace Game::GameServices
 // makes the options on their own first and the GUI manager next, then calls this for the rest.
 void startUp();
 
-// The shut-down of every singleton the game has, each one that exists deleted once, in this
-// order: the profiles, the options, the cheats, the medal times, the level progress, the
-// gameplay's own (deleteGameplay, when given), the music, the intro loop, the sound effects,
-// then the GUI manager, whose destructor takes the GUI's own singletons with it and, among them,
-// the sound groups (through the game's manager services). Without a manager (a test that made
-// only some pieces) the GUI's own and the sound groups go in that same order.
+// The shut-down of every singleton the game has, each deleted once, in this order: the profiles,
+// the options, the cheats, the medal times, the level progress, the gameplay's own
+// (deleteGameplay, when given), the music, the intro loop, the sound effects, then the GUI
+// manager, whose destructor takes the GUI's own singletons with it and, among them, the sound
+// groups (through the game's manager services). A singleton not made is only noted. Without a
+// manager on the game's services (a test that made only some pieces) the GUI's own and the sound
+// groups are left to their owner, who deletes them in the manager's order
+// (WGUI::Manager::deleteSingletons).
 void shutDown(const std::function<void()>& deleteGameplay = nullptr);
 
 }  // namespace Game::GameServices

@@ -5,6 +5,7 @@
 
 #include "foundation/debug.h"
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "services/options.h"
 #include "services/soundhelper.h"
 #include "services/xmlfile.h"
@@ -298,8 +299,6 @@ void SoundEffectLoop::stopAllSamples()
 
 // ---- SoundEffectSystem ----
 
-SoundEffectSystem* SoundEffectSystem::sInstance = nullptr;
-
 SoundEffectSystem::SoundEffectSystem()
 {
 }
@@ -309,35 +308,11 @@ SoundEffectSystem::~SoundEffectSystem()
     clear();
 }
 
-SoundEffectSystem* SoundEffectSystem::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "SoundEffectSystem");
-        sInstance = new SoundEffectSystem();
-        sInstance->globalVolume = Options::instance()->getSoundEffectVolume();
-        sInstance->readFile(WGUI::Pathnames::instance()->getSound() + "soundeffects.xml");
-    }
-    return sInstance;
-}
-
-SoundEffectSystem* SoundEffectSystem::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("SoundEffectSystem");
-    return createInstance();
-}
-
-void SoundEffectSystem::deleteInstance()
-{
-    qfNoteLifetime("delete", "SoundEffectSystem");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(SoundEffectSystem, GameContext, soundEffects)
 
 double SoundEffectSystem::currentGlobalVolume()
 {
-    return sInstance ? sInstance->globalVolume : 1.0;
+    return hasInstance() ? instance()->globalVolume : 1.0;
 }
 
 void SoundEffectSystem::setSoundEffectVolumeFromOptions()

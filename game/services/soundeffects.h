@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 #include "wgui_timer.h"
 
@@ -150,13 +151,9 @@ private:
 class SoundEffectSystem
 {
 public:
-    // First use: the global volume from the options, then the definition file.
-    static SoundEffectSystem* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static SoundEffectSystem* createInstance();
-    static void deleteInstance();
-    static bool hasInstance() { return sInstance != nullptr; }
+    // In the game context (services/gamecontext.h); made with the global volume from the
+    // options, then the definition file read.
+    QF_HELD_SINGLETON(SoundEffectSystem);
     // The global effect volume of the current system, 1.0 when there is none.
     static double currentGlobalVolume();
 
@@ -183,8 +180,6 @@ private:
     double globalVolume = 1.0;
     std::map<str, SoundEffect*> effects;
     std::map<str, SoundEffectLoop*> loops;
-
-    static SoundEffectSystem* sInstance;
 };
 
 }  // namespace Game

@@ -5,37 +5,14 @@
 #include <cmath>
 
 #include "foundation/singletons.h"
+#include "services/gamecontext.h"
 #include "sound/soundmanager.h"
 #include "wgui_helpers.h"
 
 namespace Game
 {
 
-TSoundHelper* TSoundHelper::sInstance = nullptr;
-
-TSoundHelper* TSoundHelper::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "TSoundHelper");
-        sInstance = new TSoundHelper();
-    }
-    return sInstance;
-}
-
-TSoundHelper* TSoundHelper::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("TSoundHelper");
-    return createInstance();
-}
-
-void TSoundHelper::deleteInstance()
-{
-    qfNoteLifetime("delete", "TSoundHelper");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(TSoundHelper, GameContext, soundHelper)
 
 int TSoundHelper::nextId()
 {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/singletons.h"
+
 class TSound;
 
 namespace Game
@@ -16,12 +18,7 @@ class TSoundHelper
 public:
     static constexpr int kFirstId = 1000;
 
-    static TSoundHelper* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static TSoundHelper* createInstance();
-    static void deleteInstance();
-    static bool hasInstance() { return sInstance != nullptr; }
+    QF_HELD_SINGLETON(TSoundHelper);
 
     int getSoundEffectGroupID();
     int getMusicGroupID();
@@ -38,8 +35,6 @@ private:
     int next = kFirstId;
     std::vector<int> effectIds;
     std::vector<int> musicIds;
-
-    static TSoundHelper* sInstance;
 };
 
 }  // namespace Game

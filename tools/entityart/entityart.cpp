@@ -22,6 +22,7 @@
 //   windowicon.png 128 x 128, the application icon the game shows on its window.
 //   <page>_0.png and <page>_1.png, 512 x 512 each, for the 800 x 600 pages titlescreen,
 //                  levelselect, comic1, comic2, comic10 (the layout: savePage).
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -963,14 +964,28 @@ void makeTitle()
     c.paintBox(0, 0, 800, 600,
                [](double, double y) { return mix(rgb(0.05, 0.05, 0.15), rgb(0.15, 0.1, 0.25), y / 600.0); });
     starfield(c, 1, 200);
-    // The version label the "version" cheat word shows is text in the labels' own black whose
-    // top left is at (70, 300) and which ends near x 250: it stands on a pale plaque hung in the
-    // night, plain where the letters go, light enough for black text to read at more than 7:1.
-    c.glow(160, 307, 120, rgb(0.55, 0.5, 0.85, 0.25));
-    c.rect(54, 289, 260, 326, rgb(0.45, 0.42, 0.62), 8);
-    c.rect(57, 292, 257, 323, rgb(0.9, 0.89, 0.96), 6);
+    // A pale moon rises behind the menu at the lower left. The version label the "version"
+    // cheat word shows is text in the labels' own black whose top left is at (70, 300) and which
+    // ends near x 250: it stands on the moon's upper face, lit evenly there (the shade deepens
+    // only past the middle of the face, the craters lie below the letters), so black text reads
+    // at more than 7:1 while the label shows and nothing looks missing while it does not.
+    const double mx = 150, my = 520, mr = 250;
+    c.glow(mx, my, mr + 45, rgb(0.65, 0.68, 0.9, 0.3));
+    c.ellipsePaint(mx, my, mr, mr,
+                   [=](double x, double y)
+                   {
+                       const double d = std::hypot(x - (mx - 0.5 * mr), y - (my - 0.6 * mr)) / (2.0 * mr);
+                       const double k = 1.0 - 0.45 * std::max(0.0, d - 0.45);
+                       return rgb(0.82 * k, 0.82 * k, 0.87 * k);
+                   });
+    for (const auto& crater : {std::array<double, 3>{232, 372, 24}, std::array<double, 3>{92, 410, 32},
+                               std::array<double, 3>{318, 430, 20}, std::array<double, 3>{196, 478, 28},
+                               std::array<double, 3>{330, 540, 34}, std::array<double, 3>{262, 585, 22}})
+    {
+        c.ellipse(crater[0] + 2, crater[1] + 2, crater[2], crater[2] * 0.9, rgb(0.62, 0.62, 0.68));
+        c.ellipse(crater[0], crater[1], crater[2] * 0.86, crater[2] * 0.76, rgb(0.72, 0.72, 0.77));
+    }
     drawKind(c, kKinds[50], 620, 130, 140);
-    drawKind(c, kKinds[51], 160, 470, 160);
     drawKind(c, kKinds[56], 680, 480, 180);
     gooBody(c, 400, 300, 150, 0.7);
     for (int s : {-1, 1})

@@ -5,6 +5,7 @@
 
 #include "foundation/debug.h"
 #include "foundation/singletons.h"
+#include "wgui_context.h"
 #include "wgui_g2support.h"
 #include "wgui_helpers.h"
 #include "wgui_imagemap.h"
@@ -103,38 +104,13 @@ void AnimationDef::setNeededImages(int size)
 
 // ---------------------------------------------------------------------------------------------
 
-AnimationDefs* AnimationDefs::sInstance = nullptr;
-
-AnimationDefs* AnimationDefs::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "AnimationDefs");
-        sInstance = new AnimationDefs();
-        sInstance->readFile(graphicsFolder() + "animationdefs.xml");
-    }
-    return sInstance;
-}
-
-AnimationDefs* AnimationDefs::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("AnimationDefs");
-    return createInstance();
-}
-
-void AnimationDefs::deleteInstance()
-{
-    qfNoteLifetime("delete", "AnimationDefs");
-    delete sInstance;
-    sInstance = nullptr;
-}
-
 AnimationDefs::~AnimationDefs()
 {
     for (auto& entry : defs)
         delete entry.second;
 }
+
+QF_HELD_SINGLETON_FORWARDS(AnimationDefs, Context, animations)
 
 AnimationDef* AnimationDefs::get(str name)
 {

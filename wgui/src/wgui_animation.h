@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 #include "wgui_vector2d.h"
 
@@ -58,11 +59,8 @@ private:
 class AnimationDefs
 {
 public:
-    static AnimationDefs* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static AnimationDefs* createInstance();
-    static void deleteInstance();
+    // In the GUI context (wgui_context.h); made with graphics/animationdefs.xml read.
+    QF_HELD_SINGLETON(AnimationDefs);
     // The definition of that name, or null.
     static AnimationDef* get(str name);
 
@@ -78,7 +76,6 @@ private:
     void readDocument(XmlDocument& doc);
 
     std::map<str, AnimationDef*> defs;
-    static AnimationDefs* sInstance;
 };
 
 class Animation

@@ -12,6 +12,7 @@
 #include "foundation/stringtable.h"
 #include "text/mvec.h"
 #include "text/textgraphic.h"
+#include "wgui_context.h"
 #include "wgui_helpers.h"
 #include "wgui_misc.h"
 
@@ -222,32 +223,6 @@ void Font::drawStringFromRight(str s, int x, int y)
 
 // ---------------------------------------------------------------------------------------------
 
-Fonts* Fonts::sInstance = nullptr;
-
-Fonts* Fonts::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Fonts");
-        sInstance = new Fonts();
-    }
-    return sInstance;
-}
-
-Fonts* Fonts::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Fonts");
-    return createInstance();
-}
-
-void Fonts::deleteInstance()
-{
-    qfNoteLifetime("delete", "Fonts");
-    delete sInstance;
-    sInstance = nullptr;
-}
-
 Fonts::Fonts()
 {
     Font* font = new Font();
@@ -263,6 +238,8 @@ Fonts::~Fonts()
         delete f;
 }
 
+QF_HELD_SINGLETON_FORWARDS(Fonts, Context, fonts)
+
 Font* Fonts::getFont(int index)
 {
     Fonts* self = instance();
@@ -273,31 +250,7 @@ Font* Fonts::getFont(int index)
 
 // ---------------------------------------------------------------------------------------------
 
-StringTable* StringTable::sInstance = nullptr;
-
-StringTable* StringTable::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "StringTable");
-        sInstance = new StringTable();
-    }
-    return sInstance;
-}
-
-StringTable* StringTable::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("StringTable");
-    return createInstance();
-}
-
-void StringTable::deleteInstance()
-{
-    qfNoteLifetime("delete", "StringTable");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(StringTable, Context, strings)
 
 str StringTable::getString(str key, str a1, str a2, str a3, str a4, str a5)
 {

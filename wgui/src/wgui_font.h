@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/color.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 class TTextGraphic;
@@ -98,11 +99,7 @@ private:
 class Fonts
 {
 public:
-    static Fonts* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Fonts* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(Fonts);
     // The font of that index; the library holds one font, and any other index gives it.
     static Font* getFont(int index);
 
@@ -110,24 +107,18 @@ private:
     Fonts();
     ~Fonts();
     std::vector<Font*> fonts;
-    static Fonts* sInstance;
 };
 
 class StringTable
 {
 public:
-    static StringTable* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static StringTable* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(StringTable);
     // The text of key in the platform's string table with up to five arguments; the key itself
     // when there is no platform (tools and tests).
     str getString(str key, str a1 = str(), str a2 = str(), str a3 = str(), str a4 = str(), str a5 = str());
 
 private:
     StringTable() = default;
-    static StringTable* sInstance;
 };
 
 }  // namespace WGUI

@@ -17,6 +17,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
+#include "wgui_context.h"
 #include "wgui_g2support.h"
 #include "wgui_helpers.h"
 #include "wgui_xmldocument.h"
@@ -613,34 +614,6 @@ void drawNineCells(ImageMap* map, const int cells[9], const int borders[4], int 
 
 // ---------------------------------------------------------------------------------------------
 
-ImageMaps* ImageMaps::sInstance = nullptr;
-
-ImageMaps* ImageMaps::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "ImageMaps");
-        sInstance = new ImageMaps();
-        sInstance->readFile(graphicsFolder() + "imagemaps.xml");
-        sInstance->loadUnloadNeeded();
-    }
-    return sInstance;
-}
-
-ImageMaps* ImageMaps::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("ImageMaps");
-    return createInstance();
-}
-
-void ImageMaps::deleteInstance()
-{
-    qfNoteLifetime("delete", "ImageMaps");
-    delete sInstance;
-    sInstance = nullptr;
-}
-
 ImageMaps::ImageMaps()
 {
     if (TPlatform* platform = TPlatform::GetInstance())
@@ -660,9 +633,9 @@ ImageMaps::~ImageMaps()
     for (auto& entry : maps)
         delete entry.second;
     maps.clear();
-    if (sInstance == this)
-        sInstance = nullptr;
 }
+
+QF_HELD_SINGLETON_FORWARDS(ImageMaps, Context, imageMaps)
 
 ImageMap* ImageMaps::get(str name)
 {

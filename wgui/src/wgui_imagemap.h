@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/task.h"
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 class TTexture;
@@ -135,11 +136,9 @@ void drawNineCells(ImageMap* map, const int cells[9], const int borders[4], int 
 class ImageMaps : public TTask
 {
 public:
-    static ImageMaps* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static ImageMaps* createInstance();
-    static void deleteInstance();
+    // In the GUI context (wgui_context.h); made with graphics/imagemaps.xml read and the maps
+    // needed now loaded.
+    QF_HELD_SINGLETON(ImageMaps);
 
     // The map of that name, or null for a name that was never declared.
     static ImageMap* get(str name);
@@ -166,7 +165,6 @@ private:
 
     std::map<str, ImageMap*> maps;
     bool registered = false;
-    static ImageMaps* sInstance;
 };
 
 }  // namespace WGUI

@@ -3,38 +3,13 @@
 
 #include "app/platform.h"
 #include "foundation/singletons.h"
+#include "wgui_context.h"
 #include "wgui_manager.h"
 #include "wgui_misc.h"
 #include "wgui_window.h"
 
 namespace WGUI
 {
-
-Input* Input::sInstance = nullptr;
-
-Input* Input::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Input");
-        sInstance = new Input();
-    }
-    return sInstance;
-}
-
-Input* Input::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Input");
-    return createInstance();
-}
-
-void Input::deleteInstance()
-{
-    qfNoteLifetime("delete", "Input");
-    delete sInstance;
-    sInstance = nullptr;
-}
 
 Input::Input()
 {
@@ -52,6 +27,8 @@ Input::Input()
     for (int i = 0; i < 26; ++i)
         keyMap[kA + i] = 'A' + i;
 }
+
+QF_HELD_SINGLETON_FORWARDS(Input, Context, input)
 
 void Input::messageMouseMove(int x, int y)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/event.h"
+#include "foundation/singletons.h"
 
 namespace WGUI
 {
@@ -24,11 +25,7 @@ public:
     static const int kEscape = 24;
     static const int kA = 25;  // kA + n is the letter n ("A" to "Z")
 
-    static Input* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Input* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(Input);
 
     void messageMouseMove(int x, int y);
     void messageMouseLeave() {}
@@ -76,8 +73,6 @@ private:
     bool leftPressedSinceUpdate = false;
     bool keyDown[kKeyCount] = {};
     int keyMap[kKeyCount];
-
-    static Input* sInstance;
 };
 
 class WEvent

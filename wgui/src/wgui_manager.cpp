@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "foundation/singletons.h"
 #include "render/renderer.h"
+#include "wgui_context.h"
 #include "window/classid.h"
 #include "window/windowmanager.h"
 #include "wgui_animation.h"
@@ -34,9 +35,6 @@ double Manager::defaultOverlayR = Manager::defaultBackR;
 double Manager::defaultOverlayG = Manager::defaultBackG;
 double Manager::defaultOverlayB = Manager::defaultBackB;
 
-Manager* Manager::sInstance = nullptr;
-std::function<Manager*()> Manager::sFactory;
-
 namespace
 {
 
@@ -47,65 +45,26 @@ const char* const kHostName = "wgame";
 
 // ---- life -------------------------------------------------------------------------------------
 
-Manager* Manager::instance()
-{
-    if (!sInstance && sFactory)
-    {
-        // The factory constructs the manager, which makes itself the instance.
-        Manager* made = sFactory();
-        if (!sInstance)
-            sInstance = made;
-    }
-    // Without a factory nothing can make one here (it needs the display's size): a look-up
-    // before the start-up made it is reported; under the tests' rule the answer is null.
-    if (!sInstance)
-        qfSingletonNotMade("WGUI::Manager");
-    return sInstance;
-}
-
-void Manager::setFactory(std::function<Manager*()> factory)
-{
-    sFactory = std::move(factory);
-}
+QF_HANDED_SINGLETON_FORWARDS(Manager, Context, manager, "WGUI::Manager")
 
 void Manager::createSingletons()
 {
-    Pathnames::createInstance();
-    StringTable::createInstance();
-    Fonts::createInstance();
-    Shapes::createInstance();
-    Timer::createInstance();
-    EggTimers::createInstance();
-    Input::createInstance();
-    ImageMaps::createInstance();
-    AnimationDefs::createInstance();
+    Context* c = gCurrentContext<Context>;
+    if (!c)
+        qfNoContext("WGUI::Context");
+    c->makeOwn();
 }
 
 void Manager::deleteSingletons(const std::function<void()>& deleteSoundHelper)
 {
-    Timer::deleteInstance();
-    deleteSingletonsAfterTimer(deleteSoundHelper);
+    if (Context* c = gCurrentContext<Context>)
+        c->deleteOwn(false, deleteSoundHelper);
 }
 
 void Manager::deleteSingletonsAfterTimer(const std::function<void()>& deleteSoundHelper)
 {
-    Fonts::deleteInstance();
-    ImageMaps::deleteInstance();
-    AnimationDefs::deleteInstance();
-    EggTimers::deleteInstance();
-    StringTable::deleteInstance();
-    Shapes::deleteInstance();
-    Input::deleteInstance();
-    if (deleteSoundHelper)
-        deleteSoundHelper();
-    DebugFile::deleteInstance();
-    Pathnames::deleteInstance();
-}
-
-void Manager::deleteInstance()
-{
-    delete sInstance;
-    sInstance = nullptr;
+    if (Context* c = gCurrentContext<Context>)
+        c->deleteOwn(true, deleteSoundHelper);
 }
 
 Manager::Manager(int width, int height, int depth, bool windowed, str title, ManagerServices* services)
@@ -113,7 +72,7 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title, Man
       services(services ? services : &defaultServices)
 {
     qfNoteLifetime("make", "WGUI::Manager");
-    sInstance = this;
+    qfHeldSlot(&Context::manager, "WGUI::Manager").Adopt(this);
     Window::setDefaultDisplaySize(width, height);
 
     TPlatform* platform = TPlatform::GetInstance();
@@ -130,6 +89,7 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title, Man
         }
         platform->SetWindowTitle(title);
     }
+    this->services->attached(this);
     if (TWindowManager* wm = TWindowManager::GetInstance())
     {
         // The window script's type name of the host window (WGame), fixed by the framework's
@@ -210,6 +170,7 @@ Manager::~Manager()
     // The overlay is the game's particle engine; the lifetime record names it so.
     qfNoteLifetime("delete", "particle engine");
     services->releaseOverlay();
+    services->attached(nullptr);
     qfNoteLifetime("delete", "frame-rate label");
     fpsLabel.reset();
     qfNoteLifetime("delete", "debug box");
@@ -238,16 +199,19 @@ Manager::~Manager()
     deleteSingletonsAfterTimer([s] { s->deleteSoundHelper(); });
 
     Transition::setShuttingDown(false);
-    if (sInstance == this)
-        sInstance = nullptr;
+    if (Context* c = gCurrentContext<Context>)
+        c->manager.Forget(this);
 }
 
 void Manager::setServices(ManagerServices* s)
 {
     ManagerServices* next = s ? s : &defaultServices;
-    if (next != services && services)
-        services->releaseOverlay();  // it lives on this manager's root
+    if (next == services)
+        return;
+    services->releaseOverlay();  // it lives on this manager's root
+    services->attached(nullptr);
     services = next;
+    services->attached(this);
 }
 
 // ---- loop -------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 #include "window/animtask.h"
 #include "window/modalwindow.h"
@@ -26,6 +27,7 @@ class Transition;
 class Tooltip;
 class MouseCursor;
 class WEvent;
+class Manager;
 class ImageMap;
 class Label;
 class TextBox;
@@ -37,6 +39,9 @@ class ManagerServices
 {
 public:
     virtual ~ManagerServices() = default;
+    // The manager starts running with these services; null: it stops (the services were
+    // replaced, or the manager is going and has released the overlay).
+    virtual void attached(Manager* /*manager*/) {}
     // The window that plays, looked up under the root when the loop starts (none by default):
     // while it is visible the frame may drop to the low rate, and it is paused when the
     // application is activated or deactivated.
@@ -68,13 +73,11 @@ public:
 class Manager
 {
 public:
-    // The manager; made by the installed factory on first call when there is one (a test's).
-    // With neither a manager nor a factory the look-up is a fault in the start-up's order and
-    // stops the program (foundation/singletons.h); under the tests' rule it answers null.
-    static Manager* instance();
-    static bool hasInstance() { return sInstance != nullptr; }
-    static void setFactory(std::function<Manager*()> factory);
-    static void deleteInstance();
+    // The manager of the current GUI context (wgui_context.h), which the manager's constructor
+    // hands itself to. A look-up before one was made is a fault in the start-up's order and stops
+    // every program, a test's too: nothing can make one on a look-up, it needs the display's size
+    // (foundation/singletons.h).
+    QF_HANDED_SINGLETON(Manager);
     // The GUI's own singletons, made by the program's start-up before the game services and the
     // manager (which read paths, strings and images through them): the paths, the string table,
     // the fonts, the shapes, the frame timer, the egg timers, the input, the image maps and the
@@ -86,7 +89,7 @@ public:
     // file and the paths. For a program or test that has no manager to delete.
     static void deleteSingletons(const std::function<void()>& deleteSoundHelper = nullptr);
 
-    // Sets up the display and the host window; becomes the instance.
+    // Sets up the display and the host window; becomes the current GUI context's manager.
     Manager(int width, int height, int depth, bool windowed, str title, ManagerServices* services = nullptr);
     // In this order: the root window (not the screens below it: the game owns them), the
     // tooltip, the frame timer, the services' overlay, the frame-rate label, the debug box, the
@@ -205,9 +208,6 @@ private:
     int buttonCells[4][13];
     ManagerServices* services = nullptr;
     ManagerServices defaultServices;
-
-    static Manager* sInstance;
-    static std::function<Manager*()> sFactory;
 };
 
 // The key and character entry: frame-rate toggle on F2, then the root, then the game.

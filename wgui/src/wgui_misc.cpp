@@ -2,6 +2,7 @@
 #include "wgui_misc.h"
 
 #include "foundation/singletons.h"
+#include "wgui_context.h"
 #include "wgui_imagemap.h"
 
 namespace WGUI
@@ -25,31 +26,7 @@ void MouseCursor::draw()
     map->blitAlphaRect(x - hotX[type], y - hotY[type], false, false);
 }
 
-Pathnames* Pathnames::sInstance = nullptr;
-
-Pathnames* Pathnames::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Pathnames");
-        sInstance = new Pathnames();
-    }
-    return sInstance;
-}
-
-Pathnames* Pathnames::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Pathnames");
-    return createInstance();
-}
-
-void Pathnames::deleteInstance()
-{
-    qfNoteLifetime("delete", "Pathnames");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(Pathnames, Context, pathnames)
 
 Pathnames::Pathnames()
     : gameWord("omnivora"), base(""), levels(base + "levels/"), graphics(base + "graphics/"),

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/singletons.h"
 #include "foundation/str.h"
 
 namespace WGUI
@@ -47,11 +48,7 @@ private:
 class Pathnames
 {
 public:
-    static Pathnames* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Pathnames* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(Pathnames);
 
     const str& getLevels() const { return levels; }
     const str& getGraphics() const { return graphics; }
@@ -62,7 +59,6 @@ public:
 private:
     Pathnames();
     str gameWord, base, levels, graphics, sounds, music, fonts, preferences;
-    static Pathnames* sInstance;
 };
 
 // Only deletion remains of the debug file.

@@ -7,36 +7,11 @@
 #include "foundation/singletons.h"
 #include "render/renderer.h"
 #include "render/vertexset.h"
+#include "wgui_context.h"
 #include "wgui_helpers.h"
 
 namespace WGUI
 {
-
-Shapes* Shapes::sInstance = nullptr;
-
-Shapes* Shapes::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Shapes");
-        sInstance = new Shapes();
-    }
-    return sInstance;
-}
-
-Shapes* Shapes::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("Shapes");
-    return createInstance();
-}
-
-void Shapes::deleteInstance()
-{
-    qfNoteLifetime("delete", "Shapes");
-    delete sInstance;
-    sInstance = nullptr;
-}
 
 namespace
 {
@@ -58,6 +33,8 @@ TTransformedLitVert vertex(double x, double y, TColor32 colour)
 }
 
 }  // namespace
+
+QF_HELD_SINGLETON_FORWARDS(Shapes, Context, shapes)
 
 void Shapes::drawFillRect(double x1, double y1, double x2, double y2, double r, double g, double b, double a)
 {

@@ -3,17 +3,15 @@
 // here: shapes draw with whatever mode the last blit left.
 #pragma once
 
+#include "foundation/singletons.h"
+
 namespace WGUI
 {
 
 class Shapes
 {
 public:
-    static Shapes* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Shapes* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(Shapes);
 
     // Two triangles (x1, y1) (x2, y1) (x1, y2) / (x2, y1) (x2, y2) (x1, y2).
     static void drawFillRect(double x1, double y1, double x2, double y2, double r, double g, double b,
@@ -31,7 +29,6 @@ public:
 
 private:
     Shapes() = default;
-    static Shapes* sInstance;
 };
 
 }  // namespace WGUI

@@ -6,35 +6,11 @@
 
 #include "app/platform.h"
 #include "foundation/singletons.h"
+#include "wgui_context.h"
 #include "wgui_helpers.h"
 
 namespace WGUI
 {
-
-Timer* Timer::sInstance = nullptr;
-
-Timer* Timer::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "Timer");
-        sInstance = new Timer();
-    }
-    return sInstance;
-}
-
-Timer* Timer::notMadeYet()
-{
-    qfSingletonNotMade("Timer");
-    return createInstance();
-}
-
-void Timer::deleteInstance()
-{
-    qfNoteLifetime("delete", "Timer");
-    delete sInstance;
-    sInstance = nullptr;
-}
 
 Timer::Timer() : lastTime(TPlatform::Timer())
 {
@@ -49,6 +25,8 @@ bool within(double v, double lo, double hi)
 }
 
 }  // namespace
+
+QF_HELD_SINGLETON_LIFE_FORWARDS(Timer, Context, timer)  // instance() is inline
 
 void Timer::update()
 {
@@ -122,31 +100,7 @@ bool EggTimer::update(double dt)
     return false;
 }
 
-EggTimers* EggTimers::sInstance = nullptr;
-
-EggTimers* EggTimers::createInstance()
-{
-    if (!sInstance)
-    {
-        qfNoteLifetime("make", "EggTimers");
-        sInstance = new EggTimers();
-    }
-    return sInstance;
-}
-
-EggTimers* EggTimers::instance()
-{
-    if (!sInstance)
-        qfSingletonNotMade("EggTimers");
-    return createInstance();
-}
-
-void EggTimers::deleteInstance()
-{
-    qfNoteLifetime("delete", "EggTimers");
-    delete sInstance;
-    sInstance = nullptr;
-}
+QF_HELD_SINGLETON_FORWARDS(EggTimers, Context, eggTimers)
 
 void EggTimers::addTimer(EggTimer* timer)
 {

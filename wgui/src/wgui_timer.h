@@ -5,6 +5,9 @@
 
 #include <list>
 
+#include "foundation/singletons.h"
+#include "wgui_context.h"
+
 namespace WGUI
 {
 
@@ -14,12 +17,7 @@ public:
     static const int kFlipWindow = 120;
     static const int kFlipThreshold = 8;
 
-    // Read for every entity several times a frame: the look-up of the made timer is inline.
-    static Timer* instance() { return sInstance ? sInstance : notMadeYet(); }
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static Timer* createInstance();
-    static void deleteInstance();
+    QF_HELD_SINGLETON(Timer);
 
     void update();
     double getDeltaT() const { return delta; }
@@ -30,8 +28,6 @@ public:
 
 private:
     Timer();
-    // A look-up before the start-up made the timer: noted, then made.
-    static Timer* notMadeYet();
 
     double rawDelta = 0;
     double delta = 0;
@@ -45,9 +41,13 @@ private:
     bool flips[kFlipWindow] = {};
     int flipHead = 0;  // oldest entry of the ring
     int flipCount = 0;
-
-    static Timer* sInstance;
 };
+
+// Read for every entity several times a frame: the look-up is inline.
+inline Timer* Timer::instance()
+{
+    return qfHeldSlot(&Context::timer, "Timer").Get();
+}
 
 class EggTimer
 {
@@ -82,12 +82,7 @@ private:
 class EggTimers
 {
 public:
-    static EggTimers* instance();
-    // Made by the start-up, before any look-up (reads its file where it has one); returns
-    // the one made already when there is one.
-    static EggTimers* createInstance();
-    static void deleteInstance();
-    static bool hasInstance() { return sInstance != nullptr; }
+    QF_HELD_SINGLETON(EggTimers);
 
     // A timer is listed at most once.
     void addTimer(EggTimer* timer);
@@ -99,7 +94,6 @@ public:
 private:
     EggTimers() = default;
     std::list<EggTimer*> timers;
-    static EggTimers* sInstance;
 };
 
 class EmitTimer

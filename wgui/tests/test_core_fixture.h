@@ -21,6 +21,7 @@
 #include "headlessplatform.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
+#include "testgui.h"
 #include "window/windowhooks.h"
 #include "window/windowmanager.h"
 #include "wgui_manager.h"
@@ -68,6 +69,8 @@ protected:
         return out;
     }
 
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    wguitest::TestGui guiContext;
     THeadlessPlatform headless;
     // The headless platform's parts, under the names the tests use.
     std::string& root = headless.folders.root;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "testgui.h"
 #include "wgui_helpers.h"
 #include "wgui_misc.h"
 #include "wgui_vector2d.h"
@@ -465,7 +466,13 @@ TEST(Grid, Array2dLayout)
     EXPECT_EQ(none.getWidth(), 0);
 }
 
-TEST(Paths, FolderPrefixes)
+struct Paths : ::testing::Test
+{
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+};
+
+TEST_F(Paths, FolderPrefixes)
 {
     Pathnames* p = Pathnames::instance();
     EXPECT_EQ(std::string(p->getLevels().c_str()), "levels/");

@@ -7,6 +7,7 @@
 
 #include "app/event.h"
 #include "test_core_fixture.h"
+#include "testgui.h"
 #include "wgui_input.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
@@ -21,6 +22,9 @@ namespace
 class InputTest : public ::testing::Test
 {
 protected:
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+
     void TearDown() override { Input::deleteInstance(); }
 };
 

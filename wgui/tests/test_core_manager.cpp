@@ -615,25 +615,15 @@ TEST_F(ManagerTest, SingletonsWithoutAManagerGoInTheManagersOrder)
                                   "delete TSoundHelper", "delete DebugFile", "delete Pathnames"}));
 }
 
-TEST_F(ManagerTest, FactoryMakesTheInstanceOnFirstUse)
+// Nothing makes the manager on a look-up, not even under the tests' rule (it needs the display's
+// size): a look-up before one was made stops the program with its name. (The dying look-up runs
+// in a fork of this test, so the fixture's scratch folders are this process's to remove.)
+TEST_F(ManagerTest, ALookUpOfTheManagerBeforeItIsMadeNamesIt)
 {
     Manager::deleteInstance();
     manager = nullptr;
-    int made = 0;
-    Manager::setFactory(
-        [&]
-        {
-            ++made;
-            return new Manager(320, 240, -1, true, "made");
-        });
-    Manager* m = Manager::instance();
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(Manager::instance(), m);
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(m->getWidth(), 320);
-    Manager::setFactory(nullptr);
-    Manager::deleteInstance();
-    EXPECT_EQ(Manager::instance(), nullptr);
+    ASSERT_FALSE(Manager::hasInstance());
+    EXPECT_DEATH(Manager::instance(), "WGUI::Manager was looked up before the start-up made it");
 }
 
 TEST_F(ManagerTest, WindowDeletedWithATransitionQueuedIsForgotten)

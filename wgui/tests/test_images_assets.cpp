@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "testgui.h"
 #include "wgui_imagemap.h"
 
 using namespace WGUI;
@@ -26,6 +27,9 @@ std::string ShippedDeclarations()
 
 struct Registry : ::testing::Test
 {
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+
     void SetUp() override
     {
         const std::string text = ShippedDeclarations();

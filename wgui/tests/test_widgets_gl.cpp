@@ -14,9 +14,11 @@
 #include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "glcontext.h"
+#include "sdlbackend.h"
 #include "imagefixtures.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "testgui.h"
 #include "wgui_button.h"
 #include "wgui_chunkedimage.h"
 #include "wgui_font.h"
@@ -39,6 +41,9 @@ const int kWidth = 320, kHeight = 240;
 class WidgetsGL : public ::testing::Test
 {
 protected:
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+
     void SetUp() override
     {
         const char* binary = std::getenv("QF_BINARY_DIR");
@@ -46,7 +51,7 @@ protected:
         if (!std::filesystem::exists(dir + "/assets/graphics/button.png") ||
             !std::filesystem::exists(dir + "/assets/fonts/arial.mvec"))
             GTEST_FAIL() << "the assets are not built (target assets)";
-        if (!context.Create(kWidth, kHeight))
+        if (!context.Create(CreateSdlBackend, kWidth, kHeight))
             GTEST_FAIL() << "no OpenGL context: " << context.Error();
         handler = qftest::InstallGLRenderer(kWidth, kHeight);
         renderer = TRenderer::GetInstance();

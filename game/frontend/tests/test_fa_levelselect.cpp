@@ -32,14 +32,14 @@ namespace
 class RecordingPlayAccess : public fbtest::FakePlayAccess
 {
 public:
-    bool loadLevel(WGUI::Window*, const str& file, LevelMode mode) override
+    bool loadLevel(const str& file, LevelMode mode) override
     {
         loads.push_back(std::string(file.c_str()) + "/" + std::to_string(levelModeIndex(mode)));
         return loadOk;
     }
-    bool levelFirstSongOnly(WGUI::Window*) override { return firstSongOnly; }
-    bool levelHasInitialComic(WGUI::Window*) override { return comic; }
-    bool getLevelTimes(WGUI::Window*, int& limit, int& gold, int& silver, int& bronze) override
+    bool levelFirstSongOnly() override { return firstSongOnly; }
+    bool levelHasInitialComic() override { return comic; }
+    bool getLevelTimes(int& limit, int& gold, int& silver, int& bronze) override
     {
         limit = 90;
         gold = 60;
@@ -64,12 +64,12 @@ void typeWord(const char* word)
     }
 }
 
-class LevelSelectTest : public fbtest::FrontEndTest
+class LevelSelectTest : public fbtest::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        fbtest::FrontEndTest::SetUp();
+        fbtest::ScreenTest::SetUp();
         select = add(new LevelSelect(play));
     }
 

@@ -54,12 +54,12 @@ void expectTransition(WGUI::Window* w, TransitionSeen want, const char* what)
     EXPECT_DOUBLE_EQ(t->getTotalTime(), want.seconds) << what;
 }
 
-class MainMenuTest : public fbtest::FrontEndTest
+class MainMenuTest : public fbtest::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        fbtest::FrontEndTest::SetUp();
+        fbtest::ScreenTest::SetUp();
         menu = add(new MainMenu(access));
         select = add(new LevelSelect(access));
         endurance = add(new EnduranceMenu());
@@ -230,7 +230,7 @@ struct EnduranceCase
     bool open[3];
 };
 
-class EnduranceOpening : public fbtest::FrontEndTest, public ::testing::WithParamInterface<EnduranceCase>
+class EnduranceOpening : public fbtest::ScreenTest, public ::testing::WithParamInterface<EnduranceCase>
 {
 };
 
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnduranceCase{"Cheat", false, false, false, true, {true, true, true}}),
     [](const ::testing::TestParamInfo<EnduranceCase>& info) { return std::string(info.param.name); });
 
-class EnduranceBackTest : public fbtest::FrontEndTest
+class EnduranceBackTest : public fbtest::ScreenTest
 {
 };
 
@@ -311,7 +311,7 @@ TEST_F(EnduranceBackTest, BackCrossFadesToTheMainMenu)
 
 // ---- logo screens -----------------------------------------------------------------------------
 
-class LogoTimingTest : public fbtest::FrontEndTest
+class LogoTimingTest : public fbtest::ScreenTest
 {
 };
 
@@ -343,12 +343,12 @@ TEST_F(LogoTimingTest, AlphaFadesInStaysAndFadesOutOverABlackScreen)
     EXPECT_DOUBLE_EQ(logo.getAlpha(), 0.0);
 }
 
-class LogoScreensTest : public fbtest::FrontEndTest
+class LogoScreensTest : public fbtest::ScreenTest
 {
 protected:
     void SetUp() override
     {
-        fbtest::FrontEndTest::SetUp();
+        fbtest::ScreenTest::SetUp();
         // No logo picture in the test assets: the logo is done as soon as it starts.
         menu = stub("mainmenu");
         menu->setVisible(false);
@@ -406,7 +406,7 @@ TEST_F(LogoScreensTest, AMouseReleaseBeforeShowingSkipsTheLogo)
 
 // ---- player name rows -------------------------------------------------------------------------
 
-class PlayerNameButtonTest : public fbtest::FrontEndTest
+class PlayerNameButtonTest : public fbtest::ScreenTest
 {
 protected:
     // Untextured draw calls (the state frame) of one draw of the row in that state.

@@ -55,7 +55,7 @@ public:
     std::vector<bool> visibleOnArrival, activeOnArrival;
 };
 
-class NavigationTest : public fbtest::FrontEndTest
+class NavigationTest : public fbtest::ScreenTest
 {
 protected:
     std::unique_ptr<WGUI::Transition> fade()
@@ -83,9 +83,14 @@ void expectFoundAs(Screen s, const char* name)
     EXPECT_EQ(T::kScreen, s) << name;
 }
 
+// The game shell's navigation: the shell owns its contexts, so the fixture holds none.
+class NavigationShellTest : public fbtest::FrontEndTest
+{
+};
+
 // With the real play screen: each of the 21 screens the start-up builds is found by its kind, as
 // its own class, under its window name.
-TEST_F(NavigationTest, EveryScreenIsFoundTypedUnderItsWindowName)
+TEST_F(NavigationShellTest, EveryScreenIsFoundTypedUnderItsWindowName)
 {
     GamePlayAccess game;
     GameShell shell(game);
@@ -273,13 +278,13 @@ TEST_F(NavigationTest, ALevelStartTellsTheComicItsPlayScreenAndOpeningPages)
     class ComicLevelAccess : public fbtest::FakePlayAccess
     {
     public:
-        bool loadLevel(WGUI::Window*, const str&, LevelMode) override { return true; }
-        bool levelHasInitialComic(WGUI::Window*) override { return true; }
+        bool loadLevel(const str&, LevelMode) override { return true; }
+        bool levelHasInitialComic() override { return true; }
     } play;
-    std::vector<std::pair<WGUI::Window*, bool>> asked;
-    play.pages = [&asked](WGUI::Window* g, bool end)
+    std::vector<bool> asked;
+    play.pages = [&asked](bool end)
     {
-        asked.emplace_back(g, end);
+        asked.push_back(end);
         return std::vector<ComicPageFiles>();
     };
     WGUI::Window* game = stub("gamewindow");
@@ -297,7 +302,7 @@ TEST_F(NavigationTest, ALevelStartTellsTheComicItsPlayScreenAndOpeningPages)
     EXPECT_TRUE(comic->isAlwaysActive());
     EXPECT_FALSE(game->isVisible());
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.front(), std::make_pair(game, false));
+    EXPECT_FALSE(asked.front());
 }
 
 }  // namespace

@@ -20,9 +20,11 @@
 #include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "glcontext.h"
+#include "sdlbackend.h"
 #include "imagefixtures.h"
 #include "levelselect.h"
 #include "mainmenu.h"
+#include "playcontext.h"
 #include "playernamebutton.h"
 #include "profilewindows.h"
 #include "playscreenaccess.h"
@@ -34,10 +36,12 @@
 #include "scratchdir.h"
 #include "test_fb_fixture.h"
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/levelprogress.h"
 #include "services/medaltimes.h"
 #include "foundation/stringtable.h"
 #include "services/profiles.h"
+#include "testgui.h"
 #include "wgui_animation.h"
 #include "wgui_input.h"
 #include "wgui_label.h"
@@ -76,6 +80,12 @@ void dumpShot(const std::vector<TColor32>& px, const std::string& name)
 class ScreensGL : public ::testing::Test
 {
 protected:
+    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
+    // look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
+    PlayContext playContext;
+
     void SetUp() override
     {
         const char* binary = std::getenv("QF_BINARY_DIR");
@@ -84,7 +94,7 @@ protected:
             !std::filesystem::exists(dir + "/assets/graphics/gui.png") ||
             !std::filesystem::exists(dir + "/assets/fonts/arial.mvec"))
             GTEST_FAIL() << "the assets are not built (target assets)";
-        if (!context.Create(kWidth, kHeight))
+        if (!context.Create(CreateSdlBackend, kWidth, kHeight))
             GTEST_FAIL() << "no OpenGL context: " << context.Error();
         scratch = std::make_unique<TScratchDir>("fagl");
         userDir = scratch->Path();

@@ -26,18 +26,18 @@
 
 using namespace Game;
 
-using fbtest::FrontEndTest;
+using fbtest::ScreenTest;
 using WGUI::Transition;
 
 namespace
 {
 
-class ComicTest : public FrontEndTest
+class ComicTest : public ScreenTest
 {
 protected:
     void SetUp() override
     {
-        FrontEndTest::SetUp();
+        ScreenTest::SetUp();
         writeAsset("graphics/page.png.xml", "<chunked width=\"800\" height=\"600\"></chunked>");
         writeAsset("graphics/pagetext.xml", "<overlay></overlay>");
         game = stub("gamewindow");
@@ -45,9 +45,8 @@ protected:
         credits = stub("creditswindow");
         credits->setVisible(false);
         comic = add(new ComicWindow(access));
-        access.pages = [this](WGUI::Window* g, bool end)
+        access.pages = [this](bool end)
         {
-            EXPECT_EQ(g, game);
             return std::vector<ComicPageFiles>(
                 end ? endPages : introPages,
                 ComicPageFiles{"graphics/page.png.xml", "graphics/pagetext.xml"});
@@ -203,7 +202,7 @@ TEST_F(ComicTest, NoPagesLeaveAtOnce)
     EXPECT_TRUE(game->isAlwaysActive());
 }
 
-class CreditsTest : public FrontEndTest
+class CreditsTest : public ScreenTest
 {
 protected:
     CreditsWindow* make(const std::string& text)

@@ -19,18 +19,18 @@
 
 using namespace Game;
 
-using fbtest::FrontEndTest;
+using fbtest::ScreenTest;
 using WGUI::Transition;
 
 namespace
 {
 
-class ExitTest : public FrontEndTest
+class ExitTest : public ScreenTest
 {
 protected:
     void SetUp() override
     {
-        FrontEndTest::SetUp();
+        ScreenTest::SetUp();
         menu = stub("mainmenu");
         dialog = add(new ConfirmExitWindow());
         menu->setAlwaysActive(false);
@@ -165,7 +165,7 @@ TEST_F(ExitTest, AnInTransitionEndingDoesNotExit)
     EXPECT_FALSE(WGUI::Manager::instance()->isExiting());
 }
 
-class OptionsTest : public FrontEndTest
+class OptionsTest : public ScreenTest
 {
 protected:
     OptionsWindow* open(int from)
@@ -324,12 +324,12 @@ TEST_F(OptionsTest, DisplayNoticeReturnsToTheOpener)
     EXPECT_TRUE(menu->isAlwaysActive());
 }
 
-class CheatsTest : public FrontEndTest
+class CheatsTest : public ScreenTest
 {
 protected:
     void SetUp() override
     {
-        FrontEndTest::SetUp();
+        ScreenTest::SetUp();
         options = add(new OptionsWindow());
         cheats = add(new CheatsWindow());
     }

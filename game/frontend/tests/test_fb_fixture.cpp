@@ -86,13 +86,18 @@ void FrontEndTest::SetUp()
     TFile::SetUserDir(str((root + "/user").c_str()));
     srand(7);
     qfSetDbgSink([this](const char* line) { debugLines.push_back(line); });
+}
 
-    GameServices::shutDown();
+void ScreenTest::SetUp()
+{
+    FrontEndTest::SetUp();
+    if (HasFatalFailure())
+        return;
     new WGUI::Manager(800, 600, -1, true, "fb");
     frames(1);
 }
 
-void FrontEndTest::TearDown()
+void ScreenTest::TearDown()
 {
     WGUI::Window* rootWindow = WGUI::Manager::hasInstance() ? WGUI::Manager::instance()->getRoot() : nullptr;
     for (WGUI::Window* w : screensMade)
@@ -103,6 +108,11 @@ void FrontEndTest::TearDown()
         delete w;
     }
     screensMade.clear();
+    FrontEndTest::TearDown();
+}
+
+void FrontEndTest::TearDown()
+{
     // The totals stand for the play screen's, which goes with the screens in the game.
     totals.reset();
     deleteAllSingletons(access);

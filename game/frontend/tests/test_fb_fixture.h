@@ -1,7 +1,9 @@
-// Fixture of the tests of the front end's dialogs and pages: a platform facade over the fake
-// backend, a renderer on the recording display handler, scratch assets and user folders, the
-// GUI manager (800 x 600) with the screens under test added to its root, and a play-screen
-// access that hands out the test's eaten totals. Every game service is deleted after each test.
+// Fixtures of the tests of the front end's dialogs and pages: a platform facade over the fake
+// backend, a renderer on the recording display handler, scratch assets and user folders, and a
+// play-screen access that hands out the test's eaten totals (FrontEndTest, which builds no
+// singleton: a game shell started on it makes every one itself, as the game does); and for the
+// screens' tests the GUI's and the game services' contexts too, with the GUI manager (800 x 600)
+// the screens under test are added to (ScreenTest). Every game service is deleted after each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include "headlessplatform.h"
 #include "playscreenaccess.h"
 #include "services/eatenentities.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
 #include "wgui_window.h"
 
 class FakeBackend;
@@ -58,21 +62,21 @@ class FakePlayAccess : public PlayScreenAccess
 public:
     std::unique_ptr<WGUI::Window> createGameWindow() override { return nullptr; }
     std::vector<std::unique_ptr<WGUI::Window>> createLevelDialogs(int) override { return {}; }
-    TotalEntitiesEaten* getTotalEntitiesEaten(WGUI::Window*) override { return totals; }
-    bool loadLevel(WGUI::Window*, const str&, LevelMode) override { return false; }
-    bool levelFirstSongOnly(WGUI::Window*) override { return false; }
-    bool levelHasInitialComic(WGUI::Window*) override { return false; }
-    bool getLevelTimes(WGUI::Window*, int&, int&, int&, int&) override { return false; }
-    void setPaused(WGUI::Window*, bool paused) override { pausedCalls.push_back(paused); }
-    std::vector<ComicPageFiles> comicPages(WGUI::Window* game, bool end) override
+    TotalEntitiesEaten* getTotalEntitiesEaten() override { return totals; }
+    bool loadLevel(const str&, LevelMode) override { return false; }
+    bool levelFirstSongOnly() override { return false; }
+    bool levelHasInitialComic() override { return false; }
+    bool getLevelTimes(int&, int&, int&, int&) override { return false; }
+    void setPaused(bool paused) override { pausedCalls.push_back(paused); }
+    std::vector<ComicPageFiles> comicPages(bool end) override
     {
-        return pages ? pages(game, end) : std::vector<ComicPageFiles>();
+        return pages ? pages(end) : std::vector<ComicPageFiles>();
     }
     bool kindLook(EntityKind*, GalleryKindLook&) override { return false; }
     bool kindNeedImages(EntityKind*, int) override { return false; }
-    void scaleGooArea(WGUI::Window*, double factor) override { gooScales.push_back(factor); }
-    void scaleLevelTime(WGUI::Window*, double factor) override { timeScales.push_back(factor); }
-    void setPauseTransition(WGUI::Window* game) override { pauseTransitions.push_back(game); }
+    void scaleGooArea(double factor) override { gooScales.push_back(factor); }
+    void scaleLevelTime(double factor) override { timeScales.push_back(factor); }
+    void setPauseTransition() override { pauseTransitions.push_back(playScreen()); }
     void createSingletons() override {}
     void deleteSingletons() override {}
 
@@ -80,9 +84,10 @@ public:
     std::vector<WGUI::Window*> pauseTransitions;
     TotalEntitiesEaten* totals = nullptr;
     std::vector<bool> pausedCalls;
-    std::function<std::vector<ComicPageFiles>(WGUI::Window* game, bool end)> pages;
+    std::function<std::vector<ComicPageFiles>(bool end)> pages;
 };
 
+// No context and no manager: what the test starts (a game shell) owns them.
 class FrontEndTest : public ::testing::Test
 {
 protected:
@@ -141,6 +146,20 @@ protected:
     FakeKinds kinds;
     std::unique_ptr<TotalEntitiesEaten> totals;
     std::vector<std::string> debugLines;
+};
+
+// The fixture of the screens' tests: the front end's, plus the GUI's and the game services'
+// contexts and the GUI manager (800 x 600) the screens are added to.
+class ScreenTest : public FrontEndTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The GUI's and the game services' singletons of this test (made on first look-up under the
+    // tests' rule).
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
 };
 
 }  // namespace Game::fbtest

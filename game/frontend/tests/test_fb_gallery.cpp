@@ -18,13 +18,13 @@
 
 using namespace Game;
 
-using fbtest::FrontEndTest;
+using fbtest::ScreenTest;
 using WGUI::Transition;
 
 namespace
 {
 
-class GalleryTest : public FrontEndTest
+class GalleryTest : public ScreenTest
 {
 protected:
     EntityGallery* build(int kinds)

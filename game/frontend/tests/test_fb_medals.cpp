@@ -22,7 +22,7 @@
 
 using namespace Game;
 
-using fbtest::FrontEndTest;
+using fbtest::ScreenTest;
 using testsupport::TLoopReply;
 using testsupport::TLoopRequest;
 using testsupport::TLoopServer;
@@ -32,12 +32,12 @@ namespace
 
 const char kKey[] = "Wmbx0mn1v";
 
-class MedalTest : public FrontEndTest
+class MedalTest : public ScreenTest
 {
 protected:
     void SetUp() override
     {
-        FrontEndTest::SetUp();
+        ScreenTest::SetUp();
         testsupport::ClearProxyEnvironment();
         TSimpleHttp::SetDefaultTimeouts(500, 1500);
         TPlatform::SetConfig(str("encryptionkey"), str(kKey));
@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         server.reset();
-        FrontEndTest::TearDown();
+        ScreenTest::TearDown();
         TSimpleHttp::SetDefaultTimeouts(10000, 30000);
         THttpData::AbortAll();
     }

@@ -23,18 +23,18 @@
 
 using namespace Game;
 
-using fbtest::FrontEndTest;
+using fbtest::ScreenTest;
 using WGUI::Transition;
 
 namespace
 {
 
-class ProfileTest : public FrontEndTest
+class ProfileTest : public ScreenTest
 {
 protected:
     void SetUp() override
     {
-        FrontEndTest::SetUp();
+        ScreenTest::SetUp();
         makeTotals(3);
         menu = stub("mainmenu");
         levelSelect = add(new navtest::RecordingScreen(Screen::kLevelSelect));

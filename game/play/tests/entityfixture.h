@@ -12,9 +12,13 @@
 #include "entitydef.h"
 #include "entityengine.h"
 #include "partition.h"
+#include "playcontext.h"
 #include "services/collisionshapes.h"
+#include "services/gamecontext.h"
 #include "services/particles.h"
+#include "services/servicelifetime.h"
 #include "test_core_fixture.h"
+#include "unitconverter.h"
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"
 
@@ -102,6 +106,9 @@ protected:
         game.reset();
         defs.reset();
         ownedDefs.clear();
+        // The services and the unit converter a look-up made, in the game's order, before the
+        // platform goes (the GUI's own go with the platform fixture's teardown).
+        GameServices::shutDown([] { UnitConverter::deleteInstance(); });
         wguitest::PlatformFixture::TearDown();
     }
 
@@ -167,6 +174,10 @@ protected:
         return defs.get();
     }
 
+    // The game services' and the gameplay's singletons of this test (made on first look-up under
+    // the tests' rule); they outlive the play screen and the entities below.
+    GameContext servicesContext;
+    PlayContext playContext;
     std::unique_ptr<FakeGameWindow> game;
     std::unique_ptr<EntityDefs> defs;
     bool loaded = false;

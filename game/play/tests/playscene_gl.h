@@ -21,11 +21,14 @@
 #include "gamepaused.h"
 #include "gamewindow.h"
 #include "glcontext.h"
+#include "playcontext.h"
 #include "playscreens.h"
+#include "sdlbackend.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
 #include "scratchfolders.h"
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/levelprogress.h"
 #include "services/medaltimes.h"
 #include "services/music.h"
@@ -33,6 +36,7 @@
 #include "services/profiles.h"
 #include "services/soundeffects.h"
 #include "sound/soundhooks.h"
+#include "testgui.h"
 #include "tipwindow.h"
 #include "unitconverter.h"
 #include "victorywindow.h"
@@ -71,7 +75,7 @@ public:
         // The game's sound hooks: the platform registers the Ogg Vorbis reader through them,
         // so the level's sounds are found and decoded as in the game.
         InstallSoundHooks();
-        if (!context.Create(kWidth, kHeight))
+        if (!context.Create(CreateSdlBackend, kWidth, kHeight))
             return fail(error, "no OpenGL context: " + context.Error());
         handler = qftest::InstallGLRenderer(kWidth, kHeight);
         auto backendOwned = folders.MakeBackend();
@@ -161,6 +165,11 @@ private:
         return false;
     }
 
+    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
+    // look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
+    PlayContext playContext;
     TScratchFolders folders;
     qftest::TTestGLContext context;
     TGLDisplayHandler* handler = nullptr;

@@ -9,6 +9,7 @@
 #include "services/levelprogress.h"
 #include "services/profiles.h"
 #include "services/servicelifetime.h"
+#include "services/soundhelper.h"
 #include "unitconverter.h"
 #include "victorywindow.h"
 #include "wgui_manager.h"
@@ -68,6 +69,8 @@ struct PlayScreens
 inline void DeletePlaySingletons()
 {
     GameServices::shutDown([] { UnitConverter::deleteInstance(); });
+    // Without a manager (or with one that ran on other services) the GUI's own are still here.
+    WGUI::Manager::deleteSingletons([] { TSoundHelper::deleteInstance(); });
 }
 
 }  // namespace Game::playtest

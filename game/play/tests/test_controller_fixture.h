@@ -24,18 +24,22 @@
 #include "headlessplatform.h"
 #include "foundation/file.h"
 #include "greygoo.h"
+#include "playcontext.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "services/cheats.h"
 #include "services/collisionshapes.h"
+#include "services/gamecontext.h"
 #include "services/options.h"
 #include "services/particles.h"
 #include "services/servicelifetime.h"
 #include "services/soundeffects.h"
-#include "wgui_manager.h"
+#include "services/soundhelper.h"
+#include "testgui.h"
 #include "wgui_animation.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
+#include "wgui_manager.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
 #include "window/windowhooks.h"
@@ -123,8 +127,10 @@ protected:
         engineOwned.reset();
         windowOwned.reset();
         defs.clear();
-        // The services and the GUI singletons a look-up made (no manager here).
+        // The services, then the GUI singletons a look-up made (no manager here to take them),
+        // before the platform they registered with goes.
         GameServices::shutDown();
+        WGUI::Manager::deleteSingletons([] { TSoundHelper::deleteInstance(); });
         headless.TearDown();
     }
 
@@ -188,6 +194,11 @@ protected:
         return e;
     }
 
+    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
+    // look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
+    PlayContext playContext;
     THeadlessPlatform headless;
     // The headless platform's parts, under the names the tests use.
     std::string& root = headless.folders.root;

@@ -3,6 +3,7 @@
 // finds it through the services the manager runs with.
 #include <gtest/gtest.h>
 
+#include "services/gamecontext.h"
 #include "services/managerservices.h"
 #include "services/particles.h"
 #include "test_core_fixture.h"
@@ -14,7 +15,12 @@ using namespace Game;
 namespace
 {
 
-using GuiParticlesTest = wguitest::PlatformFixture;
+class GuiParticlesTest : public wguitest::PlatformFixture
+{
+protected:
+    // The game services' singletons of this test, and where the manager's game services are named.
+    GameContext servicesContext;
+};
 
 TEST_F(GuiParticlesTest, EachManagerGetsAPoolOfItsOwnThatGoesWithIt)
 {

@@ -20,11 +20,13 @@
 #include "app/seams.h"
 #include "fakebackend.h"
 #include "headlessplatform.h"
+#include "playcontext.h"
 #include "playscreens.h"
 #include "foundation/file.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "services/cheats.h"
+#include "services/gamecontext.h"
 #include "services/levelprogress.h"
 #include "services/medaltimes.h"
 #include "services/music.h"
@@ -32,6 +34,7 @@
 #include "services/profiles.h"
 #include "services/soundeffects.h"
 #include "specialentities.h"
+#include "testgui.h"
 #include "unitconverter.h"
 #include "wgui_animation.h"
 #include "wgui_font.h"
@@ -132,6 +135,11 @@ protected:
         WGUI::Timer::instance()->update();
     }
 
+    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
+    // look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
+    PlayContext playContext;
     THeadlessPlatform headless;
     // The headless platform's parts, under the names the tests use.
     std::string& root = headless.folders.root;

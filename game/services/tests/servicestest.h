@@ -10,6 +10,8 @@
 
 #include "foundation/str.h"
 #include "services/eatenentities.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
 
 namespace Game::servicestest
 {
@@ -28,6 +30,10 @@ protected:
     bool UserFileExists(const std::string& name) const;
 
     std::string mUserDir;
+    // The GUI's and the game services' singletons of this test (made on first look-up under
+    // the tests' rule).
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
 };
 
 // Two edible kinds without pictures, "apple" and "bug": what the saved eaten totals are kept for.

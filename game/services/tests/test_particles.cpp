@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "services/gamecontext.h"
 #include "services/particles.h"
+#include "testgui.h"
 #include "wgui_imagemap.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
@@ -15,7 +17,15 @@ using namespace Game;
 namespace
 {
 
-TEST(Particles, PoolGivesEveryRecordOnceThenNull)
+struct Particles : ::testing::Test
+{
+    // The GUI's and the game services' singletons of this test (made on first look-up under the
+    // tests' rule).
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
+};
+
+TEST_F(Particles, PoolGivesEveryRecordOnceThenNull)
 {
     ParticleEngine engine(nullptr, 150);
     EXPECT_EQ(engine.getCount(), 150);
@@ -42,7 +52,7 @@ TEST(Particles, PoolGivesEveryRecordOnceThenNull)
     EXPECT_EQ(engine.popInactive(), nullptr);
 }
 
-TEST(Particles, PopResetsTheRecord)
+TEST_F(Particles, PopResetsTheRecord)
 {
     ParticleEngine engine(nullptr, 2);
     Particle* p = engine.popInactive();
@@ -70,7 +80,7 @@ TEST(Particles, PopResetsTheRecord)
     EXPECT_EQ(q->imageMap, engine.getImageMap());
 }
 
-TEST(Particles, MovesAndFadesOverItsLife)
+TEST_F(Particles, MovesAndFadesOverItsLife)
 {
     ParticleEngine engine(nullptr, 1);
     Particle* p = engine.popInactive();
@@ -91,7 +101,7 @@ TEST(Particles, MovesAndFadesOverItsLife)
     EXPECT_EQ(engine.getNumActive(), 0);
 }
 
-TEST(Particles, ZeroLifetimeDiesAtOnceWithoutMoving)
+TEST_F(Particles, ZeroLifetimeDiesAtOnceWithoutMoving)
 {
     ParticleEngine engine(nullptr, 1);
     Particle* p = engine.popInactive();
@@ -104,7 +114,7 @@ TEST(Particles, ZeroLifetimeDiesAtOnceWithoutMoving)
     EXPECT_DOUBLE_EQ(p->position.getY(), 2.0);
 }
 
-TEST(Particles, SurvivorsKeepTheirOrderAndTheDeadQueueInOrder)
+TEST_F(Particles, SurvivorsKeepTheirOrderAndTheDeadQueueInOrder)
 {
     ParticleEngine engine(nullptr, 5);
     Particle* ps[5];
@@ -124,7 +134,7 @@ TEST(Particles, SurvivorsKeepTheirOrderAndTheDeadQueueInOrder)
     EXPECT_EQ(engine.popInactive(), ps[1]);
 }
 
-TEST(Particles, ClearActiveReturnsEverythingFromTheLast)
+TEST_F(Particles, ClearActiveReturnsEverythingFromTheLast)
 {
     ParticleEngine engine(nullptr, 3);
     Particle* ps[3];
@@ -141,7 +151,7 @@ TEST(Particles, ClearActiveReturnsEverythingFromTheLast)
     EXPECT_EQ(engine.popInactive(), ps[0]);
 }
 
-TEST(Particles, OnlyTakenRecordsCanBePushed)
+TEST_F(Particles, OnlyTakenRecordsCanBePushed)
 {
     ParticleEngine engine(nullptr, 2), other(nullptr, 1);
     Particle* p = engine.popInactive();
@@ -156,7 +166,7 @@ TEST(Particles, OnlyTakenRecordsCanBePushed)
     EXPECT_NE(engine.popInactive(), nullptr);
 }
 
-TEST(Particles, DrawingWithoutAPictureDoesNothing)
+TEST_F(Particles, DrawingWithoutAPictureDoesNothing)
 {
     ParticleEngine engine(nullptr, 1);
     Particle* p = engine.popInactive();
@@ -167,7 +177,7 @@ TEST(Particles, DrawingWithoutAPictureDoesNothing)
     EXPECT_EQ(engine.getImageMap(), nullptr);
 }
 
-TEST(Particles, DrawingSetsTheMapsBlitState)
+TEST_F(Particles, DrawingSetsTheMapsBlitState)
 {
     WGUI::ImageMap map("particles");
     map.setDim(64, 64);
@@ -196,7 +206,15 @@ TEST(Particles, DrawingSetsTheMapsBlitState)
     EXPECT_FLOAT_EQ(map.getBlitR(), 0.5f);
 }
 
-TEST(Sparkle, PulseGrowsAndShrinksAtItsSpeed)
+struct SparkleTimerTest : ::testing::Test
+{
+    // The GUI's and the game services' singletons of this test (made on first look-up under the
+    // tests' rule).
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
+};
+
+TEST_F(SparkleTimerTest, PulseGrowsAndShrinksAtItsSpeed)
 {
     // A tiny interval makes the emit timer fire at the first frame.
     WGUI::Timer::instance()->update();
@@ -224,7 +242,7 @@ TEST(Sparkle, PulseGrowsAndShrinksAtItsSpeed)
     WGUI::Timer::deleteInstance();
 }
 
-TEST(Sparkle, TheEmitTimerRunsOnTheTimeGiven)
+TEST_F(SparkleTimerTest, TheEmitTimerRunsOnTheTimeGiven)
 {
     // The frame timer stands still; only the time handed to update counts.
     struct Case
@@ -250,7 +268,7 @@ TEST(Sparkle, TheEmitTimerRunsOnTheTimeGiven)
     }
 }
 
-TEST(Sparkle, WaitsWhileTheEmitTimerHasNotFired)
+TEST_F(SparkleTimerTest, WaitsWhileTheEmitTimerHasNotFired)
 {
     srand(3);
     WGUI::Timer::instance()->update();  // frames of 0.001 s without a platform clock

@@ -8,6 +8,7 @@
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "services/collisionshapes.h"
+#include "testgui.h"
 #include "wgui_window.h"
 
 namespace
@@ -23,6 +24,9 @@ struct Fill
 class ShapeDrawTest : public ::testing::Test
 {
 protected:
+    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    wguitest::TestGui guiContext;
+
     void SetUp() override
     {
         handler = InstallRecordingRenderer(640, 480);

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "services/gamecontext.h"
 #include "services/options.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
 #include "sound/soundinstance.h"
 #include "soundfixture.h"
+#include "testgui.h"
 #include "wgui_timer.h"
 
 using namespace Game;
@@ -40,7 +42,15 @@ protected:
     float TypeVolume(int type) { return mManager->GetVolume(type) / mManager->GetVolume(-1); }
 };
 
-TEST(SoundHelper, IdsCountUpFromOneThousandAcrossBothKinds)
+struct SoundHelper : ::testing::Test
+{
+    // The GUI's and the game services' singletons of this test (made on first look-up under the
+    // tests' rule).
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
+};
+
+TEST_F(SoundHelper, IdsCountUpFromOneThousandAcrossBothKinds)
 {
     TSoundHelper::deleteInstance();
     TSoundHelper* h = TSoundHelper::instance();

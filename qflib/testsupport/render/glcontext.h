@@ -1,8 +1,12 @@
-// An OpenGL compatibility context for render tests, through SDL's offscreen video driver (no X
-// server needed). Test code only: nothing in the framework includes SDL.
+// An OpenGL compatibility context for tests, made by a platform backend's window: the test passes
+// the backend's factory (the desktop's SDL backend, under SDL's offscreen video driver, so no X
+// server is needed). Test support reaches the window system only through that interface.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "app/backend.h"
 
 class TGLDisplayHandler;
 
@@ -17,16 +21,16 @@ public:
     TTestGLContext(const TTestGLContext&) = delete;
     TTestGLContext& operator=(const TTestGLContext&) = delete;
 
-    // Opens a hidden window of width x height with a current context; false with Error() set.
-    bool Create(int width, int height);
-    bool IsValid() const { return mContext != nullptr; }
+    // Makes the backend with the factory and through it a hidden window of width x height with
+    // a current context; false with Error() set. The offscreen video driver is asked for unless
+    // SDL_VIDEODRIVER already names one (a backend takes a headless driver only when asked).
+    bool Create(TBackendFactory factory, int width, int height);
+    bool IsValid() const { return mBackend && mBackend->HasWindow(); }
     const std::string& Error() const { return mError; }
     void Swap();
 
 private:
-    void* mWindow = nullptr;   // SDL_Window*
-    void* mContext = nullptr;  // SDL_GLContext
-    bool mInitialised = false;
+    std::unique_ptr<TBackend> mBackend;
     std::string mError;
 };
 

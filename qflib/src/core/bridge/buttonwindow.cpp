@@ -7,8 +7,7 @@
 #include "app/platform.h"
 #include "bridge/imagewindow.h"
 #include "bridge/luaobject.h"
-#include "bridge/luawindowscript.h"
-#include "bridge/luawindowstyle.h"
+#include "bridge/script.h"
 #include "bridge/textwindow.h"
 #include "bridge/widgetsupport.h"
 #include "render/texture.h"
@@ -17,6 +16,7 @@
 #include "window/message.h"
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
+#include "window/windowscript.h"
 #include "window/windowstyle.h"
 
 namespace
@@ -153,44 +153,36 @@ void TButton::Init(TWindowStyle& style)
     // Read and kept by no one: the button shows no tooltip of its own.
     (void)style.GetString(str("tooltip"), str(""));
 
-    auto* luaStyle = dynamic_cast<TLuaWindowStyle*>(&style);
-    if (TLuaTable* graphics = luaStyle ? luaStyle->GetTable(str("graphics")) : nullptr)
+    if (std::unique_ptr<TStyleList> graphics = style.GetList(str("graphics")))
     {
-        graphics->Push();
-        const bool isTable = lua_istable(graphics->GetState(), -1);
-        lua_pop(graphics->GetState(), 1);
-        if (isTable)
+        const int count = mButtonType == kPush ? 3 : 4;
+        unsigned flags = 0;
+        if (style.GetBool(str("hflip"), false))
+            flags |= 1;
+        if (style.GetBool(str("vflip"), false))
+            flags |= 2;
+        const bool rotate = style.GetBool(str("rotate"), false);
+        TImage* last = nullptr;
+        for (int i = 0; i < count; i++)
         {
-            const int count = mButtonType == kPush ? 3 : 4;
-            unsigned flags = 0;
-            if (style.GetBool(str("hflip"), false))
-                flags |= 1;
-            if (style.GetBool(str("vflip"), false))
-                flags |= 2;
-            const bool rotate = style.GetBool(str("rotate"), false);
-            TImage* last = nullptr;
-            for (int i = 0; i < count; i++)
+            const str name = graphics->GetString(i + 1, str(""));
+            if (!name.empty())
             {
-                const str name = graphics->GetString(i + 1, str(""));
-                if (!name.empty())
-                {
-                    TImage* image = new TImage(true);
-                    image->SetTexture(TTexture::Get(name, 0), scale);
-                    image->SetName(str::getFormatted("image%d", i));
-                    image->SetDrawFlags(flags);
-                    image->SetRotate(rotate);
-                    last = image;
-                }
-                SelectLayer(i);
-                if (last)
-                    AdoptChild(last, true);
+                TImage* image = new TImage(true);
+                image->SetTexture(TTexture::Get(name, 0), scale);
+                image->SetName(str::getFormatted("image%d", i));
+                image->SetDrawFlags(flags);
+                image->SetRotate(rotate);
+                last = image;
             }
-            FitToChildren();
+            SelectLayer(i);
+            if (last)
+                AdoptChild(last, true);
         }
-        delete graphics;
+        FitToChildren();
     }
 
-    if (TLuaFunction* command = luaStyle ? luaStyle->GetFunction(str("command")) : nullptr)
+    if (TLuaFunction* command = style.GetFunction(str("command")))
     {
         command->Push();
         const bool isFunction = lua_isfunction(command->GetState(), -1);
@@ -461,7 +453,7 @@ bool TButton::RunCommand()
             auto close = std::make_unique<TMessage>(TMessage::kCloseWindow, modal->GetIdText());
             if (manager)
                 manager->PostWindowMessage(std::move(close));
-            if (auto* script = manager ? dynamic_cast<TLuaWindowScript*>(manager->GetScript()) : nullptr)
+            if (TWindowScript* script = manager ? manager->GetScript() : nullptr)
                 script->SetGlobalString(str("gReturnValue"), GetName());
         }
     }

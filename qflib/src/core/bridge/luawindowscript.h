@@ -41,6 +41,11 @@ public:
     void OnMessage(TMessage* message, TLuaFunction* command) override;
     void AddWindowType(const str& name, TClassId classId) override;
     void EnableStringTable(bool enable) override { mStringTableEnabled = enable; }
+    bool IsStringTableEnabled() const override { return mStringTableEnabled; }
+    void SetGlobalString(const str& name, const str& value) override
+    {
+        TScript::SetGlobalString(name, value);
+    }
     // The window manager wakes the script on every close request; when no coroutine is
     // suspended there is nothing to wake, so the arguments are dropped and nothing is reported.
     int Resume(int argumentCount) override;
@@ -49,7 +54,6 @@ public:
 
     // The previous setting.
     bool SetStringTableEnabled(bool enable);
-    bool IsStringTableEnabled() const { return mStringTableEnabled; }
 
     bool InjectFunction() override;
     // Adopts the new window into the current window, initialises it from the window table on the

@@ -28,6 +28,28 @@ void DialogClassMarker()
 {
 }
 
+// A style's list over a script table; the handle keeps the table alive while the list lives.
+class TLuaStyleList : public TStyleList
+{
+public:
+    explicit TLuaStyleList(std::unique_ptr<TLuaTable> table) : mTable(std::move(table)) {}
+    str GetString(int index, const str& defaultValue) const override
+    {
+        return mTable->GetString(index, defaultValue);
+    }
+    double GetNumber(int index, double defaultValue) const override
+    {
+        return mTable->GetNumber(index, defaultValue);
+    }
+    TColor GetColor(int index, const TColor& defaultValue) const override
+    {
+        return mTable->GetColor(index, defaultValue);
+    }
+
+private:
+    std::unique_ptr<TLuaTable> mTable;
+};
+
 }  // namespace
 
 bool TLuaWindowStyle::_GetTag(const char* key, bool useDefault) const
@@ -142,6 +164,18 @@ TLuaTable* TLuaWindowStyle::GetTable(const str& key) const
     TLuaTable* result = Find(key) ? new TLuaTable(L) : nullptr;
     lua_settop(L, top);
     return result;
+}
+
+std::unique_ptr<TStyleList> TLuaWindowStyle::GetList(const str& key) const
+{
+    std::unique_ptr<TLuaTable> found(GetTable(key));
+    if (!found)
+        return nullptr;
+    lua_State* L = found->GetState();
+    found->Push();
+    const bool isTable = lua_istable(L, -1);
+    lua_pop(L, 1);
+    return isTable ? std::make_unique<TLuaStyleList>(std::move(found)) : nullptr;
 }
 
 TLuaFunction* TLuaWindowStyle::GetFunction(const str& key) const

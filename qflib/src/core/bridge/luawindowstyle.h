@@ -22,9 +22,11 @@ public:
     double GetNumber(const str& key, double defaultValue) const override;
     str GetString(const str& key, const str& defaultValue) const override;
     bool GetBool(const str& key, bool defaultValue) const override;
+    // The table found under the key, read through a handle of its own; null for any other value.
+    std::unique_ptr<TStyleList> GetList(const str& key) const override;
     // New handles owned by the caller on whatever value is found; null when not found.
     TLuaTable* GetTable(const str& key) const;
-    TLuaFunction* GetFunction(const str& key) const;
+    TLuaFunction* GetFunction(const str& key) const override;
 
 private:
     // Pushes the style table and looks the key up; on true the value is on the top.

@@ -7,7 +7,6 @@
 
 #include "app/platform.h"
 #include "bridge/buttonwindow.h"
-#include "bridge/luawindowstyle.h"
 #include "bridge/widgetsupport.h"
 #include "foundation/debug.h"
 #include "foundation/stringtable.h"
@@ -109,15 +108,11 @@ void TText::Init(TWindowStyle& style)
     str fontName("__DEFAULT");
     double size = 16;
     TColor colour(0, 1, 0, 1);
-    if (auto* luaStyle = dynamic_cast<TLuaWindowStyle*>(&style))
+    if (std::unique_ptr<TStyleList> font = style.GetList(str("font")))
     {
-        if (TLuaTable* font = luaStyle->GetTable(str("font")))
-        {
-            fontName = font->GetString(1, fontName);
-            size = font->GetNumber(2, size);
-            colour = font->GetColor(3, colour);
-            delete font;
-        }
+        fontName = font->GetString(1, fontName);
+        size = font->GetNumber(2, size);
+        colour = font->GetColor(3, colour);
     }
     unsigned fontSize = unsigned(StyleInt(size, 0, 4096));
     if (fontSize == 0)

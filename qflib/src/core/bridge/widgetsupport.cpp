@@ -1,9 +1,9 @@
 // Small helpers the scripted widgets share.
 #include "bridge/widgetsupport.h"
 
-#include "bridge/luawindowscript.h"
 #include "window/window.h"
 #include "window/windowmanager.h"
+#include "window/windowscript.h"
 
 namespace widgets
 {
@@ -14,16 +14,15 @@ void Invalidate()
         manager->InvalidateScreen();
 }
 
-static TLuaWindowScript* Script()
-{
-    TWindowManager* manager = TWindowManager::GetInstance();
-    return manager ? dynamic_cast<TLuaWindowScript*>(manager->GetScript()) : nullptr;
-}
-
 bool SwapStringTable(bool enable)
 {
-    TLuaWindowScript* script = Script();
-    return script ? script->SetStringTableEnabled(enable) : false;
+    TWindowManager* manager = TWindowManager::GetInstance();
+    TWindowScript* script = manager ? manager->GetScript() : nullptr;
+    if (!script)
+        return false;
+    const bool previous = script->IsStringTableEnabled();
+    script->EnableStringTable(enable);
+    return previous;
 }
 
 bool ShownWithinModal(const TWindow* window)

@@ -43,6 +43,10 @@ public:
     virtual void AddWindowType(const str& name, TClassId classId);
     // Switches the script's look-up of labels in the string tables.
     virtual void EnableStringTable(bool enable) = 0;
+    // Whether the script looks labels up in the string tables.
+    virtual bool IsStringTableEnabled() const = 0;
+    // Sets the script global `name` to the text (a closing button hands its name back this way).
+    virtual void SetGlobalString(const str& name, const str& value) = 0;
     // Resumes the script's main coroutine with that many arguments; the engine's status.
     virtual int Resume(int argumentCount) = 0;
     // Binds the global `name` to a native call; `size` is the exact size of the record.

@@ -13,6 +13,7 @@
 #include "headlessplatform.h"
 #include "render/renderer.h"
 #include "render/renderhooks.h"
+#include "sdlbackend.h"
 #include "window/windowmanager.h"
 
 namespace
@@ -48,7 +49,7 @@ void DrawFrame(TRenderer* renderer, bool show)
 TEST(FramesShownBySwaps, EveryFrameShownSwapsTheBackendsBuffersAtIntervalOne)
 {
     qftest::TTestGLContext context;
-    if (!context.Create(kWidth, kHeight))
+    if (!context.Create(CreateSdlBackend, kWidth, kHeight))
         GTEST_FAIL() << "no OpenGL context: " << context.Error();
     THeadlessPlatform headless;
     THeadlessOptions options;

@@ -97,6 +97,33 @@ TEST_F(StyleTest, AStyleThatIsNoTableReadsTheGlobalsFirst)
     EXPECT_EQ(style.GetNumber(str("size"), 0), 3);
 }
 
+TEST_F(StyleTest, ListsAreTheTablesFoundAlongTheChain)
+{
+    ASSERT_EQ(Run("gCurrentDefaultStyle = { font = { 'DefaultFont', 20, { 0, 1 } } }"
+                  "w = { graphics = { 'a.png', 7 }, name = 'win', size = 3, fn = function() end }"),
+              0);
+    auto table = Table("w");
+    TLuaWindowStyle style(table.get());
+    const int top = lua_gettop(L());
+
+    std::unique_ptr<TStyleList> graphics = style.GetList(str("graphics"));
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_EQ(graphics->GetString(1, str("x")), "a.png");
+    EXPECT_EQ(graphics->GetString(2, str("x")), "7") << "a number as text";
+    EXPECT_EQ(graphics->GetString(3, str("x")), "x") << "a missing entry gives the default";
+    std::unique_ptr<TStyleList> font = style.GetList(str("font"));
+    ASSERT_NE(font, nullptr) << "found in the default style";
+    EXPECT_EQ(font->GetNumber(2, 0), 20);
+    const TColor colour = font->GetColor(3, TColor(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(colour.r, 0.0f);
+    EXPECT_EQ(colour.g, 1.0f);
+    EXPECT_EQ(colour.b, 0.5f) << "a missing channel is the default's";
+    EXPECT_EQ(colour.a, 0.5f);
+    for (const char* key : {"name", "size", "fn", "missing"})
+        EXPECT_EQ(style.GetList(str(key)), nullptr) << key << " holds no list";
+    EXPECT_EQ(lua_gettop(L()), top);
+}
+
 TEST_F(StyleTest, ACyclicParentChainEndsUnfound)
 {
     ASSERT_EQ(Run("a = {} b = { parent = a } a.parent = b gCurrentDefaultStyle = a w = {}"), 0);

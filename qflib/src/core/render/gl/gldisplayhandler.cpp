@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <type_traits>
 
 #include "foundation/debug.h"
 #include "render/gl/glheaders.h"
@@ -140,7 +139,7 @@ void TGLDisplayHandler::AttachSceneDepth()
 void TGLDisplayHandler::SetDisplay(int width, int height, bool, bool, bool, bool)
 {
     FlushDeferred();
-    mPreviousValid = false;
+    mRecorder.Invalidate();
     mPresentWhole = true;
     mFar = -1;
     mNear = 1;
@@ -568,14 +567,14 @@ void TGLDisplayHandler::DrawVertices(int drawType, const TVertexSet& set)
     }
     if (!set.GetVerts() || set.GetCount() == 0)
         return;
-    TDeferredDraw d = VertexCall(drawType, set.GetFormat(), set.GetCount(), set.GetKeptId());
-    Record(d, set.GetVerts());
+    TRecordedDraw d = VertexCall(drawType, set.GetFormat(), set.GetCount(), set.GetKeptId());
+    TakeState(d);
+    mRecorder.Record(d, set.GetVerts());
 }
 
-TGLDisplayHandler::TDeferredDraw TGLDisplayHandler::VertexCall(int drawType, int format, unsigned count,
-                                                               unsigned long long kept)
+TRecordedDraw TGLDisplayHandler::VertexCall(int drawType, int format, unsigned count, unsigned long long kept)
 {
-    TDeferredDraw d;
+    TRecordedDraw d;
     d.drawType = drawType;
     d.format = format;
     d.vertCount = count;
@@ -592,17 +591,11 @@ TGLDisplayHandler::TDeferredDraw TGLDisplayHandler::VertexCall(int drawType, int
 
 bool TGLDisplayHandler::DrawKeptAgain(int drawType, int format, unsigned count, unsigned long long kept)
 {
-    if (kept == 0 || count == 0 || !mDeferring || mIn3d || mTarget || !mMatching ||
-        mMatched >= mPrevious.size() || mPrevious[mMatched].kept != kept)
+    if (kept == 0 || count == 0 || !mDeferring || mIn3d || mTarget || !mRecorder.PreviousKept(kept))
         return false;
-    TDeferredDraw d = VertexCall(drawType, format, count, kept);
+    TRecordedDraw d = VertexCall(drawType, format, count, kept);
     TakeState(d);
-    // Equal by the kept id: the vertices are not read.
-    if (!d.SameAs(mPrevious[mMatched], nullptr, nullptr))
-        return false;
-    mPrevious[mMatched].texture = std::move(d.texture);  // kept alive as the call's own
-    ++mMatched;
-    return true;
+    return mRecorder.KeptAgain(d);
 }
 
 void TGLDisplayHandler::DrawVerticesNow(int drawType, const TVertexSet& set)
@@ -774,7 +767,7 @@ void TGLDisplayHandler::FillRect(int left, int top, int right, int bottom, const
         FillRectNow(left, top, right, bottom, color);
         return;
     }
-    TDeferredDraw d;
+    TRecordedDraw d;
     d.fill = true;
     d.fillRect[0] = left;
     d.fillRect[1] = top;
@@ -786,7 +779,8 @@ void TGLDisplayHandler::FillRect(int left, int top, int right, int bottom, const
     d.color[3] = color.a;
     d.bounds = TRect::Intersect(TRect(left, top, right, bottom), mClipRect);
     d.boundsKnown = true;
-    Record(d, nullptr);
+    TakeState(d);
+    mRecorder.Record(d, nullptr);
 }
 
 void TGLDisplayHandler::FillRectNow(int left, int top, int right, int bottom, const TColor& color)
@@ -882,16 +876,13 @@ bool TGLDisplayHandler::BeginDraw(bool keep)
     {
         // The depth buffer is cleared where the recorded frame is drawn (ResolveFrame).
         mDeferring = true;
-        mFrame.clear();
-        mFrameVerts.clear();
-        mMatching = mPreviousValid;
-        mMatched = 0;
+        mRecorder.Start(TRect(0, 0, mDisplay.width, mDisplay.height));
         return true;
     }
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDepthMask(mDepthWrite ? GL_TRUE : GL_FALSE);
-    mPreviousValid = false;
+    mRecorder.Invalidate();
     mLastRedraw = TRect(0, 0, mDisplay.width, mDisplay.height);
     mPresentWhole = true;
     return true;
@@ -1195,125 +1186,24 @@ void TGLDisplayHandler::DrawCursor()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Partial redraw: a screen frame is recorded call by call and drawn when it ends, only inside
-// the rectangles where it differs from the previous frame. Everything outside them would be
-// drawn by the same calls in the same order as last time, so the scene framebuffer already
-// holds it. Anything that reads the scene or changes a surface mid-frame draws what was
-// recorded and lets the rest of the frame draw at once (FlushDeferred).
-
-bool TGLDisplayHandler::TDeferredDraw::SameAs(const TDeferredDraw& o, const TTransformedLitVert* ownVerts,
-                                              const TTransformedLitVert* otherVerts) const
-{
-    if (fill != o.fill || drawType != o.drawType || format != o.format || surface != o.surface ||
-        textureObject != o.textureObject || stamp != o.stamp || blendMode != o.blendMode ||
-        filterMode != o.filterMode || wrapU != o.wrapU || wrapV != o.wrapV || cullMode != o.cullMode)
-        return false;
-    if (viewport.x != o.viewport.x || viewport.y != o.viewport.y || viewport.width != o.viewport.width ||
-        viewport.height != o.viewport.height)
-        return false;
-    if (clip.left != o.clip.left || clip.top != o.clip.top || clip.right != o.clip.right ||
-        clip.bottom != o.clip.bottom)
-        return false;
-    if (fill)
-        return std::equal(fillRect, fillRect + 4, o.fillRect) && std::equal(color, color + 4, o.color);
-    if (vertCount != o.vertCount)
-        return false;
-    // The same kept vertices: equal without reading them.
-    if (kept != 0 && kept == o.kept)
-        return true;
-    return vertCount == 0 || std::memcmp(ownVerts + firstVert, otherVerts + o.firstVert,
-                                         vertCount * sizeof(TTransformedLitVert)) == 0;
-}
-
-bool TGLDisplayHandler::SameViewportAndClip(const TDeferredDraw& a, const TDeferredDraw& b)
-{
-    return a.viewport.x == b.viewport.x && a.viewport.y == b.viewport.y &&
-           a.viewport.width == b.viewport.width && a.viewport.height == b.viewport.height &&
-           a.clip.left == b.clip.left && a.clip.top == b.clip.top && a.clip.right == b.clip.right &&
-           a.clip.bottom == b.clip.bottom;
-}
-
-// Calls that can be drawn together: points, separate lines, and triangles (lists, strips and
-// fans), in the formats drawn with a 2-D projection. Line strips are not joined: each would need
-// its own start.
-int TGLDisplayHandler::BatchKind(const TDeferredDraw& d)
-{
-    if (d.fill || (d.format != 1 && d.format != 2))
-        return 0;
-    if (d.drawType == 0 || d.drawType == 1)
-        return 1;
-    if (d.drawType == 2)
-        return 2;
-    if (d.drawType >= 4 && d.drawType <= 6)
-        return 4;
-    return 0;
-}
-
-bool TGLDisplayHandler::SameBatchState(const TDeferredDraw& a, const TDeferredDraw& b)
-{
-    return BatchKind(a) == BatchKind(b) && a.format == b.format &&
-           (a.texture != nullptr) == (b.texture != nullptr) && a.surface == b.surface &&
-           a.textureObject == b.textureObject && a.blendMode == b.blendMode && a.filterMode == b.filterMode &&
-           a.wrapU == b.wrapU && a.wrapV == b.wrapV && a.cullMode == b.cullMode && SameViewportAndClip(a, b);
-}
-
-// Appends the primitives of one call as a list of the batch's kind: points and lines as they
-// are, strips and fans as the triangles OpenGL makes of them, each with its corners in the order
-// OpenGL takes them (every other strip triangle has its first two swapped, so all keep the
-// strip's winding).
-void TGLDisplayHandler::AppendPrimitives(int drawType, const TTransformedLitVert* v, unsigned n,
-                                         std::vector<TTransformedLitVert>* out)
-{
-    if (drawType <= 1)
-    {
-        out->insert(out->end(), v, v + n);
-    }
-    else if (drawType == 2)
-    {
-        out->insert(out->end(), v, v + (n - n % 2));
-    }
-    else if (n < 3)
-    {
-        return;
-    }
-    else if (drawType == 4)
-    {
-        out->insert(out->end(), v, v + (n - n % 3));
-    }
-    else if (drawType == 5)
-    {
-        for (unsigned i = 0; i + 2 < n; ++i)
-        {
-            const bool odd = (i & 1) != 0;
-            out->push_back(v[odd ? i + 1 : i]);
-            out->push_back(v[odd ? i : i + 1]);
-            out->push_back(v[i + 2]);
-        }
-    }
-    else
-    {
-        for (unsigned i = 1; i + 1 < n; ++i)
-        {
-            out->push_back(v[0]);
-            out->push_back(v[i]);
-            out->push_back(v[i + 1]);
-        }
-    }
-}
+// Partial redraw: a screen frame is recorded call by call (TGLFrameRecorder) and drawn when it
+// ends, only inside the rectangles where it differs from the previous frame. Anything that reads
+// the scene or changes a surface mid-frame draws what was recorded and lets the rest of the
+// frame draw at once (FlushDeferred).
 
 void TGLDisplayHandler::SetBatching(bool on)
 {
     FlushDeferred();
     mBatching = on;
     // The next frame is drawn whole, the way it now draws.
-    mPreviousValid = false;
+    mRecorder.Invalidate();
 }
 
 void TGLDisplayHandler::SetPartialRedraw(bool on)
 {
     FlushDeferred();
     mPartialRedraw = on;
-    mPreviousValid = false;
+    mRecorder.Invalidate();
 }
 
 void TGLDisplayHandler::SurfaceChanging()
@@ -1321,7 +1211,7 @@ void TGLDisplayHandler::SurfaceChanging()
     FlushDeferred();
 }
 
-void TGLDisplayHandler::TakeState(TDeferredDraw& d) const
+void TGLDisplayHandler::TakeState(TRecordedDraw& d) const
 {
     d.blendMode = mBlendMode;
     d.filterMode = mFilterMode;
@@ -1332,134 +1222,17 @@ void TGLDisplayHandler::TakeState(TDeferredDraw& d) const
     d.clip = mClipRect;
 }
 
-void TGLDisplayHandler::Record(TDeferredDraw& d, const TTransformedLitVert* verts)
+void TGLDisplayHandler::Replay(const TRect& box)
 {
-    TakeState(d);
-    if (d.boundsKnown)
-        d.bounds = TRect::Intersect(d.bounds, TRect(0, 0, mDisplay.width, mDisplay.height));
-    if (mMatching)
-    {
-        // Compared at once with the previous frame's call in the same place, while its
-        // vertices are at hand; an equal call is not stored again.
-        d.firstVert = 0;
-        if (mMatched < mPrevious.size() && d.SameAs(mPrevious[mMatched], verts, mPreviousVerts.data()))
-        {
-            mPrevious[mMatched].texture = std::move(d.texture);  // kept alive as the call's own
-            // Equal vertices sent under another kept id (a text captured again the same): the
-            // next frame finds the new id and does not read them again.
-            mPrevious[mMatched].kept = d.kept;
-            ++mMatched;
-            return;
-        }
-        StoreMatched();
-    }
-    if (!d.fill)
-    {
-        d.firstVert = mFrameVerts.size();
-        // Copied as bytes: the vertex has a constructor, which makes a range insert copy it one
-        // by one, and every call of every frame comes through here.
-        static_assert(std::is_trivially_copyable<TTransformedLitVert>::value, "vertices are copied as bytes");
-        mFrameVerts.resize(d.firstVert + d.vertCount);
-        std::memcpy(mFrameVerts.data() + d.firstVert, verts, d.vertCount * sizeof(TTransformedLitVert));
-    }
-    mFrame.push_back(std::move(d));
-}
-
-void TGLDisplayHandler::StoreMatched()
-{
-    mMatching = false;
-    // The previous frame's vertices were stored in the order of its calls from the start of
-    // the store, so the matched calls' vertices are the store's first ones, at the same places.
-    size_t end = 0;
-    for (size_t i = 0; i < mMatched; ++i)
-        if (!mPrevious[i].fill)
-            end = std::max(end, mPrevious[i].firstVert + mPrevious[i].vertCount);
-    mFrame.assign(mPrevious.begin(), mPrevious.begin() + static_cast<long>(mMatched));
-    mFrameVerts.resize(end);
-    if (end)
-        std::memcpy(mFrameVerts.data(), mPreviousVerts.data(), end * sizeof(TTransformedLitVert));
-    mMatched = 0;
-}
-
-void TGLDisplayHandler::EnsureBounds(TDeferredDraw& d, const TTransformedLitVert* store) const
-{
-    if (d.boundsKnown)
-        return;
-    d.bounds = TRect::Intersect(BoundsOf(d, store), TRect(0, 0, mDisplay.width, mDisplay.height));
-    d.boundsKnown = true;
-}
-
-// The viewport and the clip are those the call was recorded with.
-TRect TGLDisplayHandler::BoundsOf(const TDeferredDraw& d, const TTransformedLitVert* store) const
-{
-    const int format = d.format;
-    const TGLViewport& viewport = d.viewport;
-    const TRect& clipRect = d.clip;
-    const TRect target(0, 0, mDisplay.width, mDisplay.height);
-    const TRect port = TRect::Intersect(
-        TRect(std::max(viewport.x, 0), std::max(viewport.y, 0),
-              static_cast<int32_t>(
-                  std::min<int64_t>(static_cast<int64_t>(viewport.x) + viewport.width, mDisplay.width)),
-              static_cast<int32_t>(
-                  std::min<int64_t>(static_cast<int64_t>(viewport.y) + viewport.height, mDisplay.height))),
-        target);
-    const TRect scissor = TRect::Intersect(clipRect, target);
-    // Where the call may draw at most: the viewport inside the scissor box.
-    const TRect reach =
-        format == 3 ? TRect::Intersect(TRect::Intersect(clipRect, TRect(viewport.x, viewport.y,
-                                                                        viewport.x + viewport.width,
-                                                                        viewport.y + viewport.height)),
-                                       target)
-                    : TRect::Intersect(port, scissor);
-    if (reach.IsEmpty() || (format != 1 && format != 2 && format != 3))
-        return reach;
-    // From vertex coordinates to screen pixels, as the projection of the format maps them.
-    double scaleX = 1, scaleY = 1, fromX = 0, fromY = 0, toX = 0, toY = 0;
-    if (format != 3)
-    {
-        const TRect visible = format == 1 ? TRect::Intersect(port, scissor) : port;
-        if (visible.IsEmpty())
-            return TRect();
-        fromX = std::max(0, -viewport.x);
-        fromY = std::max(0, -viewport.y);
-        toX = port.left;
-        toY = port.top;
-        scaleX = static_cast<double>(port.right - port.left) / (visible.right - visible.left);
-        scaleY = static_cast<double>(port.bottom - port.top) / (visible.bottom - visible.top);
-    }
-    const TTransformedLitVert* v = store + d.firstVert;
-    const size_t count = d.vertCount;
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const double x = v[i].pos.x, y = v[i].pos.y;
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return reach;
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-    }
-    const double left = toX + (x0 - fromX) * scaleX, right = toX + (x1 - fromX) * scaleX;
-    const double top = toY + (y0 - fromY) * scaleY, bottom = toY + (y1 - fromY) * scaleY;
-    // Two pixels of margin for rounding, line widths and point sizes.
-    const double kLimit = 1 << 24;
-    auto clampEdge = [&](double e) { return static_cast<int32_t>(std::max(-kLimit, std::min(kLimit, e))); };
-    return TRect::Intersect(TRect(clampEdge(std::floor(left) - 2), clampEdge(std::floor(top) - 2),
-                                  clampEdge(std::ceil(right) + 2), clampEdge(std::ceil(bottom) + 2)),
-                            reach);
-}
-
-// draws is the recorded frame, mFrame: its vertices lie in mFrameVerts.
-void TGLDisplayHandler::Replay(std::vector<TDeferredDraw>& draws, const TRect& box)
-{
+    std::vector<TRecordedDraw>& draws = mRecorder.Frame();
+    TTransformedLitVert* verts = mRecorder.FrameVerts();
     const TGLViewport savedViewport = mViewport;
     const TRect savedClip = mClipRect;
     const int savedBlend = mBlendMode, savedFilter = mFilterMode, savedWrapU = mWrapU, savedWrapV = mWrapV;
     const int savedCull = mCullMode;
     TGLTextureData* savedCurrent = mCurrent;
-    for (TDeferredDraw& d : draws)
-        EnsureBounds(d, mFrameVerts.data());
+    for (TRecordedDraw& d : draws)
+        mRecorder.EnsureBounds(d);
     mReplaying = true;
     mReplayBox = box;
     BindCurrentTarget();
@@ -1470,15 +1243,15 @@ void TGLDisplayHandler::Replay(std::vector<TDeferredDraw>& draws, const TRect& b
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     mProjectionDirty = true;
-    const TDeferredDraw* applied = nullptr;  // the call whose viewport and clip are set
+    const TRecordedDraw* applied = nullptr;  // the call whose viewport and clip are set
     const size_t count = draws.size();
     for (size_t i = 0; i < count; ++i)
     {
-        TDeferredDraw& d = draws[i];
+        TRecordedDraw& d = draws[i];
         // A call that cannot reach the box changes nothing in it.
         if (TRect::Intersect(d.bounds, box).IsEmpty())
             continue;
-        if (!applied || !SameViewportAndClip(*applied, d))
+        if (!applied || !GLSameViewportAndClip(*applied, d))
         {
             mViewport = d.viewport;
             ApplyViewport();
@@ -1504,25 +1277,11 @@ void TGLDisplayHandler::Replay(std::vector<TDeferredDraw>& draws, const TRect& b
         }
         mCurrent = d.texture ? const_cast<TGLTextureData*>(d.surface) : nullptr;
         // The calls that follow in the same state join this one as one list of points, lines or
-        // triangles, as long as they reach the box; one that does not changes nothing and is
-        // passed over.
-        size_t last = i;
-        const int kind = mBatching ? BatchKind(d) : 0;
-        if (kind != 0)
-        {
-            for (size_t j = i + 1; j < count; ++j)
-            {
-                const TDeferredDraw& next = draws[j];
-                if (TRect::Intersect(next.bounds, box).IsEmpty())
-                    continue;
-                if (!SameBatchState(d, next))
-                    break;
-                last = j;
-            }
-        }
+        // triangles.
+        const size_t last = GLLastOfBatch(draws, i, box, mBatching);
         if (last == i)
         {
-            TVertexSet set(d.format, mFrameVerts.data() + d.firstVert, d.vertCount);
+            TVertexSet set(d.format, verts + d.firstVert, d.vertCount);
             DrawVerticesNow(d.drawType, set);
             // Target pixels are drawn through a viewport of their own, like a fill.
             if (d.format == 3)
@@ -1532,13 +1291,12 @@ void TGLDisplayHandler::Replay(std::vector<TDeferredDraw>& draws, const TRect& b
         mBatch.clear();
         for (size_t j = i; j <= last; ++j)
         {
-            const TDeferredDraw& part = draws[j];
-            if (TRect::Intersect(part.bounds, box).IsEmpty())
-                continue;
-            AppendPrimitives(part.drawType, mFrameVerts.data() + part.firstVert, part.vertCount, &mBatch);
+            const TRecordedDraw& part = draws[j];
+            if (!TRect::Intersect(part.bounds, box).IsEmpty())
+                GLAppendPrimitives(part.drawType, verts + part.firstVert, part.vertCount, &mBatch);
         }
         TVertexSet set(d.format, mBatch.data(), static_cast<unsigned>(mBatch.size()));
-        DrawVerticesNow(kind, set);
+        DrawVerticesNow(GLBatchKind(d), set);
         i = last;
     }
     mReplaying = false;
@@ -1560,123 +1318,30 @@ void TGLDisplayHandler::FlushDeferred()
 {
     if (!mDeferring)
         return;
-    if (mMatching)
-        StoreMatched();
+    mRecorder.StopComparing();
     mDeferring = false;
-    mPreviousValid = false;
     mLastRedraw = TRect(0, 0, mDisplay.width, mDisplay.height);
     mPresentWhole = true;
-    Replay(mFrame, mLastRedraw);
-    mFrame.clear();
-    mFrameVerts.clear();
-}
-
-void TGLDisplayHandler::AddBox(std::vector<TRect>* boxes, TRect r)
-{
-    if (r.IsEmpty())
-        return;
-    // Merge with every overlapping rectangle until none overlaps.
-    for (bool merged = true; merged;)
-    {
-        merged = false;
-        for (size_t i = 0; i < boxes->size(); ++i)
-        {
-            const TRect& b = (*boxes)[i];
-            if (r.left < b.right && b.left < r.right && r.top < b.bottom && b.top < r.bottom)
-            {
-                r = TRect(std::min(r.left, b.left), std::min(r.top, b.top), std::max(r.right, b.right),
-                          std::max(r.bottom, b.bottom));
-                boxes->erase(boxes->begin() + static_cast<long>(i));
-                merged = true;
-                break;
-            }
-        }
-    }
-    boxes->push_back(r);
-}
-
-void TGLDisplayHandler::CollapseBoxes(std::vector<TRect>* boxes)
-{
-    // Each rectangle draws the whole frame once more: past a few, one rectangle around them all
-    // costs less.
-    const size_t kMaxBoxes = 4;
-    if (boxes->size() > kMaxBoxes)
-    {
-        TRect all = (*boxes)[0];
-        for (const TRect& b : *boxes)
-            all = TRect(std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
-                        std::max(all.bottom, b.bottom));
-        boxes->assign(1, all);
-    }
+    Replay(mLastRedraw);
+    mRecorder.ClearFrame();
 }
 
 void TGLDisplayHandler::ResolveFrame()
 {
     mDeferring = false;
-    if (mMatching && mMatched == mPrevious.size())
-    {
-        // Every call equal to the previous frame's, in the same order: nothing to draw, and
-        // the previous frame stays the one the next is compared with.
-        mMatching = false;
-        mMatched = 0;
-        for (TDeferredDraw& d : mPrevious)
-            d.texture.reset();
-        mLastRedraw = TRect();
-        return;
-    }
-    if (mMatching)
-        StoreMatched();
-    const TRect full(0, 0, mDisplay.width, mDisplay.height);
-    std::vector<TRect>& boxes = mBoxes;
-    boxes.clear();
-    if (!mPreviousValid)
-    {
-        boxes.push_back(full);
-    }
-    else
-    {
-        // The calls that differ lie between the common beginning and the common end of the two
-        // frames; each old and new one marks its own rectangle.
-        const size_t n = mFrame.size(), m = mPrevious.size();
-        size_t head = 0;
-        const TTransformedLitVert* now = mFrameVerts.data();
-        const TTransformedLitVert* before = mPreviousVerts.data();
-        while (head < n && head < m && mFrame[head].SameAs(mPrevious[head], now, before))
-            ++head;
-        size_t tail = 0;
-        while (tail < n - head && tail < m - head &&
-               mFrame[n - 1 - tail].SameAs(mPrevious[m - 1 - tail], now, before))
-            ++tail;
-        for (size_t i = head; i < n - tail; ++i)
-        {
-            EnsureBounds(mFrame[i], now);
-            AddBox(&boxes, mFrame[i].bounds);
-        }
-        for (size_t i = head; i < m - tail; ++i)
-        {
-            EnsureBounds(mPrevious[i], before);
-            AddBox(&boxes, mPrevious[i].bounds);
-        }
-        CollapseBoxes(&boxes);
-    }
     mLastRedraw = TRect();
-    for (const TRect& b : boxes)
+    if (!mRecorder.Resolve(&mBoxes))
+        return;
+    for (const TRect& b : mBoxes)
     {
-        AddBox(&mRedrawBoxes, b);
-        CollapseBoxes(&mRedrawBoxes);
-        Replay(mFrame, b);
+        TGLFrameRecorder::AddBox(&mRedrawBoxes, b);
+        TGLFrameRecorder::CollapseBoxes(&mRedrawBoxes);
+        Replay(b);
         mLastRedraw =
             mLastRedraw.IsEmpty()
                 ? b
                 : TRect(std::min(mLastRedraw.left, b.left), std::min(mLastRedraw.top, b.top),
                         std::max(mLastRedraw.right, b.right), std::max(mLastRedraw.bottom, b.bottom));
     }
-    // The textures were kept alive for the drawing only; the next frame compares by stamp.
-    for (TDeferredDraw& d : mFrame)
-        d.texture.reset();
-    mPrevious.swap(mFrame);
-    mPreviousVerts.swap(mFrameVerts);
-    mFrame.clear();
-    mFrameVerts.clear();
-    mPreviousValid = true;
+    mRecorder.EndFrame();
 }

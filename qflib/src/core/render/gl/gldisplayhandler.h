@@ -12,6 +12,7 @@
 #include "foundation/framerate.h"
 #include "foundation/mat.h"
 #include "render/displayhandler.h"
+#include "render/gl/glframerecorder.h"
 #include "render/vertexset.h"
 
 class TGLTextureData;
@@ -120,11 +121,6 @@ public:
     void DrawSurfaceQuad(TGLTextureData* surface, int x, int y, const TRect& source);
 
 private:
-    struct TGLViewport
-    {
-        int x, y, width, height;
-    };
-
     void EnsureScene();
     void DestroyScene();
     // Gives OpenGL a material (SetMaterial without the flush), and the default one where
@@ -143,55 +139,16 @@ private:
     int GLRowOf(int top, int height);
     void EnsureScratch(unsigned width, unsigned height);
 
-    // One recorded drawing call of a screen frame with the state it was made in.
-    struct TDeferredDraw
-    {
-        bool fill = false;  // an untextured fill, else vertices
-        int drawType = 0, format = 0;
-        size_t firstVert = 0;  // the vertices: in the frame's vertex store (mFrameVerts)
-        unsigned vertCount = 0;
-        unsigned long long kept = 0;  // the vertex set's kept id (TVertexSet::SetKeptId), or 0
-        int fillRect[4] = {0, 0, 0, 0};
-        float color[4] = {0, 0, 0, 0};
-        std::shared_ptr<TTexture> texture;  // kept alive until drawn; dropped afterwards
-        const TGLTextureData* surface = nullptr;
-        unsigned textureObject = 0;
-        unsigned long long stamp = 0;
-        int blendMode = 0, filterMode = 0, wrapU = 0, wrapV = 0, cullMode = 1;
-        TGLViewport viewport{0, 0, 0, 0};
-        TRect clip;
-        TRect bounds;  // screen pixels the call can touch, once boundsKnown
-        bool boundsKnown = false;
-
-        // Whether o, whose vertices lie in otherVerts, is the same call (these in ownVerts).
-        bool SameAs(const TDeferredDraw& o, const TTransformedLitVert* ownVerts,
-                    const TTransformedLitVert* otherVerts) const;
-    };
     void DrawVerticesNow(int drawType, const TVertexSet& set);
     void FillRectNow(int left, int top, int right, int bottom, const TColor& color);
     // A call of vertices in the current state, as DrawVertices records it (without them).
-    TDeferredDraw VertexCall(int drawType, int format, unsigned count, unsigned long long kept);
+    TRecordedDraw VertexCall(int drawType, int format, unsigned count, unsigned long long kept);
     // Gives a call the current state.
-    void TakeState(TDeferredDraw& d) const;
-    // Records a call (verts: its vertices, null for a fill) made in the current state.
-    void Record(TDeferredDraw& d, const TTransformedLitVert* verts);
-    // Stores the calls matched so far as the frame's first ones and stops matching.
-    void StoreMatched();
-    TRect BoundsOf(const TDeferredDraw& d, const TTransformedLitVert* store) const;
-    // Works out where a recorded call can draw, the first time that is asked: a frame that
-    // repeats the previous one never needs it.
-    void EnsureBounds(TDeferredDraw& d, const TTransformedLitVert* store) const;
-    void Replay(std::vector<TDeferredDraw>& draws, const TRect& box);
-    static bool SameViewportAndClip(const TDeferredDraw& a, const TDeferredDraw& b);
-    static int BatchKind(const TDeferredDraw& d);
-    static bool SameBatchState(const TDeferredDraw& a, const TDeferredDraw& b);
-    static void AppendPrimitives(int drawType, const TTransformedLitVert* v, unsigned n,
-                                 std::vector<TTransformedLitVert>* out);
+    void TakeState(TRecordedDraw& d) const;
+    // Draws the recorded frame inside the box.
+    void Replay(const TRect& box);
+    // Draws the frame that ended where it differs from the previous one.
     void ResolveFrame();
-    // Adds a rectangle to a set of disjoint ones, merging it with those it overlaps.
-    static void AddBox(std::vector<TRect>* boxes, TRect r);
-    // Past four rectangles, the one around them all.
-    static void CollapseBoxes(std::vector<TRect>* boxes);
 
     bool mPartialRedraw = true;
     bool mBatching = true;
@@ -200,43 +157,7 @@ private:
     bool mDeferring = false;  // recording the current screen frame
     bool mReplaying = false;  // drawing recorded calls; the scissor is cut to mReplayBox
     TRect mReplayBox;
-    bool mPreviousValid = false;  // mPrevious holds the whole previous frame
-    // While every call of the frame so far equals the previous frame's call in the same place,
-    // the calls are counted (mMatched) instead of stored: a frame equal to the last stores and
-    // compares nothing more. The first call that differs stores the matched ones (StoreMatched).
-    bool mMatching = false;
-    size_t mMatched = 0;
-    std::vector<TDeferredDraw> mFrame, mPrevious;
-    // Room for recorded vertices that is not filled in when it grows: Record copies every
-    // vertex it adds over it at once (a vector's resize would first set each one to zero, a
-    // twentieth of a paused frame's time).
-    template <class T>
-    struct TUnfilledAllocator : std::allocator<T>
-    {
-        template <class U>
-        struct rebind
-        {
-            using other = TUnfilledAllocator<U>;
-        };
-        TUnfilledAllocator() = default;
-        template <class U>
-        TUnfilledAllocator(const TUnfilledAllocator<U>&) noexcept
-        {
-        }
-        template <class U>
-        void construct(U*) noexcept
-        {
-        }
-        template <class U, class... A>
-        void construct(U* p, A&&... args)
-        {
-            ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
-        }
-    };
-    using TVertexStore = std::vector<TTransformedLitVert, TUnfilledAllocator<TTransformedLitVert>>;
-    // The vertices of the calls of mFrame and mPrevious, one store a frame, so that recording
-    // a call allocates nothing once the stores have grown to a frame's size.
-    TVertexStore mFrameVerts, mPreviousVerts;
+    TGLFrameRecorder mRecorder;
     TRect mLastRedraw;
     std::vector<TRect> mRedrawBoxes;        // scene rectangles redrawn since the last frame shown
     bool mPresentWhole = true;              // the scene changed where no rectangle tells
@@ -267,7 +188,7 @@ private:
     // The scene's colour is a texture, its depth buffer a renderbuffer.
     unsigned mSceneFramebuffer = 0, mSceneColor = 0, mSceneDepth = 0;
     int mSceneWidth = 0, mSceneHeight = 0;
-    bool mSceneWantsDepth = false;     // 3-D has been drawn: the scene keeps a depth buffer
+    bool mSceneWantsDepth = false;  // 3-D has been drawn: the scene keeps a depth buffer
     // Mode-4 targets draw into this scratch surface; its blue bytes become the target's alpha.
     unsigned mScratchFramebuffer = 0, mScratchColor = 0, mScratchDepth = 0;
     unsigned mScratchWidth = 0, mScratchHeight = 0;

@@ -25,6 +25,7 @@
 #include "render/renderhost.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
+#include "sdlbackend.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ class GLRender : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!mContext.Create(kWidth, kHeight))
+        if (!mContext.Create(CreateSdlBackend, kWidth, kHeight))
             GTEST_FAIL() << "no OpenGL context: " << mContext.Error();
         mHandler = qftest::InstallGLRenderer(kWidth, kHeight);
         mRenderer = TRenderer::GetInstance();

@@ -9,6 +9,7 @@
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "sdlbackend.h"
 #include "textdrawfixture.h"
 
 using namespace texttest;
@@ -23,7 +24,7 @@ class TextGL : public ::testing::Test, protected TextDrawBase
 protected:
     void SetUp() override
     {
-        if (!mContext.Create(kWidth, kHeight))
+        if (!mContext.Create(CreateSdlBackend, kWidth, kHeight))
             GTEST_FAIL() << "no OpenGL context: " << mContext.Error();
         mHandler = qftest::InstallGLRenderer(kWidth, kHeight);
         mRenderer = TRenderer::GetInstance();

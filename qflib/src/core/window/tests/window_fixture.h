@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/platform.h"
@@ -166,13 +168,50 @@ public:
     bool mResult;
 };
 
-// A style backed by maps.
+// An entry of a style's list: text, a number or a colour.
+using ListEntry = std::variant<std::string, double, TColor>;
+
+// A list of a style that is not a script table. Entries count from 1, as the style's lists do.
+class VectorList : public TStyleList
+{
+public:
+    explicit VectorList(std::vector<ListEntry> entries) : mEntries(std::move(entries)) {}
+    str GetString(int i, const str& d) const override
+    {
+        const ListEntry* e = At(i);
+        if (!e)
+            return d;
+        if (auto* text = std::get_if<std::string>(e))
+            return str(text->c_str());
+        return std::holds_alternative<double>(*e) ? str::getFormatted("%g", std::get<double>(*e)) : str("");
+    }
+    double GetNumber(int i, double d) const override
+    {
+        const ListEntry* e = At(i);
+        return !e ? d : std::holds_alternative<double>(*e) ? std::get<double>(*e) : 0;
+    }
+    TColor GetColor(int i, const TColor& d) const override
+    {
+        const ListEntry* e = At(i);
+        return e && std::holds_alternative<TColor>(*e) ? std::get<TColor>(*e) : d;
+    }
+
+private:
+    const ListEntry* At(int i) const
+    {
+        return i >= 1 && size_t(i) <= mEntries.size() ? &mEntries[size_t(i - 1)] : nullptr;
+    }
+    std::vector<ListEntry> mEntries;
+};
+
+// A style backed by maps, lists included.
 class MapStyle : public TWindowStyle
 {
 public:
     std::map<std::string, double> numbers;
     std::map<std::string, bool> bools;
     std::map<std::string, std::string> strings;
+    std::map<std::string, std::vector<ListEntry>> lists;
     double GetNumber(const str& key, double d) const override
     {
         auto it = numbers.find(key.c_str());
@@ -187,6 +226,11 @@ public:
     {
         auto it = strings.find(key.c_str());
         return it == strings.end() ? d : str(it->second.c_str());
+    }
+    std::unique_ptr<TStyleList> GetList(const str& key) const override
+    {
+        auto it = lists.find(key.c_str());
+        return it == lists.end() ? nullptr : std::make_unique<VectorList>(it->second);
     }
 };
 
@@ -220,7 +264,13 @@ public:
     }
     void EnableStringTable(bool e) override
     {
+        mTableOn = e;
         mLog->push_back(std::string("script:strings ") + (e ? "on" : "off"));
+    }
+    bool IsStringTableEnabled() const override { return mTableOn; }
+    void SetGlobalString(const str& name, const str& value) override
+    {
+        mLog->push_back(std::string("script:global ") + name.c_str() + " = " + value.c_str());
     }
     int Resume(int n) override
     {
@@ -254,6 +304,7 @@ public:
     std::vector<std::string> chunks;
     Log* mLog;
     bool mKeepRunning = true;
+    bool mTableOn = false;
 };
 
 // A platform facade over the fake backend with the window hooks and a fake script, and a
@@ -264,12 +315,16 @@ protected:
     static inline Log* sScriptLog = nullptr;
     static TWindowScript* MakeScript() { return new FakeScript(sScriptLog); }
 
+    // Files to put into the assets folder before the platform scans it: name, text.
+    virtual std::vector<std::pair<std::string, std::string>> AssetFiles() const { return {}; }
+
     void SetUp() override
     {
         gIgnoreNextChar = false;
         sScriptLog = &log;
         THeadlessOptions options;
         options.prefix = "qfwin";
+        options.assetFiles = AssetFiles();
         options.installScript = [] { SetWindowScriptFactory(&MakeScript); };
         ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
         script = static_cast<FakeScript*>(manager->GetScript());

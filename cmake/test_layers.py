@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""The layer check's own cases (cmake/layers.py), on small source trees in a scratch folder.
+
+A tree that keeps every rule gives no fault; each case adds or changes one file and names the
+one fault it must give, or none.
+
+    python3 cmake/test_layers.py
+"""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import layers  # noqa: E402
+
+
+def write(root, path, text):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+# A tree that keeps the rules: the navigation seam names a screen, every listed user of the
+# operating system uses it, and a few files of the layers the cases reach.
+def clean_tree(root):
+    write(root, layers.SCREEN_NAMES, 'switch (s) { case Screen::kMenu: return "mainmenu"; }\n')
+    for path in list(layers.OS_EXCEPTIONS) + list(layers.TEST_SUPPORT_OS):
+        write(root, path, "#include <unistd.h>\n")
+    write(root, "qflib/src/core/render/renderer.h", "#pragma once\n")
+    write(root, "qflib/src/core/app/backend.h", "#pragma once\n")
+    write(root, "qflib/src/platform/sdlbackend.h", '#include "app/backend.h"\n')
+    write(root, "qflib/src/platform/sdlbackend.cpp", "#include <SDL.h>\n#include <X11/Xlib.h>\n")
+    write(root, "wgui/src/wgui_window.h", "#pragma once\n")
+    write(root, "qflib/testsupport/fakebackend.h", '#include "app/backend.h"\n')
+    write(root, "qflib/testsupport/render/glcontext.cpp",
+          '#include "app/backend.h"\n#include "fakebackend.h"\n#include "render/renderer.h"\n')
+
+
+class LayerCheck(unittest.TestCase):
+    def faults(self, change=None):
+        with tempfile.TemporaryDirectory(prefix="layers-") as root:
+            clean_tree(root)
+            if change:
+                write(root, change[0], change[1])
+            files, support, faults = layers.check(root)
+            self.assertTrue(files)
+            self.assertTrue(support)
+            return faults
+
+    def test_a_clean_tree_has_no_fault(self):
+        self.assertEqual(self.faults(), [])
+
+    def test_test_support_is_a_layer_of_its_own(self):
+        glcontext = "qflib/testsupport/render/glcontext.cpp"
+        glpin = "qflib/testsupport/glpin.cpp"
+        cases = [
+            # (what, file changed, its text, the fault it gives or None)
+            ("SDL in test support", glcontext, "#include <SDL.h>\n",
+             glcontext + ":1: <SDL.h>: test support reaches the window system only through the backend"),
+            ("X11 even in a file listed for POSIX", glpin, "#include <unistd.h>\n#include <X11/Xlib.h>\n",
+             glpin + ":2: <X11/Xlib.h>: test support reaches the window system only through the backend"),
+            ("POSIX in a test support file not listed", glcontext, "#include <dlfcn.h>\n",
+             glcontext + ":1: <dlfcn.h> talks to the operating system"),
+            ("a listed file that no longer uses POSIX", glpin, "#include <string>\n",
+             glpin + " is listed as talking to the operating system but does not"),
+            ("the platform's header from test support", glcontext, '#include "sdlbackend.h"\n',
+             glcontext + ':1: "sdlbackend.h" runs up from testsupport to platform'),
+            ("the GUI library from test support", glcontext, '#include "wgui_window.h"\n',
+             glcontext + ':1: "wgui_window.h" runs up from testsupport to wgui'),
+            ("the core and its own files from test support", glcontext,
+             '#include "render/renderer.h"\n#include "fakebackend.h"\n#include <vector>\n', None),
+            ("test support from the platform", "qflib/src/platform/heaptrim.cpp", '#include "fakebackend.h"\n',
+             'qflib/src/platform/heaptrim.cpp:1: "fakebackend.h" is test support, which production code never'),
+            ("test support from the core", "qflib/src/core/render/texture.cpp", '#include "fakebackend.h"\n',
+             'qflib/src/core/render/texture.cpp:1: "fakebackend.h" is test support, which production code never'),
+        ]
+        for what, path, text, fault in cases:
+            with self.subTest(what):
+                found = self.faults((path, text))
+                if fault is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertTrue(found[0].startswith(fault), found[0])
+
+    def test_test_support_is_not_counted_as_production(self):
+        with tempfile.TemporaryDirectory(prefix="layers-") as root:
+            clean_tree(root)
+            _, folders = layers.layer_table()
+            production = layers.production_files(root, folders)
+            support = layers.test_support_files(root, folders)
+            self.assertFalse([f for f in production if f.startswith("qflib/testsupport/")])
+            self.assertEqual(len(support), len(layers.TEST_SUPPORT_OS) + 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,58 @@
+// The GUI library's singletons, held in one place: the paths, the string table, the fonts, the
+// shapes, the frame timer, the egg timers, the input, the image maps, the animations and the
+// manager. The program's composition root owns one (a test owns its own); while it lives every
+// accessor of those classes (Timer::instance() and the others) forwards to it. The owner makes
+// them in the start-up's order and deletes them in the shut-down's order (the manager's
+// destructor deletes the GUI's own).
+#pragma once
+
+#include <functional>
+
+#include "foundation/singletons.h"
+
+namespace WGUI
+{
+
+class Pathnames;
+class StringTable;
+class Fonts;
+class Shapes;
+class Timer;
+class EggTimers;
+class Input;
+class ImageMaps;
+class AnimationDefs;
+class Manager;
+
+class Context
+{
+public:
+    Context();
+    // Deletes what its owner left, the manager first (unnoted).
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // The GUI's own, in the start-up's order: the paths, the string table, the fonts, the shapes,
+    // the frame timer, the egg timers, the input, the image maps and the animations.
+    void makeOwn();
+    // In the manager's order: the frame timer (unless afterTimer), the fonts, the image maps, the
+    // animations, the egg timers, the string table, the shapes, the input, then between (the
+    // game's sound groups, when given), the debug file and the paths.
+    void deleteOwn(bool afterTimer, const std::function<void()>& between);
+
+    // First: the others' destructors may still look up through this context.
+    TCurrentContext<Context> current;
+    TSingletonSlot<Pathnames> pathnames;
+    TSingletonSlot<StringTable> strings;
+    TSingletonSlot<Fonts> fonts;
+    TSingletonSlot<Shapes> shapes;
+    TSingletonSlot<Timer> timer;
+    TSingletonSlot<EggTimers> eggTimers;
+    TSingletonSlot<Input> input;
+    TSingletonSlot<ImageMaps> imageMaps;
+    TSingletonSlot<AnimationDefs> animations;
+    THandedSlot<Manager> manager;
+};
+
+}  // namespace WGUI

@@ -1,0 +1,21 @@
+// The GUI context of a test, benchmark or fuzz program: what the program's start-up owns in the
+// game, a test owns here, for as long as it needs the GUI library. While it lives the library's
+// singletons are looked up in it (under the tests' rule each is made on its first look-up), and a
+// GUI manager the test makes hands itself to it. Nothing makes a context for a test: a look-up with
+// none stops with the singleton's name, so every fixture that uses the library holds one.
+#pragma once
+
+#include "wgui_context.h"
+
+namespace wguitest
+{
+
+class TestGui : public WGUI::Context
+{
+public:
+    TestGui();
+    // Deletes what the test left, as the context does.
+    ~TestGui();
+};
+
+}  // namespace wguitest
