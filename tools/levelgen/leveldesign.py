@@ -2419,8 +2419,8 @@ LEVELS += [
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
       "circle between the heaps, moons and satellites drift across the top; eat your way in to each spark",
       (S3.w, S3.h), (0, -250, 3500), ("specials", 6), lambda c: (
-          current(c, "moon", "l", -600, 1.6, 0.25, 0.6, 45, wobble=60, spin=True)
-          + current(c, "satellite", "r", -420, 1.6, 0.25, 0.6, 45, wobble=60) +
+          current(c, "moon", "l", -600, 2.4, 0.25, 0.6, 45, wobble=60, spin=True)
+          + current(c, "satellite", "r", -420, 2.4, 0.25, 0.6, 45, wobble=60) +
           placed(c, "energy1", SPACE3_SPARKS, 0.6, 1.0, special=True)
           + spark_heaps(c, SPACE3_SPARKS, [("asteroid", 10, 138, 0.2, 0.55), ("satellite", 7, 92, 0.25, 0.6),
                                            ("moon", 4, 50, 0.3, 0.7)])
