@@ -1,10 +1,10 @@
 // The GUI library's singletons, held in one place: the paths, the string table, the fonts, the
 // shapes, the frame timer, the egg timers, the input, the image maps, the animations and the
-// manager; and the host the library's windows ask (wgui_host.h). The program's composition root owns one (a test owns its own); while it lives every
-// accessor of those classes (Timer::instance() and the others) forwards to it. The owner makes
-// them in the start-up's order and deletes them in the shut-down's order (the manager's
-// destructor deletes the GUI's own). The debug file's deletion, the one step left of it, is a
-// step of that order.
+// manager; and the host the library's windows ask (wgui_host.h). The program's composition root
+// owns one (a test owns its own); while it lives every accessor of those classes
+// (Timer::instance() and the others) forwards to it. The owner makes them in the start-up's order
+// and deletes them in the shut-down's order (the manager's destructor deletes the GUI's own). The
+// debug file's deletion, the one step left of it, is a step of that order.
 #pragma once
 
 #include <functional>
