@@ -405,8 +405,7 @@ void EntityGallery::messageActivate()
 
 void EntityGallery::updateSelf()
 {
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->setFillBack();
+    WGUI::Manager::instance()->setFillBack();
     WGUI::FancyWindow::updateSelf();
 }
 

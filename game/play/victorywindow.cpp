@@ -103,8 +103,7 @@ VictoryWindow::VictoryWindow() : WGUI::FancyWindow(true, text("victorywindowtitl
     tallyFrame->setMouseMoveToTop(false);
     addWindow(tallyFrame.get());
 
-    if (SoundEffectSystem::hasInstance())
-        clickSound = SoundEffectSystem::instance()->getSoundEffect("click");
+    clickSound = SoundEffectSystem::instance()->getSoundEffect("click");
 }
 
 VictoryWindow::~VictoryWindow() = default;
@@ -186,8 +185,7 @@ double VictoryWindow::countRate(int count)
 
 void VictoryWindow::updateSelf()
 {
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->setFillBack();
+    WGUI::Manager::instance()->setFillBack();
     WGUI::Window::updateSelf();
     if (!counting || done || !eaten)
         return;
@@ -246,7 +244,7 @@ void VictoryWindow::gridFor(int n, int& k, int& s, int& columns)
 
 void VictoryWindow::emitBurst(double x, double y)
 {
-    if (!WGUI::Manager::hasInstance() || burstCount <= 0)
+    if (burstCount <= 0)
         return;
     ParticleEngine* pool = guiParticles();
     if (!pool)
@@ -339,7 +337,7 @@ void VictoryWindow::draw()
             font->drawStringFromRight(label, X + 1, Y + 1);
             font->setColour(1, 1, 1, alpha);
             font->drawStringFromRight(label, X, Y);
-            if (burstCount > 0 && burstKind && defOf(e) == burstKind && WGUI::Manager::hasInstance())
+            if (burstCount > 0 && burstKind && defOf(e) == burstKind)
             {
                 WGUI::Manager* mgr = WGUI::Manager::instance();
                 emitBurst(mgr->screenToSpriteX(X - font->getStringWidth(label) / 2.0),

@@ -216,8 +216,7 @@ void TotalEntitiesEaten::readXML()
         // The conversion chose the active profile: the level progress, read before, must not
         // stay on the one active until now (its wins would go to one player while the menu
         // greets another).
-        if (LevelProgress::hasInstance())
-            LevelProgress::instance()->setActiveProfile();
+        LevelProgress::instance()->setActiveProfile();
         services::saveProfileFiles(nullptr, this, Profiles::instance());
     }
 }

@@ -306,6 +306,8 @@ TEST_F(DialogsTest, VictoryGridSizes)
 
 TEST_F(DialogsTest, VictoryMedals)
 {
+    // The manager the dialog looks the play screen up in (there is none here).
+    new WGUI::Manager(640, 480, -1, true, "test");
     MedalTimes::instance()->setLevelTimes("m.xml", 100, 60, 66, 78);
     VictoryWindow v;
     struct Case
@@ -345,6 +347,8 @@ TEST_F(DialogsTest, VictoryMedals)
 
 TEST_F(DialogsTest, VictoryTallyCountsKindByKind)
 {
+    // The manager whose background the dialog asks for while it counts.
+    new WGUI::Manager(640, 480, -1, true, "test");
     GameWindow game;
     WriteLevel(
         "v.xml",

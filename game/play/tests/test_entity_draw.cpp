@@ -42,6 +42,9 @@ protected:
     {
         entities.clear();
         game.reset();
+        // The services a look-up made (the cheats a meal asks), in the game's order, before the
+        // platform goes.
+        GameServices::shutDown(nullptr);
         ImageFixture::TearDown();
     }
     Entity* Make(double area, double x, double y)
@@ -55,6 +58,8 @@ protected:
         return e;
     }
 
+    // The game services' singletons of this test (made on first look-up under the tests' rule).
+    GameContext servicesContext;
     std::unique_ptr<playtest::FakeGameWindow> game;
     EntityDef def;
     std::vector<std::unique_ptr<Entity>> entities;
