@@ -31,7 +31,7 @@ protected:
     {
         makeTotals(kinds);
         activeProfile("ann");
-        EntityGallery* g = add(new EntityGallery(access, totals.get()));
+        EntityGallery* g = add(new EntityGallery(totals.get()));
         return g;
     }
     void open(EntityGallery* g)
@@ -170,6 +170,37 @@ TEST_F(GalleryTest, HoverGrowsSpinsAndReturnsUpright)
         item->stepHover(0.02, false);
     EXPECT_EQ(item->getAngle(), 0.0);
     EXPECT_EQ(item->getHighlight(), 0.0);
+}
+
+namespace
+{
+
+// A kind that loads its own pictures (as the gameplay's definitions do: every animation of it).
+class SelfLoadingKind : public fbtest::FakeKind
+{
+public:
+    using FakeKind::FakeKind;
+    void needImages(int width) override { asked.push_back(width); }
+    std::vector<int> asked;
+};
+
+}  // namespace
+
+TEST_F(GalleryTest, AnEatenKindOnTheShownPageIsAskedForItsPictures)
+{
+    auto* eaten = new SelfLoadingKind("k00", true);
+    auto* never = new SelfLoadingKind("k01", true);
+    kinds.kinds.emplace_back(eaten);
+    kinds.kinds.emplace_back(never);
+    makeTotals(0);
+    activeProfile("ann");
+    totals->addEntities(eaten, 3);
+    totals->copyActiveToGallery();
+    EntityGallery* g = add(new EntityGallery(totals.get()));
+    eaten->asked.clear();
+    g->loadCurrentSubWindowImages();
+    EXPECT_EQ(eaten->asked, std::vector<int>{128});
+    EXPECT_TRUE(never->asked.empty()) << "never eaten: only the question mark is needed";
 }
 
 TEST_F(GalleryTest, OnlyTheShownPagesPicturesStayLoaded)
