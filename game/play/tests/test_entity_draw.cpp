@@ -151,6 +151,31 @@ TEST_F(EntityDrawTest, NeededImagesOfAnimationsOnly)
     EXPECT_EQ(anim.imageMap, nullptr);
 }
 
+TEST_F(EntityDrawTest, AsAKindADefinitionNeedsItsPicturesAsItDrawsThem)
+{
+    // Asked through the kind (as the gallery asks), the definition scales its picture map to the
+    // drawn width and needs its animations too: not the plain map request of a bare kind.
+    WritePicture("sheet", 64, 32);
+    WriteAsset("graphics/imagemaps.xml",
+               "<imagemaps><imagemap name=\"lazy\" filename=\"pic\" width=\"64\" height=\"64\">"
+               "<cell x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/></imagemap>"
+               "<imagemap name=\"sheet\" filename=\"sheet\" width=\"64\" height=\"32\">"
+               "<cellgrid width=\"16\" height=\"16\"/></imagemap></imagemaps>");
+    WGUI::ImageMaps::deleteInstance();
+    WriteAsset("graphics/animationdefs.xml",
+               "<animationdefs><animationdef name=\"swim\" imagemap=\"sheet\"><frame cell=\"1\"/>"
+               "</animationdef></animationdefs>");
+    EntityDef pictured;
+    pictured.imageMap = WGUI::ImageMaps::get("lazy");
+    pictured.attackAnimation = WGUI::AnimationDefs::get("swim");
+    ASSERT_NE(pictured.imageMap, nullptr);
+    ASSERT_NE(pictured.attackAnimation, nullptr);
+    EntityKind* kind = &pictured;
+    kind->needImages(20);
+    EXPECT_EQ(pictured.imageMap->getNeeded(), 32);              // a 40-pixel cell drawn 20 wide: half the map
+    EXPECT_EQ(WGUI::ImageMaps::get("sheet")->getNeeded(), 80);  // a 16-pixel cell drawn 20 wide
+}
+
 TEST_F(EntityDrawTest, NoSpriteWithoutPictureOrAnimation)
 {
     EntityDef bare;
