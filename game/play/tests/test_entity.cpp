@@ -19,6 +19,18 @@ namespace
 
 class EntityStateTest : public EntityTest
 {
+protected:
+    // An entity at (x, y) centres the camera on itself: the frame's top left corner is (left, top)
+    // and the frame stays 640 x 480.
+    void ExpectCameraAt(double x, double y, double left, double top)
+    {
+        Entity* e = Make(MakeDef("cam"), 100, x, y);
+        e->centerCameraOnMe();
+        EXPECT_NEAR(game->getSpriteLeft(), left, 1e-9) << x << "," << y;
+        EXPECT_NEAR(game->getSpriteTop(), top, 1e-9) << x << "," << y;
+        EXPECT_NEAR(game->getSpriteRight() - game->getSpriteLeft(), 640, 1e-9);
+        EXPECT_NEAR(game->getSpriteBottom() - game->getSpriteTop(), 480, 1e-9);
+    }
 };
 
 TEST_F(EntityStateTest, SizeFromArea)
@@ -353,12 +365,7 @@ TEST_F(EntityStateTest, CameraClampsAndCentresSmallLevels)
         game->setSpriteRight(320);
         game->setSpriteTop(-240);
         game->setSpriteBottom(240);
-        Entity* e = Make(MakeDef("cam"), 100, c.x, c.y);
-        e->centerCameraOnMe();
-        EXPECT_NEAR(game->getSpriteLeft(), c.left, 1e-9) << c.x << "," << c.y;
-        EXPECT_NEAR(game->getSpriteTop(), c.top, 1e-9) << c.x << "," << c.y;
-        EXPECT_NEAR(game->getSpriteRight() - game->getSpriteLeft(), 640, 1e-9);
-        EXPECT_NEAR(game->getSpriteBottom() - game->getSpriteTop(), 480, 1e-9);
+        ExpectCameraAt(c.x, c.y, c.left, c.top);
     }
 }
 
@@ -376,14 +383,7 @@ TEST_F(EntityStateTest, CameraFramesThePlayScreensViewNotTheDisplay)
         {-990, -490, -1000, -500},
     };
     for (const Case& c : cases)
-    {
-        Entity* e = Make(MakeDef("cam"), 100, c.x, c.y);
-        e->centerCameraOnMe();
-        EXPECT_NEAR(game->getSpriteLeft(), c.left, 1e-9) << c.x << "," << c.y;
-        EXPECT_NEAR(game->getSpriteTop(), c.top, 1e-9) << c.x << "," << c.y;
-        EXPECT_NEAR(game->getSpriteRight() - game->getSpriteLeft(), 640, 1e-9);
-        EXPECT_NEAR(game->getSpriteBottom() - game->getSpriteTop(), 480, 1e-9);
-    }
+        ExpectCameraAt(c.x, c.y, c.left, c.top);
 }
 
 TEST_F(EntityStateTest, VolumeAndPanFromTheGoo)
