@@ -1330,6 +1330,67 @@ TEST_F(LevelTest, EachLevelShowsItsIdeaAndOffersAMixOfFood)
     EXPECT_GE(varied, 50) << "levels whose median run eats at least three kinds";
 }
 
+// Food stays in sight: in every recorded skilled run of a level (the "lean" lines of
+// assets/tests/autopilot_runs.txt), the fewest edible things on screen, on average over a second,
+// at any moment of its first 30 s is at least the level's floor in the campaign plan (six; fewer
+// only where scarcity is the level's idea). A lean screen in one run of 32 is a spot of the field
+// the level leaves bare, not luck: the level is mended there.
+TEST_F(LevelTest, FoodStaysInSightInEveryRecordedRun)
+{
+    const auto plan = contenttest::ReadPlan();
+    const auto recorded = contenttest::ReadRecordedRuns();
+    const auto leans = contenttest::ReadRecordedFigures("lean");
+    for (const char* f : kLevelList)
+    {
+        const auto runs = recorded.find(f);
+        ASSERT_NE(runs, recorded.end()) << f << " has no recorded runs";
+        const auto lean = leans.find(f);
+        ASSERT_NE(lean, leans.end()) << f << " has no record of the food on screen";
+        ASSERT_EQ(lean->second.size(), runs->second.size()) << f;
+        const int floor = plan.at(f).foodFloor;
+        std::string below;
+        for (size_t i = 0; i < lean->second.size(); ++i)
+            if (lean->second[i] < floor)
+            {
+                char text[48];
+                std::snprintf(text, sizeof text, " run %zu (%.1f)", i, lean->second[i]);
+                below += text;
+            }
+        std::printf("%-12s fewest edible things on screen in the first 30 s: %4.1f (floor %d)%s\n", f,
+                    *std::min_element(lean->second.begin(), lean->second.end()), floor, below.c_str());
+        EXPECT_TRUE(below.empty()) << f << ": too little food on screen in" << below;
+    }
+}
+
+// A level won by eating everything can always be finished: nothing on it hunts the goo, so a run
+// that never ends (within the autopilot's 400 s) is a goo walled in by things bigger than it, or
+// left with nothing it can eat. Every recorded run of each of the three profiles finishes.
+TEST_F(LevelTest, LevelsWonByEatingEverythingAreFinishedInEveryRun)
+{
+    const std::pair<const char*, std::map<std::string, std::vector<double>>> profiles[] = {
+        {"skilled profile", contenttest::ReadRecordedRuns()},
+        {"newcomer", contenttest::ReadNewcomerRuns()},
+        {"practised player", contenttest::ReadPractisedRuns()}};
+    int levels = 0;
+    for (const char* f : kLevelList)
+    {
+        Doc d = Load(std::string("levels/") + f);
+        ASSERT_NE(d.root, nullptr) << f;
+        if (Attr(d.root, "victoryeateverything") != "true")
+            continue;
+        ++levels;
+        for (const auto& [who, recorded] : profiles)
+        {
+            const auto runs = recorded.find(f);
+            ASSERT_NE(runs, recorded.end()) << f << " has no recorded " << who << " runs";
+            const long lost = std::count(runs->second.begin(), runs->second.end(), -1.0);
+            std::printf("%-12s %-16s %ld of %zu runs never finished\n", f, who, lost, runs->second.size());
+            EXPECT_EQ(lost, 0) << f << ": " << lost << " of the " << who << "'s runs never finished";
+        }
+    }
+    EXPECT_GE(levels, 3) << "levels won by eating everything";
+}
+
 // The curve. A level's hardness is how hard it is for a person to finish it inside the clock:
 // the newcomer's share of the time limit averaged over its recorded runs, a run that runs out of
 // time or is eaten counting as the whole clock. Through the campaign, in the order of play, no

@@ -1072,19 +1072,20 @@ def drift(c, kind, n, band, lo, hi, speed, direction=0, variance=10, spin=False)
 # and the dust of a belt or a road, where the level's orbits and roads are centred.
 S1 = Grid(2200, 1700)
 SPACE1_PLANET = S1.corner(4, 3)
-S3 = Grid(2300, 1800)
+S3 = Grid(2032, 1600)
 # space3's sparks, each at the middle of a 300-unit square of the field so that its heap keeps to it;
 # the loose rocks circle the glow of a star between them
-SPACE3_SPARKS = [(-400, -450), (800, -150), (-100, 150), (-700, 450), (800, 450), (200, 750), (-950, -150),
-                 (350, -700)]
+SPACE3_SPARKS = [(-266, -350), (634, -50), (34, 250), (-566, 550), (634, 550), (334, 550), (-866, -50),
+                 (334, -650)]
 SPACE3_STAR = S3.corner(4, 4)
 S4 = Grid(2400, 1800)
 S7 = Grid(2500, 1900)
 SPACE7_ROAD = S7.y(3)  # the comet road, straight across the field
-S8 = Grid(2500, 1800)
-SPACE8_SUNS = [(3, 3), (6, 3)]
+S8 = Grid(2032, 1778)
+SPACE8_SUNS = [(2, 3), (5, 3)]
+SPACE8_MIDDLE = (0, S8.y(3))  # between the two suns, where the figure of eight crosses
 S9 = Grid(2500, 1800)  # the way the black hole comes along (y 520 to 680) lies in a lane of violet dust
-S10 = Grid(2540, 2032)  # the sun at the middle, where four cells meet
+S10 = Grid(2032, 1524)  # the sun at the middle, where four cells meet
 S11 = Grid(2300, 1760)  # space11 and space16
 SPACE11_HOLE = S11.corner(4, 3)
 S19 = Grid(2600, 1950)
@@ -1606,10 +1607,10 @@ LEVELS = [
     L("bugs4.xml", "The crossing: a trail of red ants crosses a trail of black ants in the middle, where a spider "
       "lies in ambush; mite nests in the corners between, flies zigzagging over",
       (2000, 1500), (-450, 200, 2200), "size", lambda c: (
-          column(c, ["ant"], BUGS4_RED, 60, 1.6, *lad(c, 0.05, 4.0), speed=80, prefill=16)
-          + column(c, ["ant"], BUGS4_RED[::-1], 60, 1.6, *lad(c, 0.05, 4.0), speed=80, prefill=16)
-          + column(c, ["blackant"], BUGS4_BLACK, 60, 1.6, *lad(c, 0.1, 4.0), speed=70, prefill=12)
-          + column(c, ["blackant"], BUGS4_BLACK[::-1], 60, 1.6, *lad(c, 0.1, 4.0), speed=70, prefill=12)
+          column(c, ["ant"], BUGS4_RED, 80, 1.2, *lad(c, 0.05, 4.0), speed=80, prefill=20)
+          + column(c, ["ant"], BUGS4_RED[::-1], 80, 1.2, *lad(c, 0.05, 4.0), speed=80, prefill=20)
+          + column(c, ["blackant"], BUGS4_BLACK, 80, 1.2, *lad(c, 0.1, 4.0), speed=70, prefill=16)
+          + column(c, ["blackant"], BUGS4_BLACK[::-1], 80, 1.2, *lad(c, 0.1, 4.0), speed=70, prefill=16)
           + heaps(c, "mite", [B2.at(i, j) for i, j in BUGS4_NESTS], 5, 55, 0.15, 0.45,
                   again=[8, 16, 24, 32], rest="graze", speed=6)
           + guard(c, "spider", (0, 0), 50, 3.0, 4.0, 40, 220, 70)
@@ -1619,9 +1620,9 @@ LEVELS = [
           + current(c, "fly", "r", 200, 1.4, 0.25, 0.7, 110, wobble=70, fl=140, phase=0.8)
           + current(c, "fly", "l", 390, 1.4, 0.25, 0.7, 110, wobble=90, fl=140, phase=0.1)
           + current(c, "fly", "r", 600, 1.4, 0.25, 0.7, 110, wobble=100, fl=140, phase=0.6)
-          + colony(c, "orangemite", [(-820, -600), (820, 600)], 6, 1.0, 0.15, 0.45, fl=90)
+          + colony(c, "orangemite", [(-820, -600), (820, 600)], 8, 2.0, 0.15, 0.45, fl=90)
           + colony(c, "orangemite", [(-450, -250), (450, 250)], 5, 1.0, 0.15, 0.45, fl=90)
-          + colony(c, "blackmite", [(820, -600), (-820, 600)], 6, 1.0, 0.15, 0.45, fl=90)
+          + colony(c, "blackmite", [(820, -600), (-820, 600)], 8, 2.0, 0.15, 0.45, fl=90)
           + colony(c, "blackmite", [(450, -250), (-450, 250)], 5, 1.0, 0.15, 0.45, fl=90)
           + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=95, sides="rt", fl=190, avoid=["spider"])
           + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
@@ -1751,7 +1752,7 @@ LEVELS = [
           + rows(c, "pea", "r", 140, 2.4, 3, 60, 0.3, 0.9, speed=120, spin=True, phase=0.9)
           + rows(c, "grape", "l", 370, 2.6, 2, 70, 0.3, 0.9, speed=110, spin=True, phase=0.35)
           + heaps(c, "crumb", [T6.at(1, 0), T6.at(5, 0), T6.at(3, 2), T6.at(1, 2), T6.at(5, 2), T6.at(3, 4)], 6, 55,
-                  0.15, 0.45, again=[6, 12, 18, 24, 30], rest="graze", speed=5, spin=True)
+                  0.15, 0.45, again=[4, 8, 12, 16, 20, 24, 28, 32], rest="graze", speed=5, spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
           + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
       show=["fork"], light="shade",
@@ -1853,13 +1854,13 @@ LEVELS = [
     L("grass2.xml", "The owl swoops in from the sky: be big enough, or far away, when it comes; seed heads roll "
       "down the slope in lines, snails graze, frogs hop up from the pond and mice pour out of their hole",
       (G1.w, G1.h), (-500, -250, 2600), "size", lambda c: (
-          rows(c, "seed", "r", -500, 4.5, 3, 70, 0.15, 0.45, 55, wobble=40)
+          rows(c, "seed", "l", -500, 4.5, 3, 70, 0.15, 0.45, 55, wobble=40)
           + rows(c, "seed", "r", 40, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.5)
           + rows(c, "seed", "r", 400, 4.5, 3, 70, 0.15, 0.5, 55, wobble=50, phase=0.25)
           + bands(c, [("frog", 0.3, 0.7)], "b", [GRASS2_POND[0] + dx for dx in (-160, -20, 120, 230)], 2.4, 60,
                   wobble=100, fl=180)
           + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6)],
-                       [(-600, 350), (500, 400), (600, -350), (-100, 150), (100, -450)], 3, 1.0)
+                       [(-600, 350), (500, 400), (600, -350), (-100, 150), (100, -450), (-600, -350)], 3, 1.0)
           + herd(c, "snail", 14, 0.25, 0.6, at=(0, 0), radius=780, speed=12, rest="graze", fl=0)
           + beat(c, ["snail"], 12, "eight", (0, 100), 800, 450, 14, 0.25, 0.6, rate=0.6, fl=0)
           + nest(c, "mouse", G1.at(*GRASS2_HOLE), [0, 6, 12, 18, 24, 30, 36], 5, 0.3, 0.8, speed=60, fl=180)
@@ -1910,13 +1911,14 @@ LEVELS = [
           + trail(c, "snail", oval(0, 0, 780, 540, 10), 20, 2.5, 0.25, 0.6, 12, closed=True, prefill=14, fl=0)
           + bunch(c, [("snail", 0.25, 0.6), ("mouse", 0.3, 0.6), ("frog", *lad(c, 0.4))],
                        [(560, 380), (-650, 120)], 3, 2.0)
+          + bunch(c, [("snail", 0.25, 0.6), ("frog", *lad(c, 0.4))], [G5.at(1, 0), G5.at(4, 4)], 4, 2.0)
           + herd(c, "frog", 12, 0.3, 0.8, at=(0, 0), radius=700, speed=20, rest="graze", fl=160, out=28)
           + bands(c, [("frog", 0.3, 0.8)], "b", [-650, 0, 650], 2.4, 65, wobble=90, fl=180)
           + wave(c, "frog", [3 + 6 * k + 0.4 * j for k in range(7) for j in range(3)], "b", 0.3, 0.9, speed=70,
                  stay=10, fl=180)
           + stream(c, "mouse", 0.3, 0.7, rate=1.3, live=13, speed=80, side="l", fl=190)
           + swooper(c, "owl", 2.5, 6.0, [20, 40], [(-1200, -900), (-700, -400), (-200, -250)], 90, 330, 0.25)),
-      show=["seed"], light="storm", marks=[mark("flowerbed", i, j) for i, j in GRASS5_BEDS],
+      show=["seed"], light="storm", marks=[mark("flowerbed", i, j) for i, j in GRASS5_BEDS + [(4, 4)]],
       tip=("Gusts", "The wind blows lines of seeds across the lawn. Wait in their path and eat "
                           "the whole line.", "seed")),
     L("grass6.xml", "Dusk: owls hunt the lawn while the frogs hop off from them and from you; the first owl "
@@ -1965,7 +1967,8 @@ LEVELS = [
           + formation(c, "bicycle", [1, 7, 13, 19, 25, 31, 37], "r", 4, 0.3, 0.8, speed=100, spacing=80,
                       at=C1.y(3), fl=0)
           + lanes(c, [("l", -470, "bicycle", 0.3, 0.7), ("t", -600, "dog", 0.25, 0.6),
-                      ("r", 470, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6)], 1.3, 70, fl=110)
+                      ("r", 470, "bicycle", 0.3, 0.7), ("b", 600, "dog", 0.25, 0.6),
+                      ("r", -540, "woodpigeon", 0.2, 0.5), ("l", 540, "dove", 0.2, 0.5)], 1.0, 70, fl=110)
           + city_late(c, ["bicycle", "dog"], [13, 19, 25, 31], "l", [520, -300], 4, 0.4, 1.1, 100)
           + city_late(c, ["dog", "bicycle"], [16, 22, 28, 34], "r", [330, -520], 4, 0.4, 1.1, 100)),
       show=["pigeon"], light="noon",
@@ -2078,6 +2081,7 @@ LEVELS = [
           + swarm(c, "bicycle", *lad(c, 0.4), rate=0.5, live=5, speed=100, sides="lr", fl=190, avoid=["bus"])
           + rows(c, "bicycle", "l", -650, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"])
           + rows(c, "bicycle", "r", 680, 2.5, 2, 80, 0.3, 0.6, 85, avoid=["bus"], phase=0.5)
+          + rows(c, "bicycle", "r", 300, 2.5, 2, 80, 0.4, 1.0, 95, avoid=["bus"], phase=0.2)
           + city_traffic(c, ["car", "greencar", "bluecar"], "t", -KEEP_LEFT, 1.8, 0.3, 0.6, 85, strict=True)
           + city_traffic(c, ["bluecar", "car", "greencar"], "b", KEEP_LEFT, 1.8, 0.3, 0.6, 85, strict=True)
           + colony(c, "dove", [(250, -250), (-650, 0)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
@@ -2089,7 +2093,9 @@ LEVELS = [
                       1.1, 110)
           + city_late(c, ["woodpigeon", "dog", "pigeon", "dog"], [10, 15, 20, 25, 30], "r", [-250], 4, 0.4, 1.1,
                       110)
-          + colony(c, "woodpigeon", [(700, -600), (600, 250)], 4, 1.0, 0.2, 0.5, speed=10, fl=110)
+          + city_late(c, ["dog", "woodpigeon", "bicycle"], [6, 11, 16, 21, 26, 31], "t", [-900], 4, 0.4, 1.1, 110)
+          + colony(c, "woodpigeon", [(700, -600), (600, 250), (-700, -600), (-600, 560)], 4, 1.0, 0.2, 0.5, speed=10,
+                   fl=110)
           + tame(c, "dog", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)
           + beat(c, ["dog"], 10, "box", (0, 0), 640, 265, 45, 0.3, 0.6, rate=0.6, fl=120)),
       show=["bus"], light="overcast",
@@ -2106,9 +2112,11 @@ LEVELS = [
           + patrol(c, "dog", 8, 0.3, 0.7, shape=loop_way(C9, 5, 1, 7, 4, cut=127), at=(0, 0), rx=0, ry=0, speed=50)
           + beat(c, ["dog"], 10, "eight", (0, 30), 850, 420, 45, 0.25, 0.6, rate=0.7, fl=130)
           + herd(c, "dog", 6, 0.3, 0.7, at=(0, 250), radius=200, speed=35, rest="graze", fl=110)
-          + landing(c, ["pigeon", "dove"], [2, 14, 26, 38], 6, [(-1240, 700), (-900, 500), (-508, 200)],
+          + landing(c, ["pigeon", "dove"], [2, 8, 14, 20, 26, 32, 38], 6, [(-1240, 700), (-900, 500), (-508, 200)],
                     0.2, 0.5, speed=120, stay=10)
           + landing(c, ["woodpigeon", "pigeon"], [8, 14, 20, 26, 32], 6, [(1240, -700), (900, -500), (508, -200)],
+                    0.2, 0.5, speed=120, stay=10)
+          + landing(c, ["dove", "woodpigeon"], [5, 11, 17, 23, 29, 35], 6, [(-1240, -700), (-900, -500), (-508, -300)],
                     0.2, 0.5, speed=120, stay=10)
           + colony(c, "dove", [(-508, -254), (508, 254)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
           + colony(c, "pigeon", [(0, 400), (0, -400)], 5, 1.0, 0.2, 0.5, speed=10, fl=110)
@@ -2127,7 +2135,8 @@ LEVELS = [
                    at=C9.y(0) + KEEP_LEFT - 10, fl=0)
           + convoy(c, ["bluecar", "car"], [13, 27, 41, 55], "r", 2, *lad(c, 0.8), speed=120, spacing=160,
                    at=C9.y(5) - KEEP_LEFT + 10, fl=0)
-          + lanes(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6)], 2.2, 55, fl=120)
+          + lanes(c, [("b", -380, "dog", 0.3, 0.6), ("t", 380, "dog", 0.3, 0.6), ("t", -900, "dog", 0.3, 0.6),
+                      ("b", 900, "dog", 0.3, 0.6)], 1.8, 55, fl=120)
           + lane(c, "bus", 2.5, 5.5, [(-1300, C9.y(5) + KEEP_LEFT - 10), (1300, C9.y(5) + KEEP_LEFT - 10)], 120,
                  [20, 44, 68])
           + city_late(c, ["bicycle", "pigeon", "bicycle", "dove"], [11, 17, 23, 29], "t", [880, -700], 4, 0.4, 1.1,
@@ -2135,7 +2144,8 @@ LEVELS = [
           + city_late(c, ["dove", "bicycle"], [13, 19, 25, 31], "b", [600], 4, 0.4, 1.1, 90)
           + tame(c, "woodpigeon", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)
           + city_late(c, ["pigeon", "bicycle", "dove", "bicycle"], [14, 20, 26, 32], "r", [-300, 300], 4, 0.4, 1.1,
-                      90)),
+                      90)
+          + city_late(c, ["dog", "bicycle", "pigeon"], [10, 16, 22, 28, 34], "l", [-460, 470], 4, 0.4, 1.1, 90)),
       show=["dog"], light="morning",
       marks=streets(C9, row_cells(0, 0, 8), row_cells(5, 0, 8))
       + network(C9, "path", loop_cells(1, 1, 3, 4)) + network(C9, "path", loop_cells(5, 1, 7, 4))
@@ -2192,7 +2202,9 @@ LEVELS = [
           + hunter(c, "bus", 2.5, 5.0, 0.06, 1, 55, 240, 0.5, "lrt", out=25, minperiod=14)
           + city_late(c, ["dog", "bicycle", "pigeon"], [6, 11, 16, 21, 26, 31], "t", [600, -520], 4, 0.4, 1.1, 90)
           + nest(c, "woodpigeon", (620, -600), [2.5, 7.5, 12.5, 17.5, 22.5, 27.5, 32.5], 2, 0.2, 0.5, speed=40, fl=150)
-          + city_late(c, ["woodpigeon", "dog", "bicycle"], [8, 14, 20, 26, 32], "b", [1120], 4, 0.4, 1.1, 90)),
+          + nest(c, "dove", (-760, 560), [1.5, 6.5, 11.5, 16.5, 21.5, 26.5, 31.5], 2, 0.2, 0.5, speed=40, fl=150)
+          + nest(c, "pigeon", (760, 520), [3.5, 8.5, 13.5, 18.5, 23.5, 28.5, 33.5], 2, 0.2, 0.5, speed=40, fl=150)
+          + city_late(c, ["woodpigeon", "dog", "bicycle"], [8, 14, 20, 26, 32], "b", [1120, -1000], 4, 0.4, 1.1, 90)),
       show=["car"], light="dusk",
       marks=streets(C10, loop_cells(1, 1, 8, 4) + row_cells(2, 0, 9) + col_cells(5, 0, 5))),
     # --- The sky: lanes and updrafts --------------------------------------------------------------
@@ -2232,6 +2244,10 @@ LEVELS = [
           + bunch(c, [("gull", 0.25, 0.6), ("cloud", 0.25, 0.6), ("yellowballoon", 0.25, 0.6)],
                        [(-350, -450), (350, -100), (300, 550)], 3, 2.0)
           + bands(c, [("cloud", 0.3, 0.7)], "r", [-750, -250, 250, 700], 3.3, 40, wobble=60)
+          + convoy(c, ["yellowballoon", "balloon", "blueballoon"], [12, 17, 22, 27, 32, 37], "l", 6, 0.2, 0.5,
+                   speed=80, spacing=60, at=-450, wobble=100, fl=0)
+          + convoy(c, ["greenballoon", "yellowballoon", "balloon"], [14, 19, 24, 29, 34, 39], "r", 6, 0.2, 0.5,
+                   speed=80, spacing=60, at=250, wobble=100, fl=0)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
       light="overcast", marks=vapour_trail(SKY2, 4) + vapour_trail(SKY2, 6),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
@@ -2239,7 +2255,7 @@ LEVELS = [
     L("sky3.xml", "Helicopters hover and dodge the planes; the planes hunt anything smaller, you included",
       (1500, 1800), (450, 0, 3200), "size", lambda c: (
           placed(c, "helicopter", [(250, -230), (780, 220)], *lad(c, 0.5))
-          + swarm(c, "helicopter", *lad(c, 0.6), rate=0.6, live=6, speed=70, sides="t", fl=200, avoid=["plane"])
+          + swarm(c, "helicopter", *lad(c, 0.6), rate=1.0, live=9, speed=70, sides="t", fl=200, avoid=["plane"])
           + stream(c, "bird", 0.25, 0.7, rate=1.0, live=10, speed=90, side="l")
           + herd(c, "gull", 8, 0.25, 0.6, at=(0, 0), radius=650, speed=40, rest="graze", fl=120)
           + sky_updraft(c, ["yellowballoon", "blueballoon"], [-450, 250], 0.7, 6, 55, 0.25, 0.6)
@@ -2291,10 +2307,15 @@ LEVELS = [
                       ("greenballoon", 0.2, 0.5)], "b", [-650, -350, -100, 250, 450, 650], 1.3, 55, wobble=50)
           + sky_updraft(c, ["yellowballoon", "balloon"], [SKY5.x(1), SKY5.x(3), SKY5.x(5)], 1.0, 10, 55, 0.2, 0.5)
           + bands(c, [("blueballoon", 0.2, 0.5), ("greenballoon", 0.2, 0.5)], "l", [-700, -350], 2.0, 45, wobble=60)
+          + bands(c, [("yellowballoon", 0.2, 0.5), ("balloon", 0.2, 0.5)], "r", [-850, -550], 1.6, 50, wobble=60)
           + stream(c, "greenballoon", *lad(c, 0.25, 5.0), rate=0.8, live=10, speed=50, side="b", variance=10)
           + herd(c, "bird", 8, 0.25, 0.7, at=(-250, 650), radius=330, shape="oval", speed=60)
           + herd(c, "gull", 7, 0.25, 0.7, at=(200, 300), radius=280, shape="oval", speed=60)
           + current(c, "cloud", "l", -500, 4.0, 0.25, 0.6, 40, wobble=60)
+          + convoy(c, ["balloon", "yellowballoon", "greenballoon"], [12, 17, 22, 27, 32, 37], "l", 6, 0.2, 0.5,
+                   speed=80, spacing=60, at=-200, wobble=100, fl=0)
+          + convoy(c, ["blueballoon", "balloon", "yellowballoon"], [14, 19, 24, 29, 34, 39], "r", 6, 0.2, 0.5,
+                   speed=80, spacing=60, at=350, wobble=100, fl=0)
           + lane(c, "plane", 3.0, 5.0, [(900, SKY5.y(6)), (-900, SKY5.y(6))], 200, [], spaced=[0.3])
           + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
@@ -2320,22 +2341,27 @@ LEVELS = [
           + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
       light="noon", show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
                              "way.", "airship")),
-    L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, planes in their lanes and on the hunt",
+    L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, skeins of birds crossing, planes in their "
+      "lanes and on the hunt",
       (1600, 1800), (0, 0, 3400), "size", lambda c: (
           convoy(c, ["greenballoon", "balloon"], [0, 5, 10, 15, 20, 25, 30, 35, 40],
                  "b", 3, *lad(c, 0.1, 2.8), speed=60, spacing=55, at=-250, wobble=80, fl=0)
           + stream(c, "blueballoon", 0.25, 0.6, rate=0.6, live=6, speed=55, side="b", variance=10)
-          + bands(c, [("yellowballoon", 0.25, 0.6), ("blueballoon", 0.25, 0.6)], "b", [-550, 150], 2.4, 55,
-                  wobble=50)
+          + bands(c, [("yellowballoon", 0.25, 0.6), ("blueballoon", 0.25, 0.6), ("balloon", 0.25, 0.6)], "b",
+                  [-550, 150, SKY7.x(5)], 2.4, 55, wobble=50)
           + convoy(c, ["swallow", "gull"], [3, 11, 19, 27, 35, 43], "r", 5, 0.25, 0.6, speed=90, spacing=55,
                    at=-700, wobble=60, fl=160)
           + herd(c, "bird", 10, 0.25, 0.6, at=(0, 0), radius=700, speed=40, rest="graze", fl=120)
-          + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 2.0, 85, fl=150)
+          + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 1.5, 85, fl=150)
           + bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)],
                        [(-500, -550), (450, -600), (-400, 550),
                         (450, 300)], 3, 0.8, fl=120)
           + swarm(c, "gull", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
           + swarm(c, "swallow", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
+          + convoy(c, ["gull", "swallow", "bird"], [14, 19, 24, 29, 34, 39], "l", 6, 0.25, 0.6, speed=95,
+                   spacing=60, at=-150, wobble=90, fl=0)
+          + convoy(c, ["bird", "gull", "swallow"], [16, 21, 26, 31, 36, 41], "r", 6, 0.25, 0.6, speed=95,
+                   spacing=60, at=500, wobble=90, fl=0)
           + formation(c, "cloud", [2, 16, 30, 44, 58], "l", 3, *lad(c, 0.45), speed=60, spacing=170, at=300,
                       wobble=100, fl=0)
           + bands(c, [("cloud", 0.3, 0.8)], "l", [-800, -450, 600, 800], 2.8, 40, wobble=60)
@@ -2346,7 +2372,8 @@ LEVELS = [
           + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
                     out=12)),
       light="morning", show=["balloon", "plane"],
-      marks=[m for m in rising(SKY7, 2) if m[2] not in (2, 5)] + vapour_trail(SKY7, 2) + vapour_trail(SKY7, 5)),
+      marks=[m for i in (2, 5) for m in rising(SKY7, i) if m[2] not in (2, 5)] + vapour_trail(SKY7, 2)
+      + vapour_trail(SKY7, 5)),
 
 ]
 
@@ -2366,46 +2393,49 @@ LEVELS += [
       marks=quarters("halo", 4, 3, tint=PLANET_BLUE), show=["satellite", "asteroid"], look="spaceorbits"),
     L("space2.xml", "The asteroid belt: a wide band of tumbling rocks and moonlets streams slowly across the "
       "field, satellites cross it in files; comets cut through it",
-      (2300, 1750), (-600, 300, 3400), "size", lambda c: (
-          belt(c, [("asteroid", "l", -540, 0.2, 0.6), ("moon", "r", -415, 0.2, 0.55),
-                   ("asteroid", "l", -290, *lad(c, 0.12)), ("satellite", "r", -165, 0.2, 0.6),
-                   ("moon", "l", -40, 0.25, 0.6), ("asteroid", "r", 85, 0.2, 0.6),
-                   ("moon", "l", 210, *lad(c, 0.12)), ("asteroid", "r", 335, 0.25, 0.6),
-                   ("satellite", "l", 460, 0.2, 0.55)], 2.3, 42)
+      (2032, 1524), (-530, 260, 3400), "size", lambda c: (
+          belt(c, [("asteroid", "l", -470, 0.2, 0.6), ("moon", "r", -361, 0.2, 0.55),
+                   ("asteroid", "l", -252, *lad(c, 0.12)), ("satellite", "r", -144, 0.2, 0.6),
+                   ("moon", "l", -35, 0.25, 0.6), ("asteroid", "r", 74, 0.2, 0.6),
+                   ("moon", "l", 183, *lad(c, 0.12)), ("asteroid", "r", 291, 0.25, 0.6),
+                   ("satellite", "l", 400, 0.2, 0.55), ("satellite", "r", 510, 0.2, 0.55),
+                   ("satellite", "l", -580, 0.2, 0.55)], 2.3, 42)
           + formation(c, "asteroid", [0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40], "l", 3, *lad(c, 0.1, 2.8),
-                      speed=50, spacing=70, at=150, wobble=300, fl=0, spin=True)
+                      speed=50, spacing=70, at=130, wobble=260, fl=0, spin=True)
           + stream(c, "asteroid", *lad(c, 0.3, 5.0), rate=1.2, live=16, speed=40, side="l", span=0.8, spin=True)
           + stream(c, "satellite", 0.2, 0.6, rate=1.5, live=20, speed=20, side="l", span=0.9)
           + swarm(c, "moon", 0.2, 0.6, rate=1.2, live=16, speed=30, sides="lr", fl=120, spin=True)
           + crossing(c, [("moon", 0.3, 0.8), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.25))], 14, 2.0, 70, 4,
                      60, spacing=70)
           + formation(c, "satellite", [1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40], "t", 6, 0.25, 0.7, speed=60,
-                      spacing=70, course=[(-900, -930), (-650, -300), (-350, 300), (-100, 930)], fl=140)
-          + lane(c, "comet", 2.0, 4.0, [(-1150, 100), (1150, 500)], 200, [0.5, 20, 40], frac=0.12)
+                      spacing=70, course=[(-790, -810), (-570, -260), (-310, 260), (-90, 810)], fl=140)
+          + lane(c, "comet", 2.0, 4.0, [(-1016, 90), (1016, 440)], 200, [0.5, 20, 40], frac=0.12)
           + wave(c, "comet", [1, 2, 16, 17, 29, 30, 42, 43, 55, 56, 67], "t", 2.0, 4.5, speed=170, stay=6,
                  fl=0)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 12, 1.0, 18)),
-      marks=[mark("dustlane", i, j, tint=DUST) for j in (1, 2, 3, 4) for i in range(10)],
+      marks=[mark("dustlane", i, j, tint=DUST) for j in (1, 2, 3, 4) for i in range(8)],
       show=["asteroid", "comet"], tip=("Comets", "Comets sting a smaller goo as they streak through. Dodge "
                                        "them while you eat the rocks.", "comet"), look="spaceorbitsaurora"),
     L("space3.xml", "Nests of sparks: each spark of energy sits inside a heap of rocks and satellites, loose rocks "
-      "circle between the heaps; eat your way in to each spark",
-      (2300, 1800), (0, -500, 3500), ("specials", 6), lambda c: (
+      "circle between the heaps, moons and satellites drift across the top; eat your way in to each spark",
+      (S3.w, S3.h), (0, -250, 3500), ("specials", 6), lambda c: (
+          current(c, "moon", "l", -600, 2.4, 0.25, 0.6, 45, wobble=60, spin=True)
+          + current(c, "satellite", "r", -420, 2.4, 0.25, 0.6, 45, wobble=60) +
           placed(c, "energy1", SPACE3_SPARKS, 0.6, 1.0, special=True)
           + spark_heaps(c, SPACE3_SPARKS, [("asteroid", 10, 138, 0.2, 0.55), ("satellite", 7, 92, 0.25, 0.6),
                                            ("moon", 4, 50, 0.3, 0.7)])
           + stocked(c, [("moon", *lad(c, 0.25)), ("satellite", 0.3, 0.7), ("moon", 0.2, 0.55)], 42, SPACE3_STAR,
                     400, 300, 42, 3.0, arcs=3, spin=True)
           + stocked(c, [("asteroid", 0.2, 0.55), ("moon", 0.25, 0.6), ("satellite", *lad(c, 0.15))], 84, (0, 0),
-                    1000, 780, 42, 3.0, arcs=6, spin=True, shape="box")
+                    870, 690, 42, 3.0, arcs=6, spin=True, shape="box")
           + stream(c, "moon", 0.2, 0.55, rate=1.0, live=14, speed=30, side="l", span=1.0, spin=True)
           + swarm(c, "planet", *lad(c, 0.45), rate=0.6, live=6, speed=40, fl=0, spin=True)
           + drifter(c, "comet", 2.0, 5.0, 0.15, 2, 130, sides="lr", frac=0.12)
           + arrivals(c, [("asteroid", *lad(c, 0.3)), ("satellite", 0.3, 0.8), ("moon", *lad(c, 0.4))], 10, 0.6, 36)
-          + nursery(c, "asteroid", (480, -600), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
-          + nursery(c, "satellite", (800, 650), 0.6, 5, 0.3, 0.8, speed=25)
+          + nursery(c, "asteroid", (420, -530), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
+          + nursery(c, "satellite", (700, 580), 0.6, 5, 0.3, 0.8, speed=25)
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 0.8, 70)
-          + nursery(c, "moon", (-600, -700), 0.8, 6, 0.25, 0.7, speed=25, spin=True)),
+          + nursery(c, "moon", (-520, -620), 0.8, 6, 0.25, 0.7, speed=25, spin=True)),
       marks=quarters("halo", 4, 4, tint=GOLD),
       show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
                              "six sparks win the level.", "energy1"), look="spaceorbits"),
@@ -2443,23 +2473,25 @@ LEVELS += [
            "moon"), look="spaceorbits"),
     L("space6.xml", "Comets fall into black holes: the hole hunts you, and any comet it meets is gone; the comets "
       "shed rocks along their road, moons, rocks and satellites lie in flocks",
-      (2500, 1900), (0, 0, 3600), "size", lambda c: (
-          space_flock(c, [("moon", 0.2, 0.55), ("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 42, (0, 0), 380, 2.5, arcs=4, spin=True, rest="sit", fl=0)
-          + space_flock(c, [("asteroid", 0.2, 0.55), ("moon", *lad(c, 0.15))], 36, (-750, -550), 340, 2.5, arcs=3,
+      (2100, 1600), (0, 0, 3600), "size", lambda c: (
+          space_flock(c, [("moon", 0.2, 0.55), ("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 42, (0, 0), 319, 2.5, arcs=4, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("asteroid", 0.2, 0.55), ("moon", *lad(c, 0.15))], 36, (-630, -462), 286, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit", fl=0)
-          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 36, (750, 550), 340, 2.5, arcs=3,
+          + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", *lad(c, 0.15))], 36, (630, 462), 286, 2.5, arcs=3,
                    shape="clover", spin=True, rest="sit", fl=0)
-          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 36, (-750, 550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
-          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", *lad(c, 0.2))], 36, (750, -550), 340, 2.5, arcs=3, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("moon", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 36, (-630, 462), 286, 2.5, arcs=3, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("satellite", 0.2, 0.55), ("moon", *lad(c, 0.2))], 36, (630, -462), 286, 2.5, arcs=3, spin=True, rest="sit", fl=0)
+          + space_flock(c, [("satellite", 0.2, 0.55), ("asteroid", 0.2, 0.55)], 20, (0, 560), 220, 2.5, arcs=2, spin=True,
+                        rest="sit", fl=0)
           + formation(c, "asteroid", [2.5, 6, 9, 12, 17.5, 21, 24, 27, 32.5, 36, 39, 42, 47.5], "r", 4, 0.25, 0.7,
-                      speed=150, spacing=80, course=[(900, -420), (700, -340), (-1250, 50), (-1350, 70)],
+                      speed=150, spacing=80, course=[(756, -353), (588, -286), (-1050, 42), (-1134, 59)],
                       fl=120, spin=True)
           + drifter(c, "comet", 2.0, 4.5, 0.35, 4, 110, frac=0.12)
-          + lane(c, "comet", 2.0, 4.0, [(700, -340), (-1250, 50)], 180, [1, 16, 31], frac=0.12)
+          + lane(c, "comet", 2.0, 4.0, [(588, -286), (-1050, 42)], 180, [1, 16, 31], frac=0.12)
           + swarm(c, "planet", *lad(c, 0.35), rate=1.0, live=10, speed=45, sides="lr", fl=160, spin=True)
           + wave(c, "ringedplanet", [8, 9, 10, 24, 25, 26, 40, 41, 42], "t", *lad(c, 0.7), speed=60, stay=14)
-          + swooper(c, "blackhole", 2.5, 5.0, [0], [(-780, -380), (-680, -350), (-600, -320)], 36, 280, 0.8)
-          + swooper(c, "blackhole", 2.5, 6.0, [30], [(200, 1100), (150, 800), (100, 600)], 36, 280, 0.8)),
+          + swooper(c, "blackhole", 2.5, 5.0, [0], [(-655, -319), (-571, -294), (-504, -269)], 36, 280, 0.8)
+          + swooper(c, "blackhole", 2.5, 6.0, [30], [(168, 924), (126, 672), (84, 504)], 36, 280, 0.8)),
       show=["blackhole", "comet"], tip=("Falling comets", "A comet that meets a black hole is gone. Let "
                                         "the black hole chase you through the comets.", "comet"),
       look="spacemoons"),
@@ -2493,25 +2525,25 @@ LEVELS += [
                              "the road and catch seven.", "energy2"), look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
       "rocks, comets swing through; the stars are the prize",
-      (2500, 1800), (-150, 150, 3700), "size", lambda c: (
-          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, (20, -11), 850, 520, 112, 3.0, arcs=4, spin=True,
+      (S8.w, S8.h), (-120, 150, 3700), "size", lambda c: (
+          stocked(c, [("planet", *lad(c, 0.3)), ("moon", 0.25, 0.7)], 60, SPACE8_MIDDLE, 690, 420, 112, 3.0, arcs=4, spin=True,
                   shape="eight")
-          + stocked(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, (20, -11), 1050, 700, 95, 3.0, arcs=3, spin=True,
+          + stocked(c, [("moon", 0.2, 0.6), ("asteroid", 0.2, 0.6)], 40, SPACE8_MIDDLE, 850, 560, 95, 3.0, arcs=3, spin=True,
                  shape="eight")
           + placed(c, "star", [S8.at(i, j) for i, j in SPACE8_SUNS], *lad(c, 0.9), spin=True)
           + space_flock(c, [("asteroid", 0.2, 0.55), ("satellite", 0.25, 0.6)], 28, S8.at(*SPACE8_SUNS[0]), 270, 2.5, arcs=2, speed=45,
                    spin=True)
           + space_flock(c, [("satellite", 0.25, 0.6), ("asteroid", 0.2, 0.55)], 40, S8.at(*SPACE8_SUNS[1]), 270, 2.5, arcs=3, speed=45,
                    spin=True)
-          + space_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, 620), 420, 2.5, arcs=3, shape="clover",
+          + space_flock(c, [("asteroid", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, S8.y(3) + 560), 360, 2.5, arcs=3, shape="clover",
                    spin=True)
-          + space_flock(c, [("satellite", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, -620), 420, 2.5, arcs=3, shape="clover",
+          + space_flock(c, [("satellite", *lad(c, 0.15)), ("moon", 0.25, 0.6)], 34, (0, S8.y(3) - 560), 360, 2.5, arcs=3, shape="clover",
                    spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.55), rate=0.7, live=7, speed=50, sides="tb", fl=170)
           + swarm(c, "planet", *lad(c, 0.2), rate=1.2, live=12, speed=45, sides="lr", fl=170, spin=True)
           + wave(c, "comet", [10, 11, 30, 31, 50, 51, 70], "l", 2.5, 6.0, speed=180, stay=8, fl=0)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 10, 0.8, 26)
-          + nursery(c, "asteroid", (-800, -700), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)),
+          + nursery(c, "asteroid", (-650, -560), 1.6, 10, *lad(c, 0.3), speed=25, spin=True)),
       marks=[mark("glow", i, j, tint=GOLD) for i, j in SPACE8_SUNS],
       show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
                                     "them and the stars are yours.", "star"), look="spacemoons"),
@@ -2535,21 +2567,21 @@ LEVELS += [
                                "hunts. Grow on the rocks and moons before it comes.", "asteroid"), look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
-      (S10.w, S10.h), (0, 330, 3800), "size", lambda c: (
-          spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 250, 190, 80, 0.2, 0.55)
-          + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=430, ry=330, speed=70, spin=True)
-          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 660,
-                    500, 77, 3.0, arcs=3, spin=True)
-          + orbit(c, "planet", 24, (0, 0), 900, 690, 45, *lad(c, 0.3), spin=True)
+      (S10.w, S10.h), (0, 270, 3800), "size", lambda c: (
+          spun(c, "satellite", [0] * 8 + [2 * k for k in range(1, 16)], (0, 0), 200, 150, 80, 0.2, 0.55)
+          + patrol(c, "moon", 24, *lad(c, 0.15), shape="oval", at=(0, 0), rx=345, ry=265, speed=70, spin=True)
+          + stocked(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", 0.25, 0.6)], 78, (0, 0), 530,
+                    400, 77, 3.0, arcs=3, spin=True)
+          + orbit(c, "planet", 24, (0, 0), 720, 550, 45, *lad(c, 0.3), spin=True)
           + stocked(c, [("asteroid", 0.25, 0.7), ("moon", *lad(c, 0.2)), ("satellite", 0.2, 0.6)], 123, (0, 0),
-                 1120, 830, 45, 3.0, arcs=3, spin=True, shape="box")
+                 900, 665, 45, 3.0, arcs=3, spin=True, shape="box")
           + crossing(c, [("asteroid", 0.2, 0.6), ("satellite", 0.25, 0.6), ("moon", *lad(c, 0.2))], 8, 1.2, 60, 5, 70)
           + placed(c, "star", [(0, 0)], *lad(c, 0.95), spin=True)
           + swarm(c, "ringedplanet", *lad(c, 0.6), rate=0.5, live=5, speed=35, sides="lr", fl=0)
           + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.25))], 10, 0.5, 44)
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.2, 60)),
-      marks=quarters("halo", 5, 4, tint=SUNLIGHT), show=["planet", "moon"], look="spacemoons"),
+      marks=quarters("halo", 4, 3, tint=SUNLIGHT), show=["planet", "moon"], look="spacemoons"),
     L("space11.xml", "Sparks round the black hole: sparks of energy are thrown off its disc one by one and orbit "
       "it among the stars; dive in for each, then out again",
       (2300, 1760), (-430, -300, 3900), ("specials", 8), lambda c: (
@@ -2573,8 +2605,8 @@ LEVELS += [
                                           "hole one by one and circle it. Dart in for each, then out again before you "
                                           "are pulled in.", "energy1"),
       look="spacestars"),
-    L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along; bigger galaxies "
-      "pass in waves",
+    L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along and files of "
+      "them cross it; bigger galaxies pass in waves",
       (2500, 1850), (0, 0, 3900), "size", lambda c: (
           belt(c, [("nebula", "l", -760, 0.2, 0.6), ("star", "r", -610, 0.2, 0.55),
                    ("galaxy", "l", -460, 0.2, 0.55), ("nebula", "r", -310, *lad(c, 0.2)),
@@ -2592,8 +2624,10 @@ LEVELS += [
           + swarm(c, "star", 0.2, 0.55, rate=1.2, live=16, speed=25, sides="b", fl=120, spin=True)
           + drifter(c, "comet", 2.2, 6.0, 0.2, 3, 180, sides="tb", frac=0.15)
           + arrivals(c, [("star", *lad(c, 0.35)), ("galaxy", 0.3, 0.8)], 10, 0.6, 36)
-          + nursery(c, "star", (1000, -150), 1.2, 8, *lad(c, 0.3), speed=25, spin=True)
-          + nursery(c, "star", (850, 620), 1.0, 7, 0.3, 0.8, speed=25, spin=True)),
+          + nursery(c, "star", (650, -250), 1.2, 8, *lad(c, 0.3), speed=25, spin=True)
+          + nursery(c, "star", (850, 620), 1.0, 7, 0.3, 0.8, speed=25, spin=True)
+          + crossing(c, [("star", 0.2, 0.55), ("nebula", 0.2, 0.55), ("galaxy", 0.2, 0.55)], 9, 1.0, 45, 6, 70,
+                     spacing=70, wobble=80, fl=60)),
       show=["nebula"], look="spacestarsblue"),
     L("space13.xml", "The wall: black holes patrol a line across space; satellites and moons on your side, stars "
       "on the far side; slip through the gaps between them",
@@ -2721,12 +2755,13 @@ LEVELS += [
                                            "one and eat as you go.", "galaxy"), look="spacegalaxies"),
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
       "black holes arriving and hunting, comets everywhere",
-      (2600, 1950), (500, -500, 4400), "size", lambda c: (
+      (2600, 1950), (650, -450, 4400), "size", lambda c: (
           stocked(c, [("galaxy", 0.2, 0.55), ("galaxygroup", 0.25, 0.6), ("nebula", 0.2, 0.55)], 90, SPACE19_HEART, 950,
                   650, 98, 3.0, arcs=6, spin=True, shape="eight")
           + ring(c, [("nebula", 0.25, 0.6), ("galaxy", *lad(c, 0.15)), ("galaxygroup", 0.25, 0.6)], 117, SPACE19_HEART,
                  1180, 860, 35, spin=True, shape="box")
           + space_flock(c, [("galaxy", 0.25, 0.6), ("galaxygroup", 0.25, 0.6)], 34, (500, -450), 300, 2.5, arcs=3, spin=True)
+          + space_flock(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)], 24, (-650, -520), 260, 2.0, arcs=2, spin=True)
           + swarm(c, "galaxygroup", *lad(c, 0.25), rate=1.5, live=16, speed=45, sides="lb", fl=170)
           + swarm(c, "galaxycluster", *lad(c, 0.4), rate=0.9, live=9, speed=50, sides="rt", fl=190, period=0.2)
           + swarm(c, "supercluster", *lad(c, 0.7), rate=0.4, live=4, speed=40, sides="lr", fl=200)
@@ -2739,15 +2774,18 @@ LEVELS += [
           + drifter(c, "comet", 2.5, 7.0, 0.2, 2, 220, sides="tb", frac=0.15)
           + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 8, 0.5, 44, avoid=["blackhole"])
           + nursery(c, "nebula", (-450, 620), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
-          + rim(c, [("nebula", *lad(c, 0.3)), ("galaxygroup", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxy", *lad(c, 0.3))], 130, 1.0, 70)),
+          + rim(c, [("nebula", *lad(c, 0.3)), ("galaxygroup", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxy", *lad(c, 0.3))], 130, 0.6, 70)),
       marks=quarters("halo", 5, 4, tint=(0.9, 0.75, 1.0)), show=["blackhole"], look="spacegalaxiesweb"),
     # --- The end: a dark field with galaxies left; eat them all. ---------------------------------
+    # Every other galaxy of the ring round the light is one the goo can already eat, so the ring
+    # always has a way out: a ring of galaxies all bigger than the goo walled it in while the
+    # stars it needed fled out past them.
     L("end.xml", "The end of everything: nothing is left but a few stars and the galaxies circling the last light; "
       "eat every one",
       (E.w, E.h), (0, 0, 4500), "all", lambda c: (
           scatter_food(c, "star", [(250, 0), (-250, 50), (150, 250), (-200, -220), (380, -180)], 0.3, 0.6,
                        spin=True)
-          + orbit(c, "galaxy", 5, (0, 0), 330, 250, 40, 0.8, 1.3, spin=True)
+          + ring(c, [("galaxy", 0.6, 0.95), ("galaxy", 1.0, 1.3)], 5, (0, 0), 330, 250, 40, spin=True)
           + orbit(c, "galaxygroup", 3, (0, 0), 560, 390, 30, 1.5, 2.2)
           + placed(c, "galaxycluster", [(-560, 380), (480, -390)], 2.6, 3.2)
           + placed(c, "supercluster", [(640, 120)], 3.8, 4.2)),

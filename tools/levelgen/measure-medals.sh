@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Measures the levels again: plays runs 0-31 of every timed level with each of the content play
 # test's autopilot profiles (release build), keeps the skilled profile's runs (their times,
-# tallies, food mix and whether the idea showed) in assets/tests/autopilot_runs.txt, the
-# newcomer's times in assets/tests/newcomer_runs.txt and the practised player's in
-# assets/tests/practised_runs.txt, and rewrites the levels, their medal times and DESIGN.md from
-# them. Needs a configured release build: build/release (or the folder given as the first
-# argument). A second argument, a gtest filter such as '*/city*_timed', measures only those levels
-# and keeps the other levels' records as they are. QF_MEASURE_SHARDS sets how many processes play
-# side by side (default: one a core; fewer while others need the machine).
+# tallies, food mix, food on screen and whether the idea showed) in
+# assets/tests/autopilot_runs.txt, the newcomer's times in assets/tests/newcomer_runs.txt and the
+# practised player's in assets/tests/practised_runs.txt, and rewrites the levels, their medal
+# times and DESIGN.md from them. Needs a configured release build: build/release (or the folder
+# given as the first argument). A second argument, a gtest filter such as '*/city*_timed',
+# measures only those levels and keeps the other levels' records as they are. QF_MEASURE_SHARDS
+# sets how many processes play side by side (default: one a core; fewer while others need the
+# machine).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
@@ -50,7 +51,7 @@ keep() {
         } | grep -v '^$' | sort -k2,2 -k1,1
     } >"$out.new" && mv "$out.new" "$out"
 }
-keep assets/tests/autopilot_runs.txt 'runs\|tally\|mix\|peak\|at20\|first\|idea' "$work"/skilled*.log
+keep assets/tests/autopilot_runs.txt 'runs\|tally\|mix\|peak\|at20\|first\|idea\|lean' "$work"/skilled*.log
 keep assets/tests/newcomer_runs.txt 'newcomer' "$work"/newcomer*.log
 keep assets/tests/practised_runs.txt 'practised' "$work"/practised*.log
 grep -ah '^medals \|^food \|^offer \|^players \|^lost ' "$work"/*.log | sort -k2

@@ -9,7 +9,8 @@
 // newcomer and the practised player (a person's eye on the skilled hands). With QF_MEDAL_RUNS=n
 // set, the timed cases play the skilled runs 0 to n - 1 of each level and print "medals <file>
 // best <s> median <s> worst <s> lost <k> limit <s>", "runs <file>" with each run's time ("-" for
-// a lost run) and "food <file> min <k>"; the runs lines are what assets/tests/autopilot_runs.txt
+// a lost run), "food <file> min <k>" and "lean <file>" with each run's fewest edible things on
+// screen in its first 30 s; the runs and lean lines are what assets/tests/autopilot_runs.txt
 // records. QF_NEWCOMER_RUNS=n and QF_PRACTISED_RUNS=n print the people's runs ("newcomer <file>",
 // "practised <file>"), which assets/tests/newcomer_runs.txt and practised_runs.txt record;
 // tools/levelgen sets the medal times and limits from all three. Unset, as in CI, a timed case
@@ -745,6 +746,7 @@ void MeasureMedals(const char* file, int n, const std::function<RunResult(int)>&
     std::printf("first %s%s\n", file, first.c_str());
     std::printf("idea %s%s\n", file, idea.c_str());
     std::printf("food %s min %.1f, each run:%s\n", file, leanest, lean.c_str());
+    std::printf("lean %s%s\n", file, lean.c_str());
     if (medianRun >= 0)
     {
         const RunResult& m = results[static_cast<size_t>(medianRun)];
