@@ -6,7 +6,6 @@
 #include "foundation/debug.h"
 #include "foundation/singletons.h"
 #include "wgui_context.h"
-#include "wgui_g2support.h"
 #include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_timer.h"

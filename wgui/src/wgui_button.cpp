@@ -2,7 +2,7 @@
 #include "wgui_button.h"
 
 #include "wgui_font.h"
-#include "wgui_g2support.h"
+#include "wgui_host.h"
 #include "wgui_imagemap.h"
 #include "wgui_misc.h"
 #include "wgui_timer.h"
@@ -35,7 +35,7 @@ void Button::updateSelf()
 void Button::messageMouseMove(int x, int y, int button, bool moved)
 {
     if (state != kDisabled)
-        setManagerCursorType(MouseCursor::kHand);
+        host().setCursorType(MouseCursor::kHand);
     Window::messageMouseMove(x, y, button, moved);
 }
 
@@ -45,7 +45,7 @@ void Button::messageMouseDrag(int x, int y, int button, bool moved)
     {
         const bool inside = contains(x, y);
         if (dragButton || inside)
-            setManagerCursorType(MouseCursor::kHand);
+            host().setCursorType(MouseCursor::kHand);
         if (listener)
             listener->buttonDragged(x, y, this);
         if (mouseDownTime > kRepeatDelay && repeatTime > kRepeatInterval && contains(x, y))
@@ -127,9 +127,15 @@ void TextButton::draw()
     const int L = getLeft(), T = getTop(), R = getRight(), B = getBottom();
     const int W = getPixWidth(), H = getPixHeight();
     const float alpha = static_cast<float>(getOpacity());
+    // The host's skin for this state: nine cells, then four borders.
+    const Host& skin = host();
+    const int s = state >= 0 && state <= 3 ? state : 0;
     int cells[9], borders[4];
-    buttonSkinCells(state, cells, borders);
-    drawNineCells(buttonSkinMap(), cells, borders, L, T, R, B, alpha);
+    for (int i = 0; i < 9; ++i)
+        cells[i] = skin.getButtonCell(s, i);
+    for (int i = 0; i < 4; ++i)
+        borders[i] = skin.getButtonCell(s, 9 + i);
+    drawNineCells(skin.getButtonMap(), cells, borders, L, T, R, B, alpha);
 
     Font* f = getFont();
     const int d = state == kDown ? 1 : 0;

@@ -8,9 +8,9 @@
 #include "foundation/rect.h"
 #include "text/textgraphic.h"
 #include "wgui_font.h"
-#include "wgui_g2support.h"
+#include "wgui_host.h"
 #include "wgui_imagemap.h"
-#include "wgui_manager.h"
+#include "wgui_misc.h"
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"
 
@@ -41,7 +41,7 @@ int addClamped(int a, int b)
 
 ChunkedImage::ChunkedImage(str filename)
 {
-    XmlDocument doc(graphicsFolder() + filename, false);
+    XmlDocument doc(Pathnames::instance()->getGraphics() + filename, false);
     read(doc);
 }
 
@@ -168,7 +168,7 @@ void TextOverlayBlock::draw(int x, int y, double alpha)
 
 TextOverlay::TextOverlay(str filename)
 {
-    XmlDocument doc(graphicsFolder() + filename, false);
+    XmlDocument doc(Pathnames::instance()->getGraphics() + filename, false);
     read(doc);
 }
 
@@ -205,10 +205,10 @@ void TextOverlay::read(XmlDocument& doc)
     XmlElement root = doc.getRoot();
     if (!root.isValid())
         return;
-    // The font of the manager's root window (the library's font when there is no manager).
+    // The font of the host's root window (the library's font when there is no tree).
     Font* font = nullptr;
-    if (Manager::hasInstance() && Manager::instance()->getRoot())
-        font = Manager::instance()->getRoot()->getFont();
+    if (Window* root = host().getRoot())
+        font = root->getFont();
     if (!font)
         font = Fonts::getFont(0);
     const str fontName = font ? font->getFontName() : str();

@@ -3,6 +3,7 @@
 
 #include "wgui_animation.h"
 #include "wgui_font.h"
+#include "wgui_host.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
@@ -31,6 +32,16 @@ Context::Context()
 Context::~Context()
 {
     manager.Delete();
+}
+
+Host& host()
+{
+    Context* c = gCurrentContext<Context>;
+    if (!c)
+        qfNoContext("WGUI::Host");
+    if (!c->host)
+        qfSingletonMissing("WGUI::Host");
+    return *c->host;
 }
 
 void Context::makeOwn()

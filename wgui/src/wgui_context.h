@@ -1,9 +1,9 @@
 // The GUI library's singletons, held in one place: the paths, the string table, the fonts, the
 // shapes, the frame timer, the egg timers, the input, the image maps, the animations and the
-// manager. The program's composition root owns one (a test owns its own); while it lives every
-// accessor of those classes (Timer::instance() and the others) forwards to it. The owner makes
-// them in the start-up's order and deletes them in the shut-down's order (the manager's
-// destructor deletes the GUI's own).
+// manager; and the host the library's windows ask (wgui_host.h). The program's composition root
+// owns one (a test owns its own); while it lives every accessor of those classes
+// (Timer::instance() and the others) forwards to it. The owner makes them in the start-up's order
+// and deletes them in the shut-down's order (the manager's destructor deletes the GUI's own).
 #pragma once
 
 #include <functional>
@@ -23,6 +23,7 @@ class Input;
 class ImageMaps;
 class AnimationDefs;
 class Manager;
+class Host;
 
 class Context
 {
@@ -53,6 +54,9 @@ public:
     TSingletonSlot<ImageMaps> imageMaps;
     TSingletonSlot<AnimationDefs> animations;
     THandedSlot<Manager> manager;
+    // What host() answers: the manager while it lives (it puts back the one it found when it
+    // goes), or a test's plain host. The program has none before its manager.
+    Host* host = nullptr;
 };
 
 }  // namespace WGUI

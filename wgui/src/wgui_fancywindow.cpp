@@ -3,8 +3,8 @@
 
 #include "wgui_button.h"
 #include "wgui_font.h"
+#include "wgui_host.h"
 #include "wgui_imagemap.h"
-#include "wgui_manager.h"
 
 namespace WGUI
 {
@@ -14,8 +14,7 @@ namespace
 
 int metric(int i)
 {
-    static const int defaults[9] = {26, 26, 30, 26, 26, 30, 4, 2, 25};
-    return Manager::hasInstance() ? Manager::instance()->getSkinMetric(i) : defaults[i];
+    return host().getSkinMetric(i);
 }
 
 int cellW(ImageMap* map, int cell)

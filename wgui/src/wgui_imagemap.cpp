@@ -18,8 +18,9 @@
 #include "render/texture.h"
 #include "render/vertexset.h"
 #include "wgui_context.h"
-#include "wgui_g2support.h"
 #include "wgui_helpers.h"
+#include "wgui_host.h"
+#include "wgui_misc.h"
 #include "wgui_xmldocument.h"
 
 namespace WGUI
@@ -211,18 +212,18 @@ static void ReportDamage(const str& picture, const str& mask)
 void ImageMap::loadPicture()
 {
     textures.clear();
-    str p = graphicsFolder() + fileName;
+    str p = Pathnames::instance()->getGraphics() + fileName;
     std::shared_ptr<TTexture> level0;
     str jpg = p + ".jpg";
     str png = p + ".png";
-    if (fileExistsName(jpg))
+    if (fileExists(jpg))
     {
         static const char* kMasks[] = {"mask.png", "mask.bmp", "mask.jpg"};
         str mask;
         for (const char* m : kMasks)
         {
             str candidate = p + m;
-            if (fileExistsName(candidate))
+            if (fileExists(candidate))
             {
                 mask = candidate;
                 break;
@@ -232,7 +233,7 @@ void ImageMap::loadPicture()
         if (!level0)
             ReportDamage(jpg, mask);
     }
-    else if (fileExistsName(png))
+    else if (fileExists(png))
     {
         level0 = TTexture::Get(png);
         if (!level0)
@@ -394,7 +395,7 @@ void ImageMap::tBlitAlphaRectFxF(const std::shared_ptr<TTexture>& texture, int s
     const float rotation =
         std::fabs(angle) > 0.001f ? static_cast<float>(2.0 * M_PI - angle / kRadDeg) : 0.0f;
 
-    setManagerBlendMode(blendMode);
+    host().setGlobalBlendMode(blendMode);
 
     unsigned flags = TDrawSpec::kUseSourceRect | TDrawSpec::kUsePivot;
     if (flipx)
@@ -527,7 +528,7 @@ void ImageMap::stretchBlit(int x1, int y1, int x2, int y2, float alpha)
     const int is1 = roundToInt(s1), is2 = roundToInt(s2), iu1 = roundToInt(u1), iu2 = roundToInt(u2);
     if (is1 >= is2 || iu1 >= iu2 || l >= r || t >= b)
         return;
-    setManagerBlendMode(blendMode);
+    host().setGlobalBlendMode(blendMode);
     TDrawSpec spec(TVec2(static_cast<float>(l), static_cast<float>(t)), alpha * blitAlpha, 1.0f,
                    TDrawSpec::kUseSourceRect | TDrawSpec::kUsePivot);
     spec.matrix[0] = TVec3(static_cast<float>((r - l) / (is2 - is1)), 0, 0);

@@ -4,9 +4,7 @@
 #include "app/platform.h"
 #include "foundation/singletons.h"
 #include "wgui_context.h"
-#include "wgui_manager.h"
-#include "wgui_misc.h"
-#include "wgui_window.h"
+#include "wgui_host.h"
 
 namespace WGUI
 {
@@ -99,17 +97,17 @@ void Input::setUseRelativeMouse(bool relative)
     {
         if (TPlatform* platform = TPlatform::GetInstance())
             platform->SetCursorMode(TPlatform::kCursorRelative);
-        if (Manager::hasInstance() && Manager::instance()->getMouseCursor())
-            Manager::instance()->getMouseCursor()->hide();
+        host().showPointer(false);
     }
     else if (!relative && useRelativeMouse)
     {
         if (TPlatform* platform = TPlatform::GetInstance())
             platform->SetCursorMode(TPlatform::kCursorNormal);
-        mouseX = Window::getDefaultDisplayWidth() / 2;
-        mouseY = Window::getDefaultDisplayHeight() / 2;
-        if (Manager::hasInstance() && Manager::instance()->getMouseCursor())
-            Manager::instance()->getMouseCursor()->show();
+        // Back at the centre of the screen.
+        Host& screen = host();
+        mouseX = screen.getWidth() / 2;
+        mouseY = screen.getHeight() / 2;
+        screen.showPointer(true);
     }
     useRelativeMouse = relative;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "wgui_font.h"
-#include "wgui_g2support.h"
+#include "wgui_host.h"
 #include "wgui_input.h"
 #include "wgui_misc.h"
 #include "wgui_shapes.h"
@@ -318,13 +318,13 @@ void TextInput::messageDeactivate()
 
 void TextInput::messageMouseMove(int x, int y, int button, bool moved)
 {
-    setManagerCursorType(MouseCursor::kCaret);
+    host().setCursorType(MouseCursor::kCaret);
     Window::messageMouseMove(x, y, button, moved);
 }
 
 void TextInput::messageMouseDrag(int x, int y, int button, bool moved)
 {
-    setManagerCursorType(MouseCursor::kCaret);
+    host().setCursorType(MouseCursor::kCaret);
     Window::messageMouseDrag(x, y, button, moved);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/platform.h"
 #include "foundation/singletons.h"
@@ -73,7 +74,13 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title, Man
 {
     qfNoteLifetime("make", "WGUI::Manager");
     qfHeldSlot(&Context::manager, "WGUI::Manager").Adopt(this);
+    Context& context = *gCurrentContext<Context>;
+    // From here on the windows made below (the root, the labels) and the game's screens reach
+    // this manager as their host.
+    previousHost = context.host;
+    context.host = this;
     Window::setDefaultDisplaySize(width, height);
+    std::copy(std::begin(kSkinMetrics), std::end(kSkinMetrics), std::begin(skin));
 
     TPlatform* platform = TPlatform::GetInstance();
     if (platform)
@@ -96,11 +103,12 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title, Man
         // scripts; it names no screen of the game.
         wm->AddWindowType("GameWindow", WGame::ClassId());
         // The window manager owns the host layer once it is pushed; a layer it refused goes here.
-        auto host = std::make_unique<WGame>();
-        host->SetName(kHostName);
-        if (wm->PushModal(host.get()))
+        auto layer = std::make_unique<WGame>();
+        layer->SetName(kHostName);
+        layer->setManager(this);
+        if (wm->PushModal(layer.get()))
         {
-            game = host.release();
+            game = layer.release();
             updateTask = new TUpdateGameTask(game);
             game->AdoptTask(updateTask);
         }
@@ -122,13 +130,8 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title, Man
     tooltip = std::make_unique<Tooltip>();
     buttonMap = ImageMaps::get("button");
     for (int s = 0; s < 4; ++s)
-    {
-        for (int i = 0; i < 8; ++i)
-            buttonCells[s][i] = 9 * s + i;
-        buttonCells[s][8] = 9 * s + 8;
-        for (int i = 9; i < 13; ++i)
-            buttonCells[s][i] = 12;
-    }
+        for (int i = 0; i < 13; ++i)
+            buttonCells[s][i] = Host::buttonCell(s, i);
 
     fpsLabel = std::make_unique<Label>();
     fpsLabel->setUseVirtCoordPos(false, false);
@@ -186,9 +189,11 @@ Manager::~Manager()
         transitionWindows.pop_front();
     }
 
-    // The host layer goes with its task list (and the update task).
+    // The host layer goes with its task list (and the update task); the window manager deletes it
+    // later, and until then it runs no frame of this manager's.
     if (game)
     {
+        game->setManager(nullptr);
         if (TWindowManager* wm = TWindowManager::GetInstance())
             wm->PopModal(kHostName);
         game = nullptr;
@@ -200,7 +205,11 @@ Manager::~Manager()
 
     Transition::setShuttingDown(false);
     if (Context* c = gCurrentContext<Context>)
+    {
         c->manager.Forget(this);
+        if (c->host == this)
+            c->host = previousHost;
+    }
 }
 
 void Manager::setServices(ManagerServices* s)
@@ -265,21 +274,21 @@ bool Manager::handleEvent(TEvent& event)
     {
         input->messageKeyDown(event.mParam);
         WEvent e(event);
-        managerCallbackFunc(e);
+        callback(e);
         break;
     }
     case TEvent::kKeyUp:
     {
         input->messageKeyUp(event.mParam);
         WEvent e(event);
-        managerCallbackFunc(e);
+        callback(e);
         break;
     }
     case TEvent::kMouseExtended:
     case TEvent::kCharacter:
     {
         WEvent e(event);
-        managerCallbackFunc(e);
+        callback(e);
         break;
     }
     default: break;
@@ -298,13 +307,17 @@ void Manager::exit()
 
 void managerCallbackFunc(WEvent& e)
 {
-    Manager* m = Manager::hasInstance() ? Manager::instance() : nullptr;
-    if (!m || m->isExiting())
+    Manager::instance()->callback(e);
+}
+
+void Manager::callback(WEvent& e)
+{
+    if (exiting)
         return;
     if (e.type == WEvent::kKeyDown && e.key == Input::kF2)
-        m->toggleShowFramerate();
-    m->getRoot()->messageCallback(e);
-    m->getServices()->eventCallback(e);
+        toggleShowFramerate();
+    root->messageCallback(e);
+    services->eventCallback(e);
 }
 
 // ---- frame ------------------------------------------------------------------------------------
@@ -529,6 +542,22 @@ void Manager::setDebugText(str text)
     debugBox->setText(text);
 }
 
+void Manager::setCursorType(int type)
+{
+    if (mouseCursor)
+        mouseCursor->setCursorType(type);
+}
+
+void Manager::showPointer(bool shown)
+{
+    if (!mouseCursor)
+        return;
+    if (shown)
+        mouseCursor->show();
+    else
+        mouseCursor->hide();
+}
+
 int Manager::getButtonCell(int state, int i) const
 {
     if (state < 0 || state > 3 || i < 0 || i >= 13)
@@ -545,23 +574,23 @@ TClassId WGame::ClassId()
 
 void WGame::Draw()
 {
-    if (!Manager::hasInstance() || !TRenderer::HasInstance())
+    if (!manager || !TRenderer::HasInstance())
         return;
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer->Begin2d())
         return;
     // Every 2-D pass starts in the normal blend mode; the cache must say so too, or the first
     // additive blit of the frame would skip setting it.
-    Manager::instance()->resetGlobalBlendMode();
-    Manager::instance()->draw();
+    manager->resetGlobalBlendMode();
+    manager->draw();
     renderer->End2d();
 }
 
 void WGame::UpdateGame()
 {
-    if (!Manager::hasInstance())
+    if (!manager)
         return;
-    Manager::instance()->update();
+    manager->update();
     if (TWindowManager* wm = TWindowManager::GetInstance())
         wm->InvalidateScreen();
 }

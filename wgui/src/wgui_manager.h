@@ -4,6 +4,10 @@
 // its root. TUpdateGameTask is the task on WGame's task list that ticks the frame every 16 ms
 // (32 ms at the low rate).
 //
+// The manager is the library's host (wgui_host.h): the windows, widgets and pictures below it ask
+// it for the screen, the pointer, the skins and the transition queue through host(), never by
+// looking it up.
+//
 // The library sits below the game: what the frame needs from it (the options, the music, an
 // overlay drawn above every window, the game's event callback and the screens it concerns)
 // comes through ManagerServices, which the game installs. The library names none of the game's
@@ -18,6 +22,7 @@
 #include "foundation/str.h"
 #include "window/animtask.h"
 #include "window/modalwindow.h"
+#include "wgui_host.h"
 
 namespace WGUI
 {
@@ -70,7 +75,7 @@ public:
     virtual void deleteSoundHelper() {}
 };
 
-class Manager
+class Manager : public Host
 {
 public:
     // The manager of the current GUI context (wgui_context.h), which the manager's constructor
@@ -89,13 +94,15 @@ public:
     // file and the paths. For a program or test that has no manager to delete.
     static void deleteSingletons(const std::function<void()>& deleteSoundHelper = nullptr);
 
-    // Sets up the display and the host window; becomes the current GUI context's manager.
+    // Sets up the display and the host window; becomes the current GUI context's manager and its
+    // host.
     Manager(int width, int height, int depth, bool windowed, str title, ManagerServices* services = nullptr);
     // In this order: the root window (not the screens below it: the game owns them), the
     // tooltip, the frame timer, the services' overlay, the frame-rate label, the debug box, the
     // mouse cursor, every transition still queued; then the GUI's own singletons as
-    // deleteSingletons lists them, the services' sound helper among them.
-    ~Manager();
+    // deleteSingletons lists them, the services' sound helper among them. Last, the context's host
+    // is the one the manager found (a test's plain host; none in the program).
+    ~Manager() override;
     Manager(const Manager&) = delete;
     Manager& operator=(const Manager&) = delete;
 
@@ -112,19 +119,21 @@ public:
     void draw();
     void exit();
     bool isExiting() const { return exiting; }
+    // A key or character event, as managerCallbackFunc passes it on.
+    void callback(WEvent& e);
 
-    Window* getRoot() const { return root.get(); }
-    Tooltip* getTooltip() const { return tooltip.get(); }
+    Window* getRoot() const override { return root.get(); }
+    Tooltip* getTooltip() const override { return tooltip.get(); }
     MouseCursor* getMouseCursor() const { return mouseCursor.get(); }
     WGame* getGameHost() const { return game; }
     TUpdateGameTask* getUpdateTask() const { return updateTask; }
     // The frame-rate display and the debug text display (children of the root).
     Label* getFpsLabel() const { return fpsLabel.get(); }
     TextBox* getDebugBox() const { return debugBox.get(); }
-    int getMouseX() const { return mouseX; }
-    int getMouseY() const { return mouseY; }
-    int getWidth() const { return width; }
-    int getHeight() const { return height; }
+    int getMouseX() const override { return mouseX; }
+    int getMouseY() const override { return mouseY; }
+    int getWidth() const override { return width; }
+    int getHeight() const override { return height; }
     int getDepth() const { return depth; }
     bool getWindowed() const { return windowed; }
     static double getDefaultBackR() { return defaultBackR; }
@@ -140,10 +149,11 @@ public:
     double screenToSpriteY(double y) const;
 
     // Queues a transition (owned from here on) to be attached at the start of the next frame.
-    void addTransition(Transition* t, Window* w);
+    void addTransition(Transition* t, Window* w) override;
+    bool runsTransitions() const override { return true; }
     size_t queuedTransitions() const { return transitionQueue.size(); }
     // A window going away: its queued transitions are dropped (and deleted).
-    void forgetWindow(Window* w);
+    void forgetWindow(Window* w) override;
 
     // A full-screen fill behind the root for this frame only.
     void setFillBack(double r, double g, double b);
@@ -152,7 +162,7 @@ public:
     void fill(double r, double g, double b);
 
     // 0 normal, 1 additive; other values are only stored.
-    void setGlobalBlendMode(int mode);
+    void setGlobalBlendMode(int mode) override;
     int getGlobalBlendMode() const { return globalBlendMode; }
     // The renderer resets its blend mode at the start of a 2-D pass; so does the cache.
     void resetGlobalBlendMode() { globalBlendMode = 0; }
@@ -165,11 +175,14 @@ public:
 
     // Frame metrics of FancyWindow, in order: inset left, inset top, inset top of a titled
     // frame, inset right, inset bottom, title band height, title centred, title y, title x.
-    int getSkinMetric(int i) const { return (i >= 0 && i < 9) ? skin[i] : 0; }
+    int getSkinMetric(int i) const override { return (i >= 0 && i < 9) ? skin[i] : 0; }
     // The default button skin: the image map (may be null) and, per state 0..3, 13 values:
     // the eight frame-piece cells, the centre cell, then four border widths.
-    ImageMap* getButtonMap() const { return buttonMap; }
-    int getButtonCell(int state, int i) const;
+    ImageMap* getButtonMap() const override { return buttonMap; }
+    int getButtonCell(int state, int i) const override;
+    // The drawn pointer's shape and visibility.
+    void setCursorType(int type) override;
+    void showPointer(bool shown) override;
 
     static double defaultBackR, defaultBackG, defaultBackB;
     static double defaultOverlayR, defaultOverlayG, defaultOverlayB;
@@ -203,17 +216,22 @@ private:
     std::unique_ptr<Tooltip> tooltip;
     std::list<std::unique_ptr<Transition>> transitionQueue;
     std::list<Window*> transitionWindows;
-    int skin[9] = {26, 26, 30, 26, 26, 30, 4, 2, 25};
+    int skin[9];
     ImageMap* buttonMap = nullptr;
     int buttonCells[4][13];
     ManagerServices* services = nullptr;
     ManagerServices defaultServices;
+    // The context's host before this manager took its place, put back when it goes.
+    Host* previousHost = nullptr;
 };
 
-// The key and character entry: frame-rate toggle on F2, then the root, then the game.
+// The key and character entry: frame-rate toggle on F2, then the root, then the game. The
+// current manager's callback.
 void managerCallbackFunc(WEvent& e);
 
-// The framework modal window that hosts the library.
+// The framework modal window that hosts the library. It runs the frame of the manager that
+// pushed it; the window manager deletes the layer only after that manager popped it, so the
+// manager takes itself back when it goes, and a layer without one draws and updates nothing.
 class WGame : public TModalWindow
 {
 public:
@@ -225,6 +243,12 @@ public:
     void Draw() override;
     bool OnMessage(TMessage*) override { return true; }
     void UpdateGame();
+    // The manager whose frame this layer runs (null: none).
+    void setManager(Manager* m) { manager = m; }
+    Manager* getManager() const { return manager; }
+
+private:
+    Manager* manager = nullptr;
 };
 
 class TUpdateGameTask : public TAnimTask

@@ -25,6 +25,7 @@ public:
     MouseCursor();
     void show() { shown = true; }
     void hide() { shown = false; }
+    bool isShown() const { return shown; }
     void setPos(int nx, int ny)
     {
         x = nx;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "wgui_button.h"
-#include "wgui_g2support.h"
 #include "wgui_helpers.h"
+#include "wgui_host.h"
 #include "wgui_imagemap.h"
 #include "wgui_shapes.h"
 #include "wgui_timer.h"
@@ -78,8 +78,9 @@ void Slider::updateSelf()
 
 void Slider::buttonPressed(Button*)
 {
-    grabX = managerMouseX() - knob->getLeft();
-    grabY = managerMouseY() - knob->getTop();
+    const Host& pointer = host();
+    grabX = pointer.getMouseX() - knob->getLeft();
+    grabY = pointer.getMouseY() - knob->getTop();
     valueAtPress = buttonPosToValue(knob->getPixPosX());
 }
 

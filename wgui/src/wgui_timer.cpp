@@ -81,9 +81,7 @@ void EggTimer::stopTimer()
 {
     if (running)
     {
-        // A list deleted already (at the manager's shut-down) holds no timer: none is made again
-        // just to take this one out.
-        if (EggTimers::hasInstance())
+        if (listed)
             EggTimers::instance()->removeTimer(this);
         running = false;
     }
@@ -102,16 +100,30 @@ bool EggTimer::update(double dt)
 
 QF_HELD_SINGLETON_FORWARDS(EggTimers, Context, eggTimers)
 
+EggTimers::~EggTimers()
+{
+    for (EggTimer* timer : timers)
+    {
+        timer->listed = false;
+        timer->running = false;
+    }
+}
+
 void EggTimers::addTimer(EggTimer* timer)
 {
     // Listed once: a second start must not tick the timer twice per frame.
     if (timer && !contains(timer))
+    {
         timers.push_back(timer);
+        timer->listed = true;
+    }
 }
 
 void EggTimers::removeTimer(EggTimer* timer)
 {
     timers.remove(timer);
+    if (timer)
+        timer->listed = false;
 }
 
 bool EggTimers::contains(const EggTimer* timer) const

@@ -74,15 +74,22 @@ public:
     bool update(double dt);
 
 private:
+    friend class EggTimers;
     double length = 1.0;
     double elapsed = 0;
     bool running = false;
+    // In the list (kept by EggTimers): a completed timer still runs but is no longer listed, and
+    // a timer whose list went is neither, so stopping either needs no list.
+    bool listed = false;
 };
 
 class EggTimers
 {
 public:
     QF_HELD_SINGLETON(EggTimers);
+    // Stops every timer still listed: they outlive the list (their owners delete them later, at
+    // the shut-down) and must not look for it again.
+    ~EggTimers();
 
     // A timer is listed at most once.
     void addTimer(EggTimer* timer);

@@ -7,6 +7,7 @@
 
 #include "wgui_font.h"
 #include "wgui_helpers.h"
+#include "wgui_host.h"
 #include "wgui_manager.h"
 #include "wgui_shapes.h"
 #include "wgui_timer.h"
@@ -52,12 +53,12 @@ Transition::Transition()
 Transition::~Transition()
 {
     liveTransitions().erase(this);
-    if (nextTransition && nextWindow && !sShuttingDown && Manager::hasInstance())
+    if (nextTransition && nextWindow && !sShuttingDown && host().runsTransitions())
     {
         handOnNext();
         return;
     }
-    // No window to run it on (or nobody left to run it): the chained transition goes too.
+    // No window to run it on (or no frame to run it): the chained transition goes too.
     nextTransition.reset();
 }
 
@@ -66,7 +67,7 @@ void Transition::handOnNext()
     Transition* t = nextTransition.release();
     Window* w = nextWindow;
     nextWindow = nullptr;
-    Manager::instance()->addTransition(t, w);
+    host().addTransition(t, w);
 }
 
 void Transition::setType(int t)
@@ -111,7 +112,7 @@ void Transition::setDone(bool d)
 {
     bool turning = !done && d;
     done = d;
-    if (turning && nextTransition && nextWindow && Manager::hasInstance())
+    if (turning && nextTransition && nextWindow && host().runsTransitions())
         handOnNext();
 }
 
@@ -181,7 +182,7 @@ void Transition::update()
 
 double Transition::getDistXToLeave() const
 {
-    Window* root = Manager::hasInstance() ? Manager::instance()->getRoot() : nullptr;
+    Window* root = host().getRoot();
     double rootX = root ? root->getPixPosX() : 0;
     double rootW = root ? root->getPixWidth() : Window::getDefaultDisplayWidth();
     double w = window ? window->getPixWidth() : 0;
@@ -192,7 +193,7 @@ double Transition::getDistXToLeave() const
 
 double Transition::getDistYToLeave() const
 {
-    Window* root = Manager::hasInstance() ? Manager::instance()->getRoot() : nullptr;
+    Window* root = host().getRoot();
     double rootY = root ? root->getPixPosY() : 0;
     double rootH = root ? root->getPixHeight() : Window::getDefaultDisplayHeight();
     double h = window ? window->getPixHeight() : 0;
@@ -268,8 +269,9 @@ void Tooltip::setDesiredPos(int mx, int my)
     int fontHeight = font ? font->getHeightPix() : 0;
     boxWidth = textWidth + 2 * marginX;
     boxHeight = fontHeight + 2 * marginY;
-    int w = Manager::hasInstance() ? Manager::instance()->getWidth() : Window::getDefaultDisplayWidth();
-    int h = Manager::hasInstance() ? Manager::instance()->getHeight() : Window::getDefaultDisplayHeight();
+    const Host& screen = host();
+    int w = screen.getWidth();
+    int h = screen.getHeight();
     x = mx > 5 ? mx : 5;
     if (x + boxWidth > w - 5)
         x = w - 5 - boxWidth;

@@ -5,6 +5,7 @@
 
 #include "wgui_font.h"
 #include "wgui_helpers.h"
+#include "wgui_host.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_shapes.h"
@@ -22,21 +23,6 @@ void Window::setDefaultDisplaySize(int width, int height)
     sDisplayWidth = width;
     sDisplayHeight = height;
 }
-
-namespace
-{
-
-int screenWidth()
-{
-    return Manager::hasInstance() ? Manager::instance()->getWidth() : Window::getDefaultDisplayWidth();
-}
-
-int screenHeight()
-{
-    return Manager::hasInstance() ? Manager::instance()->getHeight() : Window::getDefaultDisplayHeight();
-}
-
-}  // namespace
 
 Window::Window()
     : spriteLeft(-(sDisplayWidth / 2)), spriteRight(sDisplayWidth / 2), spriteTop(-(sDisplayHeight / 2)),
@@ -58,8 +44,7 @@ Window::~Window()
         parent->removeWindow(this);
     // A transition queued for this window must not be attached to it later, and no chained
     // transition may still name it.
-    if (Manager::hasInstance())
-        Manager::instance()->forgetWindow(this);
+    host().forgetWindow(this);
     Transition::forgetWindow(this);
 }
 
@@ -162,9 +147,8 @@ double Window::screenToSpriteY(double p) const
 
 Vector2d Window::getMouseSpritePos() const
 {
-    int mx = Manager::hasInstance() ? Manager::instance()->getMouseX() : 0;
-    int my = Manager::hasInstance() ? Manager::instance()->getMouseY() : 0;
-    return Vector2d(screenToSpriteX(mx), screenToSpriteY(my));
+    const Host& h = host();
+    return Vector2d(screenToSpriteX(h.getMouseX()), screenToSpriteY(h.getMouseY()));
 }
 
 // ---- setters ----------------------------------------------------------------------------------
@@ -267,12 +251,12 @@ void Window::setPixAlPosY(int y)
 
 void Window::setCenterX()
 {
-    setPixAlPosX(pixClamp((static_cast<long long>(screenWidth()) - pixWidth) / 2));
+    setPixAlPosX(pixClamp((static_cast<long long>(host().getWidth()) - pixWidth) / 2));
 }
 
 void Window::setCenterY()
 {
-    setPixAlPosY(pixClamp((static_cast<long long>(screenHeight()) - pixHeight) / 2));
+    setPixAlPosY(pixClamp((static_cast<long long>(host().getHeight()) - pixHeight) / 2));
 }
 
 void Window::setOpacitySelf(double o)
@@ -625,11 +609,11 @@ void Window::updateTooltip()
 
 void Window::drawTooltip()
 {
-    if (!tooltipShowing || !Manager::hasInstance())
+    if (!tooltipShowing)
         return;
     int x = relToAbsX(pixCurToParX(curVirtToPixX(tooltipPosX)));
     int y = relToAbsY(pixCurToParY(curVirtToPixY(tooltipPosY)));
-    if (Tooltip* tip = Manager::instance()->getTooltip())
+    if (Tooltip* tip = host().getTooltip())
         tip->setShow(x, y, tooltipText);
 }
 
@@ -649,8 +633,9 @@ void Window::draw()
     drawBetweenWindowAndTransition();
     if (fillOutside)
     {
-        int w = screenWidth();
-        int h = screenHeight();
+        const Host& screen = host();
+        int w = screen.getWidth();
+        int h = screen.getHeight();
         if (pixWidth < w || pixHeight < h)
             Shapes::drawRectCutOut(0, 0, w, h, getLeft(), getTop(), getRight(), getBottom(),
                                    Manager::getDefaultBackR(), Manager::getDefaultBackG(),

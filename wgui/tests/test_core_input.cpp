@@ -384,3 +384,25 @@ TEST_F(TimerTest, EmitTimerCarriesTheRemainder)
     EXPECT_GT(total, 60);
     EXPECT_LT(total, 140);
 }
+
+// The list stops the timers it holds when it goes (their owners delete them later, at the
+// shut-down); a completed timer, out of the list but still running, is stopped without one.
+TEST_F(TimerTest, TheListStopsTheTimersItHoldsWhenItGoes)
+{
+    Timer::instance();
+    CountingEgg listed, completed;
+    listed.setTimerLength(10);
+    listed.startTimer();
+    completed.setTimerLength(0);
+    completed.startTimer();
+    Tick(backend, 16);
+    EggTimers::instance()->update();
+    ASSERT_EQ(completed.completions, 1);
+    ASSERT_TRUE(completed.isRunning());
+    EggTimers::deleteInstance();
+    EXPECT_FALSE(listed.isRunning());
+    EXPECT_TRUE(completed.isRunning());  // no longer the list's
+    completed.stopTimer();
+    EXPECT_FALSE(completed.isRunning());
+    EXPECT_FALSE(EggTimers::hasInstance());
+}

@@ -4,7 +4,10 @@
 namespace wguitest
 {
 
-TestGui::TestGui() = default;
+TestGui::TestGui()
+{
+    host = &plainHost;
+}
 
 TestGui::~TestGui() = default;
 
