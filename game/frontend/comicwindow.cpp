@@ -103,7 +103,7 @@ bool ComicWindow::contains(int x, int y)
 
 void ComicWindow::updateSelf()
 {
-    if (!exactlyOneFrameVisible() && WGUI::Manager::hasInstance())
+    if (!exactlyOneFrameVisible())
         WGUI::Manager::instance()->setFillBack();
     WGUI::Window::updateSelf();
 }

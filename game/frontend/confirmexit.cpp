@@ -81,7 +81,7 @@ void ConfirmExitWindow::yesAction()
 
 void ConfirmExitWindow::transitionFinished(bool isIn)
 {
-    if (!isIn && exitPending && WGUI::Manager::hasInstance())
+    if (!isIn && exitPending)
         WGUI::Manager::instance()->exit();
 }
 

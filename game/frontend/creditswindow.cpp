@@ -77,7 +77,7 @@ void CreditsWindow::messageActivate()
     if (sketchMap)
         sketchMap->hold();
     leaving = false;
-    scrollOffset = WGUI::Manager::hasInstance() ? WGUI::Manager::instance()->getHeight() : 600;
+    scrollOffset = WGUI::Manager::instance()->getHeight();
 }
 
 void CreditsWindow::messageBecomeInvisible()
@@ -88,8 +88,7 @@ void CreditsWindow::messageBecomeInvisible()
 
 void CreditsWindow::updateSelf()
 {
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->setFillBack();
+    WGUI::Manager::instance()->setFillBack();
     WGUI::Window::updateSelf();
     scrollOffset -= WGUI::Timer::instance()->getDeltaT() * kScrollSpeed;
     if (leaving)

@@ -5,11 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "playscreenaccess.h"
 #include "services/eatenentities.h"
 #include "services/navigation.h"
 #include "wgui_angles.h"
-#include "wgui_animation.h"
 #include "wgui_font.h"
 #include "wgui_groupbox.h"
 #include "wgui_imagemap.h"
@@ -28,26 +26,10 @@ using WGUI::Window;
 namespace
 {
 
-GalleryKindLook lookOf(PlayScreenAccess& play, EntityKind* kind)
+// An entry without a kind shows no name and no tint.
+KindLook lookOf(EntityKind* kind)
 {
-    GalleryKindLook look;
-    if (!kind)
-        return look;
-    look.displayName = kind->getKindName();
-    play.kindLook(kind, look);
-    return look;
-}
-
-void needImages(PlayScreenAccess& play, EntityKind* kind, int width)
-{
-    if (!kind)
-        return;
-    if (play.kindNeedImages(kind, width))
-        return;
-    if (WGUI::ImageMap* map = kind->getKindImageMap())
-        map->setNeeded(width);
-    else if (WGUI::AnimationDef* def = kind->getKindAnimationDef())
-        def->setNeededImages(width);
+    return kind ? kind->look() : KindLook();
 }
 
 }  // namespace
@@ -61,7 +43,7 @@ void SubWindow::transitionFinished(bool isIn)
 
 // ---- GalleryItem -------------------------------------------------------------------------------
 
-GalleryItem::GalleryItem(PlayScreenAccess& play, EntityNum* entry) : play(play), entry(entry)
+GalleryItem::GalleryItem(EntityNum* entry) : entry(entry)
 {
     questionMap = WGUI::ImageMaps::get(str("questionmark"));
 }
@@ -140,7 +122,7 @@ void GalleryItem::draw()
         return;
     }
     stepHover(WGUI::Timer::instance()->getDeltaT(), isMouseOver());
-    const GalleryKindLook look = lookOf(play, entry->entityDef);
+    const KindLook look = lookOf(entry->entityDef);
     drawPicture(entry->imageMap, entry->cell, entry->flipX, entry->flipY, look.r, look.g, look.b, look.a,
                 look.effectA >= 0.8f ? highlight : 1.0);
     const str count = str((std::string(WGUI::intToCommaString(entry->count).c_str()) + " eaten").c_str());
@@ -233,7 +215,7 @@ void GalleryItem::questionTint(float& r, float& g, float& b, float& a)
 void GalleryItem::drawQuestionMark()
 {
     stepHover(WGUI::Timer::instance()->getDeltaT(), isMouseOver());
-    const GalleryKindLook look = lookOf(play, entry ? entry->entityDef : nullptr);
+    const KindLook look = lookOf(entry ? entry->entityDef : nullptr);
     float r = look.effectR, g = look.effectG, b = look.effectB, a = look.effectA;
     questionTint(r, g, b, a);
     drawPicture(questionMap, questionCell, false, false, r, g, b, a, highlight);
@@ -242,8 +224,8 @@ void GalleryItem::drawQuestionMark()
 
 // ---- EntityGallery -----------------------------------------------------------------------------
 
-EntityGallery::EntityGallery(PlayScreenAccess& play, TotalEntitiesEaten* totals)
-    : WGUI::FancyWindow(true, screens::text("galleryemptytitle")), play(play), totals(totals)
+EntityGallery::EntityGallery(TotalEntitiesEaten* totals)
+    : WGUI::FancyWindow(true, screens::text("galleryemptytitle")), totals(totals)
 {
     setName(screenName(kScreen));
     setUseVirtCoordPos(false, false);
@@ -338,7 +320,7 @@ void EntityGallery::initSubWindows()
         const int cellH = page->getPixHeight() / kRows;
         for (int k = 0; k < kPerPage && next < entries.size(); ++k, ++next)
         {
-            auto owned = std::make_unique<GalleryItem>(play, entries[next]);
+            auto owned = std::make_unique<GalleryItem>(entries[next]);
             GalleryItem* item = owned.get();
             item->setUseVirtCoordPos(false, false);
             item->setUseVirtCoordDim(false, false);
@@ -373,7 +355,10 @@ void EntityGallery::loadCurrentSubWindowImages()
     {
         EntityNum* e = entries[static_cast<size_t>(i)];
         if (e->count > 0)
-            needImages(play, e->entityDef, 128);
+        {
+            if (e->entityDef)
+                e->entityDef->needImages(128);
+        }
         else if (question)
             question->setNeeded(128);
     }
@@ -407,8 +392,7 @@ void EntityGallery::messageActivate()
 
 void EntityGallery::updateSelf()
 {
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->setFillBack();
+    WGUI::Manager::instance()->setFillBack();
     WGUI::FancyWindow::updateSelf();
 }
 

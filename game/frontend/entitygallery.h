@@ -22,7 +22,6 @@ namespace Game
 {
 
 class TotalEntitiesEaten;
-class PlayScreenAccess;
 struct EntityNum;
 class EntityGallery;
 
@@ -42,8 +41,8 @@ private:
 class GalleryItem : public WGUI::Window
 {
 public:
-    // The kind's looks come from play (not owned).
-    GalleryItem(PlayScreenAccess& play, EntityNum* entry);
+    // The entry (not owned) and its kind say what is drawn and how it looks.
+    explicit GalleryItem(EntityNum* entry);
     void draw() override;
     void drawQuestionMark();
 
@@ -72,7 +71,6 @@ private:
                      float a, double shadowAlpha);
     void drawHoverText(const str& line1, const str* line2);
 
-    PlayScreenAccess& play;
     EntityNum* entry;  // not owned
     double highlight = 0;
     double angle = 0;
@@ -86,9 +84,9 @@ public:
     static constexpr Screen kScreen = Screen::kGallery;
     static const int kColumns = 6, kRows = 3, kPerPage = 18;
 
-    // The totals' gallery list fixes the pages for the program's run (null: an empty gallery);
-    // the kinds' looks and pictures come from play (not owned).
-    EntityGallery(PlayScreenAccess& play, TotalEntitiesEaten* totals);
+    // The totals' gallery list fixes the pages for the program's run (null: an empty gallery;
+    // not owned).
+    explicit EntityGallery(TotalEntitiesEaten* totals);
     ~EntityGallery() override;
 
     void updateSelf() override;
@@ -113,7 +111,6 @@ public:
 private:
     void turnPage(int newPage, double outAngle, double inAngle);
 
-    PlayScreenAccess& play;
     int currentPage = 0;
     TotalEntitiesEaten* totals;
     std::vector<EntityNum*> entries;

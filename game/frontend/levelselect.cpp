@@ -294,7 +294,7 @@ void LevelSelect::setTransitionToLevel(const str& levelFile, LevelMode levelMode
         return;
     WGUI::Window* gameWindow = screen(Screen::kGame);
     // Without a play screen there is nothing to start: the menus stay as they are.
-    if (!gameWindow || !WGUI::Manager::hasInstance())
+    if (!gameWindow)
         return;
 
     // A level file that does not load would open an empty level that never ends: the player

@@ -58,8 +58,7 @@ void LogoScreen::update()
     else
         alpha = 0.0;
     WGUI::boundDouble(alpha, 0.0, 1.0);
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->setFillBack(0, 0, 0);
+    WGUI::Manager::instance()->setFillBack(0, 0, 0);
 }
 
 bool LogoScreen::isDone() const
@@ -69,7 +68,7 @@ bool LogoScreen::isDone() const
 
 void LogoScreen::draw()
 {
-    if (!imageMap || !WGUI::Manager::hasInstance())
+    if (!imageMap)
         return;
     WGUI::Manager* manager = WGUI::Manager::instance();
     imageMap->setCell(cell);

@@ -184,8 +184,6 @@ void MainMenu::setVersionVisible(bool visible)
 
 bool MainMenu::changeTo(Screen target, Arrival arrival)
 {
-    if (!WGUI::Manager::hasInstance())
-        return false;
     arrival.from = Screen::kMainMenu;
     arrival.sender = this;
     if (!goToScreen(target,
@@ -216,7 +214,7 @@ void MainMenu::openNameEntry(int code)
 
 void MainMenu::buttonReleased(WGUI::Button* button)
 {
-    if (!button || !WGUI::Manager::hasInstance())
+    if (!button)
         return;
     // Nothing is taken while the name entry is still sliding in or out.
     if (screenInTransition(Screen::kEnterName))

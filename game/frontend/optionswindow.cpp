@@ -245,8 +245,7 @@ void OptionsWindow::updateSelf()
     }
     if (!fullScreen->getSelected())
         depth32->disable();
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->setFillBack();
+    WGUI::Manager::instance()->setFillBack();
     WGUI::FancyWindow::updateSelf();
 }
 

@@ -4,7 +4,6 @@
 #include "wgui_window.h"
 
 #include "entity.h"
-#include "entitydef.h"
 #include "failurewindow.h"
 #include "gamepaused.h"
 #include "gamewindow.h"
@@ -112,32 +111,6 @@ std::vector<ComicPageFiles> GamePlayAccess::comicPages(bool end)
     if (!level)
         return {};
     return pagesOf(end ? level->endFrames : level->comicFrames);
-}
-
-bool GamePlayAccess::kindLook(EntityKind* kind, GalleryKindLook& look)
-{
-    EntityDef* def = dynamic_cast<EntityDef*>(kind);
-    if (!def)
-        return false;
-    look.displayName = def->displayName;
-    look.r = static_cast<float>(def->r);
-    look.g = static_cast<float>(def->g);
-    look.b = static_cast<float>(def->b);
-    look.a = static_cast<float>(def->a);
-    look.effectR = static_cast<float>(def->effectR);
-    look.effectG = static_cast<float>(def->effectG);
-    look.effectB = static_cast<float>(def->effectB);
-    look.effectA = static_cast<float>(def->effectA);
-    return true;
-}
-
-bool GamePlayAccess::kindNeedImages(EntityKind* kind, int width)
-{
-    EntityDef* def = dynamic_cast<EntityDef*>(kind);
-    if (!def)
-        return false;
-    def->setNeededImages(width);
-    return true;
 }
 
 void GamePlayAccess::scaleGooArea(double factor)

@@ -20,7 +20,6 @@ namespace Game
 {
 
 class TotalEntitiesEaten;
-class EntityKind;
 class GameWindow;
 class Level;
 
@@ -55,10 +54,6 @@ public:
 
     // The opening (end false) or closing (end true) comic pages of the loaded level.
     virtual std::vector<ComicPageFiles> comicPages(bool end) = 0;
-    // How an entity kind looks in the gallery, and loading its pictures for a drawn width;
-    // false when the kind is not the gameplay's (the gallery's defaults apply).
-    virtual bool kindLook(EntityKind* kind, GalleryKindLook& look) = 0;
-    virtual bool kindNeedImages(EntityKind* kind, int width) = 0;
 
     // The cheat words that act on the level being played.
     virtual void scaleGooArea(double factor) = 0;
@@ -88,8 +83,6 @@ public:
     bool getLevelTimes(int& timeLimit, int& gold, int& silver, int& bronze) override;
     void setPaused(bool paused) override;
     std::vector<ComicPageFiles> comicPages(bool end) override;
-    bool kindLook(EntityKind* kind, GalleryKindLook& look) override;
-    bool kindNeedImages(EntityKind* kind, int width) override;
     void scaleGooArea(double factor) override;
     void scaleLevelTime(double factor) override;
     void setPauseTransition() override;

@@ -255,8 +255,7 @@ void ChangePlayerWindow::loadPlayerButtons()
 
 void ChangePlayerWindow::updateSelf()
 {
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->setFillBack();
+    WGUI::Manager::instance()->setFillBack();
     WGUI::FancyWindow::updateSelf();
 }
 

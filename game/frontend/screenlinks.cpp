@@ -30,8 +30,6 @@ TotalEntitiesEaten* totals(PlayScreenAccess& play)
 
 void drawOverlay(double opacity)
 {
-    if (!WGUI::Manager::hasInstance())
-        return;
     WGUI::Manager* m = WGUI::Manager::instance();
     WGUI::Shapes::drawFillRect(0, 0, m->getWidth(), m->getHeight(), WGUI::Manager::defaultOverlayR,
                                WGUI::Manager::defaultOverlayG, WGUI::Manager::defaultOverlayB,

@@ -1,5 +1,5 @@
-// What the front end's pages learn from the play screen (the comic pages of its level, the looks
-// of an entity kind in the gallery), and the small helpers every dialog of the front end shares.
+// What the front end's pages learn from the play screen (the comic pages of its level), and the
+// small helpers every dialog of the front end shares.
 #pragma once
 
 #include <vector>
@@ -18,21 +18,12 @@ namespace Game
 
 class TotalEntitiesEaten;
 class PlayScreenAccess;
-class EntityKind;
 
 // One comic page: a chunked-image description and a text-overlay file.
 struct ComicPageFiles
 {
     str chunkedFileName;
     str textOverlayFileName;
-};
-
-// How a kind looks in the gallery (the entity definition's display name and colours).
-struct GalleryKindLook
-{
-    str displayName;
-    float r = 1, g = 1, b = 1, a = 1;                          // picture tint
-    float effectR = 1, effectG = 1, effectB = 1, effectA = 1;  // question-mark tint
 };
 
 namespace screens

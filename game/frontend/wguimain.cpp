@@ -104,7 +104,7 @@ void GameShell::startUp()
     addScreen(std::make_unique<CreditsWindow>());
     for (std::unique_ptr<WGUI::Window>& w : play.createLevelDialogs(1))
         addScreen(std::move(w));
-    addScreen(std::make_unique<EntityGallery>(play, play.getTotalEntitiesEaten()));
+    addScreen(std::make_unique<EntityGallery>(play.getTotalEntitiesEaten()));
     addScreen(std::make_unique<OptionsWindow>());
     addScreen(std::make_unique<CheatsWindow>());
     addScreen(std::make_unique<DisplayConfirmWindow>());

@@ -45,6 +45,9 @@ public:
     virtual double getLevelBottom() = 0;
     virtual double getLevelWidth() = 0;
     virtual double getLevelHeight() = 0;
+    // The size in pixels of the view the play screen shows of the level: the camera's frame.
+    virtual double getViewWidth() = 0;
+    virtual double getViewHeight() = 0;
     // The player's goo, null while the level has none.
     virtual Entity* getGreyGooEntity() = 0;
     virtual WGUI::Vector2d getGooPos() = 0;

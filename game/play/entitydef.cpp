@@ -118,6 +118,21 @@ void EntityDef::setNeededImages(int width)
             a->setNeededImages(width);
 }
 
+KindLook EntityDef::look() const
+{
+    KindLook l;
+    l.displayName = displayName;
+    l.r = static_cast<float>(r);
+    l.g = static_cast<float>(g);
+    l.b = static_cast<float>(b);
+    l.a = static_cast<float>(a);
+    l.effectR = static_cast<float>(effectR);
+    l.effectG = static_cast<float>(effectG);
+    l.effectB = static_cast<float>(effectB);
+    l.effectA = static_cast<float>(effectA);
+    return l;
+}
+
 void EntityDef::determineCustomType()
 {
     if (name == "energy1" || name == "energy2")

@@ -69,6 +69,9 @@ public:
     WGUI::ImageMap* getKindImageMap() const override { return imageMap; }
     int getKindCell() const override { return imageMapCell; }
     WGUI::AnimationDef* getKindAnimationDef() const override { return animationDef; }
+    // The display name and the picture and effect colours of the definition.
+    KindLook look() const override;
+    void needImages(int width) override { setNeededImages(width); }
 
     str name;
     str displayName;

@@ -108,10 +108,10 @@ void Entity::playDamageSound()
 void Entity::playEatenSound()
 {
     SoundEffect* sound = nullptr;
-    Cheats* cheats = Cheats::hasInstance() ? Cheats::instance() : nullptr;
-    if (cheats && cheats->getPersonify())
+    Cheats* cheats = Cheats::instance();
+    if (cheats->getPersonify())
         sound = (rand() & 1) == 0 ? cheats->getWomanSound() : cheats->getPersonSound();
-    else if (cheats && cheats->getFelinify())
+    else if (cheats->getFelinify())
         sound = cheats->getCatSound();
     else if (entityDef)
         sound = entityDef->eatenSound;

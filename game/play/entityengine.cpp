@@ -137,8 +137,7 @@ void EntityEngine::update()
     }
 
     // The gravity-well cheat: while the mouse button is down everything is pulled to the goo.
-    if (Cheats::hasInstance() && Cheats::instance()->getGravityWell() &&
-        WGUI::Input::instance()->isLeftMouseButtonDown())
+    if (Cheats::instance()->getGravityWell() && WGUI::Input::instance()->isLeftMouseButtonDown())
     {
         if (Entity* goo = getGoo())
         {

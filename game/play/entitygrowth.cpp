@@ -20,7 +20,7 @@ void Entity::eatEntity(Entity* eatee)
         return;
     if (beingEaten || deleteMe || eatee->getBeingEaten() || eatee->getDeleteMe())
         return;
-    if (Cheats::hasInstance() && Cheats::instance()->getInvinsible() && isGoo(eatee))
+    if (Cheats::instance()->getInvinsible() && isGoo(eatee))
         return;
     eatee->setBeingEaten(this);
     eatees.push_back(eatee);

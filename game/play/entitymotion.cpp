@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "wgui_angles.h"
-#include "wgui_manager.h"
 #include "wgui_numbers.h"
 #include "wgui_window.h"
 
@@ -195,17 +194,8 @@ void Entity::centerCameraOnMe()
 {
     if (!game || !window)
         return;
-    double w, h;
-    if (WGUI::Manager::hasInstance())
-    {
-        w = WGUI::Manager::instance()->getWidth();
-        h = WGUI::Manager::instance()->getHeight();
-    }
-    else
-    {
-        w = window->getSpriteRight() - window->getSpriteLeft();
-        h = window->getSpriteBottom() - window->getSpriteTop();
-    }
+    const double w = game->getViewWidth();
+    const double h = game->getViewHeight();
     const double L = game->getLevelLeft(), T = game->getLevelTop();
     const double R = game->getLevelRight(), B = game->getLevelBottom();
     double left = std::max(pos.getX() - w / 2, L);

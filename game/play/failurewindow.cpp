@@ -78,8 +78,7 @@ void FailureWindow::setMessageType(int type)
 
 void FailureWindow::updateSelf()
 {
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->setFillBack();
+    WGUI::Manager::instance()->setFillBack();
     WGUI::Window::updateSelf();
 }
 

@@ -85,13 +85,8 @@ bool GamePaused::contains(int x, int y)
 
 void GamePaused::draw()
 {
-    int w = WGUI::Window::getDefaultDisplayWidth();
-    int h = WGUI::Window::getDefaultDisplayHeight();
-    if (WGUI::Manager::hasInstance())
-    {
-        w = WGUI::Manager::instance()->getWidth();
-        h = WGUI::Manager::instance()->getHeight();
-    }
+    const int w = WGUI::Manager::instance()->getWidth();
+    const int h = WGUI::Manager::instance()->getHeight();
     WGUI::Shapes::drawFillRect(0, 0, w, h, WGUI::Manager::defaultOverlayR, WGUI::Manager::defaultOverlayG,
                                WGUI::Manager::defaultOverlayB, 0.5 * getOpacity());
     WGUI::FancyWindow::draw();

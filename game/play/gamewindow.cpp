@@ -130,6 +130,16 @@ Entity* GameWindow::getGreyGooEntity()
     return greyGoo;
 }
 
+double GameWindow::getViewWidth()
+{
+    return WGUI::Manager::instance()->getWidth();
+}
+
+double GameWindow::getViewHeight()
+{
+    return WGUI::Manager::instance()->getHeight();
+}
+
 double GameWindow::getGrowthRate()
 {
     return level ? level->growthRate : 0.1;
@@ -235,8 +245,7 @@ void GameWindow::setPaused(bool p)
     if (p)
     {
         setAlwaysActive(false);
-        if (SoundEffectSystem::hasInstance())
-            SoundEffectSystem::instance()->stopLoopSounds();
+        SoundEffectSystem::instance()->stopLoopSounds();
         WGUI::Input::instance()->setUseRelativeMouse(false);
     }
     else
@@ -347,8 +356,6 @@ void GameWindow::updateSelf()
 
 void GameWindow::emitVictoryBurst()
 {
-    if (!WGUI::Manager::hasInstance())
-        return;
     WGUI::Manager* m = WGUI::Manager::instance();
     ParticleEngine* pool = guiParticles();
     if (!pool)
@@ -610,13 +617,8 @@ void GameWindow::draw()
     if (tileEngine)
         tileEngine->drawTop();
 
-    int W = WGUI::Window::getDefaultDisplayWidth();
-    int H = WGUI::Window::getDefaultDisplayHeight();
-    if (WGUI::Manager::hasInstance())
-    {
-        W = WGUI::Manager::instance()->getWidth();
-        H = WGUI::Manager::instance()->getHeight();
-    }
+    const int W = WGUI::Manager::instance()->getWidth();
+    const int H = WGUI::Manager::instance()->getHeight();
     if (levelWidth < W)
     {
         const double m = (W - levelWidth) / 2;

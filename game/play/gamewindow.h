@@ -76,6 +76,9 @@ public:
     double getLevelBottom() override { return levelHeight / 2; }
     double getLevelWidth() override { return levelWidth; }
     double getLevelHeight() override { return levelHeight; }
+    // The whole screen: the play screen covers it.
+    double getViewWidth() override;
+    double getViewHeight() override;
     Entity* getGreyGooEntity() override;
     WGUI::Vector2d getGooPos() override { return gooPos; }
     ParticleEngine* getParticleEngine() override { return particles.get(); }

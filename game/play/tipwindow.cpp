@@ -126,13 +126,8 @@ void TipWindow::resumeGame()
 
 void TipWindow::draw()
 {
-    int w = WGUI::Window::getDefaultDisplayWidth();
-    int h = WGUI::Window::getDefaultDisplayHeight();
-    if (WGUI::Manager::hasInstance())
-    {
-        w = WGUI::Manager::instance()->getWidth();
-        h = WGUI::Manager::instance()->getHeight();
-    }
+    const int w = WGUI::Manager::instance()->getWidth();
+    const int h = WGUI::Manager::instance()->getHeight();
     WGUI::Shapes::drawFillRect(0, 0, w, h, 0, 0, 0, 0.5 * getOpacity());
     WGUI::FancyWindow::draw();
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "entitydef.h"
 #include "gamewindow.h"
 #include "level.h"
 #include "services/eatenentities.h"
@@ -47,11 +46,6 @@ std::unique_ptr<WGUI::Label> makeLabel(int x, int y, str text)
 str text(const char* key)
 {
     return WGUI::StringTable::instance()->getString(key);
-}
-
-EntityDef* defOf(EntityNum* n)
-{
-    return n ? dynamic_cast<EntityDef*>(n->entityDef) : nullptr;
 }
 
 }  // namespace
@@ -106,8 +100,7 @@ VictoryWindow::VictoryWindow() : WGUI::FancyWindow(true, text("victorywindowtitl
     tallyFrame->setMouseMoveToTop(false);
     addWindow(tallyFrame.get());
 
-    if (SoundEffectSystem::hasInstance())
-        clickSound = SoundEffectSystem::instance()->getSoundEffect("click");
+    clickSound = SoundEffectSystem::instance()->getSoundEffect("click");
 }
 
 VictoryWindow::~VictoryWindow() = default;
@@ -189,8 +182,7 @@ double VictoryWindow::countRate(int count)
 
 void VictoryWindow::updateSelf()
 {
-    if (WGUI::Manager::hasInstance())
-        WGUI::Manager::instance()->setFillBack();
+    WGUI::Manager::instance()->setFillBack();
     WGUI::Window::updateSelf();
     if (!counting || done || !eaten)
         return;
@@ -213,7 +205,7 @@ void VictoryWindow::updateSelf()
     if (n < 0)
         n = 0;
     burstCount = n;
-    burstKind = defOf(entry);
+    burstKind = entry->entityDef;
     shownTotal += n;
     totalLabel->setText(WGUI::intToCommaString(shownTotal));
     if (n > 0 && clickSound && !clickSound->isPlaying())
@@ -249,7 +241,7 @@ void VictoryWindow::gridFor(int n, int& k, int& s, int& columns)
 
 void VictoryWindow::emitBurst(double x, double y)
 {
-    if (!WGUI::Manager::hasInstance() || burstCount <= 0)
+    if (burstCount <= 0)
         return;
     ParticleEngine* pool = guiParticles();
     if (!pool)
@@ -265,10 +257,11 @@ void VictoryWindow::emitBurst(double x, double y)
         p->angle = static_cast<float>(WGUI::randomDouble(0, 360));
         if (burstKind)
         {
-            p->red = static_cast<float>(burstKind->effectR);
-            p->green = static_cast<float>(burstKind->effectG);
-            p->blue = static_cast<float>(burstKind->effectB);
-            p->alpha = static_cast<float>(burstKind->effectA);
+            const KindLook look = burstKind->look();
+            p->red = look.effectR;
+            p->green = look.effectG;
+            p->blue = look.effectB;
+            p->alpha = look.effectA;
         }
         p->size = static_cast<float>(WGUI::randomDouble(24, 30));
         p->lifetime = 0.3f;
@@ -322,12 +315,8 @@ void VictoryWindow::draw()
             map->setNormalBlending();
             map->setBlitColour(0, 0, 0, 0.5f);
             map->blitAlphaRectFx(px + 3, py + 3, 0, scale, alpha, e->flipX, e->flipY);
-            EntityDef* d = defOf(e);
-            if (d)
-                map->setBlitColour(static_cast<float>(d->r), static_cast<float>(d->g),
-                                   static_cast<float>(d->b), static_cast<float>(d->a));
-            else
-                map->setBlitColour(1, 1, 1, 1);
+            const KindLook look = e->entityDef ? e->entityDef->look() : KindLook();
+            map->setBlitColour(look.r, look.g, look.b, look.a);
             map->blitAlphaRectFx(px, py, 0, scale, alpha, e->flipX, e->flipY);
         }
         if (font)
@@ -342,7 +331,7 @@ void VictoryWindow::draw()
             font->drawStringFromRight(label, X + 1, Y + 1);
             font->setColour(1, 1, 1, alpha);
             font->drawStringFromRight(label, X, Y);
-            if (burstCount > 0 && burstKind && defOf(e) == burstKind && WGUI::Manager::hasInstance())
+            if (burstCount > 0 && burstKind && e->entityDef == burstKind)
             {
                 WGUI::Manager* mgr = WGUI::Manager::instance();
                 emitBurst(mgr->screenToSpriteX(X - font->getStringWidth(label) / 2.0),

@@ -22,7 +22,7 @@ namespace Game
 {
 
 class EatenEntities;
-class EntityDef;
+class EntityKind;
 class SoundEffect;
 
 class VictoryWindow : public WGUI::FancyWindow, public WGUI::Listener
@@ -87,7 +87,7 @@ private:
     int currentIndex = 0;
     int counted = 0;
     int burstCount = 0;
-    EntityDef* burstKind = nullptr;
+    EntityKind* burstKind = nullptr;
     int clicksPlayed = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "services/saves.h"
 #include "services/xmlfile.h"
 #include "wgui_animation.h"
+#include "wgui_imagemap.h"
 #include "wgui_xmldocument.h"
 
 namespace Game
@@ -29,6 +30,23 @@ int saturatedAdd(int a, int b)
 }
 
 }  // namespace
+
+// ---- EntityKind ----
+
+KindLook EntityKind::look() const
+{
+    KindLook l;
+    l.displayName = getKindName();
+    return l;
+}
+
+void EntityKind::needImages(int width)
+{
+    if (WGUI::ImageMap* map = getKindImageMap())
+        map->setNeeded(width);
+    else if (WGUI::AnimationDef* def = getKindAnimationDef())
+        def->setNeededImages(width);
+}
 
 // ---- EatenEntities ----
 
@@ -216,8 +234,7 @@ void TotalEntitiesEaten::readXML()
         // The conversion chose the active profile: the level progress, read before, must not
         // stay on the one active until now (its wins would go to one player while the menu
         // greets another).
-        if (LevelProgress::hasInstance())
-            LevelProgress::instance()->setActiveProfile();
+        LevelProgress::instance()->setActiveProfile();
         services::saveProfileFiles(nullptr, this, Profiles::instance());
     }
 }

@@ -23,12 +23,26 @@ class XmlElement;
 namespace Game
 {
 
+// How a kind looks where it is shown (the gallery, the victory tally): the name shown, the tint
+// of its picture and the tint of its effects (the gallery's question mark, the victory burst).
+struct KindLook
+{
+    str displayName;
+    float r = 1, g = 1, b = 1, a = 1;
+    float effectR = 1, effectG = 1, effectB = 1, effectA = 1;
+};
+
 // One kind of entity (implemented by the gameplay's entity definition).
 class EntityKind
 {
 public:
     virtual ~EntityKind() {}
     virtual str getKindName() const = 0;
+    // Its name shown as it is, nothing tinted, unless the kind says otherwise.
+    virtual KindLook look() const;
+    // Makes its pictures needed for drawing width pixels wide: the image map, or else the
+    // animation.
+    virtual void needImages(int width);
     // Whether the player's goo can eat this kind; only such kinds are tallied over all play.
     virtual bool isEdibleByGoo() const = 0;
     // The kind's picture: an image map and cell, or (without a map) its animation's first

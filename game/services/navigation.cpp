@@ -42,7 +42,7 @@ const char* screenName(Screen s)
 
 WGUI::Window* screen(Screen s)
 {
-    if (s == Screen::kNone || !WGUI::Manager::hasInstance())
+    if (s == Screen::kNone)
         return nullptr;
     return WGUI::Manager::instance()->getChild(str(screenName(s)));
 }
@@ -144,7 +144,7 @@ WGUI::Window* openDialog(Screen s, std::unique_ptr<WGUI::Transition> in, WGUI::W
 
 void bringToFront(WGUI::Window* w)
 {
-    if (w && WGUI::Manager::hasInstance())
+    if (w)
         WGUI::Manager::instance()->moveChildToTopMes(w);
 }
 

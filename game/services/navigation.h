@@ -74,8 +74,8 @@ public:
 // The window name of a screen ("mainmenu", "gamewindow", ...); empty for kNone.
 const char* screenName(Screen s);
 
-// The screen's window under the GUI manager's root; null without a manager or without that
-// screen in this program (the menus run without the play screen in some builds and tests).
+// The screen's window under the GUI manager's root; null without that screen in this program
+// (the menus run without the play screen in some builds and tests).
 WGUI::Window* screen(Screen s);
 
 // The screen of class T (T::kScreen names its kind); null without that screen, or when the

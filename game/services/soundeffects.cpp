@@ -313,7 +313,7 @@ QF_HELD_SINGLETON_FORWARDS(SoundEffectSystem, GameContext, soundEffects)
 
 double SoundEffectSystem::currentGlobalVolume()
 {
-    return hasInstance() ? instance()->globalVolume : 1.0;
+    return instance()->globalVolume;
 }
 
 void SoundEffectSystem::setSoundEffectVolumeFromOptions()

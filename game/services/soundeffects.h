@@ -154,7 +154,8 @@ public:
     // In the game context (services/gamecontext.h); made with the global volume from the
     // options, then the definition file read.
     QF_HELD_SINGLETON(SoundEffectSystem);
-    // The global effect volume of the current system, 1.0 when there is none.
+    // The global effect volume of the current system (a sample plays only while the system
+    // that holds it exists).
     static double currentGlobalVolume();
 
     void setSoundEffectVolumeFromOptions();

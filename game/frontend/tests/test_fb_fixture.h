@@ -72,8 +72,6 @@ public:
     {
         return pages ? pages(end) : std::vector<ComicPageFiles>();
     }
-    bool kindLook(EntityKind*, GalleryKindLook&) override { return false; }
-    bool kindNeedImages(EntityKind*, int) override { return false; }
     void scaleGooArea(double factor) override { gooScales.push_back(factor); }
     void scaleLevelTime(double factor) override { timeScales.push_back(factor); }
     void setPauseTransition() override { pauseTransitions.push_back(playScreen()); }

@@ -1,13 +1,17 @@
-// The gallery of eaten kinds: pages from the totals, paging, the hover effect and the empty list.
+// The gallery of eaten kinds: pages from the totals, paging, the hover effect, the empty list,
+// and each kind drawn and loaded as the kind itself says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 #include "entitygallery.h"
 
 #include <cstdio>
 
 #include "imagefixtures.h"
+#include "recordinghandler.h"
 #include "wgui_imagemap.h"
 #include "screenlinks.h"
 #include "services/eatenentities.h"
@@ -30,7 +34,7 @@ protected:
     {
         makeTotals(kinds);
         activeProfile("ann");
-        EntityGallery* g = add(new EntityGallery(access, totals.get()));
+        EntityGallery* g = add(new EntityGallery(totals.get()));
         return g;
     }
     void open(EntityGallery* g)
@@ -169,6 +173,120 @@ TEST_F(GalleryTest, HoverGrowsSpinsAndReturnsUpright)
         item->stepHover(0.02, false);
     EXPECT_EQ(item->getAngle(), 0.0);
     EXPECT_EQ(item->getHighlight(), 0.0);
+}
+
+namespace
+{
+
+// A kind that loads its own pictures (as the gameplay's definitions do: every animation of it).
+class SelfLoadingKind : public fbtest::FakeKind
+{
+public:
+    using FakeKind::FakeKind;
+    void needImages(int width) override { asked.push_back(width); }
+    std::vector<int> asked;
+};
+
+}  // namespace
+
+TEST_F(GalleryTest, AnEatenKindOnTheShownPageIsAskedForItsPictures)
+{
+    auto* eaten = new SelfLoadingKind("k00", true);
+    auto* never = new SelfLoadingKind("k01", true);
+    kinds.kinds.emplace_back(eaten);
+    kinds.kinds.emplace_back(never);
+    makeTotals(0);
+    activeProfile("ann");
+    totals->addEntities(eaten, 3);
+    totals->copyActiveToGallery();
+    EntityGallery* g = add(new EntityGallery(totals.get()));
+    eaten->asked.clear();
+    g->loadCurrentSubWindowImages();
+    EXPECT_EQ(eaten->asked, std::vector<int>{128});
+    EXPECT_TRUE(never->asked.empty()) << "never eaten: only the question mark is needed";
+}
+
+namespace
+{
+
+// A kind that is not the gameplay's: it says itself how it looks.
+class TintedKind : public fbtest::FakeKind
+{
+public:
+    TintedKind(const std::string& name, const KindLook& tint) : FakeKind(name, true), tint(tint) {}
+    KindLook look() const override { return tint; }
+    KindLook tint;
+};
+
+// The colours (red, green, blue bytes) of the textured draws of the map's pictures.
+std::vector<std::array<int, 3>> tintsOf(const TRecordingDisplayHandler* handler, WGUI::ImageMap* map)
+{
+    std::vector<std::array<int, 3>> out;
+    for (const TDrawCall& c : handler->calls)
+    {
+        if (c.kind != TDrawCall::kVertices || !c.texture || c.verts.empty())
+            continue;
+        bool ofMap = false;
+        for (int level = 0; map->getTexture(level); ++level)
+            ofMap = ofMap || map->getTexture(level).get() == c.texture;
+        if (ofMap)
+            out.push_back({c.verts[0].color.Red(), c.verts[0].color.Green(), c.verts[0].color.Blue()});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(GalleryTest, EachItemIsDrawnInTheTintItsKindSays)
+{
+    std::vector<uint32_t> pixels(16 * 16, 0xFFFFFFFFu);
+    const std::vector<uint8_t> png = qftest::EncodePngRgba(16, 16, pixels);
+    writeAsset("graphics/pic.png", std::string(png.begin(), png.end()));
+    writeAsset("graphics/mark.png", std::string(png.begin(), png.end()));
+    writeAsset("graphics/imagemaps.xml",
+               "<imagemaps><imagemap name=\"pic\" filename=\"pic\" width=\"16\" height=\"16\">"
+               "<fullimagecell/></imagemap><imagemap name=\"questionmark\" filename=\"mark\" "
+               "width=\"16\" height=\"16\"><fullimagecell/></imagemap></imagemaps>");
+    WGUI::ImageMaps::deleteInstance();
+
+    // Eaten, its picture tinted; never eaten, its question mark in its effect colour (dark
+    // enough to be kept as it is on the frame).
+    KindLook eatenLook;
+    eatenLook.r = 0.2f, eatenLook.g = 0.4f, eatenLook.b = 0.6f;
+    KindLook neverLook;
+    neverLook.effectR = 0.1f, neverLook.effectG = 0.3f, neverLook.effectB = 0.2f;
+    auto* eaten = new TintedKind("k00", eatenLook);
+    auto* never = new TintedKind("k01", neverLook);
+    eaten->map = WGUI::ImageMaps::get("pic");
+    never->map = eaten->map;
+    ASSERT_NE(eaten->map, nullptr);
+    kinds.kinds.emplace_back(eaten);
+    kinds.kinds.emplace_back(never);
+    makeTotals(0);
+    activeProfile("ann");
+    totals->addEntities(eaten, 3);
+    EntityGallery* g = add(new EntityGallery(totals.get()));
+    open(g);
+    frames(2);
+    handler->calls.clear();
+    frames(1);
+
+    auto near = [](const std::array<int, 3>& got, float r, float g, float b)
+    {
+        const float want[3] = {r * 255, g * 255, b * 255};
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(got[static_cast<size_t>(i)] - want[i]) > 1)
+                return false;
+        return true;
+    };
+    const std::vector<std::array<int, 3>> pictures = tintsOf(handler, eaten->map);
+    ASSERT_EQ(pictures.size(), 2u);  // the shadow, then the picture
+    EXPECT_TRUE(near(pictures[0], 0, 0, 0));
+    EXPECT_TRUE(near(pictures[1], 0.2f, 0.4f, 0.6f))
+        << pictures[1][0] << " " << pictures[1][1] << " " << pictures[1][2];
+    const std::vector<std::array<int, 3>> marks = tintsOf(handler, WGUI::ImageMaps::get("questionmark"));
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_TRUE(near(marks[1], 0.1f, 0.3f, 0.2f)) << marks[1][0] << " " << marks[1][1] << " " << marks[1][2];
 }
 
 TEST_F(GalleryTest, OnlyTheShownPagesPicturesStayLoaded)

@@ -36,6 +36,9 @@ public:
     double getLevelBottom() override { return levelH / 2; }
     double getLevelWidth() override { return levelW; }
     double getLevelHeight() override { return levelH; }
+    // The view is the sprite frame the fixture (and then the camera) sets.
+    double getViewWidth() override { return getSpriteRight() - getSpriteLeft(); }
+    double getViewHeight() override { return getSpriteBottom() - getSpriteTop(); }
     Entity* getGreyGooEntity() override { return goo; }
     WGUI::Vector2d getGooPos() override { return goo ? goo->getPos() : gooPos; }
     ParticleEngine* getParticleEngine() override { return &particles; }

@@ -75,6 +75,9 @@ public:
     double getLevelBottom() override { return levelHeight / 2; }
     double getLevelWidth() override { return levelWidth; }
     double getLevelHeight() override { return levelHeight; }
+    // The view is the sprite frame set above (and then by the camera).
+    double getViewWidth() override { return getSpriteRight() - getSpriteLeft(); }
+    double getViewHeight() override { return getSpriteBottom() - getSpriteTop(); }
     Entity* getGreyGooEntity() override { return goo; }
     WGUI::Vector2d getGooPos() override { return gooPos; }
     ParticleEngine* getParticleEngine() override { return particles.get(); }

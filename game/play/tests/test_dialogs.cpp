@@ -1,9 +1,11 @@
 // The heads-up panels and the dialogs of a level: size units, the status panel's bar and goal,
 // the timer, the eaten display, the tip's size, the pause dialog's mouse rule, the victory
-// tally (grid, rates, medals) and continue, and the failure dialog's messages and buttons.
+// tally (grid, rates, medals, each kind in its own tint) and continue, and the failure dialog's
+// messages and buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "failurewindow.h"
 #include "gamepaused.h"
 #include "gamewindow.h"
+#include "imagefixtures.h"
 #include "level.h"
 #include "levelstatus.h"
 #include "services/eatenentities.h"
@@ -307,6 +310,8 @@ TEST_F(DialogsTest, VictoryGridSizes)
 
 TEST_F(DialogsTest, VictoryMedals)
 {
+    // The manager the dialog looks the play screen up in (there is none here).
+    new WGUI::Manager(640, 480, -1, true, "test");
     MedalTimes::instance()->setLevelTimes("m.xml", 100, 60, 66, 78);
     VictoryWindow v;
     struct Case
@@ -346,6 +351,8 @@ TEST_F(DialogsTest, VictoryMedals)
 
 TEST_F(DialogsTest, VictoryTallyCountsKindByKind)
 {
+    // The manager whose background the dialog asks for while it counts.
+    new WGUI::Manager(640, 480, -1, true, "test");
     GameWindow game;
     WriteLevel(
         "v.xml",
@@ -391,6 +398,76 @@ TEST_F(DialogsTest, VictoryTallyCountsKindByKind)
     v.transitionFinished(true);
     EXPECT_TRUE(v.isDone());
     EXPECT_FALSE(v.isCounting());
+}
+
+namespace
+{
+
+// A kind that is not the gameplay's definition: it says itself how it looks.
+class TintedKind : public EntityKind
+{
+public:
+    str getKindName() const override { return "tinted"; }
+    KindLook look() const override
+    {
+        KindLook l;
+        l.r = 0.2f, l.g = 0.4f, l.b = 0.6f;
+        return l;
+    }
+    bool isEdibleByGoo() const override { return true; }
+    WGUI::ImageMap* getKindImageMap() const override { return nullptr; }
+    int getKindCell() const override { return 0; }
+    WGUI::AnimationDef* getKindAnimationDef() const override { return nullptr; }
+};
+
+}  // namespace
+
+TEST_F(DialogsTest, VictoryTallyShowsEachKindInTheTintItSays)
+{
+    new WGUI::Manager(640, 480, -1, true, "test");
+    const std::vector<uint8_t> png =
+        qftest::EncodePngRgba(100, 120, std::vector<uint32_t>(100 * 120, 0xFFFFFFFFu));
+    WriteAsset("graphics/tippic.png", std::string(png.begin(), png.end()));
+    TFile::ScanForResources();
+    WGUI::ImageMap* map = WGUI::ImageMaps::get("tippic");
+    ASSERT_NE(map, nullptr);
+    map->setNeeded(100);
+    map->loadNeeded();
+    ASSERT_TRUE(map->isImageLoaded());
+
+    TintedKind kind;
+    EatenEntities tally;
+    tally.addEntity(&kind, nullptr);
+    EntityNum* entry = tally.getEntityNumByIndex(0);
+    entry->imageMap = map;
+    entry->cell = 0;
+    VictoryWindow v;
+    v.setEatenEntities(&tally);
+    v.messageActivate();
+    v.transitionFinished(true);
+    for (int frames = 0; !v.isDone() && frames < 200; ++frames)
+    {
+        Tick();
+        v.update();
+    }
+    ASSERT_TRUE(v.isDone());
+
+    handler->calls.clear();
+    TRenderer::GetInstance()->BeginDraw(false);
+    TRenderer::GetInstance()->Begin2d();
+    v.draw();
+    TRenderer::GetInstance()->End2d();
+    TRenderer::GetInstance()->EndDraw(false);
+    std::vector<std::array<int, 3>> tints;
+    for (const TDrawCall& c : handler->calls)
+        if (c.kind == TDrawCall::kVertices && c.texture && c.texture == map->getTexture(0).get() &&
+            !c.verts.empty())
+            tints.push_back({c.verts[0].color.Red(), c.verts[0].color.Green(), c.verts[0].color.Blue()});
+    ASSERT_EQ(tints.size(), 2u);  // the shadow, then the picture
+    EXPECT_EQ(tints[0], (std::array<int, 3>{0, 0, 0}));
+    const int want[3] = {51, 102, 153};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(tints[1][static_cast<size_t>(i)], want[i], 1) << i;
 }
 
 TEST_F(DialogsTest, VictoryContinueGoesToTheMenusAndSavesNothing)

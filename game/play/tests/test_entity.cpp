@@ -19,6 +19,18 @@ namespace
 
 class EntityStateTest : public EntityTest
 {
+protected:
+    // An entity at (x, y) centres the camera on itself: the frame's top left corner is (left, top)
+    // and the frame stays 640 x 480.
+    void ExpectCameraAt(double x, double y, double left, double top)
+    {
+        Entity* e = Make(MakeDef("cam"), 100, x, y);
+        e->centerCameraOnMe();
+        EXPECT_NEAR(game->getSpriteLeft(), left, 1e-9) << x << "," << y;
+        EXPECT_NEAR(game->getSpriteTop(), top, 1e-9) << x << "," << y;
+        EXPECT_NEAR(game->getSpriteRight() - game->getSpriteLeft(), 640, 1e-9);
+        EXPECT_NEAR(game->getSpriteBottom() - game->getSpriteTop(), 480, 1e-9);
+    }
 };
 
 TEST_F(EntityStateTest, SizeFromArea)
@@ -353,13 +365,25 @@ TEST_F(EntityStateTest, CameraClampsAndCentresSmallLevels)
         game->setSpriteRight(320);
         game->setSpriteTop(-240);
         game->setSpriteBottom(240);
-        Entity* e = Make(MakeDef("cam"), 100, c.x, c.y);
-        e->centerCameraOnMe();
-        EXPECT_NEAR(game->getSpriteLeft(), c.left, 1e-9) << c.x << "," << c.y;
-        EXPECT_NEAR(game->getSpriteTop(), c.top, 1e-9) << c.x << "," << c.y;
-        EXPECT_NEAR(game->getSpriteRight() - game->getSpriteLeft(), 640, 1e-9);
-        EXPECT_NEAR(game->getSpriteBottom() - game->getSpriteTop(), 480, 1e-9);
+        ExpectCameraAt(c.x, c.y, c.left, c.top);
     }
+}
+
+TEST_F(EntityStateTest, CameraFramesThePlayScreensViewNotTheDisplay)
+{
+    // The play screen shows 640 x 480 of the level on a display of 800 x 600.
+    new WGUI::Manager(800, 600, -1, true, "camera");
+    struct Case
+    {
+        double x, y, left, top;
+    };
+    const Case cases[] = {
+        {0, 0, -320, -240},
+        {990, 490, 360, 20},  // clamped to the right and bottom edges of the 2000 x 1000 level
+        {-990, -490, -1000, -500},
+    };
+    for (const Case& c : cases)
+        ExpectCameraAt(c.x, c.y, c.left, c.top);
 }
 
 TEST_F(EntityStateTest, VolumeAndPanFromTheGoo)

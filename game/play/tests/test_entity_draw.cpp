@@ -42,7 +42,25 @@ protected:
     {
         entities.clear();
         game.reset();
+        // The services a look-up made (the cheats a meal asks), in the game's order, before the
+        // platform goes.
+        GameServices::shutDown(nullptr);
         ImageFixture::TearDown();
+    }
+    // A 64 x 32 sheet of 16-pixel cells beside the other map given, the maps read again, and the
+    // animation "swim" on the sheet's cell 1, which is returned.
+    WGUI::AnimationDef* WriteSwimmingSheet(const std::string& otherMap)
+    {
+        WritePicture("sheet", 64, 32);
+        WriteAsset("graphics/imagemaps.xml",
+                   "<imagemaps><imagemap name=\"sheet\" filename=\"sheet\" width=\"64\" height=\"32\">"
+                   "<cellgrid width=\"16\" height=\"16\"/></imagemap>" +
+                       otherMap + "</imagemaps>");
+        WGUI::ImageMaps::deleteInstance();
+        WriteAsset("graphics/animationdefs.xml",
+                   "<animationdefs><animationdef name=\"swim\" imagemap=\"sheet\"><frame cell=\"1\"/>"
+                   "</animationdef></animationdefs>");
+        return WGUI::AnimationDefs::get("swim");
     }
     Entity* Make(double area, double x, double y)
     {
@@ -55,6 +73,8 @@ protected:
         return e;
     }
 
+    // The game services' singletons of this test (made on first look-up under the tests' rule).
+    GameContext servicesContext;
     std::unique_ptr<playtest::FakeGameWindow> game;
     EntityDef def;
     std::vector<std::unique_ptr<Entity>> entities;
@@ -126,24 +146,31 @@ TEST_F(EntityDrawTest, NeededImagesScaleTheMapToTheDrawnWidth)
 
 TEST_F(EntityDrawTest, NeededImagesOfAnimationsOnly)
 {
-    WritePicture("sheet", 64, 32);
-    WriteAsset("graphics/imagemaps.xml",
-               "<imagemaps><imagemap name=\"sheet\" filename=\"sheet\" width=\"64\" height=\"32\">"
-               "<cellgrid width=\"16\" height=\"16\"/></imagemap>"
-               "<imagemap name=\"untouched\" filename=\"sheet\" width=\"64\" height=\"32\">"
-               "<cellgrid width=\"16\" height=\"16\"/></imagemap></imagemaps>");
-    WGUI::ImageMaps::deleteInstance();
-    WriteAsset("graphics/animationdefs.xml",
-               "<animationdefs><animationdef name=\"swim\" imagemap=\"sheet\"><frame cell=\"1\"/>"
-               "</animationdef></animationdefs>");
     EntityDef anim;
-    anim.moveSlowAnimation = WGUI::AnimationDefs::get("swim");
-    anim.attackAnimation = WGUI::AnimationDefs::get("swim");
+    anim.moveSlowAnimation = anim.attackAnimation =
+        WriteSwimmingSheet("<imagemap name=\"untouched\" filename=\"sheet\" width=\"64\" height=\"32\">"
+                           "<cellgrid width=\"16\" height=\"16\"/></imagemap>");
     ASSERT_NE(anim.moveSlowAnimation, nullptr);
     anim.setNeededImages(32);
     EXPECT_EQ(WGUI::ImageMaps::get("sheet")->getNeeded(), 128);
     EXPECT_EQ(WGUI::ImageMaps::get("untouched")->getNeeded(), 0);
     EXPECT_EQ(anim.imageMap, nullptr);
+}
+
+TEST_F(EntityDrawTest, AsAKindADefinitionNeedsItsPicturesAsItDrawsThem)
+{
+    // Asked through the kind (as the gallery asks), the definition scales its picture map to the
+    // drawn width and needs its animations too: not the plain map request of a bare kind.
+    EntityDef pictured;
+    pictured.attackAnimation =
+        WriteSwimmingSheet("<imagemap name=\"lazy\" filename=\"pic\" width=\"64\" height=\"64\">"
+                           "<cell x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/></imagemap>");
+    pictured.imageMap = WGUI::ImageMaps::get("lazy");
+    ASSERT_NE(pictured.attackAnimation, nullptr);
+    ASSERT_NE(pictured.imageMap, nullptr);
+    static_cast<EntityKind&>(pictured).needImages(20);
+    EXPECT_EQ(pictured.imageMap->getNeeded(), 32);              // a 40-pixel cell drawn 20 wide: half the map
+    EXPECT_EQ(WGUI::ImageMaps::get("sheet")->getNeeded(), 80);  // a 16-pixel cell drawn 20 wide
 }
 
 TEST_F(EntityDrawTest, NoSpriteWithoutPictureOrAnimation)

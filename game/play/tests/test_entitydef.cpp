@@ -299,6 +299,39 @@ TEST_F(EntityDefTest, NeededImagesWithOnlyAnimationsTouchNoImageMap)
     EXPECT_EQ(def->imageMap, nullptr);
 }
 
+TEST_F(EntityDefTest, SeenAsAKindItLooksAsItsDefinitionSays)
+{
+    EntityDefs* d = ReadDefs("<defs><entitydef name=\"tinted\" r=\"0.1\" g=\"0.2\" b=\"0.3\" a=\"0.4\""
+                             " effectr=\"0.5\" effectg=\"0.6\" effectb=\"0.7\" effecta=\"0.8\"/>"
+                             "<entitydef name=\"plain\"/></defs>");
+    ASSERT_TRUE(loaded);
+    struct Case
+    {
+        const char* name;
+        float tint[4], effect[4];
+    };
+    const Case cases[] = {
+        {"tinted", {0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f, 0.8f}},
+        {"plain", {1, 1, 1, 1}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        EntityDef* def = d->getEntityDef(c.name);
+        ASSERT_NE(def, nullptr) << c.name;
+        def->displayName = (std::string("Shown ") + c.name).c_str();
+        const EntityKind* kind = def;
+        const KindLook look = kind->look();
+        EXPECT_STREQ(look.displayName.c_str(), def->displayName.c_str());
+        const float tint[] = {look.r, look.g, look.b, look.a};
+        const float effect[] = {look.effectR, look.effectG, look.effectB, look.effectA};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(tint[i], c.tint[i]) << c.name << " " << i;
+            EXPECT_FLOAT_EQ(effect[i], c.effect[i]) << c.name << " " << i;
+        }
+    }
+}
+
 TEST_F(EntityDefTest, ConditionTableAtEqualAndUnequalAreas)
 {
     EntityDef* def = MakeDef("c");

@@ -220,6 +220,26 @@ TEST_F(SoundEffectsTest, VariantVolumeIsGlobalTimesPlayTimesBase)
     EXPECT_DOUBLE_EQ(s->getGlobalEffectVolume(), 0.25);
 }
 
+TEST_F(SoundEffectsTest, AVariantPlaysAtTheGlobalVolumeOfTheSystem)
+{
+    // The first play finds the system made in this test's context: made with the options' volume.
+    Options::instance()->setSoundEffectVolume(0.3);
+    SoundEffect effect;
+    effect.addSample("pop", 1.0f);
+    effect.play(1.0f, 0);
+    EXPECT_DOUBLE_EQ(SoundEffectSystem::currentGlobalVolume(), 0.3);
+    EXPECT_NEAR(TypeVolume(effect.getSample(0)->getType()), 0.3f, 1e-6);
+    // Then whatever the system is set to.
+    for (double volume : {0.6, 0.15, 1.0})
+    {
+        SoundEffectSystem::instance()->setGlobalEffectVolume(volume);
+        EXPECT_DOUBLE_EQ(SoundEffectSystem::currentGlobalVolume(), volume);
+        effect.getSample(0)->stop();
+        effect.play(1.0f, 0);
+        EXPECT_NEAR(TypeVolume(effect.getSample(0)->getType()), volume, 1e-6) << volume;
+    }
+}
+
 TEST_F(SoundEffectsTest, AVariantStopsCountingWhenItsTimerRunsOut)
 {
     SoundEffect effect;
