@@ -221,29 +221,31 @@ def game_names_in_gui(root, files):
         return ["%s names no screens: the check of the GUI library cannot work" % SCREEN_NAMES]
     quoted = re.compile('"(%s)"' % "|".join(re.escape(n) for n in screens))
     faults = []
-    for path in files:
-        if not path.startswith(GUI_FOLDER):
-            continue
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-            for number, line in enumerate(f, 1):
-                code = line.split("//")[0]
-                for m in list(GAME_NAMESPACE.finditer(code)) + list(quoted.finditer(code)):
-                    faults.append("%s:%d: the GUI library names the game's %s" % (path, number, m.group(0)))
+    for path, number, code in code_lines(root, files, GUI_FOLDER):
+        for m in list(GAME_NAMESPACE.finditer(code)) + list(quoted.finditer(code)):
+            faults.append("%s:%d: the GUI library names the game's %s" % (path, number, m.group(0)))
     return faults
 
 
 def existence_questions(root, files):
     faults = []
+    for path, number, code in code_lines(root, files, NO_EXISTENCE_QUESTION):
+        if EXISTENCE_QUESTION.search(code):
+            faults.append("%s:%d: asks a singleton whether it exists (hasInstance()); what a "
+                          "production file of the GUI library or the game uses is made before it "
+                          "runs" % (path, number))
+    return faults
+
+
+# Each line of the files below the folders given (one or a tuple), as (path, number, the line
+# without its // comment).
+def code_lines(root, files, folders):
     for path in files:
-        if not path.startswith(NO_EXISTENCE_QUESTION):
+        if not path.startswith(folders):
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
-                if EXISTENCE_QUESTION.search(line.split("//")[0]):
-                    faults.append("%s:%d: asks a singleton whether it exists (hasInstance()); what a "
-                                  "production file of the GUI library or the game uses is made "
-                                  "before it runs" % (path, number))
-    return faults
+                yield path, number, line.split("//")[0]
 
 
 def main():
