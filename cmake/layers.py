@@ -8,7 +8,10 @@ names a file of a higher layer, or of another layer on the same row, is a fault.
 system's headers (POSIX, Linux, the window system) are included only in the platform folder and
 in the files listed in OS_EXCEPTIONS, each with the reason it cannot go there; the README's
 Layout section lists the same exceptions. The GUI library names nothing of the game: not its
-namespace and not the window names of its screens (read from the navigation seam).
+namespace and not the window names of its screens (read from the navigation seam). A production
+file of the GUI library or the game asks no singleton whether it exists (`hasInstance()`): what
+it uses is made before it runs by the context that owns it, and a test builds the contexts it
+needs; the framework's own `HasInstance` and the tests are not checked.
 
 Test support (qflib/testsupport) is a layer of its own above the framework core and below the
 platform: it reaches the window system only through the backend interface a test hands it, so
@@ -103,6 +106,10 @@ GUI_FOLDER = "wgui/"
 SCREEN_NAMES = "game/services/navigation.cpp"
 SCREEN_NAME = re.compile(r'case\s+Screen::\w+:\s*return\s+"([^"]+)"')
 GAME_NAMESPACE = re.compile(r"\bnamespace\s+Game\b|\bGame::")
+
+# The folders whose production files never ask a singleton whether it exists, and the question.
+NO_EXISTENCE_QUESTION = ("wgui/", "game/")
+EXISTENCE_QUESTION = re.compile(r"\bhasInstance\s*\(")
 
 
 def layer_table():
@@ -201,6 +208,7 @@ def check(root):
                 faults.append("%s: \"%s\" runs up from %s to %s (%s)" % (where, name, layer, other, target))
 
     faults += game_names_in_gui(root, files)
+    faults += existence_questions(root, files)
     for path in sorted((set(OS_EXCEPTIONS) | set(TEST_SUPPORT_OS)) - os_users):
         faults.append("%s is listed as talking to the operating system but does not" % path)
     return files, support, faults
@@ -213,15 +221,31 @@ def game_names_in_gui(root, files):
         return ["%s names no screens: the check of the GUI library cannot work" % SCREEN_NAMES]
     quoted = re.compile('"(%s)"' % "|".join(re.escape(n) for n in screens))
     faults = []
+    for path, number, code in code_lines(root, files, GUI_FOLDER):
+        for m in list(GAME_NAMESPACE.finditer(code)) + list(quoted.finditer(code)):
+            faults.append("%s:%d: the GUI library names the game's %s" % (path, number, m.group(0)))
+    return faults
+
+
+def existence_questions(root, files):
+    faults = []
+    for path, number, code in code_lines(root, files, NO_EXISTENCE_QUESTION):
+        if EXISTENCE_QUESTION.search(code):
+            faults.append("%s:%d: asks a singleton whether it exists (hasInstance()); what a "
+                          "production file of the GUI library or the game uses is made before it "
+                          "runs" % (path, number))
+    return faults
+
+
+# Each line of the files below the folders given (one or a tuple), as (path, number, the line
+# without its // comment).
+def code_lines(root, files, folders):
     for path in files:
-        if not path.startswith(GUI_FOLDER):
+        if not path.startswith(folders):
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
-                code = line.split("//")[0]
-                for m in list(GAME_NAMESPACE.finditer(code)) + list(quoted.finditer(code)):
-                    faults.append("%s:%d: the GUI library names the game's %s" % (path, number, m.group(0)))
-    return faults
+                yield path, number, line.split("//")[0]
 
 
 def main():

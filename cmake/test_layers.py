@@ -50,6 +50,18 @@ class LayerCheck(unittest.TestCase):
             self.assertTrue(support)
             return faults
 
+    # Each case changes one file of the clean tree: (what, file, its text, the one fault it gives
+    # or None).
+    def check_cases(self, cases):
+        for what, path, text, fault in cases:
+            with self.subTest(what):
+                found = self.faults((path, text))
+                if fault is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertTrue(found[0].startswith(fault), found[0])
+
     def test_a_clean_tree_has_no_fault(self):
         self.assertEqual(self.faults(), [])
 
@@ -77,14 +89,27 @@ class LayerCheck(unittest.TestCase):
             ("test support from the core", "qflib/src/core/render/texture.cpp", '#include "fakebackend.h"\n',
              'qflib/src/core/render/texture.cpp:1: "fakebackend.h" is test support, which production code never'),
         ]
-        for what, path, text, fault in cases:
-            with self.subTest(what):
-                found = self.faults((path, text))
-                if fault is None:
-                    self.assertEqual(found, [])
-                else:
-                    self.assertEqual(len(found), 1, found)
-                    self.assertTrue(found[0].startswith(fault), found[0])
+        self.check_cases(cases)
+
+    def test_the_gui_and_the_game_ask_no_singleton_whether_it_exists(self):
+        asks = "if (Manager::hasInstance())\n    draw();\n"
+        cases = [
+            ("the GUI library", "wgui/src/wgui_window.cpp", asks,
+             "wgui/src/wgui_window.cpp:1: asks a singleton whether it exists"),
+            ("a game service, unqualified", "game/services/soundeffects.cpp",
+             "double v()\n{\n    return hasInstance () ? 1.0 : 0.0;\n}\n",
+             "game/services/soundeffects.cpp:3: asks a singleton whether it exists"),
+            ("a screen's header", "game/frontend/mainmenu.h", "bool b = Cheats::hasInstance();\n",
+             "game/frontend/mainmenu.h:1: asks a singleton whether it exists"),
+            ("a test of the game", "game/play/tests/test_engine.cpp", asks, None),
+            ("the GUI's test support", "wgui/tests/support/testgui.cpp", asks, None),
+            ("the framework, which holds the question", "foundation/singletons.h",
+             "static bool hasInstance() { return false; }\n", None),
+            ("the framework's own renderer question", "wgui/src/wgui_shapes.cpp",
+             "if (!TRenderer::HasInstance())\n    return;\n", None),
+            ("a comment", "game/play/entitymotion.cpp", "// once asked hasInstance() here\n", None),
+        ]
+        self.check_cases(cases)
 
     def test_test_support_is_not_counted_as_production(self):
         with tempfile.TemporaryDirectory(prefix="layers-") as root:

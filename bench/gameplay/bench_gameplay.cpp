@@ -12,7 +12,7 @@
 #include "services/collisionshapes.h"
 #include "services/gamecontext.h"
 #include "testgui.h"
-#include "wgui_helpers.h"
+#include "wgui_random.h"
 
 // The singletons of the whole run, made on first look-up.
 namespace

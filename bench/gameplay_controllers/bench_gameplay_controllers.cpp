@@ -14,7 +14,7 @@
 #include "playcontext.h"
 #include "services/gamecontext.h"
 #include "testgui.h"
-#include "wgui_helpers.h"
+#include "wgui_random.h"
 #include "wgui_timer.h"
 
 // The singletons of the whole run, made on first look-up.

@@ -19,7 +19,7 @@
 #include "services/particles.h"
 #include "services/profiles.h"
 #include "testgui.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 
 // The singletons of the whole run, made on first look-up.

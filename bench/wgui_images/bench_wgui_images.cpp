@@ -12,7 +12,6 @@
 #include "render/renderer.h"
 #include "testgui.h"
 #include "wgui_imagemap.h"
-#include "wgui_misc.h"
 
 // The singletons of the whole run, made on first look-up.
 namespace

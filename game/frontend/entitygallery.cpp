@@ -7,11 +7,13 @@
 
 #include "services/eatenentities.h"
 #include "services/navigation.h"
+#include "wgui_angles.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
+#include "wgui_groupbox.h"
 #include "wgui_imagemap.h"
 #include "wgui_manager.h"
-#include "wgui_slider.h"
+#include "wgui_numbers.h"
+#include "wgui_numbertext.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 

@@ -12,10 +12,10 @@
 #include "services/saves.h"
 #include "wgui_button.h"
 #include "wgui_chunkedimage.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_label.h"
 #include "wgui_manager.h"
+#include "wgui_numbertext.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 

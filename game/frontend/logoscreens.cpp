@@ -4,9 +4,9 @@
 #include "frontendutil.h"
 #include "services/music.h"
 #include "services/navigation.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_manager.h"
+#include "wgui_numbers.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 

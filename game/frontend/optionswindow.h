@@ -12,6 +12,7 @@
 #include "services/navigation.h"
 #include "wgui_button.h"
 #include "wgui_fancywindow.h"
+#include "wgui_groupbox.h"
 #include "wgui_label.h"
 #include "wgui_scroll.h"
 #include "wgui_slider.h"

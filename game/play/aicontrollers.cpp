@@ -7,8 +7,9 @@
 #include "entityengine.h"
 #include "path.h"
 #include "services/soundeffects.h"
+#include "wgui_angles.h"
 #include "wgui_animation.h"
-#include "wgui_helpers.h"
+#include "wgui_random.h"
 #include "wgui_timer.h"
 
 namespace Game

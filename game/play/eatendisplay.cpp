@@ -11,10 +11,12 @@
 #include "guicells.h"
 #include "services/navigation.h"
 #include "text/textgraphic.h"
+#include "wgui_angles.h"
 #include "wgui_animation.h"
+#include "wgui_colour.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
+#include "wgui_numbers.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 

@@ -3,7 +3,7 @@
 // kind's effect colour. It slides in on a meal and out four seconds after the last one.
 #pragma once
 
-#include "wgui_slider.h"
+#include "wgui_graphic.h"
 #include "wgui_window.h"
 
 class TTextGraphic;

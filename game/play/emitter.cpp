@@ -15,7 +15,7 @@
 #include "level.h"
 #include "path.h"
 #include "reaction.h"
-#include "wgui_helpers.h"
+#include "wgui_random.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"

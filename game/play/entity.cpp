@@ -7,8 +7,9 @@
 
 #include "entitydef.h"
 #include "services/collisionshapes.h"
+#include "wgui_angles.h"
 #include "wgui_animation.h"
-#include "wgui_helpers.h"
+#include "wgui_numbers.h"
 #include "wgui_window.h"
 
 namespace Game

@@ -8,7 +8,8 @@
 #include "entitydef.h"
 #include "services/cheats.h"
 #include "services/collisionshapes.h"
-#include "wgui_helpers.h"
+#include "wgui_angles.h"
+#include "wgui_numbers.h"
 
 namespace Game
 {

@@ -9,9 +9,9 @@
 #include "services/soundeffects.h"
 #include "wgui_animation.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
-#include "wgui_misc.h"
+#include "wgui_numbers.h"
+#include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 
 namespace Game

@@ -9,7 +9,8 @@
 #include "entitydef.h"
 #include "services/cheats.h"
 #include "services/particles.h"
-#include "wgui_helpers.h"
+#include "wgui_numbers.h"
+#include "wgui_random.h"
 #include "wgui_window.h"
 
 namespace Game

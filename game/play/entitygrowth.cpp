@@ -7,7 +7,7 @@
 
 #include "entitydef.h"
 #include "services/cheats.h"
-#include "wgui_helpers.h"
+#include "wgui_numbers.h"
 
 namespace Game
 {

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "wgui_helpers.h"
+#include "wgui_angles.h"
+#include "wgui_numbers.h"
 #include "wgui_window.h"
 
 namespace Game

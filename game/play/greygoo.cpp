@@ -12,8 +12,9 @@
 #include "services/soundeffects.h"
 #include "specialentities.h"
 #include "wgui_animation.h"
-#include "wgui_helpers.h"
+#include "wgui_colour.h"
 #include "wgui_imagemap.h"
+#include "wgui_random.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
 

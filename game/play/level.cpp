@@ -10,8 +10,9 @@
 #include "foundation/file.h"
 #include "tiles.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
-#include "wgui_misc.h"
+#include "wgui_numbers.h"
+#include "wgui_numbertext.h"
+#include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 
 namespace Game

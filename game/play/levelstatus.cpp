@@ -11,9 +11,10 @@
 #include "text/textgraphic.h"
 #include "unitconverter.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_label.h"
+#include "wgui_numbers.h"
+#include "wgui_numbertext.h"
 
 namespace Game
 {

@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "foundation/str.h"
-#include "wgui_slider.h"
+#include "wgui_graphic.h"
+#include "wgui_progressbar.h"
 
 class TTextGraphic;
 namespace WGUI

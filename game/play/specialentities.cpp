@@ -6,8 +6,8 @@
 #include "entitydef.h"
 #include "services/particles.h"
 #include "wgui_animation.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
+#include "wgui_random.h"
 
 namespace Game
 {

@@ -3,8 +3,10 @@
 
 #include "foundation/debug.h"
 #include "wgui_animation.h"
-#include "wgui_helpers.h"
+#include "wgui_grid.h"
 #include "wgui_imagemap.h"
+#include "wgui_numbers.h"
+#include "wgui_paths.h"
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/str.h"
-#include "wgui_misc.h"
+#include "wgui_grid.h"
 
 namespace WGUI
 {

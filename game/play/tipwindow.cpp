@@ -7,12 +7,12 @@
 #include "services/navigation.h"
 #include "wgui_button.h"
 #include "wgui_font.h"
+#include "wgui_graphic.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_scroll.h"
 #include "wgui_shapes.h"
-#include "wgui_slider.h"
 #include "wgui_transition.h"
 
 namespace Game

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "wgui_helpers.h"
+#include "wgui_angles.h"
+#include "wgui_numbers.h"
 #include "wgui_shapes.h"
 #include "wgui_window.h"
 

@@ -9,7 +9,7 @@
 #include "services/profiles.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 
 namespace Game
 {

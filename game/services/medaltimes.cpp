@@ -4,7 +4,7 @@
 #include "foundation/singletons.h"
 #include "services/gamecontext.h"
 #include "services/xmlfile.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 
 namespace Game

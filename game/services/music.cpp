@@ -8,8 +8,9 @@
 #include "services/soundhelper.h"
 #include "sound/sound.h"
 #include "sound/soundmutex.h"
-#include "wgui_helpers.h"
-#include "wgui_misc.h"
+#include "wgui_numbers.h"
+#include "wgui_paths.h"
+#include "wgui_random.h"
 
 namespace Game
 {

@@ -6,8 +6,8 @@
 #include "foundation/singletons.h"
 #include "services/gamecontext.h"
 #include "services/xmlfile.h"
-#include "wgui_helpers.h"
 #include "wgui_font.h"
+#include "wgui_numbertext.h"
 #include "wgui_xmldocument.h"
 
 namespace Game

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "wgui_helpers.h"
+#include "wgui_angles.h"
 #include "wgui_imagemap.h"
 #include "wgui_window.h"
 

@@ -11,8 +11,9 @@
 #include "services/xmlfile.h"
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
-#include "wgui_helpers.h"
-#include "wgui_misc.h"
+#include "wgui_numbers.h"
+#include "wgui_paths.h"
+#include "wgui_random.h"
 
 namespace Game
 {

@@ -7,7 +7,7 @@
 #include "foundation/singletons.h"
 #include "services/gamecontext.h"
 #include "sound/soundmanager.h"
-#include "wgui_helpers.h"
+#include "wgui_numbers.h"
 
 namespace Game
 {

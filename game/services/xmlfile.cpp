@@ -1,7 +1,7 @@
 // Reading the game's own XML files and their small helpers.
 #include "services/xmlfile.h"
 
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 
 namespace Game::services
 {

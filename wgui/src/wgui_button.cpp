@@ -1,10 +1,10 @@
 // The buttons: the push-button state machine, TextButton, GraphicButton and CheckBox.
 #include "wgui_button.h"
 
+#include "wgui_cursor.h"
 #include "wgui_font.h"
 #include "wgui_host.h"
 #include "wgui_imagemap.h"
-#include "wgui_misc.h"
 #include "wgui_timer.h"
 
 namespace WGUI

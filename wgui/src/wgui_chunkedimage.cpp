@@ -10,7 +10,7 @@
 #include "wgui_font.h"
 #include "wgui_host.h"
 #include "wgui_imagemap.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"
 

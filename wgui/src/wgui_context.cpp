@@ -1,13 +1,14 @@
-// The GUI library's singletons in their context.
+// The GUI library's singletons in their context, and the debug file's deletion step.
 #include "wgui_context.h"
 
+#include "foundation/str.h"
 #include "wgui_animation.h"
 #include "wgui_font.h"
 #include "wgui_host.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_shapes.h"
 #include "wgui_timer.h"
 
@@ -72,6 +73,18 @@ void Context::deleteOwn(bool afterTimer, const std::function<void()>& between)
         between();
     DebugFile::deleteInstance();
     pathnames.Delete();
+}
+
+namespace
+{
+str* gDebugFile = nullptr;
+}
+
+void DebugFile::deleteInstance()
+{
+    qfNoteLifetime("delete", "DebugFile");
+    delete gDebugFile;
+    gDebugFile = nullptr;
 }
 
 }  // namespace WGUI

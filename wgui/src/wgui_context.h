@@ -3,7 +3,8 @@
 // manager; and the host the library's windows ask (wgui_host.h). The program's composition root
 // owns one (a test owns its own); while it lives every accessor of those classes
 // (Timer::instance() and the others) forwards to it. The owner makes them in the start-up's order
-// and deletes them in the shut-down's order (the manager's destructor deletes the GUI's own).
+// and deletes them in the shut-down's order (the manager's destructor deletes the GUI's own). The
+// debug file's deletion, the one step left of it, is a step of that order.
 #pragma once
 
 #include <functional>
@@ -57,6 +58,14 @@ public:
     // What host() answers: the manager while it lives (it puts back the one it found when it
     // goes), or a test's plain host. The program has none before its manager.
     Host* host = nullptr;
+};
+
+// Only deletion remains of the debug file: a step of Context::deleteOwn, noted in the shut-down's
+// order.
+class DebugFile
+{
+public:
+    static void deleteInstance();
 };
 
 }  // namespace WGUI

@@ -13,8 +13,8 @@
 #include "text/mvec.h"
 #include "text/textgraphic.h"
 #include "wgui_context.h"
-#include "wgui_helpers.h"
-#include "wgui_misc.h"
+#include "wgui_numbers.h"
+#include "wgui_paths.h"
 
 namespace WGUI
 {

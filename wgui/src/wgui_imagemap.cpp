@@ -18,9 +18,9 @@
 #include "render/texture.h"
 #include "render/vertexset.h"
 #include "wgui_context.h"
-#include "wgui_helpers.h"
 #include "wgui_host.h"
-#include "wgui_misc.h"
+#include "wgui_numbers.h"
+#include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 
 namespace WGUI

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "wgui_cursor.h"
 #include "wgui_font.h"
 #include "wgui_host.h"
 #include "wgui_input.h"
-#include "wgui_misc.h"
 #include "wgui_shapes.h"
 #include "wgui_timer.h"
 

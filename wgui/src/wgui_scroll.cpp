@@ -9,9 +9,9 @@
 #include "text/textgraphic.h"
 #include "wgui_button.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
+#include "wgui_numbers.h"
 #include "wgui_shapes.h"
 #include "wgui_timer.h"
 

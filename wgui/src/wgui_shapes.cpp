@@ -8,7 +8,7 @@
 #include "render/renderer.h"
 #include "render/vertexset.h"
 #include "wgui_context.h"
-#include "wgui_helpers.h"
+#include "wgui_numbers.h"
 
 namespace WGUI
 {

@@ -1,6 +1,5 @@
-// The remaining widgets: Slider (a horizontal value 0..1 with a draggable knob), ProgressBar and
-// GraphicProgressBar (a ratio shown as a bar that eases toward its target), Graphic (one
-// image-map cell) and GroupBox / GraphicGroupBox (a frame around an inner client window).
+// Slider: a horizontal value from 0 to 1, set by dragging its knob along the track or by holding
+// the track.
 #pragma once
 
 #include "wgui_window.h"
@@ -41,81 +40,6 @@ private:
     double value = 0.5;
     double lastReported = 0.5;
     Listener* listener = nullptr;
-};
-
-class ProgressBar : public Window
-{
-public:
-    ProgressBar() = default;
-    void setActualRatioFull(double r);
-    void setActualDisplayRatioFull(double r);
-    double getTargetRatio() const { return target; }
-    double getDisplayedRatio() const { return displayed; }
-    int getBarWidth() const;
-
-    void updateSelf() override;
-    void draw() override;
-
-protected:
-    double target = 0;
-    double displayed = 0;
-};
-
-class GraphicProgressBar : public ProgressBar
-{
-public:
-    GraphicProgressBar(ImageMap* map, int fillLeft, int fillMiddle, int fillRight, int backLeft,
-                       int backMiddle, int backRight);
-    void draw() override;
-
-private:
-    void drawGraphicBar(int x1, int x2, int y, int left, int middle, int right);
-
-    ImageMap* map;
-    int fillLeft, fillMiddle, fillRight, backLeft, backMiddle, backRight;
-};
-
-class Graphic : public Window
-{
-public:
-    Graphic() = default;
-    // Takes the cell's size while the window has its natural size.
-    void setGraphic(ImageMap* map, int cell);
-    void setColour(float r, float g, float b, float a);
-    ImageMap* getImageMap() const { return imageMap; }
-    int getCell() const { return cell; }
-
-    void updateSelf() override;
-    void draw() override;
-
-private:
-    void applyNaturalSize();
-
-    ImageMap* imageMap = nullptr;
-    int cell = -1;
-    float colR = 1, colG = 1, colB = 1, colA = 1;
-};
-
-class GroupBox : public Window
-{
-public:
-    GroupBox();
-    ~GroupBox() override;
-    // Windows go into the client window, inset by one pixel.
-    void addWindow(Window* w) override;
-    void updateSelf() override;
-    void draw() override;
-    Window* getClient() const { return client.get(); }
-
-private:
-    std::unique_ptr<Window> client;
-};
-
-class GraphicGroupBox : public GroupBox
-{
-public:
-    GraphicGroupBox() = default;
-    void draw() override;
 };
 
 }  // namespace WGUI

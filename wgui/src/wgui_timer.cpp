@@ -7,7 +7,8 @@
 #include "app/platform.h"
 #include "foundation/singletons.h"
 #include "wgui_context.h"
-#include "wgui_helpers.h"
+#include "wgui_numbers.h"
+#include "wgui_random.h"
 
 namespace WGUI
 {

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "wgui_angles.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
 #include "wgui_host.h"
 #include "wgui_manager.h"
+#include "wgui_numbers.h"
 #include "wgui_shapes.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"

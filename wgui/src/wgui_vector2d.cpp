@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "wgui_helpers.h"
+#include "wgui_angles.h"
 
 namespace WGUI
 {

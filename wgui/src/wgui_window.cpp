@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "wgui_font.h"
-#include "wgui_helpers.h"
 #include "wgui_host.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
+#include "wgui_numbers.h"
 #include "wgui_shapes.h"
 #include "wgui_timer.h"
 #include "wgui_transition.h"

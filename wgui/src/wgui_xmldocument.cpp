@@ -7,7 +7,7 @@
 #include "foundation/encrypt.h"
 #include "foundation/file.h"
 #include "foundation/xml.h"
-#include "wgui_helpers.h"
+#include "wgui_numbertext.h"
 
 namespace WGUI
 {

@@ -10,8 +10,14 @@
 #include <string>
 
 #include "testgui.h"
-#include "wgui_helpers.h"
-#include "wgui_misc.h"
+#include "wgui_angles.h"
+#include "wgui_colour.h"
+#include "wgui_context.h"
+#include "wgui_grid.h"
+#include "wgui_numbers.h"
+#include "wgui_numbertext.h"
+#include "wgui_paths.h"
+#include "wgui_random.h"
 #include "wgui_vector2d.h"
 
 using namespace WGUI;

@@ -9,10 +9,10 @@
 #include "foundation/singletons.h"
 #include "test_core_fixture.h"
 #include "wgui_context.h"
+#include "wgui_cursor.h"
 #include "wgui_host.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
-#include "wgui_misc.h"
 #include "wgui_transition.h"
 #include "wgui_window.h"
 

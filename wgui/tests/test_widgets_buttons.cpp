@@ -7,6 +7,7 @@
 #include "test_widgets_fixture.h"
 #include "text/textgraphic.h"
 #include "wgui_button.h"
+#include "wgui_cursor.h"
 #include "wgui_font.h"
 #include "wgui_input.h"
 #include "wgui_label.h"

@@ -14,9 +14,9 @@
 #include "render/renderer.h"
 #include "test_core_fixture.h"
 #include "wgui_animation.h"
+#include "wgui_cursor.h"
 #include "wgui_font.h"
 #include "wgui_imagemap.h"
-#include "wgui_misc.h"
 
 namespace wguitest
 {

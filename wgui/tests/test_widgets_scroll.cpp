@@ -7,8 +7,11 @@
 #include "test_widgets_fixture.h"
 #include "wgui_button.h"
 #include "wgui_font.h"
-#include "wgui_helpers.h"
+#include "wgui_graphic.h"
+#include "wgui_groupbox.h"
 #include "wgui_input.h"
+#include "wgui_numbers.h"
+#include "wgui_progressbar.h"
 #include "wgui_scroll.h"
 #include "wgui_slider.h"
 

@@ -48,7 +48,7 @@
 #include "wgui_button.h"
 #include "wgui_font.h"
 #include "wgui_imagemap.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
 #ifdef WOMBIX_HAVE_GAMEPLAY

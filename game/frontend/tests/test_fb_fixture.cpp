@@ -28,7 +28,6 @@
 #include "window/windowhooks.h"
 #include "wgui_manager.h"
 #include "wguimain.h"
-#include "wgui_misc.h"
 
 using namespace Game;
 

@@ -14,7 +14,6 @@
 #include "recordinghandler.h"
 #include "wgui_imagemap.h"
 #include "screenlinks.h"
-#include "wgui_helpers.h"
 #include "services/eatenentities.h"
 #include "test_fb_fixture.h"
 #include "wgui_manager.h"

@@ -7,7 +7,7 @@
 #include "path.h"
 #include "reaction.h"
 #include "test_controller_fixture.h"
-#include "wgui_helpers.h"
+#include "wgui_angles.h"
 
 using namespace Game;
 

@@ -26,7 +26,7 @@
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
-#include "wgui_misc.h"
+#include "wgui_paths.h"
 #include "wgui_shapes.h"
 #include "wgui_timer.h"
 

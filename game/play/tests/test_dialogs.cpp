@@ -33,9 +33,10 @@
 #include "tipwindow.h"
 #include "unitconverter.h"
 #include "victorywindow.h"
+#include "wgui_graphic.h"
 #include "wgui_label.h"
+#include "wgui_progressbar.h"
 #include "wgui_scroll.h"
-#include "wgui_slider.h"
 #include "wgui_transition.h"
 
 using namespace Game;

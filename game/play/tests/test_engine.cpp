@@ -14,8 +14,8 @@
 #include "entityfixture.h"
 #include "reaction.h"
 #include "services/cheats.h"
-#include "wgui_helpers.h"
 #include "wgui_input.h"
+#include "wgui_random.h"
 
 using namespace Game;
 

@@ -6,7 +6,7 @@
 
 #include "entityfixture.h"
 #include "services/cheats.h"
-#include "wgui_helpers.h"
+#include "wgui_angles.h"
 
 using namespace Game;
 

@@ -41,7 +41,6 @@
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
-#include "wgui_misc.h"
 #include "wgui_timer.h"
 #include "window/windowhooks.h"
 
