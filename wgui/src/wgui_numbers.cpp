@@ -52,28 +52,33 @@ void swap(double& a, double& b)
     b = t;
 }
 
-void boundDouble(double& v, double min, double max)
+namespace {
+
+// Keeps v within [min, max]; a minimum above the maximum leaves the maximum.
+template <typename T>
+void bound(T& v, T min, T max)
 {
     if (v < min)
         v = min;
     if (v > max)
         v = max;
+}
+
+}  // namespace
+
+void boundDouble(double& v, double min, double max)
+{
+    bound(v, min, max);
 }
 
 void boundFloat(float& v, float min, float max)
 {
-    if (v < min)
-        v = min;
-    if (v > max)
-        v = max;
+    bound(v, min, max);
 }
 
 void boundInt(int& v, int min, int max)
 {
-    if (v < min)
-        v = min;
-    if (v > max)
-        v = max;
+    bound(v, min, max);
 }
 
 int minimum(int a, int b)
