@@ -608,7 +608,8 @@ TEST_F(ArtTest, ConsecutiveLevelsNeverLookAlike)
 {
     // Two levels played one after the other lie on the same ground only where their world has
     // a single look. Where it has several (space's groups of levels each take turns between
-    // two), the looks of two levels in a row differ in their overall colour by a difference
+    // two; the leaf's levels lie on a spring leaf, a rose's petal and an orchid's between the
+    // world's own leaf, the tank's on weedy and deep water after the world's own), the looks of two levels in a row differ in their overall colour by a difference
     // plain at a glance, half the one between worlds, and their ground detail and props are
     // different pictures; the end of a world and the start of the next differ as worlds do.
     const double kApartInRow = kStandOut / 2;
@@ -699,7 +700,8 @@ TEST_F(ArtTest, ConsecutiveLevelsNeverLookAlike)
     }
     std::printf("  lowest dE %.1f\n", lowest);
     EXPECT_GE(pairs, inWorld);
-    EXPECT_GE(inWorld, 18) << "space's levels follow each other on looks of their own";
+    EXPECT_GE(inWorld, 24)
+        << "space's, the leaf's and the tank's levels follow each other on looks of their own";
 }
 
 TEST_F(ArtTest, JoiningLandmarksMeetTheirNeighbours)

@@ -33,6 +33,7 @@ const char* const kLandmarkSheets[8] = {"tablemarks", "cityroads",   "citypark",
 const char* const kSpaceLooks[10] = {"spaceorbits",   "spaceorbitsaurora", "spacemoons",   "spacemoonsdust",
                                      "spacestars",    "spacestarsblue",    "spacenebulae", "spacenebulaeteal",
                                      "spacegalaxies", "spacegalaxiesweb"};
+const char* const kWorldLooks[5] = {"bugsspring", "bugsrose", "bugsorchid", "fishweed", "fishdeep"};
 
 namespace
 {
@@ -679,6 +680,108 @@ Canvas cloudWisp()
 
 // ----- grounds ---------------------------------------------------------------------------
 
+// A drop of dew: a clear lens of radius s at (cx, cy), its shadow to the lower right, its rim, and
+// the highlight at its upper left.
+void dewDrop(Canvas& t, double cx, double cy, double s, Colour shadow, Colour body, Colour rim)
+{
+    t.ellipse(cx + s * 0.25, cy + s * 0.3, s, s, shadow);
+    t.ellipse(cx, cy, s, s, body);
+    t.ring(cx, cy, s - 0.8, s, rim);
+    t.ellipse(cx - s * 0.35, cy - s * 0.4, s * 0.3, s * 0.2, rgb(1, 1, 0.95, 0.8), -0.6);
+}
+
+// A broad leaf seen close up: the small cushioned cells of its surface, each a little raised,
+// pale veinlets between them, its colour wandering from `green` to `gold`, and raised veins
+// branching across (a shadow in `dark`, a ridge in `pale`, a crest in `light`).
+void leafSurface(Canvas& g, uint32_t seed, Colour green, Colour gold, Colour pale, Colour dark, Colour light)
+{
+    Rng r(seed);
+    std::vector<double> cells;
+    for (int i = 0; i < 260; ++i)
+    {
+        cells.push_back(r.range(0, P));
+        cells.push_back(r.range(0, P));
+    }
+    g.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   // the nearest two cell centres, round the wrap
+                   double d1 = 1e9, d2 = 1e9, ox = 0, oy = 0;
+                   for (size_t i = 0; i < cells.size(); i += 2)
+                   {
+                       double dx = x - cells[i], dy = y - cells[i + 1];
+                       dx -= P * std::round(dx / P);
+                       dy -= P * std::round(dy / P);
+                       const double d = dx * dx + dy * dy;
+                       if (d < d1)
+                       {
+                           d2 = d1;
+                           d1 = d;
+                           ox = dx;
+                           oy = dy;
+                       }
+                       else if (d < d2)
+                           d2 = d;
+                   }
+                   d1 = std::sqrt(d1);
+                   d2 = std::sqrt(d2);
+                   const double edge = (d2 - d1) / 2;  // how far inside its cell
+                   // each cell is a cushion lit from the upper left
+                   const double lit = -(ox + oy) / (d1 + 4.0) * std::min(1.0, edge / 4.0);
+                   const double veinlet = std::exp(-edge * edge / 0.6);
+                   const double t = 0.5 + 0.3 * pnoise(x, y, seed + 1, 3) + 0.2 * pnoise(x, y, seed + 2, 6);
+                   Colour c = lerp(green, gold, t);
+                   c = lerp(c, pale, 0.28 * veinlet);
+                   const double grain = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
+                   return shade(c, 1.0 + 0.035 * lit - 0.04 * std::exp(-edge * edge / 4.0) + 0.025 * grain);
+               });
+    // veins: two branching systems, each a vein with side veins off it, all tapering and
+    // raised: a soft shadow on the lower right, a pale ridge, a light crest (each drawn whole
+    // on a layer of its own, then laid on see-through, so the strokes show no joints)
+    Canvas shadow(P, P), ridge(P, P), crest(P, P);
+    auto vein = [&](double x, double y, double a, int steps, double w, double step)
+    {
+        std::vector<double> path;
+        for (int k = 0; k < steps; ++k)
+        {
+            path.push_back(x);
+            path.push_back(y);
+            path.push_back(w);
+            x += std::cos(a) * step;
+            y += std::sin(a) * step;
+            a += r.range(-0.12, 0.12);
+            w = std::max(0.7, w * 0.94);
+        }
+        for (size_t k = 0; k + 5 < path.size(); k += 3)
+        {
+            const double x1 = path[k], y1 = path[k + 1], x2 = path[k + 3], y2 = path[k + 4], wk = path[k + 2];
+            wrapped(x1, y1, step + 12,
+                    [&](double px, double py)
+                    {
+                        const double ex = px + x2 - x1, ey = py + y2 - y1;
+                        shadow.line(px + 1.3, py + 1.5, ex + 1.3, ey + 1.5, wk + 2.2, dark);
+                        ridge.line(px, py, ex, ey, wk + 1.2, pale);
+                        crest.line(px - 0.3, py - 0.3, ex - 0.3, ey - 0.3, wk * 0.4, light);
+                    });
+        }
+        return path;
+    };
+    for (int sys = 0; sys < 2; ++sys)
+    {
+        const double a = r.range(0, 2 * kPi);
+        const std::vector<double> main = vein(r.range(0, P), r.range(0, P), a, 24, 4.2, 9);
+        for (int side = 0; side < 4; ++side)
+        {
+            const size_t at = 3 * static_cast<size_t>(3 + side * 4 + static_cast<int>(r.range(0, 3)));
+            const double turn = (side % 2 ? 1 : -1) * r.range(0.6, 0.9);
+            vein(main[at], main[at + 1], a + turn, static_cast<int>(r.range(7, 12)), main[at + 2] * 0.6, 8);
+        }
+    }
+    lay(g, shadow, 0.14);
+    lay(g, ridge, 0.32);
+    lay(g, crest, 0.3);
+}
+
 Canvas ground(int world, double phase = 0.0)
 {
     Canvas g(P, P);
@@ -742,103 +845,10 @@ Canvas ground(int world, double phase = 0.0)
                    });
         break;
     }
-    case 4:  // bugs: a broad leaf seen close up, turning from green to gold: the small cushioned
-             // cells of its surface, each a little raised, pale veinlets between them, and raised
-             // veins branching across
-    {
-        const Colour green = rgb(0.49, 0.56, 0.13), gold = rgb(0.71, 0.60, 0.13),
-                     pale = rgb(0.78, 0.74, 0.38);
-        Rng r(seed);
-        std::vector<double> cells;
-        for (int i = 0; i < 260; ++i)
-        {
-            cells.push_back(r.range(0, P));
-            cells.push_back(r.range(0, P));
-        }
-        g.paintBox(
-            0, 0, P, P,
-            [&](double x, double y)
-            {
-                // the nearest two cell centres, round the wrap
-                double d1 = 1e9, d2 = 1e9, ox = 0, oy = 0;
-                for (size_t i = 0; i < cells.size(); i += 2)
-                {
-                    double dx = x - cells[i], dy = y - cells[i + 1];
-                    dx -= P * std::round(dx / P);
-                    dy -= P * std::round(dy / P);
-                    const double d = dx * dx + dy * dy;
-                    if (d < d1)
-                    {
-                        d2 = d1;
-                        d1 = d;
-                        ox = dx;
-                        oy = dy;
-                    }
-                    else if (d < d2)
-                        d2 = d;
-                }
-                d1 = std::sqrt(d1);
-                d2 = std::sqrt(d2);
-                const double edge = (d2 - d1) / 2;  // how far inside its cell
-                // each cell is a cushion lit from the upper left
-                const double lit = -(ox + oy) / (d1 + 4.0) * std::min(1.0, edge / 4.0);
-                const double veinlet = std::exp(-edge * edge / 0.6);
-                const double t = 0.5 + 0.3 * pnoise(x, y, seed + 1, 3) + 0.2 * pnoise(x, y, seed + 2, 6);
-                Colour c = lerp(green, gold, t);
-                c = lerp(c, pale, 0.28 * veinlet);
-                const double grain = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
-                return shade(c, 1.0 + 0.035 * lit - 0.04 * std::exp(-edge * edge / 4.0) + 0.025 * grain);
-            });
-        // veins: two branching systems, each a vein with side veins off it, all tapering and
-        // raised: a soft shadow on the lower right, a pale ridge, a light crest (each drawn whole
-        // on a layer of its own, then laid on see-through, so the strokes show no joints)
-        Canvas shadow(P, P), ridge(P, P), crest(P, P);
-        auto vein = [&](double x, double y, double a, int steps, double w, double step)
-        {
-            std::vector<double> path;
-            for (int k = 0; k < steps; ++k)
-            {
-                path.push_back(x);
-                path.push_back(y);
-                path.push_back(w);
-                x += std::cos(a) * step;
-                y += std::sin(a) * step;
-                a += r.range(-0.12, 0.12);
-                w = std::max(0.7, w * 0.94);
-            }
-            for (size_t k = 0; k + 5 < path.size(); k += 3)
-            {
-                const double x1 = path[k], y1 = path[k + 1], x2 = path[k + 3], y2 = path[k + 4],
-                             wk = path[k + 2];
-                wrapped(
-                    x1, y1, step + 12,
-                    [&](double px, double py)
-                    {
-                        const double ex = px + x2 - x1, ey = py + y2 - y1;
-                        shadow.line(px + 1.3, py + 1.5, ex + 1.3, ey + 1.5, wk + 2.2, rgb(0.28, 0.26, 0.02));
-                        ridge.line(px, py, ex, ey, wk + 1.2, pale);
-                        crest.line(px - 0.3, py - 0.3, ex - 0.3, ey - 0.3, wk * 0.4, rgb(0.95, 0.92, 0.62));
-                    });
-            }
-            return path;
-        };
-        for (int sys = 0; sys < 2; ++sys)
-        {
-            const double a = r.range(0, 2 * kPi);
-            const std::vector<double> main = vein(r.range(0, P), r.range(0, P), a, 24, 4.2, 9);
-            for (int side = 0; side < 4; ++side)
-            {
-                const size_t at = 3 * static_cast<size_t>(3 + side * 4 + static_cast<int>(r.range(0, 3)));
-                const double turn = (side % 2 ? 1 : -1) * r.range(0.6, 0.9);
-                vein(main[at], main[at + 1], a + turn, static_cast<int>(r.range(7, 12)), main[at + 2] * 0.6,
-                     8);
-            }
-        }
-        lay(g, shadow, 0.14);
-        lay(g, ridge, 0.32);
-        lay(g, crest, 0.3);
+    case 4:  // bugs: a broad leaf seen close up, turning from green to gold
+        leafSurface(g, seed, rgb(0.49, 0.56, 0.13), rgb(0.71, 0.60, 0.13), rgb(0.78, 0.74, 0.38),
+                    rgb(0.28, 0.26, 0.02), rgb(0.95, 0.92, 0.62));
         break;
-    }
     case 5:  // table: a plain linen cloth, a faint woven check, the soft folds of the cloth
     {
         const Colour linen = rgb(0.98, 0.88, 0.58), check = rgb(0.95, 0.82, 0.5);
@@ -1040,10 +1050,8 @@ Canvas detail(int world)
         for (int i = 0; i < 3; ++i)  // dew: clear lenses, lit at the upper left
         {
             const double s = r.range(4, 8), cx = spot(r, s + 4), cy = spot(r, s + 4);
-            t.ellipse(cx + s * 0.25, cy + s * 0.3, s, s, rgb(0.25, 0.25, 0.0, 0.18));
-            t.ellipse(cx, cy, s, s, rgb(0.80, 0.85, 0.45, 0.35));
-            t.ring(cx, cy, s - 0.8, s, rgb(0.45, 0.45, 0.1, 0.35));
-            t.ellipse(cx - s * 0.35, cy - s * 0.4, s * 0.3, s * 0.2, rgb(1, 1, 0.95, 0.8), -0.6);
+            dewDrop(t, cx, cy, s, rgb(0.25, 0.25, 0.0, 0.18), rgb(0.80, 0.85, 0.45, 0.35),
+                    rgb(0.45, 0.45, 0.1, 0.35));
         }
         for (int i = 0; i < 4; ++i)  // leaf spots: a brown heart in a yellow halo
         {
@@ -1930,6 +1938,205 @@ Canvas cloudShadow()
         });
 }
 
+// ----- the leaf's and the tank's looks -----------------------------------------------------------
+// The leaf's levels and the tank's each lie on a ground of their own (kWorldLooks), so that a
+// screenshot tells them apart: a young spring leaf, a rose's petal and an orchid's beside the
+// world's own turning leaf; a weedy green tank and a dark deep one with rocks beside the world's
+// clear blue water. Each keeps the calm of its world's ground (low contrast, no shape of a thing to
+// eat) and the same layout: ground, detail under the entities, props over them; the tanks' water
+// moves in two frames (cell 3 the second), as the world's does.
+
+// The tank's water in `base` with moving light (the frames at phase 0 and pi).
+void tankWater(Canvas& g, Colour base, double gleam, double phase)
+{
+    g.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   const double u = x / P * 2 * kPi, v = y / P * 2 * kPi;
+                   const double w = std::sin(u * 2 + std::sin(v * 2 + phase) * 1.3) *
+                                    std::sin(v * 3 + std::cos(u + phase) * 1.1);
+                   const double k = 1.0 + gleam * w * w;
+                   return rgb(std::min(1.0, base.r * k), std::min(1.0, base.g * k),
+                              std::min(1.0, base.b * k + 0.04 * w));
+               });
+}
+
+Canvas lookGround(int look, double phase = 0.0)
+{
+    Canvas g(P, P);
+    const uint32_t seed = 7100 + static_cast<uint32_t>(look) * 23;
+    Rng r(seed);
+    switch (look)
+    {
+    case 0:  // spring: a young leaf, fresh light green, its veins pale and soft
+        leafSurface(g, seed, rgb(0.76, 0.84, 0.18), rgb(0.92, 0.90, 0.28), rgb(0.95, 0.96, 0.60),
+                    rgb(0.18, 0.32, 0.02), rgb(0.96, 1.0, 0.78));
+        break;
+    case 1:  // rose: a rose petal seen close up, fine veins fanning out from its base, a soft
+             // sheen across it
+    case 2:  // orchid: an orchid's petal, the same in its own colour
+    {
+        const Colour petal = look == 1 ? rgb(0.78, 0.42, 0.54) : rgb(0.70, 0.42, 0.68),
+                     blush = look == 1 ? rgb(0.84, 0.50, 0.60) : rgb(0.78, 0.50, 0.74);
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       // veins run lengthwise, bending a little; the sheen is a broad soft swell
+                       const double vein = std::sin(2 * kPi * (x * 14 / P) + 3.0 * pnoise(x, y, seed, 2));
+                       const double sheen = pnoise(x, y, seed + 1, 2);
+                       const double h = hash01(static_cast<int>(x), static_cast<int>(y), seed);
+                       const Colour c = lerp(petal, blush, 0.5 + 0.5 * sheen);
+                       return shade(c, 1.0 - 0.035 * std::pow(0.5 + 0.5 * vein, 4) + 0.02 * (h - 0.5));
+                   });
+        break;
+    }
+    case 3:  // weed: green water, light moving through it, shadows of weed swaying below
+        tankWater(g, rgb(0.0, 0.36, 0.52), 0.07, phase);
+        lay(
+            g,
+            [&]
+            {
+                Canvas s(P, P);
+                s.paintBox(0, 0, P, P,
+                           [&](double x, double y)
+                           {
+                               const double n = warped(x, y, seed + 5, 3, 30, 3, 2);
+                               return rgb(0.0, 0.16, 0.10, 0.15 * std::max(0.0, n));
+                           });
+                return s;
+            }(),
+            1.0);
+        break;
+    case 4:  // deep: dark indigo water far from the lamp, a faint light moving in it
+        tankWater(g, rgb(0.06, 0.18, 0.52), 0.14, phase);
+        break;
+    default: break;
+    }
+    return g;
+}
+
+Canvas lookDetail(int look)
+{
+    Canvas t(P, P);
+    Rng r(7400 + static_cast<uint32_t>(look) * 37);
+    switch (look)
+    {
+    case 0:  // spring: dew drops, clear lenses lit at the upper left (faint: a green bead would
+             // be taken for a beetle's spit)
+        for (int i = 0; i < 4; ++i)
+        {
+            const double s = r.range(4, 8), cx = spot(r, s + 6), cy = spot(r, s + 6);
+            dewDrop(t, cx, cy, s, rgb(0.10, 0.25, 0.0, 0.12), rgb(0.95, 1.0, 0.80, 0.18),
+                    rgb(0.40, 0.50, 0.10, 0.25));
+        }
+        break;
+    case 1:  // the petals: soft creases where the petal folds, and two drops of dew
+    case 2:
+    {
+        const Colour crease = look == 1 ? rgb(0.62, 0.30, 0.40, 0.3) : rgb(0.52, 0.28, 0.52, 0.3),
+                     dew = look == 1 ? rgb(0.95, 0.78, 0.84, 0.35) : rgb(0.92, 0.78, 0.92, 0.35);
+        for (int i = 0; i < 3; ++i)
+            wander(t, r, spot(r, 40), spot(r, 40), kPi / 2 + r.range(-0.3, 0.3), 12, 8, 0.1, 2.5, crease);
+        for (int i = 0; i < 2; ++i)
+        {
+            const double s = r.range(5, 9), cx = spot(r, s + 6), cy = spot(r, s + 6);
+            dewDrop(t, cx, cy, s, rgb(0.35, 0.2, 0.3, 0.18), dew, crease);
+        }
+        break;
+    }
+    case 3:  // weed: ribbons of weed rising from the bottom, swaying, each drawn whole and laid on
+             // see-through (no darker joints)
+    {
+        Canvas weed(P, P);
+        for (int i = 0; i < 6; ++i)
+        {
+            double x = spot(r, 30), y = r.range(P * 0.6, P - 14);
+            const double sway = r.range(0.5, 1.2), phase = r.range(0, 6), w0 = r.range(5, 8);
+            const Colour c = r.next() < 0.5 ? rgb(0.16, 0.50, 0.24) : rgb(0.24, 0.56, 0.18);
+            for (int k = 0; k < 26; ++k)
+            {
+                const double nx = x + std::sin(k * sway * 0.5 + phase) * 3.5, ny = y - 6;
+                if (ny < 14 || nx < 12 || nx > P - 12)
+                    break;
+                weed.line(x, y, nx, ny, std::max(1.5, w0 - k * 0.2), c);
+                x = nx;
+                y = ny;
+            }
+        }
+        lay(t, weed, 0.6);
+        break;
+    }
+    case 4:  // deep: rocks on the bottom, grey-blue, flat, lit dimly from above, half sunk in silt
+        for (int i = 0; i < 4; ++i)
+        {
+            const double s = r.range(12, 22), x = spot(r, s + 10), y = spot(r, s + 10), a = r.range(0, 3);
+            t.glow(x + 2, y + 4, s * 1.3, rgb(0.01, 0.02, 0.10, 0.35));
+            t.ball(x, y, s, s * 0.65, rgb(0.22, 0.27, 0.46, 0.6), a);
+            for (int k = 0; k < 3; ++k)  // pebbles beside it
+            {
+                const double pa = r.range(0, 2 * kPi), pr = s * r.range(1.1, 1.5), ps = r.range(2, 4);
+                t.ellipse(x + std::cos(pa) * pr, y + std::sin(pa) * pr * 0.7, ps, ps * 0.7,
+                          rgb(0.24, 0.28, 0.46, 0.5), pa);
+            }
+        }
+        break;
+    default: break;
+    }
+    return t;
+}
+
+Canvas lookProps(int look)
+{
+    Canvas t(P, P);
+    Rng r(7700 + static_cast<uint32_t>(look) * 41);
+    double x = 0, y = 0;
+    switch (look)
+    {
+    case 0:  // spring: a young blade of grass near the eye, out of focus
+    case 1:  // the petals: the edge of the next petal, near the eye, out of focus
+    case 2:
+    {
+        edgePoint(r, &x, &y, 40);
+        const double a = std::atan2(y - P / 2.0, x - P / 2.0) + kPi / 2 + r.range(-0.4, 0.4);
+        const double rx = 62, ry = 20;
+        const Colour c = look == 0   ? rgb(0.20, 0.42, 0.05)
+                         : look == 1 ? rgb(0.95, 0.78, 0.84)
+                                     : rgb(0.92, 0.76, 0.92);
+        t.ellipsePaint(
+            x, y, rx, ry,
+            [=](double px, double py)
+            {
+                const double dx = px - x, dy = py - y;
+                const double u = (dx * std::cos(a) + dy * std::sin(a)) / rx,
+                             v = (-dx * std::sin(a) + dy * std::cos(a)) / ry;
+                const double d = std::sqrt(u * u + v * v), edge = std::min(1.0, (1.0 - d) / 0.45);
+                return alpha(c, (look == 0 ? 0.42 : 0.26) * edge * edge * (3 - 2 * edge) * edgeFade(px, py));
+            },
+            a);
+        break;
+    }
+    case 3:  // weed: long leaves of waterweed reaching in from the edges
+    case 4:  // deep: bubbles rising past the glass
+        if (look == 3)
+            for (int i = 0; i < 5; ++i)
+            {
+                edgePoint(r, &x, &y, 50);
+                const double a = r.range(0, 2 * kPi);
+                leaf(t, x, y, a, 46, 10, rgb(0.12, 0.45, 0.18, 0.75));
+            }
+        for (int i = 0; i < (look == 3 ? 3 : 7); ++i)
+        {
+            const double s = r.range(2, 5);
+            edgePoint(r, &x, &y, s + 4);
+            t.ring(x, y, s - 0.8, s, rgb(0.80, 0.90, 1.0, 0.6));
+            t.ellipse(x - s * 0.3, y - s * 0.3, s * 0.25, s * 0.25, rgb(1, 1, 1, 0.7));
+        }
+        break;
+    default: break;
+    }
+    return t;
+}
+
 // Copies a tile into cell `cell` of a 512 x 512 sheet with its one-pixel wrapped border.
 void putWrapped(Canvas& sheet, int cell, const Canvas& t)
 {
@@ -1996,6 +2203,16 @@ void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         putWrapped(sheet, 1, spaceDetail(look));
         putWrapped(sheet, 2, spaceProps(look));
         save(sheet, std::string("tiles") + kSpaceLooks[look]);
+    }
+    for (int look = 0; look < 5; ++look)
+    {
+        Canvas sheet(512, 512);
+        putWrapped(sheet, 0, lookGround(look));
+        putWrapped(sheet, 1, lookDetail(look));
+        putWrapped(sheet, 2, lookProps(look));
+        if (look >= 3)  // the tanks' water moves, as the world's does
+            putWrapped(sheet, 3, lookGround(look, kPi));
+        save(sheet, std::string("tiles") + kWorldLooks[look]);
     }
 }
 

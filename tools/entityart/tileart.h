@@ -15,6 +15,10 @@ extern const char* const kTileWorlds[12];
 // of its groups of levels (the orbits, the moons, the stars, the nebulae, the galaxies), taking
 // turns level by level.
 extern const char* const kSpaceLooks[10];
+// The leaf's and the tank's looks, each a sheet "tiles<look>" laid out as a world's: a spring
+// leaf, a rose's petal and an orchid's beside the leaf's own; a weedy tank and a deep one beside the
+// tank's own water (whose moving second frame is cell 3, as the world's).
+extern const char* const kWorldLooks[5];
 // The landmarks' sheets, each "tiles<name>" with four cells laid out as a world's: the places the
 // levels' ideas name (the table's saucers and runners, the city's roads and park, the lawn's
 // furrows, hedges and pond, the leaf's webs and pebbles), laid under the entities.

@@ -1548,7 +1548,7 @@ LEVELS = [
           + current(c, "fly", "r", 560, 1.4, 0.25, 0.7, 110, wobble=110, fl=140, phase=0.6)
           + swarm(c, "fly", *lad(c, 0.5), rate=1.0, live=14, speed=80, sides="lr", fl=180)
           + swarm(c, "fly", *lad(c, 0.75), rate=0.5, live=6, speed=70, sides="tb", fl=180)),
-      show=["ant"], light="noon",
+      show=["ant"], light="noon", look="bugsspring",
       marks=[mark("pebbles", i, j) for i, j in ((2, 0), (6, 2), (1, 3), (5, 4))]
       + [mark("twig", 4, 1), mark("twig", 0, 1, fx=True)]),
     L("bugs2.xml", "Spiders drop in from the corners on their threads, then hunt: watch the corners while you eat "
@@ -1602,7 +1602,7 @@ LEVELS = [
           + swarm(c, "fly", *lad(c, 0.8), rate=0.5, live=6, speed=70, sides="tb", fl=180)
           + shooter(c, "beetle", "spit", 2.0, 4.0, 0, 0, 12, 330, 2.8, 0.4, spots=[B2.at(i, j) for i, j in BUGS3_BURROWS])
           + shooter(c, "beetle", "spit", 2.0, 5.5, 0.1, 2, 15, 380, 2.6, 0.4, "lr", out=25)),
-      show=["beetle"], light="overcast", marks=[mark("burrow", i, j) for i, j in BUGS3_BURROWS],
+      show=["beetle"], light="overcast", look="bugsrose", marks=[mark("burrow", i, j) for i, j in BUGS3_BURROWS],
       tip=("Beetles", "Beetles shoot at you from afar. Keep moving and they miss.", "beetle")),
     L("bugs4.xml", "The crossing: a trail of red ants crosses a trail of black ants in the middle, where a spider "
       "lies in ambush; mite nests in the corners between, flies zigzagging over",
@@ -1651,7 +1651,7 @@ LEVELS = [
           + current(c, "fly", "r", 300, 1.2, 0.25, 0.7, 110, wobble=80, phase=0.8)
           + current(c, "fly", "l", 600, 1.2, 0.25, 0.7, 110, wobble=90, phase=0.1)
           + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=100, sides="lr", fl=190)),
-      show=["ant", "spider"], light="morning", marks=[mark("antnest", 3, 2)],
+      show=["ant", "spider"], light="morning", look="bugsorchid", marks=[mark("antnest", 3, 2)],
       tip=("The nest", "Ants pour out of the nest in waves. Spiders guard it: grow on the "
                                    "ants before you go near.", "ant")),
     # --- Tabletop: a laid table ------------------------------------------------------------------
@@ -1812,7 +1812,7 @@ LEVELS = [
                  for x, ph in ((-750, 0.0), (-250, 0.5), (250, 0.25), (750, 0.75))), [])
           + swarm(c, "minnow", *lad(c, 0.5), rate=1.0, live=14, speed=80, sides="lr", fl=170, avoid=["pike"])
           + drifter(c, "jellyfish", 1.8, 4.0, 0.15, 2, 25, sides="t", frac=0.12)), anim=True,
-      light="overcast", show=["pike"], tip=("The pike", "A pike lies in wait in the weed and snaps at anything smaller that "
+      light="weed", look="fishweed", show=["pike"], tip=("The pike", "A pike lies in wait in the weed and snaps at anything smaller that "
                           "swims close. Give it room.", "pike")),
     L("fish3.xml", "Feeding frenzy: shoals pour in from both sides while shrimps and minnows stream across in turns, "
       "fry hatch in the weed in the corners, jellyfish drift down (the young ones are food) and pikes "
@@ -1830,7 +1830,7 @@ LEVELS = [
           + colony(c, "minnow", [(880, 620), (-880, -620)], 4, 0.8, 0.2, 0.6, speed=20, fl=120)
           + drifter(c, "jellyfish", 2.0, 5.0, 0.25, 3, 35, sides="t", frac=0.15, dodgegoo=True)
           + hunter(c, "pike", 2.5, 7.5, 0.12, 2, 70, 300, 0.25, "lr", out=20)), anim=True,
-      light="deep", show=["shrimp", "minnow"]),
+      light="deep", look="fishdeep", show=["shrimp", "minnow"]),
     # --- The lawn: things leave ---------------------------------------------------------------------
     L("grass1.xml", "Seeds blow away: seed heads ripen at the ends of the furrows and the wind takes them after a "
       "while, so eat them while they lie; the wind carries seeds across, snails creep round the beds, frogs "

@@ -607,9 +607,14 @@ def entitydefs():
 # planet's airglow and a green-black one hung with aurora; the moons a slate blue with ring dust
 # and a dark plum lit by slanting dust; the stars a warm brown crowded with stars and a blue star
 # cloud cut by dark lanes; the nebulae violet veils and teal filaments; the galaxies a deep
-# indigo field and a warm black cosmic web.
+# indigo field and a warm black cosmic web. The leaf's levels and the tank's (tileart.cpp's
+# kWorldLooks) lie on grounds of their own beside their world's: the leaf a young spring leaf, a
+# rose's petal and an orchid's; the tank a weedy tank (in the green gloom of its weed) and a dark deep one
+# with rocks on the bottom. The tanks' water moves (ANIMATED_LOOKS: cell 3 of the sheet is its second frame).
 LOOKS = ["spaceorbits", "spaceorbitsaurora", "spacemoons", "spacemoonsdust", "spacestars", "spacestarsblue",
-         "spacenebulae", "spacenebulaeteal", "spacegalaxies", "spacegalaxiesweb"]
+         "spacenebulae", "spacenebulaeteal", "spacegalaxies", "spacegalaxiesweb",
+         "bugsspring", "bugsrose", "bugsorchid", "fishweed", "fishdeep"]
+ANIMATED_LOOKS = ["fishweed", "fishdeep"]
 
 
 # The landmarks (tools/entityart/tileart.cpp): tile kinds laid in a layer of their own under the
@@ -651,7 +656,8 @@ LIGHTS = {
     "candlelight": (0.72, 0.52, 0.38),
     "sunset": (0.72, 0.52, 0.38),
     "murky": (0.6, 0.85, 0.62),
-    "deep": (0.55, 0.62, 0.9),
+    "deep": (0.4, 0.44, 0.66),
+    "weed": (0.36, 0.56, 0.44),
     "dry": (1.0, 0.85, 0.45),
 }
 
@@ -667,6 +673,9 @@ def tiledefs():
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, t[0], t[0], cell))
     for look in LOOKS:
         for kind, cell in (("ground", 0), ("detail", 1), ("props", 2)):
+            if kind == "ground" and look in ANIMATED_LOOKS:
+                out.append('  <tiledef name="ground%s" animationdef="%sshimmer"/>' % (look, look))
+                continue
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
     for name, sheet, cell in LANDMARKS:
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
@@ -690,12 +699,14 @@ def animationdefs():
     # Creature frames: the spider mid-step, the pike with its jaws open and the owl with its
     # wings raised are second frames in their world's entity sheet, beside the kind's own
     # picture; the water's two frames are cells 0 and 3 of the fish tank's tile sheet.
-    for name, looping, time, frames in (
+    for name, looping, time, frames in [
             ("spiderwalk", True, 0.6, [("spider", 1), ("spiderstep", 1)]),
             ("spiderwalkfast", True, 0.3, [("spider", 1), ("spiderstep", 1)]),
             ("owlflap", True, 0.5, [("owl", 1), ("owlflap", 1)]),
             ("pikebite", False, 0.5, [("pikebite", 2), ("pike", 1), ("pikebite", 1), ("pike", 1)]),
-            ("watershimmer", True, 1.6, [(("tilesfish", 0), 1), (("tilesfish", 3), 1)])):
+            ("watershimmer", True, 1.6, [(("tilesfish", 0), 1), (("tilesfish", 3), 1)])] + [
+            (look + "shimmer", True, 1.6, [(("tiles" + look, 0), 1), (("tiles" + look, 3), 1)])
+            for look in ANIMATED_LOOKS]:
         cells = [(SHEET_CELL.get(c, c), t) for c, t in frames]
         out.append('  <animationdef name="%s" imagemap="%s" looping="%s" time="%s">'
                    % (name, cells[0][0][0], fmt(looping), fmt(time)))
@@ -860,7 +871,7 @@ def tile_layers(row, tname, w, h, index):
     look = row.get("look")
     if look and "ground" + look in kinds:
         tname = look
-    ground = "groundfishwater" if row["anim"] else "ground" + tname
+    ground = "groundfishwater" if row["anim"] and tname == world_t else "ground" + tname
     light = LIGHTS[row.get("light") or "noon"]
     out = ["  <tilelayers>"]
 
