@@ -108,19 +108,13 @@ double maximum(double a, double b, double c)
 
 double normalizeVolume(double v)
 {
-    if (v < 0)
-        return 0;
-    if (v > 1)
-        return 1;
+    bound(v, 0.0, 1.0);
     return v;
 }
 
 float normalizeVolume(float v)
 {
-    if (v < 0)
-        return 0;
-    if (v > 1)
-        return 1;
+    bound(v, 0.0f, 1.0f);
     return v;
 }
 
