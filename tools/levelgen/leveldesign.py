@@ -2487,7 +2487,7 @@ LEVELS += [
                       speed=150, spacing=80, course=[(756, -353), (588, -286), (-1050, 42), (-1134, 59)],
                       fl=120, spin=True)
           + drifter(c, "comet", 2.0, 4.5, 0.35, 4, 110, frac=0.12)
-          + lane(c, "comet", 2.0, 4.0, [(588, -286), (-1050, 42)], 180, [1, 16, 31], frac=0.12)
+          + lane(c, "comet", 2.0, 4.0, [(588, -286), (-1170, 66)], 180, [1, 16, 31], frac=0.12)
           + swarm(c, "planet", *lad(c, 0.35), rate=1.0, live=10, speed=45, sides="lr", fl=160, spin=True)
           + wave(c, "ringedplanet", [8, 9, 10, 24, 25, 26, 40, 41, 42], "t", *lad(c, 0.7), speed=60, stay=14)
           + swooper(c, "blackhole", 2.5, 5.0, [0], [(-655, -319), (-571, -294), (-504, -269)], 36, 280, 0.8)
