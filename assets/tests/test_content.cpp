@@ -1539,6 +1539,37 @@ TEST_F(LevelTest, TrafficKeepsToTheStreets)
     EXPECT_GE(ways, 20) << "ways the traffic drives";
 }
 
+// A thing whose only way is a path followed once (a comet's lane, a file of rocks) is gone when
+// its path ends: the game deletes it once it is wholly off the field, so the path's end lies
+// farther out than the thing's largest radius. A path that stopped on the edge would leave the
+// thing parked there for the rest of the level, half on the field, a threat with nowhere to go.
+TEST_F(LevelTest, ThingsOnAOneWayPathLeaveTheFieldAtItsEnd)
+{
+    int ways = 0;
+    for (const char* file : kLevelList)
+    {
+        Doc d = Load(std::string("levels/") + file);
+        ASSERT_NE(d.root, nullptr) << file;
+        const double w = Num(d.root, "width"), h = Num(d.root, "height");
+        for (TXmlNode* e : Children(d.root, "emitter"))
+        {
+            const auto controllers = Children(e, "controller");
+            if (controllers.size() != 1 || Attr(controllers[0], "type") != "pathfollow" ||
+                Attr(controllers[0], "loop") == "true")
+                continue;  // something else takes over where the path ends, or it goes round
+            const auto pairs = Children(controllers[0], "pair");
+            ASSERT_FALSE(pairs.empty()) << file << ": a path without pieces";
+            ++ways;
+            const double x = Num(pairs.back(), "x2"), y = Num(pairs.back(), "y2");
+            const double radius = std::sqrt(Num(e, "maxarea") / 3.14159265358979);
+            EXPECT_TRUE(std::fabs(x) >= w / 2 + radius || std::fabs(y) >= h / 2 + radius)
+                << file << ": a " << Attr(e, "entitydef") << "'s path ends at (" << x << ", " << y
+                << "), not wholly off the " << w << " x " << h << " field (radius " << radius << ")";
+        }
+    }
+    EXPECT_GE(ways, 10) << "one-way paths in the levels";
+}
+
 // Most levels lie on two tile layers (ground detail under the entities, props over them); what
 // lies over the entities is sparse: on the outermost ring of tiles at most every other tile, and
 // inside the field at most one tile in six, never on or beside the tile the goo starts on, so
