@@ -182,8 +182,7 @@ public:
     void PushWindow(TWindow*) override {}
     void NewModalWindow(TWindow*) override {}
     void OnMessage(TMessage* message, TLuaFunction*) override { delete message; }
-    void EnableStringTable(bool) override {}
-    bool IsStringTableEnabled() const override { return false; }
+    bool EnableStringTable(bool) override { return false; }
     void SetGlobalString(const str&, const str&) override {}
     int Resume(int) override { return 0; }
     void RegisterBoolMember(const char*, const void* record, size_t size, TBoolMemberThunk thunk) override

@@ -287,7 +287,7 @@ void TLuaWindowScript::RegisterBoolMember(const char* name, const void* record, 
     AssignGlobal(name);
 }
 
-bool TLuaWindowScript::SetStringTableEnabled(bool enable)
+bool TLuaWindowScript::EnableStringTable(bool enable)
 {
     const bool previous = mStringTableEnabled;
     mStringTableEnabled = enable;

@@ -40,8 +40,8 @@ public:
     // Takes ownership of both the message and the command.
     void OnMessage(TMessage* message, TLuaFunction* command) override;
     void AddWindowType(const str& name, TClassId classId) override;
-    void EnableStringTable(bool enable) override { mStringTableEnabled = enable; }
-    bool IsStringTableEnabled() const override { return mStringTableEnabled; }
+    bool EnableStringTable(bool enable) override;
+    bool IsStringTableEnabled() const { return mStringTableEnabled; }
     void SetGlobalString(const str& name, const str& value) override
     {
         TScript::SetGlobalString(name, value);
@@ -51,9 +51,6 @@ public:
     int Resume(int argumentCount) override;
     void RegisterBoolMember(const char* name, const void* record, size_t size,
                             TBoolMemberThunk thunk) override;
-
-    // The previous setting.
-    bool SetStringTableEnabled(bool enable);
 
     bool InjectFunction() override;
     // Adopts the new window into the current window, initialises it from the window table on the

@@ -17,12 +17,7 @@ void Invalidate()
 bool SwapStringTable(bool enable)
 {
     TWindowManager* manager = TWindowManager::GetInstance();
-    TWindowScript* script = manager ? manager->GetScript() : nullptr;
-    if (!script)
-        return false;
-    const bool previous = script->IsStringTableEnabled();
-    script->EnableStringTable(enable);
-    return previous;
+    return manager ? manager->EnableStringTable(enable) : false;
 }
 
 bool ShownWithinModal(const TWindow* window)

@@ -95,10 +95,9 @@ void TWindowManager::ReleaseScript()
         delete old;
 }
 
-void TWindowManager::EnableStringTable(bool enable)
+bool TWindowManager::EnableStringTable(bool enable)
 {
-    if (mScript)
-        mScript->EnableStringTable(enable);
+    return mScript ? mScript->EnableStringTable(enable) : false;
 }
 
 bool TWindowManager::AddWindowType(const str& name, TClassId classId)

@@ -74,7 +74,8 @@ public:
     uint32_t GetLastDrawTime() const { return mLastDraw; }
 
     // Script.
-    void EnableStringTable(bool enable);
+    // Switches the window script's look-up of labels; the previous setting (false without one).
+    bool EnableStringTable(bool enable);
     // Registers a window class under a type name (and with the window script when attached).
     // false for an empty name or an id that names no window factory.
     bool AddWindowType(const str& name, TClassId classId);

@@ -41,10 +41,8 @@ public:
     // Defines a script global function of that name that creates windows of the class. The
     // default runs WindowTypeChunk(name).
     virtual void AddWindowType(const str& name, TClassId classId);
-    // Switches the script's look-up of labels in the string tables.
-    virtual void EnableStringTable(bool enable) = 0;
-    // Whether the script looks labels up in the string tables.
-    virtual bool IsStringTableEnabled() const = 0;
+    // Switches the script's look-up of labels in the string tables; the previous setting.
+    virtual bool EnableStringTable(bool enable) = 0;
     // Sets the script global `name` to the text (a closing button hands its name back this way).
     virtual void SetGlobalString(const str& name, const str& value) = 0;
     // Resumes the script's main coroutine with that many arguments; the engine's status.

@@ -56,7 +56,7 @@ TEST_F(TextTest, LabelsGoThroughTheStringTableOnlyWhenItIsOn)
     int n = 0;
     for (const Case& c : cases)
     {
-        script->SetStringTableEnabled(c.tableOn);
+        script->EnableStringTable(c.tableOn);
         const std::string name = "t" + std::to_string(n++);
         ASSERT_TRUE(
             Run("MakeDialog{ Text{ name = '" + name + "', label = '" + c.label + "', w = 200, h = 30 } }"));
@@ -120,7 +120,7 @@ TEST_F(TextTest, OnlyReplacingANonEmptyTextAsksForARedraw)
 
 TEST_F(TextTest, ScrollingRunsFromTheTopToTheLastLinesInView)
 {
-    script->SetStringTableEnabled(false);
+    script->EnableStringTable(false);
     ASSERT_TRUE(Run("MakeDialog{ Text{ name = 'long', w = 200, h = 60,"
                     " label = '1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10' } }"));
     TText* t = Find<TText>("long");
@@ -138,7 +138,7 @@ TEST_F(TextTest, ScrollingRunsFromTheTopToTheLastLinesInView)
 
 TEST_F(TextTest, CommandLinksRunTheButtonOfTheSameName)
 {
-    script->SetStringTableEnabled(false);
+    script->EnableStringTable(false);
     ASSERT_TRUE(Run("MakeDialog{ Button{ name = 'go', w = 10, h = 10, x = 300, y = 300 },"
                     " Window{ name = 'notbutton', w = 10, h = 10, x = 300, y = 300 },"
                     " Text{ name = 'links', w = 300, h = 40,"

@@ -35,7 +35,7 @@ protected:
         WidgetTest::SetUp();
         if (HasFatalFailure())
             return;
-        script->SetStringTableEnabled(false);
+        script->EnableStringTable(false);
     }
 
     TTextEdit* Edit(const std::string& name, const std::string& extra = "")
@@ -259,7 +259,7 @@ TEST_F(TextEditTest, PasteReplacesTheTextWithTheCleanedClip)
 
 TEST_F(TextEditTest, TheInitialTextIsTheLabelAsWritten)
 {
-    script->SetStringTableEnabled(true);
+    script->EnableStringTable(true);
     TTextEdit* e = Edit("init", ", label = 'GREETING_LONGER_THAN_TEN'");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(Text(e), "GREETING_LONGER_THAN_TEN");

@@ -262,12 +262,13 @@ public:
         mLog->push_back("script:msg " + std::to_string(m->mType) + " " + m->mName.c_str());
         delete m;
     }
-    void EnableStringTable(bool e) override
+    bool EnableStringTable(bool e) override
     {
+        const bool previous = mTableOn;
         mTableOn = e;
         mLog->push_back(std::string("script:strings ") + (e ? "on" : "off"));
+        return previous;
     }
-    bool IsStringTableEnabled() const override { return mTableOn; }
     void SetGlobalString(const str& name, const str& value) override
     {
         mLog->push_back(std::string("script:global ") + name.c_str() + " = " + value.c_str());
