@@ -91,11 +91,9 @@ void FailureWindow::buttonReleased(WGUI::Button* b)
         GameWindow* g = screenOf<GameWindow>();
         if (g)
         {
-            const LevelMode mode = g->getLevel() ? g->getLevel()->mode : g->getMode();
-            const str file = g->getAskedLevelFile();
-            if (!g->loadLevel(file, mode))
+            if (!g->reloadLevel())
             {
-                tellLevelNotLoaded(Screen::kFailure, file);
+                tellLevelNotLoaded(Screen::kFailure, g->getAskedLevelFile());
                 return;
             }
         }

@@ -115,14 +115,13 @@ void GamePaused::retryGame()
         resumeGame();
         return;
     }
-    const LevelMode mode = g->getLevel() ? g->getLevel()->mode : g->getMode();
-    const str file = g->getAskedLevelFile();
     // Loaded first: a level file that no longer loads leaves the play screen empty, and an
     // empty level never ends. Nothing is left to resume, so the player goes back to where
     // levels are chosen (as the level-select button leads) and is told there, as the level map
     // tells when a level does not load.
-    if (!g->loadLevel(file, mode))
+    if (!g->reloadLevel())
     {
+        const str file = g->getAskedLevelFile();
         leaveTo(levelMode == LevelMode::kEndurance ? Screen::kEndurance : Screen::kLevelSelect);
         tellLevelNotLoaded(Screen::kGamePaused, file);
         return;

@@ -68,6 +68,8 @@ public:
     // The name is taken by value: callers pass getLevelFilename(), which the old level owns.
     // A level that does not load leaves the screen empty; the result says why.
     LevelLoad loadLevel(str fileName, LevelMode mode);
+    // The last asked level again, in the same mode (a retry).
+    LevelLoad reloadLevel() { return loadLevel(askedFile, mode); }
 
     // GameWindowBase
     double getLevelLeft() override { return -levelWidth / 2; }

@@ -246,6 +246,7 @@ void VictoryWindow::emitBurst(double x, double y)
     ParticleEngine* pool = guiParticles();
     if (!pool)
         return;
+    const KindLook look = burstKind ? burstKind->look() : KindLook();
     for (int i = 0; i < burstCount; ++i)
     {
         Particle* p = pool->popInactive();
@@ -257,7 +258,6 @@ void VictoryWindow::emitBurst(double x, double y)
         p->angle = static_cast<float>(WGUI::randomDouble(0, 360));
         if (burstKind)
         {
-            const KindLook look = burstKind->look();
             p->red = look.effectR;
             p->green = look.effectG;
             p->blue = look.effectB;

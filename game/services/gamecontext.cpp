@@ -22,7 +22,7 @@ GameContext::GameContext()
       soundEffects("SoundEffectSystem",
                    [](SoundEffectSystem& s)
                    {
-                       s.setGlobalEffectVolume(Options::instance()->getSoundEffectVolume());
+                       s.setSoundEffectVolumeFromOptions();
                        s.readFile(WGUI::Pathnames::instance()->getSound() + "soundeffects.xml");
                    }),
       cheats("Cheats"), introLoop("IntroLoop"), music("MusicSystem")
