@@ -6,17 +6,8 @@
 #include <vector>
 
 #include "services/eatenentities.h"
-#include "services/gamecontext.h"
 #include "services/profiles.h"
 #include "servicesfuzz.h"
-#include "testgui.h"
-
-// The singletons of the whole run, made on first look-up.
-namespace
-{
-wguitest::TestGui gFuzzGui;
-Game::GameContext gFuzzServices;
-}  // namespace
 
 using namespace Game;
 

@@ -4,20 +4,11 @@
 #include <cstdint>
 
 #include "services/cheats.h"
-#include "services/gamecontext.h"
 #include "services/levelprogress.h"
 #include "services/medaltimes.h"
 #include "services/profiles.h"
 #include "services/soundeffects.h"
 #include "servicesfuzz.h"
-#include "testgui.h"
-
-// The singletons of the whole run, made on first look-up.
-namespace
-{
-wguitest::TestGui gFuzzGui;
-Game::GameContext gFuzzServices;
-}  // namespace
 
 using namespace Game;
 

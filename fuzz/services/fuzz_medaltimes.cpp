@@ -3,17 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "services/gamecontext.h"
 #include "services/medaltimes.h"
 #include "servicesfuzz.h"
-#include "testgui.h"
-
-// The singletons of the whole run, made on first look-up.
-namespace
-{
-wguitest::TestGui gFuzzGui;
-Game::GameContext gFuzzServices;
-}  // namespace
 
 using namespace Game;
 

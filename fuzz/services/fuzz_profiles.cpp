@@ -2,17 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "services/gamecontext.h"
 #include "services/profiles.h"
 #include "servicesfuzz.h"
-#include "testgui.h"
-
-// The singletons of the whole run, made on first look-up.
-namespace
-{
-wguitest::TestGui gFuzzGui;
-Game::GameContext gFuzzServices;
-}  // namespace
 
 using namespace Game;
 

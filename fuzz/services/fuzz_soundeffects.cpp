@@ -5,19 +5,10 @@
 
 #include "foundation/assetmanager.h"
 #include "foundation/file.h"
-#include "services/gamecontext.h"
 #include "services/options.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
 #include "servicesfuzz.h"
-#include "testgui.h"
-
-// The singletons of the whole run, made on first look-up.
-namespace
-{
-wguitest::TestGui gFuzzGui;
-Game::GameContext gFuzzServices;
-}  // namespace
 
 using namespace Game;
 

@@ -12,6 +12,15 @@
 #include "foundation/file.h"
 #include "foundation/savedstate.h"
 #include "scratchdir.h"
+#include "services/gamecontext.h"
+#include "testgui.h"
+
+namespace
+{
+// The singletons of the whole run for every services target, made on first look-up.
+wguitest::TestGui gFuzzGui;
+Game::GameContext gFuzzServices;
+}  // namespace
 
 namespace Game::servicesfuzz
 {

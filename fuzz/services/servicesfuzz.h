@@ -1,5 +1,6 @@
-// Shared set-up of the services fuzz targets: a private temporary folder behind "user:" (and a
-// levels file inside it), and helpers to put the input in place and compare written files.
+// Shared set-up of the services fuzz targets: the GUI and game contexts of the run, a private
+// temporary folder behind "user:" (and a levels file inside it), and helpers to put the input in
+// place and compare written files.
 #pragma once
 
 #include <cstddef>
