@@ -201,8 +201,8 @@ LENGTH_ANCHORS = [(0, 2e-6), (4, 4e-4), (9, 4e-3), (16, 8e-2), (19, 0.3), (25, 3
 
 # Each world's tile sheet holds 4 cells of 254 px, each inside a one-pixel border that repeats
 # the cell's opposite edge (the tiles wrap), so a tile drawn at a fractional position never
-# samples its neighbour in the sheet. Tiles are laid 254 px apart.
-TILE_STEP = 254
+# samples its neighbour in the sheet. Tiles are laid on the grid the design lays the landmarks on.
+TILE_STEP = design.TILE
 TILE_SHEET = (512, 512)
 
 # The sound a kind makes when it is eaten (and when it is destroyed, unless it explodes), by what
@@ -863,8 +863,8 @@ def tile_layers(row, tname, w, h, index):
     detail under the entities, with "p" a sparse layer of props over them: on the outermost ring
     of tiles and one tile in eight inside, kept off the goo's first tile and its neighbours, so
     that nothing on top hides a threat where the goo begins."""
-    tw = int(math.ceil(w / float(TILE_STEP)))
-    th = int(math.ceil(h / float(TILE_STEP)))
+    grid = design.Grid(w, h)
+    tw, th = grid.cols, grid.rows
     kinds = tile_kinds()
     world_t = tname
     # a level's own look (a group of levels within its world) once its tiles are defined
