@@ -136,11 +136,17 @@ bool SpawnProcess(const std::vector<std::string>& args, pid_t* pid)
 // ---------------------------------------------------------------------------------------------
 // SdlBackend
 
+namespace
+{
+// The video drivers that show nothing on a screen.
+constexpr const char* kHeadlessDrivers[] = {"offscreen", "dummy", "evdev"};
+}  // namespace
+
 bool IsHeadlessVideoDriver(const char* driver)
 {
     if (!driver)
         return false;
-    for (const char* name : {"offscreen", "dummy", "evdev"})
+    for (const char* name : kHeadlessDrivers)
     {
         if (strcmp(driver, name) == 0)
             return true;
@@ -167,7 +173,7 @@ bool IsVideoDriverRequested(const char* driver)
 
 bool ShowMessageWithoutWindow(const char* title, const char* text)
 {
-    for (const char* driver : {"offscreen", "dummy", "evdev"})
+    for (const char* driver : kHeadlessDrivers)
     {
         if (IsVideoDriverRequested(driver))
             return false;

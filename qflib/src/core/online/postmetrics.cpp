@@ -115,7 +115,6 @@ void PostMetrics()
     // A success status means the server has the records, whatever became of the rest of its
     // reply (which is never read): the upload is done, and what it sent goes from the file so no
     // record is sent twice. Any other answer, or none, keeps them for the next exit.
-    const int status = code >= 200 && code < 300 ? THttpData::kDone : THttpData::kError;
-    if (status == THttpData::kDone)
+    if (code >= 200 && code < 300)
         DropSentMetrics(length);
 }
