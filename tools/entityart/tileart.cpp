@@ -782,6 +782,21 @@ void leafSurface(Canvas& g, uint32_t seed, Colour green, Colour gold, Colour pal
     lay(g, crest, 0.3);
 }
 
+// The tank's water in `base` with moving light (the frames at phase 0 and pi).
+void tankWater(Canvas& g, Colour base, double gleam, double phase)
+{
+    g.paintBox(0, 0, P, P,
+               [&](double x, double y)
+               {
+                   const double u = x / P * 2 * kPi, v = y / P * 2 * kPi;
+                   const double w = std::sin(u * 2 + std::sin(v * 2 + phase) * 1.3) *
+                                    std::sin(v * 3 + std::cos(u + phase) * 1.1);
+                   const double k = 1.0 + gleam * w * w;
+                   return rgb(std::min(1.0, base.r * k), std::min(1.0, base.g * k),
+                              std::min(1.0, base.b * k + 0.04 * w));
+               });
+}
+
 Canvas ground(int world, double phase = 0.0)
 {
     Canvas g(P, P);
@@ -871,15 +886,7 @@ Canvas ground(int world, double phase = 0.0)
     }
     case 6:  // fish: the tank's blue water with moving light (two frames: phase 0 and pi)
     {
-        g.paintBox(0, 0, P, P,
-                   [&](double x, double y)
-                   {
-                       const double u = x / P * 2 * kPi, v = y / P * 2 * kPi;
-                       const double w = std::sin(u * 2 + std::sin(v * 2 + phase) * 1.3) *
-                                        std::sin(v * 3 + std::cos(u + phase) * 1.1);
-                       const double k = 1.0 + 0.09 * w * w;
-                       return rgb(0.02 * k, 0.28 * k, 0.58 * k + 0.04 * w);
-                   });
+        tankWater(g, rgb(0.02, 0.28, 0.58), 0.09, phase);
         break;
     }
     case 7:  // grass: a bright lawn of short blades
@@ -1945,21 +1952,6 @@ Canvas cloudShadow()
 // clear blue water. Each keeps the calm of its world's ground (low contrast, no shape of a thing to
 // eat) and the same layout: ground, detail under the entities, props over them; the tanks' water
 // moves in two frames (cell 3 the second), as the world's does.
-
-// The tank's water in `base` with moving light (the frames at phase 0 and pi).
-void tankWater(Canvas& g, Colour base, double gleam, double phase)
-{
-    g.paintBox(0, 0, P, P,
-               [&](double x, double y)
-               {
-                   const double u = x / P * 2 * kPi, v = y / P * 2 * kPi;
-                   const double w = std::sin(u * 2 + std::sin(v * 2 + phase) * 1.3) *
-                                    std::sin(v * 3 + std::cos(u + phase) * 1.1);
-                   const double k = 1.0 + gleam * w * w;
-                   return rgb(std::min(1.0, base.r * k), std::min(1.0, base.g * k),
-                              std::min(1.0, base.b * k + 0.04 * w));
-               });
-}
 
 Canvas lookGround(int look, double phase = 0.0)
 {
