@@ -189,14 +189,15 @@ bool isDrum(Voice v)
 }
 
 // A note's first `count` harmonics (odd ones only for a square-ish tone): the k-th at
-// tilt^(k-1) / k, dying away at decay0 + decayStep (k - 1) per second, so the higher ones go first
+// gain tilt^(k-1) / k, dying away at decay0 + decayStep (k - 1) per second, so the higher ones go first
 // as in a plucked or struck string.
-std::vector<Partial> harmonics(int count, double tilt, double decay0, double decayStep, bool oddOnly = false)
+std::vector<Partial> harmonics(int count, double tilt, double decay0, double decayStep, double gain,
+                               bool oddOnly = false)
 {
     std::vector<Partial> p;
     for (int k = 1; p.size() < static_cast<size_t>(count); ++k)
         if (!oddOnly || k % 2)
-            p.push_back({static_cast<double>(k), std::pow(tilt, k - 1) / k, decay0 + decayStep * (k - 1)});
+            p.push_back({static_cast<double>(k), std::pow(tilt, k - 1) / k * gain, decay0 + decayStep * (k - 1)});
     return p;
 }
 
@@ -213,9 +214,7 @@ void play(Wave& w, Voice v, double t, double dur, int pitch, double vel, uint32_
         break;
     case Voice::kSynthBass:
     {
-        std::vector<Partial> p = harmonics(7, 0.85, 2.0, 5.0);
-        for (Partial& q : p)
-            q.amp *= 0.4 * vel;
+        const std::vector<Partial> p = harmonics(7, 0.85, 2.0, 5.0, 0.4 * vel);
         struck(w, t, dur, f, p, 0.004, 0.05);
         break;
     }
@@ -225,17 +224,13 @@ void play(Wave& w, Voice v, double t, double dur, int pitch, double vel, uint32_
         break;
     case Voice::kHarp:
     {
-        std::vector<Partial> p = harmonics(8, 0.7, 1.2, 1.1);
-        for (Partial& q : p)
-            q.amp *= 0.3 * vel;
+        const std::vector<Partial> p = harmonics(8, 0.7, 1.2, 1.1, 0.3 * vel);
         struck(w, t, dur, f, p, 0.004, 0.18);
         break;
     }
     case Voice::kSquare:
     {
-        std::vector<Partial> p = harmonics(5, 0.85, 0.5, 0.4, true);
-        for (Partial& q : p)
-            q.amp *= 0.34 * vel;
+        const std::vector<Partial> p = harmonics(5, 0.85, 0.5, 0.4, 0.34 * vel, true);
         struck(w, t, dur, f, p, 0.012, 0.07, 0.12);
         break;
     }
@@ -265,18 +260,14 @@ void play(Wave& w, Voice v, double t, double dur, int pitch, double vel, uint32_
         break;
     case Voice::kPad:
     {
-        std::vector<Partial> p = harmonics(6, 0.8, 0.15, 0.05);
-        for (Partial& q : p)
-            q.amp *= 0.07 * vel;
+        const std::vector<Partial> p = harmonics(6, 0.8, 0.15, 0.05, 0.07 * vel);
         for (double cents : {-7.0, 7.0})
             struck(w, t, dur, f * std::pow(2.0, cents / 1200), p, std::min(0.35, dur / 3), 0.45);
         break;
     }
     case Voice::kStrings:
     {
-        std::vector<Partial> p = harmonics(7, 0.8, 0.1, 0.1);
-        for (Partial& q : p)
-            q.amp *= 0.32 * vel;
+        const std::vector<Partial> p = harmonics(7, 0.8, 0.1, 0.1, 0.32 * vel);
         struck(w, t, dur, f, p, 0.07, 0.12, 0.14);
         break;
     }
