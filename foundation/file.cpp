@@ -392,6 +392,17 @@ TSaveResult TFile::Commit()
     return result;
 }
 
+void qfMakeFoldersAbove(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    {
+        const std::string folder = path.substr(0, slash);
+        struct stat st;
+        if (stat(folder.c_str(), &st) != 0)
+            mkdir(folder.c_str(), 0700);
+    }
+}
+
 // Creates the missing folders of a write path below the user or common folder: that folder
 // itself (and its missing parents) first, then the rest one "/"-separated level at a time. Saved
 // state is the user's own, so every folder made is private to the user (0700). Paths elsewhere
@@ -409,15 +420,8 @@ static void MakeFoldersFor(const std::string& path)
             break;
         }
     }
-    if (!below)
-        return;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-    {
-        const std::string folder = path.substr(0, slash);
-        struct stat st;
-        if (stat(folder.c_str(), &st) != 0)
-            mkdir(folder.c_str(), 0700);
-    }
+    if (below)
+        qfMakeFoldersAbove(path);
 }
 
 bool TFile::Open(str name, eFileMode mode)

@@ -202,13 +202,7 @@ TSaveResult ReplaceWith(const std::string& path, const std::string& bytes)
 // makes them). False, with errno, when it is still not a folder.
 bool MakeFolder(const std::string& folder)
 {
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-    {
-        const std::string above = folder.substr(0, slash);
-        struct stat st;
-        if (stat(above.c_str(), &st) != 0)
-            mkdir(above.c_str(), 0700);
-    }
+    qfMakeFoldersAbove(folder);
     struct stat st;
     if (stat(folder.c_str(), &st) != 0 && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
