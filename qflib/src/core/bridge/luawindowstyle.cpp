@@ -168,14 +168,15 @@ TLuaTable* TLuaWindowStyle::GetTable(const str& key) const
 
 std::unique_ptr<TStyleList> TLuaWindowStyle::GetList(const str& key) const
 {
-    std::unique_ptr<TLuaTable> found(GetTable(key));
-    if (!found)
+    if (!mStyleTable)
         return nullptr;
-    lua_State* L = found->GetState();
-    found->Push();
-    const bool isTable = lua_istable(L, -1);
-    lua_pop(L, 1);
-    return isTable ? std::make_unique<TLuaStyleList>(std::move(found)) : nullptr;
+    lua_State* L = mStyleTable->GetState();
+    const int top = lua_gettop(L);
+    std::unique_ptr<TStyleList> result;
+    if (Find(key) && lua_istable(L, -1))
+        result = std::make_unique<TLuaStyleList>(std::make_unique<TLuaTable>(L));  // pops the value
+    lua_settop(L, top);
+    return result;
 }
 
 TLuaFunction* TLuaWindowStyle::GetFunction(const str& key) const
