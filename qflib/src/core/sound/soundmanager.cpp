@@ -52,8 +52,8 @@ void SoundThread::Task(std::atomic<bool>* quit)
 TSoundManagerData::TSoundManagerData() : mMasterVolume(1.0f), mThread(nullptr)
 {
     sDeviceOpener();
-    // Without a device everything still runs: each sound fails at its buffers, which writes
-    // the OpenAL error line, and plays nothing.
+    // Without a device everything still runs: each sound fails at its buffers and plays
+    // nothing, every failed OpenAL check of its play writing its line.
     alGetError();  // clear anything left pending by the set-up
 }
 

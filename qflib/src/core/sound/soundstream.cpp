@@ -132,8 +132,7 @@ void TStreamSpooler::Reset()
 
 TSoundStreamData::TSoundStreamData()
     : mLoop(false), mPlaying(false), mComplete(false), mExhausted(false), mPaused(false),
-      mSpooler(nullptr), mBufferFree{1, 1}, mBuffers{0, 0}, mSource(0), mHasBuffers(false), mHasSource(false),
-      mQueuedBeforeFill(0)
+      mSpooler(nullptr), mBufferFree{1, 1}, mBuffers{kNoName, kNoName}, mSource(kNoName), mQueuedBeforeFill(0)
 {
 }
 
@@ -147,40 +146,39 @@ bool TSoundStreamData::Init(int, int, int, float, TStreamSpooler* spooler, bool 
     TSoundLock lock(SoundManagerMutex::mMutex);
     mLoop = loop;
     mSpooler = spooler;
-    alGetError();  // start from a clean error state
     alGenBuffers(2, mBuffers);
-    if (CheckALError())
+    // The check writes whatever error is pending, one an earlier call left included; only
+    // buffers that were not made fail the stream.
+    if (CheckALError() && !(alIsBuffer(mBuffers[0]) && alIsBuffer(mBuffers[1])))
     {
-        mHasBuffers = false;
+        mBuffers[0] = mBuffers[1] = kNoName;
         return false;
     }
-    mHasBuffers = true;
     if (!GenerateSource())
     {
         alDeleteBuffers(2, mBuffers);
         CheckALError();
-        mHasBuffers = false;
+        mBuffers[0] = mBuffers[1] = kNoName;
         return false;
     }
     return true;
 }
 
-// Every sound plays unpositioned, at the listener.
+// Every sound plays unpositioned, at the listener. A source that cannot be made (all of them
+// taken) fails the stream.
 bool TSoundStreamData::GenerateSource()
 {
     alGenSources(1, &mSource);
     if (CheckALError())
     {
-        mHasSource = false;
+        mSource = kNoName;
         return false;
     }
-    mHasSource = true;
     alSource3f(mSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSource3f(mSource, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
     alSource3f(mSource, AL_DIRECTION, 0.0f, 0.0f, 0.0f);
     alSourcef(mSource, AL_ROLLOFF_FACTOR, 0.0f);
     alSourcei(mSource, AL_SOURCE_RELATIVE, AL_TRUE);
-    CheckALError();
     return true;
 }
 
@@ -201,11 +199,7 @@ void TSoundStreamData::Play(bool)
     if (mSpooler)
         mSpooler->Reset();
     StreamHelper();
-    if (mHasSource)
-    {
-        alSourcePlay(mSource);
-        CheckALError();
-    }
+    alSourcePlay(mSource);
     mPlaying = true;
     mPaused = false;
 }
@@ -216,31 +210,23 @@ bool TSoundStreamData::StreamHelper()
 }
 
 // Takes back up to maxUnqueue processed buffers (all of them when negative), oldest first, and
-// fills every free buffer. Remembers how many buffers stayed queued before the fill.
+// fills every free buffer. Remembers how many buffers stayed queued before the fill. A stream
+// whose set-up failed still makes its calls (they fail, and the check writes its line).
 bool TSoundStreamData::Refill(int maxUnqueue)
 {
     TSoundLock lock(SoundManagerMutex::mMutex);
-    if (!mHasSource || !mHasBuffers)
+    if (mSource != kNoName)
     {
-        // Nothing was generated: nothing can play.
-        mComplete = true;
-        mExhausted = true;
-        return false;
-    }
-
-    ALint processed = 0;
-    alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
-    if (CheckALError())
-        processed = 0;
-    if (maxUnqueue >= 0 && processed > maxUnqueue)
-        processed = maxUnqueue;
-    for (; processed > 0; --processed)
-    {
-        ALuint name = 0;
-        alSourceUnqueueBuffers(mSource, 1, &name);
-        if (CheckALError())
-            break;
-        mBufferFree[name == mBuffers[0] ? 0 : 1] = 1;
+        ALint processed = 0;
+        alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
+        if (maxUnqueue >= 0 && processed > maxUnqueue)
+            processed = maxUnqueue;
+        for (; processed > 0; --processed)
+        {
+            ALuint name = 0;
+            alSourceUnqueueBuffers(mSource, 1, &name);
+            mBufferFree[name == mBuffers[0] ? 0 : 1] = 1;
+        }
     }
     mQueuedBeforeFill = (mBufferFree[0] ? 0 : 1) + (mBufferFree[1] ? 0 : 1);
 
@@ -269,8 +255,8 @@ bool TSoundStreamData::Refill(int maxUnqueue)
         alBufferData(mBuffers[i], channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, sOpenALBuffer,
                      static_cast<ALsizei>(got), mSpooler->GetSource()->GetBitRate());
         alSourceQueueBuffers(mSource, 1, &mBuffers[i]);
-        if (!CheckALError())
-            mBufferFree[i] = 0;
+        CheckALError();
+        mBufferFree[i] = 0;
     }
     mComplete = mBufferFree[0] && mBufferFree[1];
     return !mComplete;
@@ -282,10 +268,9 @@ bool TSoundStreamData::Stream()
     if (!mPlaying || mPaused)
         return true;
     ALint before = AL_PLAYING;
-    if (mHasSource)
-        alGetSourcei(mSource, AL_SOURCE_STATE, &before);
+    alGetSourcei(mSource, AL_SOURCE_STATE, &before);
     bool result = StreamHelper();
-    if (mPlaying && !mPaused && !mComplete && mHasSource)
+    if (mPlaying && !mPaused && !mComplete)
     {
         // A source that ran dry while data was left (a late refill) starts again.
         ALint state = before;
@@ -305,10 +290,7 @@ bool TSoundStreamData::Stream()
         // A source that was already stopped before the refill got all of its buffers back
         // in it and now holds only new data.
         if (state != AL_PLAYING && !mComplete)
-        {
             alSourcePlay(mSource);
-            CheckALError();
-        }
     }
     return result;
 }
@@ -318,11 +300,8 @@ void TSoundStreamData::Pause()
     TSoundLock lock(SoundManagerMutex::mMutex);
     if (mPaused)
         return;
-    if (mHasSource)
-    {
-        alSourcePause(mSource);
-        CheckALError();
-    }
+    alSourcePause(mSource);
+    CheckALError();
     mPaused = true;
 }
 
@@ -331,19 +310,14 @@ void TSoundStreamData::Resume()
     TSoundLock lock(SoundManagerMutex::mMutex);
     if (!mPaused)
         return;
-    if (mHasSource)
-    {
-        alSourcePlay(mSource);
-        CheckALError();
-    }
+    alSourcePlay(mSource);
+    CheckALError();
     mPaused = false;
 }
 
 void TSoundStreamData::SetVolume(float gain)
 {
     TSoundLock lock(SoundManagerMutex::mMutex);
-    if (!mHasSource)
-        return;
     alSourcef(mSource, AL_GAIN, gain);
     CheckALError();
     if (sGainObserver)
@@ -353,21 +327,20 @@ void TSoundStreamData::SetVolume(float gain)
 void TSoundStreamData::Destroy()
 {
     TSoundLock lock(SoundManagerMutex::mMutex);
-    if (mHasSource)
+    if (mSource != kNoName)
     {
         mBufferFree[0] = mBufferFree[1] = 1;
         alSourceStop(mSource);
         CheckALError();
-        alSourcei(mSource, AL_BUFFER, 0);  // detach the buffers so they can be deleted
-        alDeleteSources(1, &mSource);
+        alDeleteSources(1, &mSource);  // lets go of the buffers still queued on it
         CheckALError();
-        mHasSource = false;
+        mSource = kNoName;
     }
-    if (mHasBuffers)
+    if (mBuffers[0] != kNoName)
     {
         alDeleteBuffers(2, mBuffers);
         CheckALError();
-        mHasBuffers = false;
+        mBuffers[0] = mBuffers[1] = kNoName;
     }
     mPlaying = false;
     mPaused = false;

@@ -52,14 +52,18 @@ class TSoundStreamData
 public:
     // Bytes of the one block every refill copies its PCM through, and of each OpenAL buffer.
     static const int kBufferBytes = 65536;
+    // The name of a buffer or source that was not generated. A stream whose set-up failed still
+    // makes every call of a play with it: each fails, and the error checks write their lines.
+    static const unsigned int kNoName = 0xFFFFFFFFu;
 
     TSoundStreamData();
     ~TSoundStreamData();
     TSoundStreamData(const TSoundStreamData&) = delete;
     TSoundStreamData& operator=(const TSoundStreamData&) = delete;
 
-    // Generates the buffers and the source. False (with the OpenAL error line) when either
-    // cannot be made; nothing is left allocated then.
+    // Generates the buffers and the source. False when either cannot be made (nothing is left
+    // allocated then, and the names stay kNoName); the error check after the buffers writes any
+    // error pending, but fails the stream only when the buffers were not made.
     bool Init(int rate, int channels, int bits, float seconds, TStreamSpooler* spooler, bool loop);
     void SetStreamSpooler(TStreamSpooler* spooler);
     void Play(bool unused);
@@ -90,11 +94,9 @@ private:
     bool mPaused;
     TStreamSpooler* mSpooler;  // not owned
     int mBufferFree[2];        // 1 when the buffer is not queued
-    unsigned int mBuffers[2];
-    unsigned int mSource;
-    bool mHasBuffers;
-    bool mHasSource;
-    int mQueuedBeforeFill;  // buffers still queued when the last refill began to fill
+    unsigned int mBuffers[2];  // kNoName when not generated
+    unsigned int mSource;      // kNoName when not generated
+    int mQueuedBeforeFill;     // buffers still queued when the last refill began to fill
 };
 
 class TSoundStream : public std::enable_shared_from_this<TSoundStream>

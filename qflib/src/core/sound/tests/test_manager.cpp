@@ -2,10 +2,13 @@
 // application activation, and completion reported by the sound thread.
 #include <dirent.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +18,7 @@
 #include <AL/alc.h>
 #include <AL/efx.h>
 
+#include "sound/soundstream.h"
 #include "soundtestutil.h"
 
 using namespace soundtest;
@@ -294,6 +298,241 @@ TEST_F(ManagerTest, WithoutADeviceEveryFailedCheckWritesItsLine)
     ::testing::internal::CaptureStderr();
     mManager.reset();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+namespace
+{
+
+// What one play says on the standard error, as a list of lines: the OpenAL error lines the code
+// writes, with marks of its own in between: "gain G" after every gain written to a source, and
+// "read O+N" for every read of the sound's data (offset and bytes). The marks go to the same
+// standard error, so the list shows which check wrote each error line.
+void MarkGain(unsigned int, float gain)
+{
+    std::fprintf(stderr, "gain %g\n", gain);
+}
+
+// 16-bit mono PCM at 22,050 Hz, as many bytes as the sound's name says ("100000.pcm"), marking
+// every read.
+class MarkedPcm : public TSoundDataSource
+{
+public:
+    explicit MarkedPcm(unsigned int size) : mSize(size) {}
+    unsigned int Read(void* buffer, unsigned int offset, unsigned int length) override
+    {
+        std::fprintf(stderr, "read %u+%u\n", offset, length);
+        const unsigned int n = offset >= mSize ? 0 : std::min(length, mSize - offset);
+        unsigned char* out = static_cast<unsigned char*>(buffer);
+        for (unsigned int i = 0; i < n; ++i)
+            out[i] = static_cast<unsigned char>((offset + i) % 2 ? 0x30 : 0x00);  // every sample 0x3000: loud
+        return n;
+    }
+    int64_t GetRawLength() override { return mSize; }
+    int GetBitRate() override { return 22050; }
+    int GetChannels() override { return 1; }
+    double GetSeconds() override { return mSize / (2.0 * 22050); }
+
+private:
+    unsigned int mSize;
+};
+
+class MarkedPcmBuilder : public TSoundDataSourceBuilder
+{
+public:
+    std::shared_ptr<TSoundDataSource> Create(str name, bool) override
+    {
+        return std::make_shared<MarkedPcm>(static_cast<unsigned int>(name.to_int()));
+    }
+};
+MarkedPcmBuilder gMarkedPcmBuilder;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(text.substr(from, end - from));
+    if (from < text.size())
+        lines.push_back(text.substr(from));
+    return lines;
+}
+
+const std::string kNoContextLine = "An OpenAL error was raised : 0x0000a004";  // AL_INVALID_OPERATION
+const std::string kNoNameLine = "An OpenAL error was raised : 0x0000a001";     // AL_INVALID_NAME
+const std::string kNoRoomLine = "An OpenAL error was raised : 0x0000a005";     // AL_OUT_OF_MEMORY
+
+class MarkedPlayTest : public ManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        TSoundDataSourceFactory::Register("pcm", &gMarkedPcmBuilder);
+        TSoundStreamData::sGainObserver = &MarkGain;
+    }
+    void TearDown() override
+    {
+        mSounds.clear();
+        TSoundStreamData::sGainObserver = nullptr;
+        ManagerTest::TearDown();
+    }
+
+    // The lines one play of the named sound writes, up to its kill (or up to the play, when
+    // the instance is kept). The sound stays loaded until the test ends.
+    std::vector<std::string> PlayLines(const std::string& name, bool loop,
+                                       std::shared_ptr<TSoundInstance>* kept = nullptr)
+    {
+        std::shared_ptr<TSound>& sound = mSounds[name];
+        if (!sound)
+            sound = TSound::Get(name.c_str(), true, 0);
+        EXPECT_TRUE(sound);
+        if (!sound)
+            return {};
+        ::testing::internal::CaptureStderr();
+        std::shared_ptr<TSoundInstance> instance = sound->Play(loop);
+        Passes();
+        if (kept)
+            *kept = instance;
+        else if (instance)
+            instance->Kill();
+        return Lines(::testing::internal::GetCapturedStderr());
+    }
+
+    std::map<std::string, std::shared_ptr<TSound>> mSounds;
+};
+
+}  // namespace
+
+// Without a device a play makes every OpenAL call and check of its way, and each check that
+// fails writes its line: the buffers' (the stream then stays unregistered), the gain's, one for
+// each buffer queued (after the read that filled it), and the pause's when the game is in the
+// background. Nothing more: the start of the source has no check, and the stream that dies
+// after the play has nothing to delete. A second play writes the same lines again.
+TEST_F(MarkedPlayTest, WithoutADeviceAPlayWritesTheLineOfEachOfItsChecksInOrder)
+{
+    TSoundManager::SetDeviceOpener(&OpenNoDevice);
+    mManager.reset(new TSoundManager);
+    ASSERT_TRUE(mManager->Init(false));
+    const std::string E = kNoContextLine;
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        bool loop;
+        bool active;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"two buffers' worth",
+         "100000.pcm",
+         false,
+         true,
+         {E, E, "gain 1", "read 0+65536", E, "read 65536+34464", E}},
+        {"one buffer's worth", "1000.pcm", false, true, {E, E, "gain 1", "read 0+1000", E}},
+        {"looping",
+         "40000.pcm",
+         true,
+         true,
+         {E, E, "gain 1", "read 0+40000", "read 0+25536", E, "read 25536+14464", "read 0+40000",
+          "read 0+11072", E}},
+        {"no data at all", "0.pcm", false, true, {E, E, "gain 1"}},
+        {"in the background",
+         "100000.pcm",
+         false,
+         false,
+         {E, E, "gain 1", "read 0+65536", E, "read 65536+34464", E, E}},
+    };
+    for (const Case& c : cases)
+    {
+        mManager->AppActivate(c.active);
+        EXPECT_EQ(PlayLines(c.name, c.loop), c.lines) << c.what;
+        EXPECT_EQ(PlayLines(c.name, c.loop), c.lines) << c.what << ", played again";
+        EXPECT_EQ(mManager->GetStreamCount(), 0u) << c.what;
+    }
+    mManager->AppActivate(true);
+}
+
+namespace
+{
+
+// A device opener that leaves an OpenAL error pending behind the device it opens.
+void OpenLoopbackDeviceLeavingAnError()
+{
+    OpenLoopbackDevice();
+    alSourcePlay(0xFFFFFFFFu);  // no such source
+}
+
+}  // namespace
+
+// An OpenAL error left pending is written by the next check, whoever left it, and fails no
+// sound that could be made: the set-up's own error is cleared without a line; one left by any
+// other call is written by the next play's first check (its buffers'), and that play sounds. A
+// play that found no source left fails (its source's check, its gain's and its buffer's write
+// their lines) and leaves the start of its missing source pending: the next play, once sources
+// are free again, writes that line and sounds.
+TEST_F(MarkedPlayTest, AnErrorLeftPendingIsWrittenByTheNextCheckAndFailsNoSound)
+{
+    TSoundManager::SetDeviceOpener(&OpenLoopbackDeviceLeavingAnError);
+    ::testing::internal::CaptureStderr();
+    mManager.reset(new TSoundManager);
+    ASSERT_TRUE(mManager->Init(false));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the set-up's error is cleared silently";
+
+    // Plays the sound and checks that it sounds; returns its lines.
+    auto sounding = [&](const char* what)
+    {
+        std::shared_ptr<TSoundInstance> instance;
+        const size_t before = mManager->GetStreamCount();
+        const std::vector<std::string> lines = PlayLines("4410.pcm", false, &instance);
+        EXPECT_TRUE(instance && instance->IsPlaying()) << what;
+        EXPECT_EQ(mManager->GetStreamCount(), before + 1) << what;
+        ::testing::internal::CaptureStderr();  // the reads of the refills
+        EXPECT_GT(Peak(RenderWithPasses(2048)), 0.01f) << what;
+        ::testing::internal::GetCapturedStderr();
+        ::testing::internal::CaptureStderr();
+        if (instance)
+            instance->Kill();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << what << ": its stream goes without a line";
+        return lines;
+    };
+    const std::vector<std::string> clean = {"gain 1", "read 0+4410"};
+    EXPECT_EQ(sounding("after the set-up"), clean);
+
+    {
+        TSoundLock lock(SoundManagerMutex::mMutex);
+        alSourcePlay(0xFFFFFFFFu);
+    }
+    std::vector<std::string> stale = clean;
+    stale.insert(stale.begin(), kNoNameLine);
+    EXPECT_EQ(sounding("after an error left by another call"), stale);
+    EXPECT_EQ(sounding("once the error was written"), clean);
+
+    // Every source taken.
+    std::vector<ALuint> taken;
+    {
+        TSoundLock lock(SoundManagerMutex::mMutex);
+        for (int i = 0; i < 100000; ++i)
+        {
+            ALuint name = 0;
+            alGenSources(1, &name);
+            if (alGetError() != AL_NO_ERROR)
+                break;
+            taken.push_back(name);
+        }
+    }
+    ASSERT_FALSE(taken.empty());
+    std::shared_ptr<TSoundInstance> instance;
+    EXPECT_EQ(PlayLines("4410.pcm", false, &instance),
+              (std::vector<std::string>{kNoRoomLine, kNoNameLine, "gain 1", "read 0+4410", kNoNameLine}));
+    EXPECT_TRUE(instance && !instance->IsPlaying());
+    EXPECT_EQ(mManager->GetStreamCount(), 0u);
+    {
+        TSoundLock lock(SoundManagerMutex::mMutex);
+        alDeleteSources(static_cast<ALsizei>(taken.size()), taken.data());  // the failed play's error stays
+        EXPECT_FALSE(alIsSource(taken.back()));
+    }
+    EXPECT_EQ(sounding("once sources are free again"), stale);
+    EXPECT_EQ(sounding("and then"), clean);
 }
 
 // Work for the main thread's pass (a chain step to report, a stream to release there) marks
