@@ -692,6 +692,29 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
     }
 }
 
+// A file whose bytes cannot be read (an input/output error: here the process's own memory file,
+// which fails the first read) is left alone as one without read permission is, and told with
+// what may save what is left.
+TEST_F(SavedState, AFileWhoseReadFailsIsLeftAlone)
+{
+    const str name("::/proc/self/mem");
+    const TSavedStateRead read = ReadSavedState(name, TXmlNode::IsWholeDocument);
+    EXPECT_EQ(read.mOutcome, kSavedStateLeftAlone);
+    const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].mUnreadable, kReadFailed);
+    EXPECT_EQ(reports[0].mError, EIO);
+    EXPECT_EQ(reports[0].mFile, "mem");
+    ASSERT_EQ(mLines.size(), 1u);
+    EXPECT_EQ(mLines[0],
+              "Could not read /proc/self/mem (Input/output error): to mend it, copy what can be read of "
+              "the save folder /proc/self to a safe place. It is left as it is, and nothing is saved "
+              "over it or its backup in this run");
+    const TSaveResult saved = WriteSavedState(name, kNew.data(), kNew.size(), TXmlNode::IsWholeDocument);
+    EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
+    EXPECT_EQ(saved.mError, EIO);
+}
+
 // Whatever stands under a saved file's name that is no file of ours (a link to nothing, into a
 // folder that is not there, to itself, to a device or to a folder; a pipe; a socket) gives way
 // to a whole backup as a missing file does, with the same line and report: the backup is never
