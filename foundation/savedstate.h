@@ -47,8 +47,9 @@ enum eSavedStateOutcome
     kSavedStateRestored,  // the file was damaged or empty; its backup was whole and took its place
     kSavedStateLost,      // the file was damaged (or missing beside a damaged backup) and no
                           // backup was whole: start fresh
-    kSavedStateLeftAlone  // the file or its backup could not be read: both are left as they
-                          // are, nothing was read and no save of this run replaces them
+    kSavedStateLeftAlone  // the file (or, beside a damaged or missing file, its backup) could
+                          // not be read, or a folder stands under its name: both are left as
+                          // they are, nothing was read and no save of this run replaces them
 };
 
 struct TSavedStateRead
