@@ -20,6 +20,7 @@ import os
 import shutil
 import socket
 import stat
+import subprocess
 import sys
 
 # The shared helpers come from the other black-box tests, without a bytecode cache in the sources.
@@ -84,8 +85,8 @@ def files_another_user_owns(game):
                 told = 'Could not read %s (Permission denied): ' % path
                 if log.count(told) != 1:
                     fail('%s, run %d: not one line "%s..."' % (what, run, told), log)
-                not_saved = 'The %s could not be saved: Permission denied (%s could not be read; it is left as it is)' % (
-                    WHAT[name], path)
+                not_saved = ('The %s could not be saved: Permission denied (%s could not be read; '
+                             'it is left as it is)' % (WHAT[name], path))
                 if log.count(not_saved) != 1:
                     fail('%s, run %d: not one line "%s"' % (what, run, not_saved), log)
             after = {n: s for n, s in folder_state(user).items() if n != '.lock'}
@@ -239,8 +240,14 @@ def main():
         print(__doc__)
         return 2
     game = os.path.abspath(sys.argv[1])
-    if AS_ROOT and not shutil.which('setpriv'):
-        fail('setpriv is needed to run the game as another user')
+    if AS_ROOT:
+        if not shutil.which('setpriv'):
+            fail('setpriv is needed to run the game as another user')
+        # The player runs the game from the build tree: every folder above it must let them in.
+        answer = subprocess.run(AS_PLAYER + [game, '--version'], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if answer.returncode != 0:
+            fail('user %d cannot run %s (the folders above it must let others in): %s' %
+                 (PLAYER, game, answer.stdout.decode('utf-8', 'replace').strip()))
     files_another_user_owns(game)
     strays_beside_a_whole_backup(game)
     second_copies_beside_stray_locks(game)
