@@ -133,9 +133,10 @@ bool TDiskFileData::Open(str location, eFileMode mode)
     if (mode == kFileWrite || mode == kFileWriteText)
     {
         // Replace mode: write a temporary file beside the target and rename it over the target
-        // on Close, so a failed save never destroys the previous contents.
+        // on Close, so a failed save never destroys the previous contents. Only a folder itself
+        // is in the way: a link (to a folder too) is replaced, never followed.
         struct stat st;
-        bool exists = stat(path, &st) == 0;
+        bool exists = lstat(path, &st) == 0;
         std::string target(path, location.length());
         if (exists && S_ISDIR(st.st_mode))
         {

@@ -3,6 +3,7 @@
 #include "foundation/savedstate.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 
 #include "foundation/debug.h"
@@ -22,20 +24,49 @@ namespace
 // Saved-state files are small; anything larger is not one of ours.
 const size_t kMaxSavedState = 64u * 1024u * 1024u;
 
+// A file a read of this run left alone: the one that could not be read (the file or its
+// backup), why, and which file that was (a save refuses while the same file stands there).
+struct TLeftAlone
+{
+    std::string mUnreadable;
+    int mError = 0;
+    bool mKnown = false;  // mDevice and mInode name the file that could not be read
+    dev_t mDevice = 0;
+    ino_t mInode = 0;
+};
+
 std::mutex gReportsLock;
 std::vector<TSavedStateReport> gReports;
+std::map<std::string, TLeftAlone> gLeftAlone;  // by the host path of the saved file
 
-// The descriptor of the save folder's lock file while this process holds its lock.
+// The save folder and its lock file while this process holds their locks (-1 when not).
 int gFolderLock = -1;
+int gLockFile = -1;
 
-void AddReport(const std::string& path, bool restored, bool tooLarge, const std::string& damagedCopy)
+std::string FileName(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+void AddReport(const std::string& path, bool restored, bool tooLarge, const std::string& damagedCopy,
+               const std::string& backupCopy = std::string(), bool missingBesideDamagedBackup = false)
 {
     TSavedStateReport report;
-    size_t slash = path.rfind('/');
-    report.mFile = slash == std::string::npos ? path : path.substr(slash + 1);
+    report.mFile = FileName(path);
     report.mRestored = restored;
     report.mTooLarge = tooLarge;
     report.mDamagedCopy = damagedCopy;
+    report.mBackupCopy = backupCopy;
+    report.mMissingBesideDamagedBackup = missingBesideDamagedBackup;
     std::lock_guard<std::mutex> lock(gReportsLock);
     gReports.push_back(report);
 }
@@ -43,54 +74,111 @@ void AddReport(const std::string& path, bool restored, bool tooLarge, const std:
 enum eReadBytes
 {
     kBytesRead,      // the whole file is in out
-    kBytesAbsent,    // no file of that name, or something that is no plain file (a pipe, a device)
+    kBytesMissing,   // nothing stands under the name
+    kBytesStray,     // something that is no plain file: a link to nothing or to no plain file, a
+                     // pipe, a socket, a device, a folder
     kBytesTooLarge,  // a plain file larger than any saved file of ours: not read
-    kBytesUnread     // a plain file that could not be read (no permission, an input error)
+    kBytesUnread     // a file that is there but could not be read (no permission, an input
+                     // error, a folder that does not let the program in)
 };
 
-// The file's bytes, read whole; the size of a file too large to read goes to tooLargeSize.
-eReadBytes ReadBytes(const std::string& path, std::string& out, unsigned long long* tooLargeSize = nullptr)
+// What stands under a name whose bytes were not read.
+struct TNameState
 {
+    int mError = 0;                // kBytesUnread: why
+    unsigned long long mSize = 0;  // kBytesTooLarge: the size
+    bool mFolder = false;          // kBytesStray: a folder (not a link to one) stands there
+    bool mFolderShut = false;      // kBytesUnread: the folder does not let the program in
+    bool mKnown = false;           // mStat is the file's (kBytesUnread, kBytesTooLarge)
+    struct stat mStat = {};
+};
+
+// What a name that did not open as a plain file holds; openError is why it did not open.
+eReadBytes Classify(const std::string& path, int openError, TNameState& state)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return kBytesMissing;
+        state.mError = errno;
+        state.mFolderShut = errno == EACCES || errno == EPERM;
+        return kBytesUnread;
+    }
+    if (S_ISLNK(st.st_mode))
+    {
+        struct stat target;
+        if (stat(path.c_str(), &target) != 0)
+        {
+            // A link to nothing: into a folder that is not there (not mounted), or to itself.
+            if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+                return kBytesStray;
+            // A link into a folder that does not let the program in.
+            state.mError = errno;
+            state.mFolderShut = errno == EACCES || errno == EPERM;
+            return kBytesUnread;
+        }
+        st = target;
+    }
+    else if (S_ISDIR(st.st_mode))
+    {
+        state.mFolder = true;
+        return kBytesStray;
+    }
+    if (!S_ISREG(st.st_mode))
+        return kBytesStray;
+    state.mStat = st;
+    state.mKnown = true;
+    if (static_cast<unsigned long long>(st.st_size) > kMaxSavedState)
+    {
+        state.mSize = static_cast<unsigned long long>(st.st_size);
+        return kBytesTooLarge;
+    }
+    state.mError = openError ? openError : EIO;
+    return kBytesUnread;
+}
+
+// The file's bytes, read whole; what stood there instead goes to state.
+eReadBytes ReadBytes(const std::string& path, std::string& out, TNameState* state = nullptr)
+{
+    TNameState local;
+    TNameState& s = state ? *state : local;
+    s = TNameState();
     out.clear();
     // Never blocks: a named pipe or a device under a saved file's name is not one of ours.
     FILE* file = qfOpenRegularFile(path.c_str(), "rb");
     if (!file)
-    {
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return kBytesAbsent;
-        if (static_cast<unsigned long long>(st.st_size) > kMaxSavedState)
-        {
-            if (tooLargeSize)
-                *tooLargeSize = static_cast<unsigned long long>(st.st_size);
-            return kBytesTooLarge;
-        }
-        return kBytesUnread;
-    }
+        return Classify(path, errno, s);
     eReadBytes result = kBytesRead;
-    struct stat st;
-    if (fstat(fileno(file), &st) != 0)
-        result = kBytesUnread;
-    else if (static_cast<unsigned long long>(st.st_size) > kMaxSavedState)
+    if (fstat(fileno(file), &s.mStat) != 0)
     {
+        s.mError = errno;
+        result = kBytesUnread;
+    }
+    else if (static_cast<unsigned long long>(s.mStat.st_size) > kMaxSavedState)
+    {
+        s.mKnown = true;
+        s.mSize = static_cast<unsigned long long>(s.mStat.st_size);
         result = kBytesTooLarge;
-        if (tooLargeSize)
-            *tooLargeSize = static_cast<unsigned long long>(st.st_size);
     }
     else
     {
+        s.mKnown = true;
         char buffer[65536];
         size_t got;
+        errno = 0;
         while ((got = fread(buffer, 1, sizeof buffer, file)) > 0 && out.size() <= kMaxSavedState)
             out.append(buffer, got);
         if (ferror(file))
+        {
+            s.mError = errno ? errno : EIO;
             result = kBytesUnread;
+        }
         else if (out.size() > kMaxSavedState)
         {
             // It grew while it was read.
             result = kBytesTooLarge;
-            if (tooLargeSize)
-                *tooLargeSize = out.size();
+            s.mSize = out.size();
         }
     }
     if (result != kBytesRead)
@@ -102,6 +190,103 @@ eReadBytes ReadBytes(const std::string& path, std::string& out, unsigned long lo
 bool IsWhole(const TSavedStateCheck& isWhole, const std::string& bytes)
 {
     return !bytes.empty() && (!isWhole || isWhole(bytes.data(), bytes.size()));
+}
+
+// A user's name, or "user <id>" when it has none.
+std::string UserName(uid_t uid)
+{
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return "user " + std::to_string(static_cast<unsigned long long>(uid));
+}
+
+// Leaves a file that could not be read (unreadable: the file itself or its backup) as it is, with
+// its report and one line that says which and why, and what would mend it. When fileLeftAlone,
+// no save of this run replaces the file or its backup.
+void LeaveAlone(const std::string& path, const std::string& unreadable, const TNameState& state,
+                bool fileLeftAlone)
+{
+    TSavedStateReport report;
+    report.mFile = FileName(path);
+    report.mUnreadablePath = unreadable;
+    report.mError = state.mFolder ? EISDIR : state.mError;
+    report.mUser = UserName(geteuid());
+    report.mFileLeftAlone = fileLeftAlone;
+    const std::string folder = FolderOf(unreadable);
+    std::string mend;
+    if (state.mFolder)
+    {
+        report.mUnreadable = kFolderInTheWay;
+        mend = "a folder stands under its name; to mend it, move that folder away";
+    }
+    else if (state.mFolderShut)
+    {
+        report.mUnreadable = kFolderShut;
+        mend = "the folder " + folder + " does not let " + report.mUser + " in; to mend it: sudo chown " +
+               report.mUser + " " + folder + "; chmod u+rwx " + folder;
+    }
+    else if (report.mError != EACCES && report.mError != EPERM)
+    {
+        report.mUnreadable = kReadFailed;
+        mend = "to mend it, copy what can be read of the save folder " + folder + " to a safe place";
+    }
+    else if (state.mKnown && state.mStat.st_uid != geteuid())
+    {
+        report.mUnreadable = kOtherUsersFile;
+        report.mOwner = UserName(state.mStat.st_uid);
+        mend = "it belongs to " + report.mOwner + "; to mend it, give it back to " + report.mUser +
+               ": sudo chown " + report.mUser + " " + unreadable;
+    }
+    else
+    {
+        report.mUnreadable = kNoReadPermission;
+        mend =
+            "its permissions do not let " + report.mUser + " read it; to mend it: chmod u+rw " + unreadable;
+    }
+    const std::string what = !fileLeftAlone ? "no new backup of " + path + " is kept in this run"
+                             : unreadable == path
+                                 ? "nothing is saved over it or its backup in this run"
+                                 : path + " (damaged or missing) and its backup are left as they are, and "
+                                          "nothing is saved over them in this run";
+    WriteDbg("Could not read %s (%s): %s. It is left as it is, and %s", unreadable.c_str(),
+             strerror(report.mError), mend.c_str(), what.c_str());
+    std::lock_guard<std::mutex> lock(gReportsLock);
+    gReports.push_back(report);
+    if (fileLeftAlone)
+    {
+        TLeftAlone left;
+        left.mUnreadable = unreadable;
+        left.mError = report.mError;
+        struct stat st;
+        left.mKnown = lstat(unreadable.c_str(), &st) == 0;
+        left.mDevice = left.mKnown ? st.st_dev : 0;
+        left.mInode = left.mKnown ? st.st_ino : 0;
+        gLeftAlone[path] = left;
+    }
+}
+
+// The read of this run that left the file alone, while what it could not read still stands
+// there (the same file: mended in place, it still holds what nobody read).
+bool LeftAlone(const std::string& path, TLeftAlone* left)
+{
+    std::lock_guard<std::mutex> lock(gReportsLock);
+    auto found = gLeftAlone.find(path);
+    if (found == gLeftAlone.end())
+        return false;
+    struct stat st;
+    const bool there = lstat(found->second.mUnreadable.c_str(), &st) == 0;
+    if (found->second.mKnown &&
+        (!there || st.st_dev != found->second.mDevice || st.st_ino != found->second.mInode))
+    {
+        // Something else stands there now: whatever was unread is gone.
+        gLeftAlone.erase(found);
+        return false;
+    }
+    *left = found->second;
+    return true;
 }
 
 // Copies the file's bytes into a new file of the name (which must not exist yet), synced: the
@@ -146,12 +331,40 @@ bool CopyInto(const std::string& path, const std::string& copy)
     return ok;
 }
 
+// The copy an earlier run already kept of the file's present bytes (a second link to them, named
+// NAME.damaged-...), or "": a run killed before its news reached the player finds the same bytes
+// again, and they are kept once.
+std::string KeptBefore(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
+        return std::string();
+    const std::string folder = FolderOf(path);
+    const std::string prefix = FileName(path) + ".damaged-";
+    TDirectorySearch search(folder.c_str());
+    str name;
+    while (search.GetNextFile(&name, nullptr))
+    {
+        if (strncmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
+            continue;
+        const std::string candidate = (folder == "/" ? "" : folder) + "/" + name.c_str();
+        struct stat kept;
+        if (lstat(candidate.c_str(), &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino)
+            return candidate;
+    }
+    return std::string();
+}
+
 // Keeps the file's present bytes as NAME.damaged-YYYYMMDD-HHMMSS without overwriting anything
 // and without touching the file itself: a second link to them, or a copy where the file system
-// has no links. The kept copy's path, or "" when they could not be kept. The line written says
-// what was kept: "the damaged" file, or one too large to be read.
+// has no links (bytes an earlier run kept that way are not kept again). The kept copy's path,
+// or "" when they could not be kept. The line written says what was kept: "the damaged" file,
+// or one too large to be read.
 std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned long long size = 0)
 {
+    const std::string before = KeptBefore(path);
+    if (!before.empty())
+        return before;
     const std::string what = tooLarge ? path + ", too large to be read (" + std::to_string(size) +
                                             " bytes; saved files are read up to 64 MB),"
                                       : "the damaged " + path;
@@ -177,7 +390,9 @@ std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned lo
         if (errno != EEXIST)
             break;
     }
-    WriteDbg("Could not keep %s aside: %s", what.c_str(), strerror(errno));
+    const int error = errno;
+    WriteDbg("Could not keep %s aside: %s", what.c_str(), strerror(error));
+    errno = error;
     return std::string();
 }
 
@@ -196,6 +411,24 @@ TSaveResult ReplaceWith(const std::string& path, const void* data, size_t size)
 TSaveResult ReplaceWith(const std::string& path, const std::string& bytes)
 {
     return ReplaceWith(path, bytes.data(), bytes.size());
+}
+
+// Keeps the whole version a save replaces as the backup. A backup that cannot be read is left
+// as it is; a damaged one is kept aside first (when it cannot be, it stays).
+TSaveResult KeepAsBackup(const std::string& bakPath, const std::string& old, const TSavedStateCheck& isWhole)
+{
+    std::string backup;
+    TNameState state;
+    const eReadBytes read = ReadBytes(bakPath, backup, &state);
+    if (read == kBytesRead && backup == old)
+        return TSaveResult::Saved(bakPath);
+    if (read == kBytesUnread)
+        return TSaveResult::Failed(TSaveResult::kLeftAlone, state.mError, bakPath);
+    const bool damaged =
+        (read == kBytesRead && !backup.empty() && !IsWhole(isWhole, backup)) || read == kBytesTooLarge;
+    if (damaged && KeepCopy(bakPath, read == kBytesTooLarge, state.mSize).empty())
+        return TSaveResult::Failed(TSaveResult::kLeftAlone, errno, bakPath);
+    return ReplaceWith(bakPath, old);
 }
 
 // Makes the folder and the missing folders above it, private to the user (as a first save
@@ -249,35 +482,52 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
         return result;
     const std::string bakPath = path + ".bak";
     std::string bytes;
-    unsigned long long size = 0;
-    const eReadBytes read = ReadBytes(path, bytes, &size);
+    TNameState state;
+    const eReadBytes read = ReadBytes(path, bytes, &state);
     if (read == kBytesRead && IsWhole(isWhole, bytes))
     {
         result.mOutcome = kSavedStateRead;
         result.mBytes.swap(bytes);
+        // A backup that is there but cannot be read is told: saves keep no new backup then.
+        TNameState backupState;
+        FILE* backup = qfOpenRegularFile(bakPath.c_str(), "rb");
+        if (backup)
+            fclose(backup);
+        else if (Classify(bakPath, errno, backupState) == kBytesUnread)
+            LeaveAlone(path, bakPath, backupState, false);
         return result;
     }
-    bool missing = false;
-    if (read == kBytesAbsent)
+    // A file that cannot be read is no damaged file: nothing is kept, restored or replaced. Nor
+    // can a folder under the name be kept aside or replaced.
+    if (read == kBytesUnread || (read == kBytesStray && state.mFolder))
     {
-        // Something that is not a plain file of ours (a pipe, a device, a link to one) is left
-        // alone. A file that is not there at all may have been lost between the two steps of
-        // an older restore, or removed by hand: its whole backup is brought back.
-        struct stat st;
-        missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-        if (!missing)
-            return result;
+        LeaveAlone(path, path, state, true);
+        result.mOutcome = kSavedStateLeftAlone;
+        return result;
     }
+    // Nothing under the name (lost between the two steps of an older restore, or removed by
+    // hand), or something that is no file of ours (a link to nothing, a pipe, a device, a link
+    // to one): a whole backup is brought back in its place.
+    const bool missing = read == kBytesMissing || read == kBytesStray;
     const bool tooLarge = read == kBytesTooLarge;
+    std::string backup;
+    TNameState backupState;
+    const eReadBytes backupRead = ReadBytes(bakPath, backup, &backupState);
+    if (backupRead == kBytesUnread)
+    {
+        // Its backup may be the only whole version: both stay as they are until it is mended.
+        LeaveAlone(path, bakPath, backupState, true);
+        result.mOutcome = kSavedStateLeftAlone;
+        return result;
+    }
 
     // The damaged bytes are kept first (an empty file holds nothing to keep), and the file
     // stays in place until the backup replaces it in one step.
     const bool keep = !missing && !(read == kBytesRead && bytes.empty());
     if (keep)
-        result.mDamagedCopy = KeepCopy(path, tooLarge, size);
+        result.mDamagedCopy = KeepCopy(path, tooLarge, state.mSize);
 
-    std::string backup;
-    if (ReadBytes(bakPath, backup) == kBytesRead && IsWhole(isWhole, backup))
+    if (backupRead == kBytesRead && IsWhole(isWhole, backup))
     {
         const TSaveResult put = ReplaceWith(path, backup);
         if (!put.Ok())
@@ -290,6 +540,12 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
         AddReport(path, true, tooLarge, result.mDamagedCopy);
         return result;
     }
+    // No whole backup. A damaged one is kept aside as the file is, and stays in place until a
+    // save replaces it: beside a missing file it is told at every start until then.
+    const bool backupDamaged = (backupRead == kBytesRead && !backup.empty()) || backupRead == kBytesTooLarge;
+    std::string backupCopy;
+    if (backupDamaged)
+        backupCopy = KeepCopy(bakPath, backupRead == kBytesTooLarge, backupState.mSize);
     if (keep)
     {
         // No backup to bring back: the kept copy holds the bytes, and the file goes, so that
@@ -297,7 +553,12 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
         if (!result.mDamagedCopy.empty() && unlink(path.c_str()) == 0)
             SyncFolderOf(path);
         result.mOutcome = kSavedStateLost;
-        AddReport(path, false, tooLarge, result.mDamagedCopy);
+        AddReport(path, false, tooLarge, result.mDamagedCopy, backupCopy);
+    }
+    else if (backupDamaged)
+    {
+        result.mOutcome = kSavedStateLost;
+        AddReport(path, false, false, std::string(), backupCopy, true);
     }
     return result;
 }
@@ -307,22 +568,24 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     const std::string path = SavedStatePath(name);
     if (path.empty() || (!data && size > 0))
         return TSaveResult::Failed(TSaveResult::kNoFile, 0, name.c_str());
+    // What nobody could read is never replaced: not the file a read left alone, nor its backup,
+    // nor a file that cannot be read now.
+    TLeftAlone left;
+    if (LeftAlone(path, &left))
+        return TSaveResult::Failed(TSaveResult::kLeftAlone, left.mError, left.mUnreadable);
     std::string old;
+    TNameState state;
     TSaveResult backupKept;
-    unsigned long long oldSize = 0;
-    const eReadBytes read = ReadBytes(path, old, &oldSize);
+    const eReadBytes read = ReadBytes(path, old, &state);
+    if (read == kBytesUnread)
+        return TSaveResult::Failed(TSaveResult::kLeftAlone, state.mError, path);
     if (read == kBytesRead && IsWhole(isWhole, old))
-    {
-        std::string backup;
-        const std::string bakPath = path + ".bak";
-        if (!(ReadBytes(bakPath, backup) == kBytesRead && backup == old))
-            backupKept = ReplaceWith(bakPath, old);
-    }
-    else if ((read == kBytesRead && !old.empty()) || read == kBytesTooLarge || read == kBytesUnread)
+        backupKept = KeepAsBackup(path + ".bak", old, isWhole);
+    else if ((read == kBytesRead && !old.empty()) || read == kBytesTooLarge)
     {
         // Damaged since it was read: its bytes are kept; the older backup stays. The rename
         // of the save below is what replaces the file.
-        KeepCopy(path, read == kBytesTooLarge, oldSize);
+        KeepCopy(path, read == kBytesTooLarge, state.mSize);
     }
     TSaveResult saved;
     if (strncmp(name.c_str(), "::", 2) == 0)
@@ -350,26 +613,26 @@ std::vector<TSavedStateReport> TakeSavedStateReports()
     return reports;
 }
 
-eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
+void ForgetFilesLeftAlone()
 {
-    auto unlocked = [why](const std::string& reason)
-    {
-        if (why)
-            *why = reason;
-        return kSaveFolderUnlocked;
-    };
-    if (folder.empty())
-        return unlocked("there is no save folder");
-    if (gFolderLock >= 0)
-        ReleaseSaveFolder();
-    // The folder exists (and is ours) before a second copy could find it in use; a copy that
-    // finds it in use has made nothing.
+    std::lock_guard<std::mutex> lock(gReportsLock);
+    gLeftAlone.clear();
+}
+
+namespace
+{
+// Opens the lock file, never through a link and never anything but a plain file (a pipe, a
+// device or a socket there is not opened at all); made when missing, private to the user. A
+// lock file in a folder that is read-only now opens read-only. -1 when it could not be opened,
+// with why.
+int OpenLockFile(const std::string& path, std::string* why)
+{
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0 && !MakeFolder(folder))
-        return unlocked(std::string("the folder could not be made: ") + strerror(errno));
-    const std::string path = folder + "/" + kSaveFolderLockName;
-    // Never a link (which could make a file elsewhere) nor anything but a plain file; a lock
-    // file made earlier in a folder that is read-only now is still locked, read-only.
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    {
+        *why = path + " is not a plain file";
+        return -1;
+    }
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
     int error = errno;
@@ -381,30 +644,93 @@ eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
             error = errno;
     }
     if (fd < 0)
-        return unlocked(path + ": " + strerror(error));
+    {
+        *why = path + ": " + strerror(error);
+        return -1;
+    }
+    // Checked again on what was opened: the name may have been replaced in between.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
         close(fd);
-        return unlocked(path + " is not a plain file");
+        *why = path + " is not a plain file";
+        return -1;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    return fd;
+}
+}  // namespace
+
+eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
+{
+    auto unlocked = [why](const std::string& reason)
     {
-        error = errno;
-        close(fd);
-        if (error == EWOULDBLOCK)
-            return kSaveFolderInUse;
-        return unlocked(path + ": " + strerror(error));
+        if (why)
+            *why = reason;
+        return kSaveFolderUnlocked;
+    };
+    if (folder.empty())
+        return unlocked("there is no save folder");
+    ReleaseSaveFolder();
+    // The folder exists (and is ours) before a second copy could find it in use; a copy that
+    // finds it in use has made nothing.
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 && !MakeFolder(folder))
+        return unlocked(std::string("the folder could not be made: ") + strerror(errno));
+    std::string reasons;
+    auto reason = [&reasons](const std::string& text) { reasons += (reasons.empty() ? "" : "; ") + text; };
+    // The folder itself, where the program can write it: no name in it can stand in the way.
+    // Two copies that meet at the same moment both ask for this one lock, and one gets it.
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        reason(std::string("the folder cannot be written: ") + strerror(errno));
+    else
+    {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            reason(folder + ": " + strerror(errno));
+        else if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            gFolderLock = fd;
+        else
+        {
+            const int error = errno;
+            close(fd);
+            if (error == EWOULDBLOCK)
+                return kSaveFolderInUse;
+            reason(folder + ": " + strerror(error));
+        }
     }
-    gFolderLock = fd;
-    return kSaveFolderLocked;
+    // The lock file, which older copies of the program lock (and the only lock to be had in a
+    // folder that is read-only now): whatever else stands under its name is left as it is.
+    std::string fileWhy;
+    const int fd = OpenLockFile(folder + "/" + kSaveFolderLockName, &fileWhy);
+    if (fd >= 0)
+    {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            gLockFile = fd;
+        else
+        {
+            const int error = errno;
+            close(fd);
+            if (error == EWOULDBLOCK)
+            {
+                ReleaseSaveFolder();
+                return kSaveFolderInUse;
+            }
+            fileWhy = folder + "/" + kSaveFolderLockName + ": " + strerror(error);
+        }
+    }
+    if (gFolderLock >= 0 || gLockFile >= 0)
+        return kSaveFolderLocked;
+    reason(fileWhy);
+    return unlocked(reasons);
 }
 
 void ReleaseSaveFolder()
 {
-    if (gFolderLock < 0)
-        return;
-    close(gFolderLock);
-    gFolderLock = -1;
+    for (int* fd : {&gFolderLock, &gLockFile})
+    {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
 }
 
 int RemoveInterruptedSaves(const std::string& extraFolder)

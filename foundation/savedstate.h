@@ -3,15 +3,27 @@
 // the two functions below, so a crash or a damaged file never loses what was saved before:
 // - a save replaces the file atomically (file.h) and first keeps the version it replaces, when
 //   that version is whole, as NAME.bak; the rename of the new version is what replaces the old
-//   one: nothing is removed before it;
+//   one: nothing is removed before it. A damaged NAME.bak is kept aside (below) before a save
+//   replaces it;
 // - a read checks that the bytes are a whole version of the file. When a file that exists and is
 //   not empty is not (a file of more than 64 MB is never read and counts as not whole), its
 //   bytes are kept as NAME.damaged-YYYYMMDD-HHMMSS (local time; a name already taken gets "-2",
 //   "-3"... so nothing is ever overwritten) by a second link to them (or a copy), and only then
 //   does a whole NAME.bak take its place, by one rename over it. At every moment the damaged
 //   file or the restored one is there beside the backup. A whole NAME.bak beside a missing file
-//   is restored the same way. Each such event leaves a report for the program to show the
-//   player.
+//   is restored the same way, and so is one beside anything else that stands under the name (a
+//   link to nothing or to something that is no plain file, a pipe, a socket, a device): that
+//   thing is replaced, never written through. Without a whole backup, a damaged one is kept
+//   aside too (it stays in place until a save replaces it), and it is told at every start that
+//   finds it beside a missing file: a run killed before it could tell still tells the next time.
+//   Bytes already kept aside (the same file, by a second link) are not kept again;
+// - a file that is there but cannot be read (another user's, one without read permission, an
+//   input error, a folder that does not let the program in) is not damaged: it is left as it is,
+//   and so is its backup. When the file itself (or, beside a damaged or missing file, its backup)
+//   cannot be read, or a folder stands under its name, no save of this run replaces the file or
+//   its backup; when only the backup cannot be read, saves go on but keep no new backup.
+// Each such event leaves a report for the program to show the player, and one line on the
+// standard error.
 // The save folder also holds the lock of the running program (LockSaveFolder), so that two
 // copies of it never save over each other's progress.
 // Names are file-layer names: "user:..." and "common:..." files, or "::" + a host path.
@@ -33,7 +45,11 @@ enum eSavedStateOutcome
     kSavedStateMissing,   // no file (or an empty one and no usable backup): start fresh
     kSavedStateRead,      // the file was whole
     kSavedStateRestored,  // the file was damaged or empty; its backup was whole and took its place
-    kSavedStateLost       // the file was damaged and no backup was whole: start fresh
+    kSavedStateLost,      // the file was damaged (or missing beside a damaged backup) and no
+                          // backup was whole: start fresh
+    kSavedStateLeftAlone  // the file (or, beside a damaged or missing file, its backup) could
+                          // not be read, or a folder stands under its name: both are left as
+                          // they are, nothing was read and no save of this run replaces them
 };
 
 struct TSavedStateRead
@@ -43,23 +59,56 @@ struct TSavedStateRead
     std::string mDamagedCopy;  // host path of the damaged bytes kept aside, or empty
 };
 
-// One restored or lost file, for the message the player sees.
+// Why a saved file (or its backup) that is there could not be read.
+enum eSavedStateUnreadable
+{
+    kReadable,          // nothing: the report is of a restored or lost file
+    kOtherUsersFile,    // it belongs to another user, who did not let this one read it
+    kNoReadPermission,  // it is this user's, but its permissions do not let it be read
+    kFolderShut,        // the folder that holds it does not let this user in
+    kReadFailed,        // opening or reading it failed (an input/output error)
+    kFolderInTheWay     // a folder stands under the file's name
+};
+
+// One restored, lost or unreadable file, for the message the player sees.
 struct TSavedStateReport
 {
     std::string mFile;         // the file name without its folder, e.g. "profiles.xml"
     bool mRestored = false;    // true: from its backup; false: progress starts fresh
     bool mTooLarge = false;    // the file was not read because it was larger than any of ours
     std::string mDamagedCopy;  // host path of the kept copy, or empty
+    std::string mBackupCopy;   // host path of the damaged backup's kept copy, or empty
+    // The file was not there (or empty, or something else stood under its name) and its backup
+    // was damaged: that is what was lost, and mBackupCopy holds the backup's bytes.
+    bool mMissingBesideDamagedBackup = false;
+
+    // A file that could not be read (mUnreadable is not kReadable): the host path of the one that
+    // could not be read (the file, or its backup), the errno, and the user names that tell how
+    // to mend it. Both the file and its backup are left as they are.
+    eSavedStateUnreadable mUnreadable = kReadable;
+    std::string mUnreadablePath;
+    int mError = 0;
+    std::string mOwner;  // kOtherUsersFile: the user it belongs to (a name, or "user <id>")
+    std::string mUser;   // the user the program runs as (a name, or "user <id>")
+    // True when the file itself is not read and not saved this run (it, or its backup beside a
+    // damaged or missing file, could not be read); false when only its backup could not be read
+    // and the file was read (its saves go on, without a new backup).
+    bool mFileLeftAlone = false;
 };
 
 TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole);
 // Writes the bytes in place of the file, keeping the replaced version as NAME.bak when it is
 // whole (a damaged one is moved aside instead, and the older backup stays). On failure the old
 // file stays and the result says which step failed and why; reporting it is the caller's part.
+// A file left alone by a read of this run (see above), or one that cannot be read now, is not
+// replaced: the result is a kLeftAlone failure.
 TSaveResult WriteSavedState(const str& name, const void* data, size_t size, const TSavedStateCheck& isWhole);
 
 // Hands over (and forgets) the reports of the reads so far, in the order they happened.
 std::vector<TSavedStateReport> TakeSavedStateReports();
+// Forgets which files the reads so far left alone, so that saves may replace them again (for a
+// program that starts over on a save folder, and for tests).
+void ForgetFilesLeftAlone();
 
 // The host path of a saved-state name, or "" when it names no disk file.
 std::string SavedStatePath(const str& name);
@@ -67,15 +116,21 @@ std::string SavedStatePath(const str& name);
 // the extra folder when one is given; returns how many were removed.
 int RemoveInterruptedSaves(const std::string& extraFolder = std::string());
 
-// The lock that keeps a second copy of the program off a save folder while one runs on it: a
-// lock file in the folder (kSaveFolderLockName), locked for the rest of the run. The lock goes
-// with the process, so one left by a copy that was killed never stops a start. A missing folder
-// is made first (private to the user, 0700), as the first save would make it.
+// The lock that keeps a second copy of the program off a save folder while one runs on it, for
+// the rest of the run. Where the program can write the folder, the folder itself is locked
+// (flock on the folder), so whatever stands under any name in it (a pipe, a link, another
+// user's file) never lets a second copy in; the lock file in it (kSaveFolderLockName) is made
+// when missing and locked too, where it is a plain file that opens (older copies of the program
+// lock only that file), and never opened through a link. In a folder the program cannot write,
+// only a lock file there can be locked (read-only). The locks go with the process, so one left
+// by a copy that was killed never stops a start. A missing folder is made first (private to the
+// user, 0700), as the first save would make it.
 enum eSaveFolderLock
 {
     kSaveFolderLocked,   // this process holds the lock until it ends (or ReleaseSaveFolder)
     kSaveFolderInUse,    // another running process holds it: nothing was made or changed
-    kSaveFolderUnlocked  // no lock could be had (no folder, a read-only one, no locks there)
+    kSaveFolderUnlocked  // no lock could be had (no folder, a read-only one without a lock
+                         // file, no locks there)
 };
 constexpr const char* kSaveFolderLockName = ".lock";
 // Takes the lock of the folder; on kSaveFolderUnlocked, why says what failed.

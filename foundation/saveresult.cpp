@@ -29,6 +29,8 @@ const char* StepText(TSaveResult::eStep step)
         return "closing";
     case TSaveResult::kRename:
         return "renaming the new version over";
+    case TSaveResult::kLeftAlone:
+        return "leaving alone";
     }
     return "saving";
 }
@@ -63,6 +65,8 @@ std::string TSaveResult::Describe() const
     if (Ok())
         return std::string();
     std::string text = mError ? strerror(mError) : CauseWithoutErrno(mStep);
+    if (mStep == kLeftAlone)
+        return text + " (" + mPath + " could not be read; it is left as it is)";
     text += " (";
     text += StepText(mStep);
     text += " ";

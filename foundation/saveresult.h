@@ -20,7 +20,10 @@ struct TSaveResult
         kFlush,
         kSync,
         kClose,
-        kRename  // renaming the temporary file over the target
+        kRename,  // renaming the temporary file over the target
+        // The file (or its backup) is there but could not be read: it is left as it is, and no
+        // save replaces what nobody could read (mPath is the one that could not be read)
+        kLeftAlone
     };
 
     eStep mStep = kSaved;
@@ -34,6 +37,8 @@ struct TSaveResult
     static TSaveResult Failed(eStep step, int error, const std::string& path);
 
     // For a failed save, the cause followed by the step and the file, e.g.
-    // "No space left on device (writing /home/ann/.local/share/game/options.xml)"; "" when saved.
+    // "No space left on device (writing /home/ann/.local/share/game/options.xml)", or for a file
+    // left alone "Permission denied (/home/ann/.local/share/game/options.xml could not be read; it
+    // is left as it is)"; "" when saved.
     std::string Describe() const;
 };

@@ -722,12 +722,13 @@ TEST_F(FileLayer, TheScanFollowsNoSymbolicLink)
 
 // A new file is private to the user, like the folders made for it, whatever the umask allows
 // beyond that; a replaced plain file keeps its own permissions (without set-id bits); a file that
-// takes the place of a link or a pipe takes nothing from it or from what the link points to (a
-// device everyone may write, another file), and that target is left as it was.
+// takes the place of a link (to a folder too) or a pipe takes nothing from it or from what the
+// link points to (a device everyone may write, another file), and that target is left as it was.
 TEST_F(FileLayer, NewFilesArePrivateAndReplacedOnesKeepTheirs)
 {
     mDir.Write("elsewhere.txt", "not a save");
     ASSERT_EQ(chmod((mDir / "elsewhere.txt").c_str(), 0664), 0);
+    mDir.MakeDir("afolder");
     struct Case
     {
         const char* what;
@@ -759,6 +760,7 @@ TEST_F(FileLayer, NewFilesArePrivateAndReplacedOnesKeepTheirs)
         {"a link to /dev/null, umask 0", linkTo("/dev/null"), 0, 0600},
         {"a link to a file 0664", linkTo(mDir / "elsewhere.txt"), 022, 0600},
         {"a link to nowhere", linkTo(mDir / "nowhere.txt"), 022, 0600},
+        {"a link to a folder", linkTo(mDir / "afolder"), 022, 0600},
         {"a pipe open to all",
          [](const std::string& path)
          {
@@ -795,4 +797,5 @@ TEST_F(FileLayer, NewFilesArePrivateAndReplacedOnesKeepTheirs)
     EXPECT_EQ(st.st_mode & 0777, 0664u);
     EXPECT_EQ(ReadAll(mDir / "elsewhere.txt"), "not a save");
     EXPECT_FALSE(std::filesystem::exists(mDir / "nowhere.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(mDir / "afolder"));
 }

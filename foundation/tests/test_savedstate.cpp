@@ -1,24 +1,33 @@
 // Saved state: backups kept on each save, damaged files kept aside and replaced by a whole
-// backup, one report per restored or lost file, and the sweep of interrupted saves.
+// backup, files nobody can read left alone, strays under a saved file's name or in the lock's
+// place, one report per restored, lost or unreadable file, and the sweep of interrupted saves.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/savedstate.h"
 #include "foundation/xml.h"
+#include "otheruser.h"
 #include "test_file_support.h"
 
 using qftest::ReadAll;
@@ -61,6 +70,7 @@ protected:
     {
         qfSetDbgSink(TDbgSink());
         TakeSavedStateReports();
+        ForgetFilesLeftAlone();
         TFile::ShutDownFileSystem();
         TFile::InternalAddFileMask("-*", true);
     }
@@ -307,8 +317,9 @@ TEST_F(SavedState, ARestoreNeverLeavesTheFileMissingBesideItsBackup)
 }
 
 // A file that is not there beside its whole backup (lost by a crash of an older restore, or
-// removed by hand) is restored as a damaged one is, with the same report; without a whole
-// backup, or where something that is no plain file holds the name, nothing changes.
+// removed by hand) is restored as a damaged one is, with the same report, and so is one where
+// something that is no plain file holds the name; without a backup nothing changes, and a
+// damaged backup is kept aside and told.
 TEST_F(SavedState, AWholeBackupBesideAMissingFileIsRestored)
 {
     struct Case
@@ -321,9 +332,9 @@ TEST_F(SavedState, AWholeBackupBesideAMissingFileIsRestored)
     const std::string halfBackup = kOld.substr(0, 30);
     const Case cases[] = {
         {"a whole backup", kOld.c_str(), false, kSavedStateRestored},
-        {"a damaged backup", halfBackup.c_str(), false, kSavedStateMissing},
+        {"a damaged backup", halfBackup.c_str(), false, kSavedStateLost},
         {"no backup", nullptr, false, kSavedStateMissing},
-        {"a pipe in the file's place", kOld.c_str(), true, kSavedStateMissing},
+        {"a pipe in the file's place", kOld.c_str(), true, kSavedStateRestored},
     };
     for (const Case& c : cases)
     {
@@ -351,6 +362,19 @@ TEST_F(SavedState, AWholeBackupBesideAMissingFileIsRestored)
             ASSERT_EQ(mLines.size(), 1u);
             EXPECT_NE(mLines[0].find("Restored " + User("profiles.xml") + " from its backup"),
                       std::string::npos);
+        }
+        else if (c.outcome == kSavedStateLost)
+        {
+            // The damaged backup stays in place, its bytes kept aside, and the loss is told.
+            EXPECT_TRUE(read.mBytes.empty());
+            EXPECT_EQ(ReadAll(User("profiles.xml.bak")), c.backup);
+            const std::vector<std::string> kept = Damaged(mDir / "user", "profiles.xml.bak");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(ReadAll(User(kept[0])), c.backup);
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_FALSE(reports[0].mRestored);
+            EXPECT_TRUE(reports[0].mMissingBesideDamagedBackup);
+            EXPECT_EQ(reports[0].mBackupCopy, User(kept[0]));
         }
         else
         {
@@ -455,7 +479,7 @@ eSaveFolderLock LockInAnotherProcess(const std::string& folder)
 
 // One process at a time holds a save folder; a second one finds it in use and makes nothing;
 // the lock of a process that was killed goes with it. A missing folder is made for the lock,
-// private to the user; where no lock file can be made, the program goes on unlocked.
+// private to the user; where no lock can be had, the program goes on unlocked.
 TEST_F(SavedState, ASaveFolderIsLockedByOneProcessAtATime)
 {
     const std::string folder = mDir / "saves/game";
@@ -502,8 +526,432 @@ TEST_F(SavedState, ASaveFolderIsLockedByOneProcessAtATime)
     why.clear();
     EXPECT_EQ(LockSaveFolder("/proc/self", &why), kSaveFolderUnlocked);
     EXPECT_FALSE(why.empty());
+    // A link in the lock file's place stops nothing: the folder is locked, and nothing is made
+    // where the link leads.
     const std::string linked = mDir.MakeDir("linked");
     ASSERT_EQ(symlink((mDir / "elsewhere").c_str(), (linked + "/" + kSaveFolderLockName).c_str()), 0);
-    EXPECT_EQ(LockSaveFolder(linked), kSaveFolderUnlocked);
+    EXPECT_EQ(LockSaveFolder(linked), kSaveFolderLocked);
+    EXPECT_EQ(LockInAnotherProcess(linked), kSaveFolderInUse);
+    ReleaseSaveFolder();
     EXPECT_FALSE(std::filesystem::exists(mDir / "elsewhere"));
+}
+
+namespace
+{
+// Every entry of a folder with what identifies it: kind, permissions, owner, size, time and
+// inode (and for a link, where it leads), so that a test sees whether anything changed there.
+std::vector<std::string> FolderState(const std::string& folder)
+{
+    std::vector<std::string> state;
+    for (const std::string& name : ListDir(folder))
+    {
+        struct stat st;
+        const std::string path = folder + "/" + name;
+        if (lstat(path.c_str(), &st) != 0)
+            continue;
+        std::string entry = name + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
+                            std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                            std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
+        if (S_ISLNK(st.st_mode))
+            entry += " -> " + std::filesystem::read_symlink(path).string();
+        state.push_back(entry);
+    }
+    return state;
+}
+
+// A socket bound under the path (left there when the descriptor is closed).
+bool MakeSocket(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path)
+        return false;
+    std::strcpy(address.sun_path, path.c_str());
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
+}
+}  // namespace
+
+// A file that is there but cannot be read (another user's: the player of the folder may not
+// read it) is no damaged file. Nothing is kept aside, restored or replaced, at the read or by a
+// save of the run, and neither is its backup; the same when it is the backup that cannot be read
+// beside a damaged or missing file (it may hold the only whole version). A backup that cannot be
+// read beside a whole file is left as it is while the saves go on. Each read says which file and
+// why in one line and one report.
+TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
+{
+    enum Kind
+    {
+        kNone,
+        kWhole,
+        kDamaged,
+        kShut  // whole, but the player cannot read it
+    };
+    struct Case
+    {
+        const char* what;
+        Kind file;
+        Kind backup;
+        const char* unreadable;  // the one that cannot be read
+        bool fileLeftAlone;      // the file is neither read nor saved
+    };
+    const Case cases[] = {
+        {"the file, beside a whole backup", kShut, kWhole, "profiles.xml", true},
+        {"the file, without a backup", kShut, kNone, "profiles.xml", true},
+        {"the backup of a damaged file", kDamaged, kShut, "profiles.xml.bak", true},
+        {"the backup of a missing file", kNone, kShut, "profiles.xml.bak", true},
+        {"the backup of a whole file", kWhole, kShut, "profiles.xml.bak", false},
+    };
+    const bool otherUser = PlayerUserId() != geteuid();
+    const struct passwd* entry = getpwuid(PlayerUserId());
+    const std::string player = entry ? entry->pw_name : "user " + std::to_string(PlayerUserId());
+    HandToPlayer(mDir.Path());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mDir / "user");
+        mDir.MakeDir("user");
+        HandToPlayer(User(""));
+        const std::pair<Kind, const char*> files[] = {{c.file, "profiles.xml"},
+                                                      {c.backup, "profiles.xml.bak"}};
+        for (const auto& f : files)
+        {
+            if (f.first == kNone)
+                continue;
+            mDir.Write("user/" + std::string(f.second), f.first == kDamaged ? kOld.substr(0, 30) : kOld);
+            HandToPlayer(User(f.second));
+            if (f.first == kShut)
+                ShutFromPlayer(User(f.second));
+        }
+        const std::vector<std::string> before = FolderState(User(""));
+        const int failed = RunAsPlayer(
+            [&]
+            {
+                mLines.clear();
+                const TSavedStateRead read = Read();
+                EXPECT_EQ(read.mOutcome, c.fileLeftAlone ? kSavedStateLeftAlone : kSavedStateRead);
+                EXPECT_EQ(read.mBytes, c.fileLeftAlone ? "" : kOld);
+                const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+                EXPECT_EQ(reports.size(), 1u);
+                if (!reports.empty())
+                {
+                    const TSavedStateReport& r = reports[0];
+                    EXPECT_EQ(r.mFile, "profiles.xml");
+                    EXPECT_EQ(r.mUnreadable, otherUser ? kOtherUsersFile : kNoReadPermission);
+                    EXPECT_EQ(r.mUnreadablePath, User(c.unreadable));
+                    EXPECT_EQ(r.mError, EACCES);
+                    EXPECT_EQ(r.mOwner, otherUser ? "root" : "");
+                    EXPECT_EQ(r.mFileLeftAlone, c.fileLeftAlone);
+                    EXPECT_FALSE(r.mRestored);
+                    EXPECT_EQ(r.mDamagedCopy, "");
+                }
+                // One line: which file, why, and what mends it.
+                EXPECT_EQ(mLines.size(), 1u);
+                if (!mLines.empty())
+                {
+                    EXPECT_EQ(
+                        mLines[0].rfind("Could not read " + User(c.unreadable) + " (Permission denied): ", 0),
+                        0u)
+                        << mLines[0];
+                    EXPECT_NE(mLines[0].find(otherUser ? "it belongs to root; to mend it, give it back to " +
+                                                             player + ": sudo chown " + player + " " +
+                                                             User(c.unreadable)
+                                                       : "to mend it: chmod u+rw " + User(c.unreadable)),
+                              std::string::npos)
+                        << mLines[0];
+                }
+                // The exit's save, twice (two runs' worth): refused, or without a new backup.
+                for (int exit = 0; exit < 2; ++exit)
+                {
+                    const TSaveResult saved = WriteSavedState(str("user:profiles.xml"), kNew.data(),
+                                                              kNew.size(), TXmlNode::IsWholeDocument);
+                    EXPECT_EQ(saved.Ok(), !c.fileLeftAlone);
+                    if (c.fileLeftAlone)
+                    {
+                        EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
+                        EXPECT_EQ(saved.Describe(), "Permission denied (" + User(c.unreadable) +
+                                                        " could not be read; it is left as it is)");
+                    }
+                }
+                ForgetFilesLeftAlone();
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(failed, 0);
+        if (c.fileLeftAlone)
+            EXPECT_EQ(FolderState(User("")), before);
+        else
+        {
+            // The saves went on; the backup nobody could read is the same file, untouched.
+            EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
+            const std::vector<std::string> after = FolderState(User(""));
+            EXPECT_EQ(std::count(after.begin(), after.end(), before[1]), 1) << before[1];
+        }
+        EXPECT_TRUE(Damaged(User(""), "profiles.xml").empty());
+    }
+}
+
+// A file whose bytes cannot be read (an input/output error: here the process's own memory file,
+// which fails the first read) is left alone as one without read permission is, and told with
+// what may save what is left.
+TEST_F(SavedState, AFileWhoseReadFailsIsLeftAlone)
+{
+    const str name("::/proc/self/mem");
+    const TSavedStateRead read = ReadSavedState(name, TXmlNode::IsWholeDocument);
+    EXPECT_EQ(read.mOutcome, kSavedStateLeftAlone);
+    const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].mUnreadable, kReadFailed);
+    EXPECT_EQ(reports[0].mError, EIO);
+    EXPECT_EQ(reports[0].mFile, "mem");
+    ASSERT_EQ(mLines.size(), 1u);
+    EXPECT_EQ(mLines[0],
+              "Could not read /proc/self/mem (Input/output error): to mend it, copy what can be read of "
+              "the save folder /proc/self to a safe place. It is left as it is, and nothing is saved "
+              "over it or its backup in this run");
+    const TSaveResult saved = WriteSavedState(name, kNew.data(), kNew.size(), TXmlNode::IsWholeDocument);
+    EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
+    EXPECT_EQ(saved.mError, EIO);
+}
+
+// Whatever stands under a saved file's name that is no file of ours (a link to nothing, into a
+// folder that is not there, to itself, to a device or to a folder; a pipe; a socket) gives way
+// to a whole backup as a missing file does, with the same line and report: the backup is never
+// overwritten by a state that did not come from it, and nothing is written where a link leads.
+// A folder under the name cannot give way: it and the backup are left as they are, and told.
+TEST_F(SavedState, AStrayUnderTheNameOfAFileGivesWayToItsWholeBackup)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const std::string& path)> make;
+        bool restored;
+    };
+    const std::string nowhere = mDir / "nowhere";
+    const std::string folder = mDir.MakeDir("afolder");
+    auto linkTo = [](const std::string& target)
+    { return [target](const std::string& path) { return symlink(target.c_str(), path.c_str()) == 0; }; };
+    const Case cases[] = {
+        {"a link to nothing", linkTo(nowhere), true},
+        {"a link into a folder that is not mounted", linkTo("/nonexistent-sync-folder/profiles.xml"), true},
+        {"a link to itself", linkTo("profiles.xml"), true},
+        {"a link to /dev/null", linkTo("/dev/null"), true},
+        {"a link to a folder", linkTo(folder), true},
+        {"a pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }, true},
+        {"a socket", MakeSocket, true},
+        {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mDir / "user");
+        mDir.MakeDir("user");
+        mDir.Write("user/profiles.xml.bak", kOld);
+        ASSERT_TRUE(c.make(User("profiles.xml")));
+        const std::vector<std::string> before = FolderState(User(""));
+        mLines.clear();
+        const TSavedStateRead read = Read();
+        const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+        ASSERT_EQ(reports.size(), 1u);
+        ASSERT_EQ(mLines.size(), 1u);
+        if (c.restored)
+        {
+            EXPECT_EQ(read.mOutcome, kSavedStateRestored);
+            EXPECT_EQ(read.mBytes, kOld);
+            struct stat st;
+            ASSERT_EQ(lstat(User("profiles.xml").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
+            EXPECT_TRUE(reports[0].mRestored);
+            EXPECT_EQ(reports[0].mDamagedCopy, "");
+            EXPECT_EQ(mLines[0],
+                      "Restored " + User("profiles.xml") + " from its backup (the file was missing)");
+            // The exit's save keeps what the backup held.
+            ASSERT_TRUE(Write(kNew));
+            EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOld);
+        }
+        else
+        {
+            EXPECT_EQ(read.mOutcome, kSavedStateLeftAlone);
+            EXPECT_EQ(reports[0].mUnreadable, kFolderInTheWay);
+            EXPECT_TRUE(reports[0].mFileLeftAlone);
+            EXPECT_EQ(mLines[0].rfind(
+                          "Could not read " + User("profiles.xml") + " (Is a directory): a folder stands", 0),
+                      0u)
+                << mLines[0];
+            const TSaveResult saved = WriteSavedState(str("user:profiles.xml"), kNew.data(), kNew.size(),
+                                                      TXmlNode::IsWholeDocument);
+            EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
+            EXPECT_EQ(FolderState(User("")), before);
+            ForgetFilesLeftAlone();
+        }
+        EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOld);
+        EXPECT_FALSE(std::filesystem::exists(nowhere));
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        struct stat null;
+        ASSERT_EQ(stat("/dev/null", &null), 0);
+        EXPECT_TRUE(S_ISCHR(null.st_mode));
+    }
+}
+
+// Both the file and its backup damaged: the backup's bytes are kept aside as the file's are, and
+// the loss is told. A run killed after the file's bytes were set aside but before the player was
+// told leaves no file beside the damaged backup: the next start tells it (naming the copy kept
+// before, without another), and no save overwrites the damaged backup before its bytes are kept.
+TEST_F(SavedState, ADamagedBackupIsKeptAsideAndToldEvenAfterAKill)
+{
+    const std::string damagedFile = kNew.substr(0, 20);
+    const std::string damagedBackup = kOld.substr(0, kOld.size() / 3);
+    mDir.Write("user/profiles.xml", damagedFile);
+    mDir.Write("user/profiles.xml.bak", damagedBackup);
+    TSavedStateRead read = Read();
+    EXPECT_EQ(read.mOutcome, kSavedStateLost);
+    std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::vector<std::string> fileKept = Damaged(User(""), "profiles.xml");
+    const std::vector<std::string> backupKept = Damaged(User(""), "profiles.xml.bak");
+    ASSERT_EQ(fileKept.size(), 1u);
+    ASSERT_EQ(backupKept.size(), 1u);
+    EXPECT_EQ(reports[0].mDamagedCopy, User(fileKept[0]));
+    EXPECT_EQ(reports[0].mBackupCopy, User(backupKept[0]));
+    EXPECT_EQ(ReadAll(User(backupKept[0])), damagedBackup);
+    EXPECT_FALSE(std::filesystem::exists(User("profiles.xml")));
+    EXPECT_EQ(ReadAll(User("profiles.xml.bak")), damagedBackup);
+
+    // Killed before the notice: the next start tells the loss, once per start until a save.
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start + 2));
+        mLines.clear();
+        read = Read();
+        EXPECT_EQ(read.mOutcome, kSavedStateLost);
+        reports = TakeSavedStateReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].mMissingBesideDamagedBackup);
+        EXPECT_FALSE(reports[0].mRestored);
+        EXPECT_EQ(reports[0].mBackupCopy, User(backupKept[0]));
+        EXPECT_TRUE(mLines.empty()) << mLines[0];
+        EXPECT_EQ(Damaged(User(""), "profiles.xml.bak"), backupKept);
+    }
+    // Two exits: the first makes the file, the second replaces the damaged backup, whose bytes
+    // were kept; nothing more is told.
+    ASSERT_TRUE(Write(kNew));
+    EXPECT_EQ(ReadAll(User("profiles.xml.bak")), damagedBackup);
+    const std::string newer = kNew + "\n";
+    ASSERT_TRUE(Write(newer));
+    EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kNew);
+    EXPECT_EQ(Damaged(User(""), "profiles.xml.bak"), backupKept);
+    EXPECT_EQ(ReadAll(User(backupKept[0])), damagedBackup);
+    EXPECT_EQ(Read().mOutcome, kSavedStateRead);
+    EXPECT_TRUE(TakeSavedStateReports().empty());
+
+    // A backup damaged beside a whole file: a save keeps its bytes before it replaces them.
+    mDir.Write("user/profiles.xml.bak", damagedBackup + "x");
+    ASSERT_TRUE(Write(kOld));
+    EXPECT_EQ(ReadAll(User("profiles.xml.bak")), newer);
+    const std::vector<std::string> keptNow = Damaged(User(""), "profiles.xml.bak");
+    ASSERT_EQ(keptNow.size(), 2u);
+    EXPECT_EQ(ReadAll(User(keptNow[0] == backupKept[0] ? keptNow[1] : keptNow[0])), damagedBackup + "x");
+}
+
+// Whatever stands in the lock file's place (a pipe, a folder, a socket, a link of any kind, a
+// file the player cannot open) never lets a second copy run on a folder the player can write,
+// even when several start at the same moment; the stray is left as it is and nothing is made
+// where a link leads. A folder the player cannot write, without a lock file, has no lock to give.
+TEST_F(SavedState, AStrayInTheLockFilesPlaceNeverLetsASecondCopyIn)
+{
+    mDir.Write("elsewhere.txt", "not a lock");
+    const std::string nowhere = mDir / "nowhere";
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const std::string& path)> make;
+    };
+    auto linkTo = [](const std::string& target)
+    { return [target](const std::string& path) { return symlink(target.c_str(), path.c_str()) == 0; }; };
+    const Case cases[] = {
+        {"a pipe", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
+        {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }},
+        {"a socket", MakeSocket},
+        {"a link to a file", linkTo(mDir / "elsewhere.txt")},
+        {"a link to nothing", linkTo(nowhere)},
+        {"a link to /dev/null", linkTo("/dev/null")},
+        {"a file the player cannot open",
+         [](const std::string& path)
+         {
+             std::ofstream(path) << "";
+             ShutFromPlayer(path);
+             return chmod(path.c_str(), 0) == 0;
+         }},
+    };
+    HandToPlayer(mDir.Path());
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = mDir.MakeDir("saves" + std::to_string(n++));
+        HandToPlayer(folder);
+        const std::string lock = folder + "/" + kSaveFolderLockName;
+        ASSERT_TRUE(c.make(lock));
+        const std::vector<std::string> before = FolderState(folder);
+        const int failed = RunAsPlayer(
+            [&]
+            {
+                std::string why;
+                EXPECT_EQ(LockSaveFolder(folder, &why), kSaveFolderLocked) << why;
+                EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderInUse);
+                ReleaseSaveFolder();
+                // Copies that start at the same moment: one of them runs.
+                int go[2];
+                if (pipe(go) != 0)
+                    return 1;
+                std::vector<pid_t> copies;
+                for (int i = 0; i < 4; ++i)
+                {
+                    const pid_t copy = fork();
+                    if (copy == 0)
+                    {
+                        char start;
+                        close(go[1]);
+                        if (read(go[0], &start, 1) != 0)
+                            _exit(9);
+                        const eSaveFolderLock got = LockSaveFolder(folder);
+                        usleep(200 * 1000);  // held while the others try
+                        _exit(static_cast<int>(got));
+                    }
+                    copies.push_back(copy);
+                }
+                close(go[0]);
+                close(go[1]);  // all start now
+                int locked = 0;
+                for (pid_t copy : copies)
+                {
+                    int status = 0;
+                    waitpid(copy, &status, 0);
+                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= kSaveFolderInUse) << status;
+                    locked += WIFEXITED(status) && WEXITSTATUS(status) == kSaveFolderLocked;
+                }
+                EXPECT_EQ(locked, 1);
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(FolderState(folder), before);
+        EXPECT_EQ(ReadAll(mDir / "elsewhere.txt"), "not a lock");
+        EXPECT_FALSE(std::filesystem::exists(nowhere));
+    }
+
+    // A folder the player cannot write, without a lock file: no lock, and why.
+    const std::string shut = mDir.MakeDir("readonly");
+    ASSERT_EQ(chmod(shut.c_str(), 0555), 0);
+    const int failed = RunAsPlayer(
+        [&]
+        {
+            std::string why;
+            EXPECT_EQ(LockSaveFolder(shut, &why), kSaveFolderUnlocked);
+            EXPECT_EQ(why.rfind("the folder cannot be written: Permission denied", 0), 0u) << why;
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+    EXPECT_EQ(failed, 0);
+    chmod(shut.c_str(), 0755);
 }

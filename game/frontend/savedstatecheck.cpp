@@ -1,7 +1,9 @@
 // The start-up's checks of the saved games and the notice of what was restored or started afresh.
 #include "savedstatecheck.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "noticewindow.h"
 #include "services/levelprogress.h"
@@ -43,26 +45,121 @@ void prepare()
     RemoveInterruptedSaves();
 }
 
-str noticeText(const std::vector<TSavedStateReport>& reports)
+namespace
 {
+
+std::string fileName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+// The news of a restored or lost file.
+str restoredOrLost(const TSavedStateReport& r)
+{
+    if (r.mRestored)
+        return screens::text(r.mTooLarge ? "savedtoolargerestored" : "savedrestored", labelOf(r.mFile));
+    if (r.mMissingBesideDamagedBackup)
+        return screens::text("savedbackuplost", labelOf(r.mFile), str(fileName(r.mBackupCopy).c_str()));
+    str line = screens::text(r.mTooLarge ? "savedtoolarge" : "savedlost", labelOf(r.mFile),
+                             str(fileName(r.mDamagedCopy).c_str()));
+    if (!r.mBackupCopy.empty())
+        line += str(" ") + screens::text("savedbackupkept", str(fileName(r.mBackupCopy).c_str()));
+    return line;
+}
+
+// Files that could not be read for one cause (and by one owner), told in one paragraph: which,
+// why, that they are left as they are, and what mends it.
+struct UnreadableGroup
+{
+    const TSavedStateReport* first = nullptr;
+    std::vector<std::string> names;
+    std::vector<str> leftAloneForTheirBackup;
+};
+
+str unreadableParagraph(const UnreadableGroup& group)
+{
+    const TSavedStateReport& r = *group.first;
+    std::string names;
+    for (const std::string& name : group.names)
+        names += (names.empty() ? "" : ", ") + name;
+    const str listed(names.c_str());
+    const str folder(folderOf(r.mUnreadablePath).c_str());
+    const str user(r.mUser.c_str());
     str text;
+    switch (r.mUnreadable)
+    {
+    case kOtherUsersFile: text = screens::text("savedunreadableowner", str(r.mOwner.c_str()), listed); break;
+    case kNoReadPermission: text = screens::text("savedunreadablemode", listed); break;
+    case kFolderShut: text = screens::text("savedunreadablefolder", folder, listed); break;
+    default: text = screens::text("savedunreadableio", str(std::strerror(r.mError)), listed); break;
+    }
+    text += str(" ") + screens::text("savedunreadablekept");
+    for (const str& label : group.leftAloneForTheirBackup)
+        text += str(" ") + screens::text("savedheldforbackup", label);
+    switch (r.mUnreadable)
+    {
+    case kOtherUsersFile: text += str(" ") + screens::text("savedunreadablemendowner", user, folder); break;
+    case kNoReadPermission: text += str(" ") + screens::text("savedunreadablemendmode", folder); break;
+    case kFolderShut: text += str(" ") + screens::text("savedunreadablemendfolder", user); break;
+    default: text += str(" ") + screens::text("savedunreadablemendio", folder); break;
+    }
+    return text;
+}
+
+}  // namespace
+
+str noticeText(const std::vector<TSavedStateReport>& reports, const Frontend::UnlockedSaveFolder& unlocked)
+{
+    std::vector<str> paragraphs;
+    std::vector<UnreadableGroup> groups;
     for (const TSavedStateReport& r : reports)
     {
-        // A file too large to be read is told as such, not as damaged.
-        str line;
-        if (r.mRestored)
-            line = screens::text(r.mTooLarge ? "savedtoolargerestored" : "savedrestored", labelOf(r.mFile));
+        if (r.mUnreadable == kReadable)
+            paragraphs.push_back(restoredOrLost(r));
+        else if (r.mUnreadable == kFolderInTheWay)
+            paragraphs.push_back(screens::text("savedfolderinplace", labelOf(r.mFile),
+                                               str(fileName(r.mUnreadablePath).c_str())));
         else
         {
-            const size_t slash = r.mDamagedCopy.rfind('/');
-            const std::string copy =
-                slash == std::string::npos ? r.mDamagedCopy : r.mDamagedCopy.substr(slash + 1);
-            line = screens::text(r.mTooLarge ? "savedtoolarge" : "savedlost", labelOf(r.mFile),
-                                 str(copy.c_str()));
+            auto same = [&r](const UnreadableGroup& g)
+            {
+                return g.first->mUnreadable == r.mUnreadable && g.first->mOwner == r.mOwner &&
+                       g.first->mError == r.mError &&
+                       folderOf(g.first->mUnreadablePath) == folderOf(r.mUnreadablePath);
+            };
+            auto group = std::find_if(groups.begin(), groups.end(), same);
+            if (group == groups.end())
+            {
+                groups.push_back(UnreadableGroup());
+                group = groups.end() - 1;
+                group->first = &r;
+            }
+            group->names.push_back(fileName(r.mUnreadablePath));
+            // The file is left alone for its backup's sake: it is not saved either.
+            if (r.mFileLeftAlone && fileName(r.mUnreadablePath) != r.mFile)
+                group->leftAloneForTheirBackup.push_back(labelOf(r.mFile));
         }
+    }
+    for (const UnreadableGroup& g : groups)
+        paragraphs.push_back(unreadableParagraph(g));
+    if (!unlocked.folder.empty())
+        paragraphs.push_back(
+            screens::text("savefolderunlocked", str(unlocked.folder.c_str()), str(unlocked.why.c_str())));
+    str text;
+    for (const str& p : paragraphs)
+    {
         if (!text.empty())
             text += "\n\n";
-        text += line;
+        text += p;
     }
     return text;
 }
@@ -70,11 +167,11 @@ str noticeText(const std::vector<TSavedStateReport>& reports)
 void afterStartUp(TotalEntitiesEaten* totals)
 {
     services::reconcileProfileRecords(LevelProgress::instance(), totals);
-    const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
-    if (reports.empty())
+    const str text = noticeText(TakeSavedStateReports(), Frontend::TakeUnlockedSaveFolder());
+    if (text.empty())
         return;
     if (NoticeWindow* notice = screenOf<NoticeWindow>())
-        notice->showNotice(screens::text("savednoticetitle"), noticeText(reports));
+        notice->showNotice(screens::text("savednoticetitle"), text);
 }
 
 }  // namespace Game::SavedStateCheck

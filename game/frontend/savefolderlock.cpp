@@ -11,12 +11,23 @@ namespace Game
 namespace Frontend
 {
 
+namespace
+{
+// Left by the lock for the notice the player sees once the screens are up.
+UnlockedSaveFolder gUnlocked;
+}  // namespace
+
 std::string LockTheSaveFolder(std::string* onScreen)
 {
     // The platform names the user folder after the game's name, which ZestkitInit has set.
     const str game = TPlatform::GetConfig(str(TPlatform::kGameName), str("wombixomnivora"));
     const str named = TFile::DefaultUserDir(game.c_str());
-    const std::string folder(named.c_str(), named.length());
+    return LockSaveFolderAt(std::string(named.c_str(), named.length()), onScreen);
+}
+
+std::string LockSaveFolderAt(const std::string& folder, std::string* onScreen)
+{
+    gUnlocked = UnlockedSaveFolder();
     if (folder.empty())
         return std::string();
     std::string why;
@@ -34,7 +45,16 @@ std::string LockTheSaveFolder(std::string* onScreen)
     WriteDbg("wombixomnivora: the save folder %s cannot be locked (%s): a second copy started on it "
              "would not be stopped",
              folder.c_str(), why.c_str());
+    gUnlocked.folder = folder;
+    gUnlocked.why = why;
     return std::string();
+}
+
+UnlockedSaveFolder TakeUnlockedSaveFolder()
+{
+    UnlockedSaveFolder taken = gUnlocked;
+    gUnlocked = UnlockedSaveFolder();
+    return taken;
 }
 
 }  // namespace Frontend

@@ -1058,6 +1058,30 @@ def strings():
         ("savedtoolarge", "%1% could not be read: the file was too large to be a saved game (more than 64 MB), and "
                           "there was no good copy to bring back, so it starts anew. The file was kept as %2% in the "
                           "save folder."),
+        ("savedbackupkept", "Its damaged backup was kept as %1%."),
+        ("savedbackuplost", "%1% was missing and its backup was damaged, so it starts anew. The damaged backup "
+                            "was kept as %2% in the save folder."),
+        ("savedunreadableowner", "These saved files belong to %1%, another user, so the game cannot read them: %2%."),
+        ("savedunreadablemode", "These saved files do not let the game read them: %1%."),
+        ("savedunreadablefolder", "The save folder %1% does not let the game in, so these saved files cannot be "
+                                  "read: %2%."),
+        ("savedunreadableio", "These saved files could not be read (%1%): %2%."),
+        ("savedunreadablekept", "They are left as they are, and nothing in this game is saved over them."),
+        ("savedheldforbackup", "%1% is not saved either, because its backup is among them."),
+        ("savedunreadablemendowner", "To mend it, give them back to %1% (for example: sudo chown %1% followed by "
+                                     "their names, in the save folder %2%), then start the game again."),
+        ("savedunreadablemendmode", "To mend it, let yourself read and write them again (for example: chmod u+rw "
+                                    "followed by their names, in the save folder %1%), then start the game again."),
+        ("savedunreadablemendfolder", "To mend it, give the folder back to %1% and let yourself into it (for "
+                                      "example: sudo chown %1% and chmod u+rwx on the folder), then start the game "
+                                      "again."),
+        ("savedunreadablemendio", "The disk may be failing: copy what can still be read of the save folder %1% to a "
+                                  "safe place, then start the game again."),
+        ("savedfolderinplace", "%1% cannot be read or saved: a folder named %2% stands in its place in the save "
+                               "folder, so it and its backup are left as they are. Move that folder away, then "
+                               "start the game again."),
+        ("savefolderunlocked", "The save folder %1% could not be locked (%2%), so a second copy of the game started "
+                               "on it would not be stopped. Play only one copy at a time."),
         ("savedoptions", "Your settings"), ("savedprofiles", "The list of players"),
         ("savedlevelprogress", "Your level progress"), ("savedeatentotals", "Your eaten totals"),
         ("savedhiscores", "Your medals and online name"), ("savedplaytime", "The play-time statistics"),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "noticewindow.h"
 #include "optionswindow.h"
 #include "savedstatecheck.h"
+#include "savefolderlock.h"
 #include "services/cheats.h"
 #include "services/levelprogress.h"
 #include "services/navigation.h"
@@ -588,6 +590,129 @@ TEST_F(StartUpTest, SavedFilesTooLargeToReadAreToldSo)
     EXPECT_EQ(time, 7);
     shell.deleteScreens();
     shell.deleteSingletons();
+    TakeSavedStateReports();
+}
+
+// Saved files that are there but cannot be read are told once at start, together where their
+// cause is the same: which files, why, that nothing is saved over them, and what mends it; a
+// file left alone for its backup's sake says so. A damaged backup kept beside a missing file,
+// a folder under a saved file's name and a save folder without a lock are told too.
+TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
+{
+    auto unreadable = [](const char* file, const char* path, eSavedStateUnreadable why, int error,
+                         const char* owner, bool fileLeftAlone)
+    {
+        TSavedStateReport r;
+        r.mFile = file;
+        r.mUnreadable = why;
+        r.mUnreadablePath = path;
+        r.mError = error;
+        r.mOwner = owner;
+        r.mUser = "ann";
+        r.mFileLeftAlone = fileLeftAlone;
+        return r;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<TSavedStateReport> reports;
+        std::vector<std::string> told;
+    };
+    TSavedStateReport missing;
+    missing.mFile = "levelprogress.xml";
+    missing.mMissingBesideDamagedBackup = true;
+    missing.mBackupCopy = "/s/levelprogress.xml.bak.damaged-20260101-120000";
+    TSavedStateReport both;
+    both.mFile = "profiles.xml";
+    both.mDamagedCopy = "/s/profiles.xml.damaged-20260101-120000";
+    both.mBackupCopy = "/s/profiles.xml.bak.damaged-20260101-120000";
+    const Case cases[] = {
+        {"four files of root's",
+         {unreadable("options.xml", "/s/options.xml", kOtherUsersFile, EACCES, "root", true),
+          unreadable("profiles.xml", "/s/profiles.xml", kOtherUsersFile, EACCES, "root", true),
+          unreadable("levelprogress.xml", "/s/levelprogress.xml", kOtherUsersFile, EACCES, "root", true),
+          unreadable("eatenentities.xml", "/s/eatenentities.xml", kOtherUsersFile, EACCES, "root", true)},
+         {"These saved files belong to root, another user, so the game cannot read them: options.xml, "
+          "profiles.xml, levelprogress.xml, eatenentities.xml. They are left as they are, and nothing in "
+          "this game is saved over them. To mend it, give them back to ann (for example: sudo chown ann "
+          "followed by their names, in the save folder /s), then start the game again."}},
+        {"a backup without read permission beside a damaged file",
+         {unreadable("levelprogress.xml", "/s/levelprogress.xml.bak", kNoReadPermission, EACCES, "", true)},
+         {"These saved files do not let the game read them: levelprogress.xml.bak. They are left as they "
+          "are, and nothing in this game is saved over them. Your level progress is not saved either, "
+          "because its backup is among them. To mend it, let yourself read and write them again (for "
+          "example: chmod u+rw followed by their names, in the save folder /s), then start the game "
+          "again."}},
+        {"a folder that does not let the game in, and an input error",
+         {unreadable("options.xml", "/s/options.xml", kFolderShut, EACCES, "", true),
+          unreadable("time.dat", "/t/time.dat", kReadFailed, EIO, "", true)},
+         {"The save folder /s does not let the game in, so these saved files cannot be read: options.xml.",
+          "give the folder back to ann and let yourself into it",
+          "These saved files could not be read (Input/output error): time.dat. They are left as they are",
+          "The disk may be failing: copy what can still be read of the save folder /t to a safe place"}},
+        {"a folder in a saved file's place",
+         {unreadable("levelprogress.xml", "/s/levelprogress.xml", kFolderInTheWay, EISDIR, "", true)},
+         {"Your level progress cannot be read or saved: a folder named levelprogress.xml stands in its "
+          "place in the save folder, so it and its backup are left as they are. Move that folder away, "
+          "then start the game again."}},
+        {"a damaged backup beside a missing file, and both damaged",
+         {missing, both},
+         {"Your level progress was missing and its backup was damaged, so it starts anew. The damaged "
+          "backup was kept as levelprogress.xml.bak.damaged-20260101-120000 in the save folder.",
+          "The list of players could not be read and there was no good copy to bring back, so it starts "
+          "anew. The damaged file was kept as profiles.xml.damaged-20260101-120000 in the save folder. Its "
+          "damaged backup was kept as profiles.xml.bak.damaged-20260101-120000."}},
+    };
+    GameShell shell(play);
+    shell.startUp();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string text = SavedStateCheck::noticeText(c.reports).c_str();
+        for (const std::string& told : c.told)
+            EXPECT_NE(text.find(told), std::string::npos) << told << "\nin\n" << text;
+        EXPECT_EQ(text.find("#"), std::string::npos) << text;
+    }
+    Frontend::UnlockedSaveFolder unlocked{"/s", "the folder cannot be written: Read-only file system"};
+    EXPECT_EQ(
+        std::string(SavedStateCheck::noticeText({}, unlocked).c_str()),
+        "The save folder /s could not be locked (the folder cannot be written: Read-only file system), "
+        "so a second copy of the game started on it would not be stopped. Play only one copy at a time.");
+    shell.deleteScreens();
+    shell.deleteSingletons();
+}
+
+// At start, a folder under a saved file's name and a save folder that cannot be locked are told
+// in the notice; the quit's save writes nothing over the folder or the whole backup beside it.
+TEST_F(StartUpTest, WhatStandsInTheWayOfTheSavesIsToldAtStart)
+{
+    const std::string progress =
+        "<levelprogress><profile name=\"Ann\"><normal><level name=\"a.xml\" completed=\"true\" "
+        "time=\"7\"></level></normal><timeattack></timeattack><endurance></endurance></profile>"
+        "</levelprogress>";
+    writeFile("user/levelprogress.xml.bak", progress);
+    std::filesystem::create_directories(root + "/user/levelprogress.xml");
+    writeFile("user/profiles.xml", "<profiles active=\"Ann\"><profile name=\"Ann\"></profile></profiles>");
+    TakeSavedStateReports();
+    // No lock to be had in a folder nobody can write.
+    EXPECT_EQ(Frontend::LockSaveFolderAt("/proc/self"), "");
+    GameShell shell(play);
+    shell.startUp();
+    NoticeWindow* notice = dynamic_cast<NoticeWindow*>(WGUI::Manager::instance()->getChild("noticewindow"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isAlwaysActive());
+    const std::string text = notice->getMessage().c_str();
+    EXPECT_NE(
+        text.find("Your level progress cannot be read or saved: a folder named levelprogress.xml stands"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("The save folder /proc/self could not be locked ("), std::string::npos) << text;
+    shell.save();
+    shell.deleteScreens();
+    shell.deleteSingletons();
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/user/levelprogress.xml"));
+    EXPECT_EQ(readFile("user/levelprogress.xml.bak"), progress);
+    ForgetFilesLeftAlone();
     TakeSavedStateReports();
 }
 

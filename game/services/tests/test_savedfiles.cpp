@@ -1,12 +1,16 @@
 // The saved files of the services as the player meets them after a crash or a damaged disk:
-// damaged files kept aside and replaced by their backup, backups kept on every save, old-form
-// conversion under the active profile, records left under a name no profile lists, and option
-// values without a number.
+// damaged files kept aside and replaced by their backup, backups kept on every save, files of
+// another user left alone, strays under a saved file's name, old-form conversion under the
+// active profile, records left under a name no profile lists, and option values without a
+// number.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +18,7 @@
 
 #include "foundation/debug.h"
 #include "foundation/savedstate.h"
+#include "otheruser.h"
 #include "scratchdir.h"
 #include "servicestest.h"
 #include "services/eatenentities.h"
@@ -43,6 +48,7 @@ protected:
     void TearDown() override
     {
         TakeSavedStateReports();
+        ForgetFilesLeftAlone();
         ServicesTest::TearDown();
     }
     // Names in the user folder that start with the prefix.
@@ -583,4 +589,140 @@ TEST_F(SavedFilesTest, OptionValuesWithoutANumberKeepTheirDefaults)
         EXPECT_DOUBLE_EQ(o->getMusicVolume(), c.sensitivity == 0.5 ? 0.65 : c.sensitivity);
         EXPECT_EQ(o->getDepth(), c.sensitivity == 0.5 ? 16 : 0);
     }
+}
+
+// The four saved files and their backups whole but another user's (a run as root, a backup put
+// back as root) in a folder the player owns: the player's game reads none of them and saves
+// none of them back, run after run, so every player, win, total and volume is still there once
+// they are given back. Each is told as a file that could not be read, not as a damaged one.
+TEST_F(SavedFilesTest, FilesThePlayerCannotReadAreNeverReplaced)
+{
+    const std::vector<ServiceFile> files = serviceFiles();
+    HandToPlayer(mUserDir);
+    for (const ServiceFile& f : files)
+        for (const std::string& name : {std::string(f.file), std::string(f.file) + ".bak"})
+        {
+            WriteUserFile(name, f.good);
+            ShutFromPlayer(UserPath(name));
+        }
+    auto folder = [this]
+    {
+        std::vector<std::string> state;
+        for (const std::string& name : UserFilesStartingWith(""))
+        {
+            struct stat st;
+            if (name != "." && name != ".." && stat(UserPath(name).c_str(), &st) == 0)
+                state.push_back(name + " " + std::to_string(st.st_ino) + " " +
+                                std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_size) + " " +
+                                std::to_string(st.st_mode));
+        }
+        std::sort(state.begin(), state.end());
+        return state;
+    };
+    const std::vector<std::string> before = folder();
+    const int failed = RunAsPlayer(
+        [&]
+        {
+            for (int run = 0; run < 2; ++run)
+            {
+                SCOPED_TRACE("run " + std::to_string(run + 1));
+                for (const ServiceFile& f : files)
+                    EXPECT_FALSE(f.readsGood(*this)) << f.file;
+                const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+                EXPECT_EQ(reports.size(), files.size());
+                for (const TSavedStateReport& r : reports)
+                {
+                    EXPECT_NE(r.mUnreadable, kReadable) << r.mFile;
+                    EXPECT_EQ(r.mUnreadablePath, UserPath(r.mFile));
+                    EXPECT_TRUE(r.mFileLeftAlone);
+                }
+                // The exit's saves, each refused with its cause.
+                Profiles::instance()->addProfile("Zed");
+                TotalEntitiesEaten totals(&kinds);
+                TakeSavedStateReports();
+                for (const TSaveResult& saved :
+                     {Options::instance()->writeXML(), totals.writeXML(),
+                      LevelProgress::instance()->writeXML(), Profiles::instance()->writeXML()})
+                {
+                    EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone) << saved.Describe();
+                    EXPECT_EQ(saved.mError, EACCES);
+                }
+                servicestest::DeleteServiceSingletons();
+                ForgetFilesLeftAlone();
+            }
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(folder(), before);
+    // Given back, everything is there.
+    for (const ServiceFile& f : files)
+    {
+        HandToPlayer(UserPath(f.file));
+        ASSERT_EQ(chmod(UserPath(f.file).c_str(), 0600), 0);
+        EXPECT_TRUE(f.readsGood(*this)) << f.file;
+        EXPECT_EQ(ReadUserFile(std::string(f.file) + ".bak"), f.good);
+    }
+    EXPECT_TRUE(TakeSavedStateReports().empty());
+}
+
+// A link into a sync folder that is not mounted, a pipe, a link to /dev/null under a saved
+// file's name beside its whole backup: the backup takes its place, as for a missing file, so two
+// exits later the backup still holds what it held (the wins are not lost silently).
+TEST_F(SavedFilesTest, AStrayUnderASavedFilesNameGivesWayToItsWholeBackup)
+{
+    const struct
+    {
+        const char* what;
+        std::function<int(const std::string&)> make;
+    } strays[] = {
+        {"a link into a folder that is not mounted",
+         [](const std::string& p) { return symlink("/nonexistent-sync/levelprogress.xml", p.c_str()); }},
+        {"a pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0600); }},
+        {"a link to /dev/null", [](const std::string& p) { return symlink("/dev/null", p.c_str()); }},
+    };
+    for (const auto& stray : strays)
+    {
+        SCOPED_TRACE(stray.what);
+        ClearUserDir();
+        WriteUserFile("profiles.xml", kProfiles);
+        WriteUserFile("levelprogress.xml.bak", kProgress);
+        ASSERT_EQ(stray.make(UserPath("levelprogress.xml")), 0);
+        for (int exit = 0; exit < 2; ++exit)
+        {
+            EXPECT_TRUE(serviceFiles()[1].readsGood(*this));
+            ASSERT_TRUE(LevelProgress::instance()->writeXML().Ok());
+            servicestest::DeleteServiceSingletons();
+        }
+        // The backup holds the wins it held (as the game writes them).
+        const std::string backup = ReadUserFile("levelprogress.xml.bak");
+        for (const char* held :
+             {"name=\"Ann\"", "name=\"a.xml\"", "time=\"40\"", "name=\"b.xml\"", "time=\"50\""})
+            EXPECT_NE(backup.find(held), std::string::npos) << held << " in " << backup;
+        const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].mRestored);
+    }
+}
+
+// The progress and its backup both damaged, and the game killed before it could tell: the next
+// start tells, and neither exit after it destroys the backup's readable third.
+TEST_F(SavedFilesTest, BothCopiesDamagedAreToldAfterAKillAndTheBackupIsKept)
+{
+    const std::string good = kProgress;
+    const std::string backup = good.substr(0, good.size() / 3);
+    WriteUserFile("profiles.xml", kProfiles);
+    WriteUserFile("levelprogress.xml", good.substr(0, good.size() / 2));
+    WriteUserFile("levelprogress.xml.bak", backup);
+    EXPECT_FALSE(serviceFiles()[1].readsGood(*this));
+    servicestest::DeleteServiceSingletons();
+    TakeSavedStateReports();  // killed before the notice
+    EXPECT_FALSE(serviceFiles()[1].readsGood(*this));
+    const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].mMissingBesideDamagedBackup);
+    for (int exit = 0; exit < 2; ++exit)
+        ASSERT_TRUE(LevelProgress::instance()->writeXML().Ok());
+    const std::vector<std::string> kept = UserFilesStartingWith("levelprogress.xml.bak.damaged-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadUserFile(kept[0]), backup);
 }

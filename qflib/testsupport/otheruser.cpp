@@ -1,0 +1,67 @@
+#include "otheruser.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace
+{
+const uid_t kPlayer = 65534;
+
+bool RunByRoot()
+{
+    return geteuid() == 0;
+}
+}  // namespace
+
+void HandToPlayer(const std::string& path)
+{
+    if (RunByRoot() && chown(path.c_str(), kPlayer, kPlayer) != 0)
+        std::perror(path.c_str());
+}
+
+void ShutFromPlayer(const std::string& path)
+{
+    if (RunByRoot())
+    {
+        if (chown(path.c_str(), 0, 0) != 0 || chmod(path.c_str(), 0600) != 0)
+            std::perror(path.c_str());
+    }
+    else if (chmod(path.c_str(), 0) != 0)
+        std::perror(path.c_str());
+}
+
+unsigned int PlayerUserId()
+{
+    return RunByRoot() ? kPlayer : geteuid();
+}
+
+int RunAsPlayer(const std::function<int()>& steps)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+    {
+        int result = 0;
+        if (RunByRoot() && (setgroups(0, nullptr) != 0 || setgid(kPlayer) != 0 || setuid(kPlayer) != 0))
+        {
+            std::perror("taking the player's user");
+            result = 125;
+        }
+        if (result == 0)
+            result = steps();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(result);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,20 @@
+// Steps run as the player of a save folder that holds another user's files, for every module's
+// tests (it needs nothing of the framework). Permissions only stop a user who is not root, and
+// tests run as root in CI: there the player is user and group 65534 (nobody), and the files the
+// player must not read are root's; a test run by anyone else is the player itself, and such a
+// file is its own with no permissions at all.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Hands the paths to the player (to 65534 when the tests run as root; nothing to do otherwise).
+void HandToPlayer(const std::string& path);
+// Makes a file the player cannot open: root's and 0600 when the tests run as root, else mode 000.
+void ShutFromPlayer(const std::string& path);
+// The numeric user id the player runs as.
+unsigned int PlayerUserId();
+// Runs the steps in a child process as the player and waits for it; the child's exit status
+// is the steps' result (0 when they went well), and -1 when the child did not end by itself.
+// Output is flushed before the child ends.
+int RunAsPlayer(const std::function<int()>& steps);
