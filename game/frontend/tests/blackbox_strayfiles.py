@@ -16,6 +16,7 @@
 
 Usage: blackbox_strayfiles.py <game executable>
 """
+import atexit
 import os
 import shutil
 import socket
@@ -27,6 +28,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_saves import whole_xml  # noqa: E402
+import blackbox_savefolder  # noqa: E402
 from blackbox_savefolder import (LOCK_LINE, OPTIONS, PROFILES, PROGRESS, Game, fail, folder_state,  # noqa: E402
                                  has_progress, read, scratch, write)
 
@@ -235,6 +237,38 @@ def a_folder_the_player_cannot_write(game):
     print('ok: ' + what)
 
 
+def stage_for_player(game):
+    """The game as the player can run it. From the build tree when every folder above it lets
+    them in; otherwise (a checkout in root's home) from a copy of the program, its data and the
+    leak checker's suppressions in a scratch folder. The folder the player's runs start in."""
+    assets = os.path.join(os.path.dirname(game), '..', 'assets')
+    reach = subprocess.run(AS_PLAYER + ['sh', '-c', 'test -x "$1" && test -d "$2" && test -r "$3"', 'reach', game,
+                                        assets, blackbox_savefolder.SUPPRESSIONS], cwd='/')
+    if reach.returncode == 0:
+        return game
+    stage = scratch()
+    atexit.register(shutil.rmtree, stage, True)
+    os.chmod(stage, 0o755)
+    os.mkdir(os.path.join(stage, 'bin'), 0o755)
+    staged = os.path.join(stage, 'bin', os.path.basename(game))
+    shutil.copy2(game, staged)
+    shutil.copytree(assets, os.path.join(stage, 'assets'))
+    suppressions = os.path.join(stage, 'lsan_gl.supp')
+    shutil.copy2(blackbox_savefolder.SUPPRESSIONS, suppressions)
+    blackbox_savefolder.SUPPRESSIONS = suppressions
+    for top, folders, files in os.walk(stage):
+        for name in folders:
+            os.chmod(os.path.join(top, name), 0o755)
+        for name in files:
+            os.chmod(os.path.join(top, name), 0o755 if os.path.join(top, name) == staged else 0o644)
+    answer = subprocess.run(AS_PLAYER + [staged, '--version'], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            cwd='/')
+    if answer.returncode != 0:
+        fail('user %d cannot run the game, even copied to %s: %s' %
+             (PLAYER, stage, answer.stdout.decode('utf-8', 'replace').strip()))
+    return staged
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -243,11 +277,7 @@ def main():
     if AS_ROOT:
         if not shutil.which('setpriv'):
             fail('setpriv is needed to run the game as another user')
-        # The player runs the game from the build tree: every folder above it must let them in.
-        answer = subprocess.run(AS_PLAYER + [game, '--version'], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if answer.returncode != 0:
-            fail('user %d cannot run %s (the folders above it must let others in): %s' %
-                 (PLAYER, game, answer.stdout.decode('utf-8', 'replace').strip()))
+        game = stage_for_player(game)
     files_another_user_owns(game)
     strays_beside_a_whole_backup(game)
     second_copies_beside_stray_locks(game)
