@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-
 #include <vector>
 
 #include "screenlinks.h"
@@ -13,6 +12,7 @@
 #include "wgui_button.h"
 #include "wgui_fancywindow.h"
 #include "wgui_label.h"
+#include "wgui_scroll.h"
 
 namespace Game
 {
@@ -149,7 +149,8 @@ public:
     void setPlayerName(str name);
     void removeProfile(str name);
 
-    WGUI::Label* getQuestion() const { return question.get(); }
+    // The question, wrapped in the room between the title and the buttons.
+    WGUI::TextBox* getQuestion() const { return question.get(); }
     WGUI::TextButton* getYesButton() const { return yes.get(); }
     WGUI::TextButton* getNoButton() const { return no.get(); }
 
@@ -158,7 +159,7 @@ private:
     void closeDialog();
 
     // Child widgets, deleted last declared first.
-    std::unique_ptr<WGUI::Label> question;
+    std::unique_ptr<WGUI::TextBox> question;
     std::unique_ptr<WGUI::TextButton> no;
     std::unique_ptr<WGUI::TextButton> yes;
     str playerName;

@@ -1,6 +1,7 @@
 // The change-player screen, the name entry and the delete question, against the three stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "services/tests/failingsaves.h"
 #include "services/tests/recordingscreen.h"
 #include "test_fb_fixture.h"
+#include "wgui_font.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"
@@ -65,6 +67,15 @@ protected:
         entry->setVisible(true);
         entry->setAlwaysActive(true);
         frames(1);  // children hear events from the frame after they became active
+    }
+    // What the delete question shows, laid out in its box (its lines, which break at blanks,
+    // joined by one).
+    std::string question() const
+    {
+        WGUI::TextBox* q = del->getQuestion();
+        std::string shown = fbtest::shownText(q->getFont(), q->getText(), q->getPixWidth()).text;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        return shown;
     }
     std::vector<std::string> names() const
     {
@@ -252,8 +263,7 @@ TEST_F(ProfileTest, DeleteKeepsTheIndexOrFallsBackToTheLast)
         change->loadPlayerButtons();
         change->getList()->setSelectedIndex(c.selected);
         del->setPlayerName(change->getSelectedName());
-        EXPECT_EQ(del->getQuestion()->getText(),
-                  str(("Are you sure you want to delete " + all[c.selected] + "?").c_str()));
+        EXPECT_EQ(question(), "Are you sure you want to delete " + all[c.selected] + "?");
         EXPECT_EQ(del->getYesButton()->getTooltipText(),
                   str(("Permanently delete " + all[c.selected] + ".").c_str()));
         del->buttonReleased(del->getYesButton());
@@ -267,7 +277,7 @@ TEST_F(ProfileTest, DeleteKeepsTheIndexOrFallsBackToTheLast)
 }
 
 // A name of a megabyte, as a damaged or hand-made file can hold: the list and the delete
-// question show its first 64 bytes and "...", the name entry its longest prefix that fits the
+// question show its first characters and "...", the name entry its longest prefix that fits the
 // box, and every store still holds, chooses, renames and deletes the whole name.
 TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
 {
@@ -275,7 +285,6 @@ TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
     for (int i = 0; big.size() < (1u << 20); ++i)
         big += static_cast<char>('a' + i % 26);
     const std::string other = "Quo" + big.substr(3);
-    const std::string shownBig = big.substr(0, 64) + "...";
     for (const std::string& n : {big, other})
     {
         Profiles::instance()->addProfile(n.c_str());
@@ -290,8 +299,9 @@ TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
         return std::string(
             static_cast<PlayerNameButton*>(change->getList()->getButton(i))->getText().c_str());
     };
-    EXPECT_EQ(rowText(0), shownBig);
-    EXPECT_EQ(rowText(1), other.substr(0, 64) + "...");
+    EXPECT_TRUE(fbtest::showsName(rowText(0), big)) << rowText(0);
+    EXPECT_TRUE(fbtest::showsName(rowText(1), other)) << rowText(1);
+    EXPECT_LT(rowText(0).size(), 68u);
     EXPECT_EQ(std::string(change->getSelectedName().c_str()), big);
 
     // Renaming opens the box with what of the name fits it; the rename replaces the whole name.
@@ -303,23 +313,81 @@ TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
     EXPECT_TRUE(entry->getNameInput()->textFitsBox(kept.c_str()));
     EXPECT_FALSE(entry->getNameInput()->textFitsBox(big.substr(0, kept.size() + 1).c_str()));
     entry->okAction();
+    const std::string renamed = kept;
     EXPECT_FALSE(Profiles::instance()->profileExists(big.c_str()));
-    EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), kept);
+    EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), renamed);
     EXPECT_NE(LevelProgress::instance()->getActiveProfile(), nullptr);
-    EXPECT_EQ(std::string(LevelProgress::instance()->getActiveProfile()->getName().c_str()), kept);
+    EXPECT_EQ(std::string(LevelProgress::instance()->getActiveProfile()->getName().c_str()), renamed);
 
     // Deleting the other asks with its first characters and removes the whole name.
     change->getList()->setSelectedIndex(1);
     del->setPlayerName(change->getSelectedName());
-    EXPECT_EQ(std::string(del->getQuestion()->getText().c_str()),
-              "Are you sure you want to delete " + other.substr(0, 64) + "...?");
-    EXPECT_EQ(std::string(del->getYesButton()->getTooltipText().c_str()),
-              "Permanently delete " + other.substr(0, 64) + "....");
+    const std::string asked = question();
+    const std::string ask = "Are you sure you want to delete ";
+    ASSERT_GT(asked.size(), ask.size() + 1);
+    EXPECT_TRUE(fbtest::showsName(asked.substr(0, asked.size() - 1), ask + other)) << asked;
+    const std::string tip = del->getYesButton()->getTooltipText().c_str();
+    EXPECT_TRUE(fbtest::showsName(tip.substr(0, tip.size() - 1), "Permanently delete " + other)) << tip;
     del->buttonReleased(del->getYesButton());
     EXPECT_FALSE(Profiles::instance()->profileExists(other.c_str()));
-    EXPECT_EQ(names(), std::vector<std::string>{kept});
+    EXPECT_EQ(names(), std::vector<std::string>{renamed});
     for (int i = 0; i < totals->getNumProfiles(); ++i)
         EXPECT_NE(std::string(totals->getProfile(i)->getName().c_str()), other);
+}
+
+// The player list, the rename box, the delete question and its tooltip show a name as the
+// characters it holds: one line each (two for the question, which wraps in its box), in the
+// font's own size and colour, at the font's size inside the room each has (the row inside its
+// frame, the question inside its box, the tooltip inside the screen), cut with "..." when the
+// name is too wide for it. The rename box holds the name's longest start that fits it.
+TEST_F(ProfileTest, TheProfileScreensShowANameAsItsCharacters)
+{
+    WGUI::Font* font = change->getFont();
+    const int lineHeight = font->getHeightPix();
+    for (const fbtest::HostileName& c : fbtest::hostileNames())
+    {
+        SCOPED_TRACE(c.what);
+        for (Profiles* p = Profiles::instance(); !p->getNames().empty();)
+            p->removeProfile(p->getNames().front());
+        Profiles::instance()->addProfile(str(c.name.c_str(), static_cast<unsigned>(c.name.size())));
+        change->loadPlayerButtons();
+        auto* row = static_cast<PlayerNameButton*>(change->getList()->getButton(0));
+        const fbtest::ShownText inRow = fbtest::shownText(font, row->getText());
+        EXPECT_EQ(inRow.lines, 1);
+        EXPECT_TRUE(inRow.ownStyle);
+        EXPECT_TRUE(fbtest::showsName(inRow.text, c.shown)) << inRow.text;
+        EXPECT_LE(font->getStringWidth(row->getText()), row->getRoom());
+        EXPECT_EQ(std::string(change->getSelectedName().c_str()), c.name);
+
+        del->setPlayerName(change->getSelectedName());
+        WGUI::TextBox* q = del->getQuestion();
+        const fbtest::ShownText asked = fbtest::shownText(font, q->getText(), q->getPixWidth());
+        EXPECT_GE(asked.lines, 1);
+        EXPECT_LE(asked.lines, 2);
+        EXPECT_LE(asked.lines * lineHeight, q->getPixHeight());
+        EXPECT_TRUE(asked.ownStyle);
+        std::string oneLine = asked.text;
+        std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+        const std::string ask = "Are you sure you want to delete ";
+        ASSERT_GT(oneLine.size(), ask.size() + 1);
+        EXPECT_EQ(oneLine.back(), '?');
+        EXPECT_TRUE(fbtest::showsName(oneLine.substr(0, oneLine.size() - 1), ask + c.shown)) << oneLine;
+        const str tip = del->getYesButton()->getTooltipText();
+        const fbtest::ShownText told = fbtest::shownText(font, tip);
+        EXPECT_EQ(told.lines, 1);
+        EXPECT_TRUE(told.ownStyle);
+        EXPECT_EQ(told.text.back(), '.');
+        EXPECT_TRUE(fbtest::showsName(told.text.substr(0, told.text.size() - 1), "Permanently delete " + c.shown))
+            << told.text;
+        EXPECT_LE(font->getStringWidth(tip), WGUI::Tooltip::getRoom());
+
+        openEntry(EnterNameWindow::kRename, c.name);
+        const std::string held = entry->getNameInput()->getText().c_str();
+        EXPECT_EQ(c.name.compare(0, held.size(), held), 0);
+        EXPECT_TRUE(entry->getNameInput()->textFitsBox(held.c_str()));
+        entry->cancelAction();
+        frames(25);
+    }
 }
 
 TEST_F(ProfileTest, DeletingTheActiveProfileClearsItAndNoKeepsIt)
