@@ -358,7 +358,15 @@ void EnterNameWindow::setPlayerName(str name)
 {
     nameInput->setText(name);
     nameInput->moveCursorToEnd();
+    givenName = name;
+    givenText = nameInput->getText();
     duplicate->setVisible(false);
+}
+
+str EnterNameWindow::getEnteredName() const
+{
+    const str text = nameInput->getText();
+    return text == givenText ? givenName : text;
 }
 
 bool EnterNameWindow::okAvailable() const
@@ -435,9 +443,9 @@ void EnterNameWindow::closeDialog()
 
 void EnterNameWindow::okAction()
 {
-    const str name = nameInput->getText();
-    if (name.empty())
+    if (!okAvailable())
         return;
+    const str name = getEnteredName();
     if (Profiles::instance()->profileExists(name) && !(fromButton == kRename && name == editingName))
     {
         duplicate->setVisible(true);

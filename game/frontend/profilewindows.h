@@ -107,8 +107,13 @@ public:
 
     void setFromButton(int code) { fromButton = code; }
     int getFromButton() const { return fromButton; }
+    // Gives the box the name (it holds what of it fits its width).
     void setPlayerName(str name);
     void setEditingName(str name) { editingName = name; }
+    // The name OK takes: what the box holds, or, while that is still what the box took of the
+    // name it was given (the player has not changed it, or has changed it back), that whole
+    // name, however much of it the box could not hold.
+    str getEnteredName() const;
     bool okAvailable() const;
     void okAction();
     void cancelAction();
@@ -132,6 +137,8 @@ private:
     std::unique_ptr<WGUI::TextButton> ok;
     int fromButton = 0;
     str editingName;
+    str givenName;  // the name the box was last given
+    str givenText;  // and what the box took of it
 };
 
 class DeletePlayerWindow : public WGUI::FancyWindow, public WGUI::Listener

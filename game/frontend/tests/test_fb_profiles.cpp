@@ -304,7 +304,8 @@ TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
     EXPECT_LT(rowText(0).size(), 68u);
     EXPECT_EQ(std::string(change->getSelectedName().c_str()), big);
 
-    // Renaming opens the box with what of the name fits it; the rename replaces the whole name.
+    // Renaming opens the box with what of the name fits it; OK on it unchanged leaves the name
+    // whole, and an edit replaces the whole name with the box's text.
     openEntry(EnterNameWindow::kRename, big);
     const std::string kept = entry->getNameInput()->getText().c_str();
     ASSERT_FALSE(kept.empty());
@@ -313,7 +314,12 @@ TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
     EXPECT_TRUE(entry->getNameInput()->textFitsBox(kept.c_str()));
     EXPECT_FALSE(entry->getNameInput()->textFitsBox(big.substr(0, kept.size() + 1).c_str()));
     entry->okAction();
-    const std::string renamed = kept;
+    EXPECT_TRUE(Profiles::instance()->profileExists(big.c_str()));
+    EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), big);
+    openEntry(EnterNameWindow::kRename, big);
+    type("\b");
+    entry->okAction();
+    const std::string renamed = kept.substr(0, kept.size() - 1);
     EXPECT_FALSE(Profiles::instance()->profileExists(big.c_str()));
     EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), renamed);
     EXPECT_NE(LevelProgress::instance()->getActiveProfile(), nullptr);
@@ -385,9 +391,96 @@ TEST_F(ProfileTest, TheProfileScreensShowANameAsItsCharacters)
         const std::string held = entry->getNameInput()->getText().c_str();
         EXPECT_EQ(c.name.compare(0, held.size(), held), 0);
         EXPECT_TRUE(entry->getNameInput()->textFitsBox(held.c_str()));
+        EXPECT_EQ(std::string(entry->getEnteredName().c_str()), c.name);
         entry->cancelAction();
         frames(25);
     }
+}
+
+// The rename box holds what of a name fits it. A rename the player did not change, however OK
+// is given (the button, Enter), leaves the name whole, where its progress and totals stay; so
+// does an edit taken back, or moving the caret. Only an edit renames, keeping what the box
+// cannot take (characters it refuses). The box's cut text may be another player's name: only
+// an edit to it is a duplicate.
+TEST_F(ProfileTest, ARenameThePlayerDidNotChangeKeepsTheWholeName)
+{
+    const std::string longName = "Zed" + std::string(200, 'k');
+    const std::string refused = "Zo\xC3\xAB Li-Ma";
+    WGUI::WEvent enter;
+    enter.type = WGUI::WEvent::kKeyDown;
+    enter.key = WGUI::Input::kEnter;
+    WGUI::WEvent left = enter;
+    left.key = WGUI::Input::kLeft;
+    WGUI::WEvent right = enter;
+    right.key = WGUI::Input::kRight;
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        std::function<void()> edit;  // what the player does in the box
+        bool byEnter;
+        std::string renamedTo;  // "" when the name stays; "cut" the box's text
+        bool cutIsAnotherPlayer;
+    } cases[] = {
+        {"OK on it untouched", longName, [] {}, false, "", false},
+        {"Enter on it untouched", longName, [] {}, true, "", false},
+        {"an edit in the middle taken back", longName,
+         [&] {
+             entry->messageCallback(left);
+             type("\bk");
+         },
+         false, "", false},
+        {"a character removed and typed again", longName, [this] { type("\bk"); }, false, "", false},
+        {"the caret moved", longName, [&] { entry->messageCallback(left); entry->messageCallback(right); },
+         true, "", false},
+        {"the cut text another player's name", longName, [] {}, false, "", true},
+        {"a character removed", longName, [this] { type("\b"); }, false, "cut-1", false},
+        {"refused characters untouched", refused, [] {}, false, "", false},
+        {"refused characters edited", refused, [this] { type("2"); }, true, refused + "2", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (Profiles* p = Profiles::instance(); !p->getNames().empty();)
+            p->removeProfile(p->getNames().front());
+        while (LevelProgress::instance()->getNumProfiles() > 0)
+            LevelProgress::instance()->removeProfile(LevelProgress::instance()->getProfile(0)->getName());
+        activeProfile(c.name);
+        LevelProgress::instance()->setProgressVars(LevelMode::kCasual, "lvl1.xml", true, 50);
+        openEntry(EnterNameWindow::kRename, c.name);
+        const std::string cut = entry->getNameInput()->getText().c_str();
+        if (c.cutIsAnotherPlayer)
+        {
+            ASSERT_NE(cut, c.name);
+            Profiles::instance()->addProfile(cut.c_str());
+        }
+        c.edit();
+        if (c.byEnter)
+            entry->messageCallback(enter);
+        else
+            entry->okAction();
+        const std::string want = c.renamedTo.empty() ? c.name
+                                 : c.renamedTo == "cut-1" ? cut.substr(0, cut.size() - 1)
+                                                          : c.renamedTo;
+        EXPECT_FALSE(entry->getDuplicateLabel()->isVisible());
+        EXPECT_FALSE(entry->isAlwaysActive()) << "the dialog stays";
+        EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), want);
+        EXPECT_EQ(Profiles::instance()->getNames().front(), str(want.c_str()));
+        ASSERT_NE(LevelProgress::instance()->getActiveProfile(), nullptr);
+        EXPECT_EQ(std::string(LevelProgress::instance()->getActiveProfile()->getName().c_str()), want);
+        bool completed = false;
+        int time = 0;
+        EXPECT_TRUE(LevelProgress::instance()->getProgressVars(LevelMode::kCasual, "lvl1.xml", completed, time))
+            << "the progress stayed behind";
+        frames(25);
+    }
+
+    // An edit to another player's name is a duplicate.
+    Profiles::instance()->addProfile("Bob");
+    openEntry(EnterNameWindow::kRename, "Bobby");
+    type("\b\b");
+    entry->okAction();
+    EXPECT_TRUE(entry->getDuplicateLabel()->isVisible());
 }
 
 TEST_F(ProfileTest, DeletingTheActiveProfileClearsItAndNoKeepsIt)
