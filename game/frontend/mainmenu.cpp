@@ -289,8 +289,9 @@ void MainMenu::updateSelf()
         WGUI::Font* font = welcomeLabel->getFont();
         const int room = welcomeLabel->getRoom();
         auto welcome = [](const str& shown) { return Frontend::text("profilewelcome", shown); };
-        const str shown = Frontend::fittedName(welcomeFor, [&](const str& s)
-                                               { return !font || room <= 0 || font->getStringWidth(welcome(s)) <= room; });
+        const str shown =
+            Frontend::fittedName(welcomeFor, [&](const str& s)
+                                 { return !font || room <= 0 || font->getStringWidth(welcome(s)) <= room; });
         welcomeLabel->setText(welcome(shown));
     }
     for (Sparkle* s : sparkles)

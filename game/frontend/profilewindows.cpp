@@ -151,7 +151,8 @@ void ChangePlayerWindow::addButton(str name)
     // At the row's full size: a name too wide for it is cut.
     WGUI::Font* font = b->getFont();
     const int room = b->getRoom();
-    b->setText(Frontend::fittedName(name, [&](const str& s) { return !font || font->getStringWidth(s) <= room; }));
+    b->setText(
+        Frontend::fittedName(name, [&](const str& s) { return !font || font->getStringWidth(s) <= room; }));
     names.push_back(name);
     list->addButton(std::move(b));
     layoutRows();
@@ -537,13 +538,15 @@ void DeletePlayerWindow::setPlayerName(str name)
     // screen, each at its full size.
     WGUI::Font* font = question->getFont();
     const int width = question->getPixWidth(), height = question->getPixHeight();
-    auto ask = [](const str& shown) { return centred(str("Are you sure you want to delete ") + shown + "?"); };
+    auto ask = [](const str& shown)
+    { return centred(str("Are you sure you want to delete ") + shown + "?"); };
     question->setText(ask(Frontend::fittedName(
         name, [&](const str& s) { return !font || font->getWrappedHeight(ask(s), width) <= height; })));
     const int room = WGUI::Tooltip::getRoom();
     auto tell = [](const str& shown) { return str("Permanently delete ") + shown + "."; };
-    yes->setTooltip(true, tell(Frontend::fittedName(
-                              name, [&](const str& s) { return !font || font->getStringWidth(tell(s)) <= room; })));
+    yes->setTooltip(true,
+                    tell(Frontend::fittedName(name, [&](const str& s)
+                                              { return !font || font->getStringWidth(tell(s)) <= room; })));
 }
 
 void DeletePlayerWindow::removeProfile(str name)

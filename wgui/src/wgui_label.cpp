@@ -210,7 +210,8 @@ int TextInput::nextCaret() const
 {
     if (passwordBox)
         return caret + 1;
-    return caret + static_cast<int>(PlainCharLength(text.c_str(), static_cast<unsigned>(caret), text.length()));
+    return caret +
+           static_cast<int>(PlainCharLength(text.c_str(), static_cast<unsigned>(caret), text.length()));
 }
 
 bool TextInput::takes(unsigned char c) const

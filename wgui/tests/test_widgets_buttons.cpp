@@ -533,8 +533,8 @@ TEST_F(TextInputs, SetTextKeepsTheLongestFittingPrefix)
 std::string DropLastCharacter(const std::string& s)
 {
     size_t last = 0;
-    for (size_t i = 0; i < s.size(); i += PlainCharLength(s.c_str(), static_cast<unsigned>(i),
-                                                         static_cast<unsigned>(s.size())))
+    for (size_t i = 0; i < s.size();
+         i += PlainCharLength(s.c_str(), static_cast<unsigned>(i), static_cast<unsigned>(s.size())))
         last = i;
     return s.substr(0, last);
 }

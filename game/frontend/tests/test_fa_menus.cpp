@@ -229,7 +229,11 @@ TEST_F(MainMenuTest, TheWelcomeShowsANameAsItsCharactersOnOneLineAtFullSize)
         const fbtest::ShownText shown = fbtest::shownText(label->getFont(), label->getText());
         EXPECT_EQ(shown.lines, 1);
         EXPECT_TRUE(shown.ownStyle);
-        ASSERT_GT(shown.text.size(), 10u);
+        if (shown.text.size() <= 10)
+        {
+            ADD_FAILURE() << "no welcome: " << shown.text;
+            continue;
+        }
         EXPECT_EQ(shown.text.substr(0, 9), "Welcome, ");
         EXPECT_EQ(shown.text.back(), '!');
         EXPECT_TRUE(fbtest::showsName(shown.text.substr(9, shown.text.size() - 10), c.shown)) << shown.text;

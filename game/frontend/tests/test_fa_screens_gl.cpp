@@ -676,7 +676,7 @@ TEST_F(ScreensGL, ANameRowCentresItsTextAndShrinksANameWiderThanTheRow)
 // The change-player row, the rename box, the delete question and its yes button's tooltip,
 // each drawn alone on white with every name: the name's characters in black on one line (the
 // question on at most two), at the font's size, inside the widget's box (the question inside
-// its dialog, between the title and the buttons; the tooltip inside the screen); no markup of
+// its dialog, between the title and the buttons; the tooltip's box inside the screen); no markup of
 // the name takes effect (no red, no giant letters), and a trailing backslash or the words after
 // a line feed take room on the line.
 class NamesGL : public ScreensGL
@@ -685,14 +685,14 @@ protected:
     struct Ink
     {
         int x1 = kWidth, y1 = kHeight, x2 = -1, y2 = -1;  // inclusive bounds of the dark pixels
-        int red = 0;                                       // pixels the name's markup would colour
+        int red = 0;                                      // pixels the name's markup would colour
         bool any() const { return x2 >= 0; }
         int width() const { return any() ? x2 - x1 + 1 : 0; }
         int height() const { return any() ? y2 - y1 + 1 : 0; }
         std::string show() const
         {
-            return "(" + std::to_string(x1) + ", " + std::to_string(y1) + ") - (" + std::to_string(x2) + ", " +
-                   std::to_string(y2) + ")";
+            return "(" + std::to_string(x1) + ", " + std::to_string(y1) + ") - (" + std::to_string(x2) +
+                   ", " + std::to_string(y2) + ")";
         }
     };
     struct Area
@@ -700,8 +700,8 @@ protected:
         int x1, y1, x2, y2;  // exclusive right and bottom
         std::string show() const
         {
-            return "(" + std::to_string(x1) + ", " + std::to_string(y1) + ") - (" + std::to_string(x2) + ", " +
-                   std::to_string(y2) + ")";
+            return "(" + std::to_string(x1) + ", " + std::to_string(y1) + ") - (" + std::to_string(x2) +
+                   ", " + std::to_string(y2) + ")";
         }
     };
     static Area areaOf(WGUI::Window* w)
@@ -769,8 +769,8 @@ protected:
         d.rename = inkOf([input] { input->draw(); }, dumpPrefix + "-rename.png");
         WGUI::Window* question = del->getQuestion();
         // The dialog's inside: within its frame's sides, below its title, above its buttons.
-        d.questionArea =
-            Area{del->getLeft() + 26, del->getTop() + 30, del->getRight() - 26, del->getYesButton()->getTop()};
+        d.questionArea = Area{del->getLeft() + 26, del->getTop() + 30, del->getRight() - 26,
+                              del->getYesButton()->getTop()};
         d.question = inkOf([question] { question->draw(); }, dumpPrefix + "-question.png");
         WGUI::Tooltip tip;
         tip.setShow(del->getYesButton()->getLeft() + 50, del->getYesButton()->getTop() + 15,
@@ -825,16 +825,25 @@ TEST_F(NamesGL, EveryWidgetShowsANameAsItsCharactersInsideItsBox)
             {"row", d.row, d.rowArea, lineHeight + 2},
             {"rename box", d.rename, d.renameArea, lineHeight + 2},
             {"question", d.question, d.questionArea, 2 * lineHeight + 2},
-            {"tooltip", d.tooltip, Area{0, 0, kWidth, kHeight}, lineHeight + 6},
+            // The box 5 pixels inside the screen's sides, its outline one pixel out.
+            {"tooltip", d.tooltip, Area{4, 0, kWidth - 3, kHeight}, lineHeight + 6},
         };
         for (const auto& w : shown)
         {
-            ASSERT_TRUE(w.ink.any()) << w.widget << ": nothing drawn";
+            if (!w.ink.any())
+            {
+                ADD_FAILURE() << w.widget << ": nothing drawn";
+                continue;
+            }
             EXPECT_EQ(w.ink.red, 0) << w.widget << ": the name's markup coloured it";
-            EXPECT_GE(w.ink.x1, w.area.x1) << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
-            EXPECT_LT(w.ink.x2, w.area.x2) << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
-            EXPECT_GE(w.ink.y1, w.area.y1) << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
-            EXPECT_LT(w.ink.y2, w.area.y2) << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
+            EXPECT_GE(w.ink.x1, w.area.x1)
+                << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
+            EXPECT_LT(w.ink.x2, w.area.x2)
+                << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
+            EXPECT_GE(w.ink.y1, w.area.y1)
+                << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
+            EXPECT_LT(w.ink.y2, w.area.y2)
+                << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
             EXPECT_LE(w.ink.height(), w.tallest) << w.widget << " takes more lines";
             EXPECT_GE(w.ink.height(), readable) << w.widget << " is drawn too small to read";
         }

@@ -130,10 +130,9 @@ void FrontEndTest::TearDown()
 ShownText shownText(WGUI::Font* font, const str& markup, int width)
 {
     ShownText out;
-    TTextGraphic* block =
-        TTextGraphic::Create(markup, width > 0 ? static_cast<unsigned>(width) : 100000u, 100000u, 0,
-                             font->getFontName().c_str(), static_cast<unsigned>(font->getHeightPix()),
-                             TColor(0, 0, 0, 1));
+    TTextGraphic* block = TTextGraphic::Create(
+        markup, width > 0 ? static_cast<unsigned>(width) : 100000u, 100000u, 0, font->getFontName().c_str(),
+        static_cast<unsigned>(font->getHeightPix()), TColor(0, 0, 0, 1));
     const std::string text(block->GetText().c_str(), block->GetText().length());
     for (const auto& line : block->GetLines())
     {
@@ -164,7 +163,8 @@ std::vector<HostileName> hostileNames()
         {"a trailing backslash", "Ann\\", "Ann\\"},
         {"a string-table reference", "%windowtitle%", "%windowtitle%"},
         {"a tag across the 64th byte", std::string(58, 'A') + big, std::string(58, 'A') + big},
-        {"an escape across the 64th byte", std::string(62, 'A') + "\\" + big, std::string(62, 'A') + "\\" + big},
+        {"an escape across the 64th byte", std::string(62, 'A') + "\\" + big,
+         std::string(62, 'A') + "\\" + big},
         {"a broken character before an escape", "Ann\xE2\\" + big, "Ann?\\" + big},
         {"a character of two bytes across the 64th byte", std::string(63, 'A') + "\xC3\xA9" + "Bcd",
          std::string(63, 'A') + "\xC3\xA9" + "Bcd"},

@@ -375,7 +375,7 @@ TEST_F(ProfileTest, TheProfileScreensShowANameAsItsCharacters)
         std::string oneLine = asked.text;
         std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
         const std::string ask = "Are you sure you want to delete ";
-        ASSERT_GT(oneLine.size(), ask.size() + 1);
+        EXPECT_GT(oneLine.size(), ask.size() + 1);
         EXPECT_EQ(oneLine.back(), '?');
         EXPECT_TRUE(fbtest::showsName(oneLine.substr(0, oneLine.size() - 1), ask + c.shown)) << oneLine;
         const str tip = del->getYesButton()->getTooltipText();
@@ -383,7 +383,8 @@ TEST_F(ProfileTest, TheProfileScreensShowANameAsItsCharacters)
         EXPECT_EQ(told.lines, 1);
         EXPECT_TRUE(told.ownStyle);
         EXPECT_EQ(told.text.back(), '.');
-        EXPECT_TRUE(fbtest::showsName(told.text.substr(0, told.text.size() - 1), "Permanently delete " + c.shown))
+        EXPECT_TRUE(
+            fbtest::showsName(told.text.substr(0, told.text.size() - 1), "Permanently delete " + c.shown))
             << told.text;
         EXPECT_LE(font->getStringWidth(tip), WGUI::Tooltip::getRoom());
 
@@ -425,13 +426,19 @@ TEST_F(ProfileTest, ARenameThePlayerDidNotChangeKeepsTheWholeName)
         {"OK on it untouched", longName, [] {}, false, "", false},
         {"Enter on it untouched", longName, [] {}, true, "", false},
         {"an edit in the middle taken back", longName,
-         [&] {
+         [&]
+         {
              entry->messageCallback(left);
              type("\bk");
          },
          false, "", false},
         {"a character removed and typed again", longName, [this] { type("\bk"); }, false, "", false},
-        {"the caret moved", longName, [&] { entry->messageCallback(left); entry->messageCallback(right); },
+        {"the caret moved", longName,
+         [&]
+         {
+             entry->messageCallback(left);
+             entry->messageCallback(right);
+         },
          true, "", false},
         {"the cut text another player's name", longName, [] {}, false, "", true},
         {"a character removed", longName, [this] { type("\b"); }, false, "cut-1", false},
@@ -459,7 +466,7 @@ TEST_F(ProfileTest, ARenameThePlayerDidNotChangeKeepsTheWholeName)
             entry->messageCallback(enter);
         else
             entry->okAction();
-        const std::string want = c.renamedTo.empty() ? c.name
+        const std::string want = c.renamedTo.empty()      ? c.name
                                  : c.renamedTo == "cut-1" ? cut.substr(0, cut.size() - 1)
                                                           : c.renamedTo;
         EXPECT_FALSE(entry->getDuplicateLabel()->isVisible());
@@ -470,7 +477,8 @@ TEST_F(ProfileTest, ARenameThePlayerDidNotChangeKeepsTheWholeName)
         EXPECT_EQ(std::string(LevelProgress::instance()->getActiveProfile()->getName().c_str()), want);
         bool completed = false;
         int time = 0;
-        EXPECT_TRUE(LevelProgress::instance()->getProgressVars(LevelMode::kCasual, "lvl1.xml", completed, time))
+        EXPECT_TRUE(
+            LevelProgress::instance()->getProgressVars(LevelMode::kCasual, "lvl1.xml", completed, time))
             << "the progress stayed behind";
         frames(25);
     }

@@ -382,16 +382,17 @@ TEST_F(Layout, PlainTextIsShownCharacterForCharacter)
     } cases[] = {
         {"tags", "<b>x</b>" + big + "<br><center>", "<b>x</b>" + big + "<br><center>"},
         {"a line feed", "Ann\nBob", "Ann Bob"},
-        {"control characters", "a\tb\rc\x7f" "d\xC2\x85" "e\x01" "f", "a b c d e f"},
+        {"control characters", std::string("a\tb\rc\x7f") + "d\xC2\x85" + "e\x01" + "f", "a b c d e f"},
         {"a trailing backslash", "Ann\\", "Ann\\"},
         {"backslashes", "\\\\<\\", "\\\\<\\"},
-        {"a broken sequence before an escape", "\xE2" "a\\" + big, "?a\\" + big},
+        {"a broken sequence before an escape", std::string("\xE2") + "a\\" + big, "?a\\" + big},
         {"a lead byte before a tag", "Ann\xF0<b>", "Ann?<b>"},
         {"a sequence cut by the end", "ab\xC3", "ab?"},
-        {"a stray continuation byte", "a\x80" "b", "a?b"},
+        {"a stray continuation byte", std::string("a\x80") + "b", "a?b"},
         {"leads that start nothing", "\xC0\xAF\xF8", "???"},
-        {"whole characters", "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E<", "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E<"},
-        {"a soft hyphen", "soft\xC2\xAD" "ly", "soft\xC2\xAD" "ly"},
+        {"whole characters", "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E<",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E<"},
+        {"a soft hyphen", std::string("soft\xC2\xAD") + "ly", std::string("soft\xC2\xAD") + "ly"},
     };
     for (const auto& c : cases)
     {
