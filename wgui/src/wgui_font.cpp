@@ -187,19 +187,32 @@ void Font::forEachPlainPrefixWidth(const str& s, const std::function<bool(unsign
 
 unsigned Font::longestPlainPrefixWithin(const str& s, int room)
 {
-    unsigned longest = 0;
-    bool any = false;
-    walkPlainPrefixes(s, room,
-                      [&](unsigned length, int width)
-                      {
-                          if (width <= room)
+    // Only a start of a long text can fit (a name read from a file may be megabytes long): the
+    // walk goes over ever longer starts of whole characters, each four times the one before,
+    // until it ends inside one (every longer prefix is wider than the room) or takes the whole.
+    const char* p = s.c_str();
+    const unsigned n = s.length();
+    unsigned end = 0;
+    for (unsigned want = 256;; want = want > n / 4 ? n : want * 4)
+    {
+        while (end < n && end < want)
+            end += PlainCharLength(p, end, n);
+        unsigned longest = 0, reached = 0;
+        bool any = false;
+        walkPlainPrefixes(end == n ? s : s.substr(0, static_cast<int>(end)), room,
+                          [&](unsigned length, int width)
                           {
-                              longest = length;
-                              any = true;
-                          }
-                          return true;
-                      });
-    return any ? longest : 0;
+                              reached = length;
+                              if (width <= room)
+                              {
+                                  longest = length;
+                                  any = true;
+                              }
+                              return true;
+                          });
+        if (end == n || reached < end)
+            return any ? longest : 0;
+    }
 }
 
 void Font::walkPlainPrefixes(const str& s, int limit, const std::function<bool(unsigned, int)>& visit)
