@@ -126,22 +126,13 @@ int Font::getStringWidth(str s)
 {
     if (!text)
         return 0;
-    for (const Measured& m : measured)
-        if (m.line == s)
-            return m.width;
+    if (const int* known = measured.find(s))
+        return *known;
     text->SetText(s);
     TRect bounds;
     text->GetTextBounds(&bounds, 1.0f);
     const int width = bounds.right - bounds.left;
-    if (measured.size() < kMeasuredKept)
-    {
-        measured.push_back(Measured{s, width});
-    }
-    else
-    {
-        nextMeasured %= kMeasuredKept;
-        measured[nextMeasured++] = Measured{s, width};
-    }
+    measured.keep(s, width);
     return width;
 }
 
@@ -159,20 +150,11 @@ int Font::getWrappedHeight(str s, int width)
 
 str Font::plainMarkup(const str& s)
 {
-    for (const Plain& p : plain)
-        if (p.text == s)
-            return p.markup;
-    Plain made{s, PlainTextMarkup(s)};
-    if (plain.size() < kPlainKept)
-    {
-        plain.push_back(made);
-    }
-    else
-    {
-        nextPlain %= kPlainKept;
-        plain[nextPlain++] = made;
-    }
-    return made.markup;
+    if (const str* known = plain.find(s))
+        return *known;
+    const str markup = PlainTextMarkup(s);
+    plain.keep(s, markup);
+    return markup;
 }
 
 int Font::getPlainStringWidth(const str& s)

@@ -96,24 +96,48 @@ private:
     int heightPix = 10;
     str fontName;
     int kerning = 0;
+    // The last few values found for their texts, the oldest replaced first.
+    template <class Value, size_t kKept>
+    class Recent
+    {
+    public:
+        const Value* find(const str& key) const
+        {
+            for (const Entry& e : entries)
+                if (e.key == key)
+                    return &e.value;
+            return nullptr;
+        }
+        void keep(const str& key, const Value& value)
+        {
+            if (entries.size() < kKept)
+            {
+                entries.push_back(Entry{key, value});
+                return;
+            }
+            next %= kKept;
+            entries[next++] = Entry{key, value};
+        }
+        void clear()
+        {
+            entries.clear();
+            next = 0;
+        }
+
+    private:
+        struct Entry
+        {
+            str key;
+            Value value;
+        };
+        std::vector<Entry> entries;
+        size_t next = 0;
+    };
     // The widths of the last lines measured at the current file and size (labels measure their
     // text every frame); emptied when either changes.
-    struct Measured
-    {
-        str line;
-        int width;
-    };
-    static constexpr size_t kMeasuredKept = 32;
-    std::vector<Measured> measured;
-    size_t nextMeasured = 0;
-    struct Plain
-    {
-        str text;
-        str markup;
-    };
-    static constexpr size_t kPlainKept = 8;
-    std::vector<Plain> plain;
-    size_t nextPlain = 0;
+    Recent<int, 32> measured;
+    // The markup of the last plain texts.
+    Recent<str, 8> plain;
 };
 
 class Fonts

@@ -167,10 +167,18 @@ protected:
     {
         root.update();
         root.update();
+        return shoot(
+            TColor(1, 0, 1, 1), [this] { root.draw(); }, dumpName);
+    }
+
+    // The screen cleared to a colour, then what draw draws.
+    std::vector<TColor32> shoot(const TColor& clear, const std::function<void()>& draw,
+                                const std::string& dumpName)
+    {
         EXPECT_TRUE(renderer->BeginDraw(false));
         EXPECT_TRUE(renderer->Begin2d());
-        renderer->FillRect(TURect(0, 0, kWidth, kHeight), TColor(1, 0, 1, 1), nullptr);
-        root.draw();
+        renderer->FillRect(TURect(0, 0, kWidth, kHeight), clear, nullptr);
+        draw();
         renderer->End2d();
         std::vector<TColor32> px(static_cast<size_t>(kWidth) * kHeight);
         EXPECT_TRUE(handler->ReadScreenPixels(0, 0, kWidth, kHeight, px.data()));
@@ -711,15 +719,7 @@ protected:
 
     Ink inkOf(const std::function<void()>& draw, const std::string& dumpName)
     {
-        EXPECT_TRUE(renderer->BeginDraw(false));
-        EXPECT_TRUE(renderer->Begin2d());
-        renderer->FillRect(TURect(0, 0, kWidth, kHeight), TColor(1, 1, 1, 1), nullptr);
-        draw();
-        renderer->End2d();
-        std::vector<TColor32> px(static_cast<size_t>(kWidth) * kHeight);
-        EXPECT_TRUE(handler->ReadScreenPixels(0, 0, kWidth, kHeight, px.data()));
-        renderer->EndDraw(true);
-        dumpShot(px, dumpName);
+        const std::vector<TColor32> px = shoot(TColor(1, 1, 1, 1), draw, dumpName);
         Ink ink;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
