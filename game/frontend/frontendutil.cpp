@@ -1,7 +1,10 @@
 // The front end's string-table look-up and widget placing.
 #include "frontendutil.h"
 
+#include <vector>
+
 #include "app/platform.h"
+#include "text/plaintext.h"
 #include "wgui_font.h"
 #include "wgui_window.h"
 
@@ -40,16 +43,67 @@ str gameVersion()
     return TPlatform::GetConfig(str(TPlatform::kGameVersion));
 }
 
+namespace
+{
+
+// The ends of the name's whole characters within its first kShownNameBytes bytes.
+std::vector<unsigned> shownCharacterEnds(const str& name)
+{
+    std::vector<unsigned> ends;
+    const char* p = name.c_str();
+    const unsigned n = name.length();
+    for (unsigned i = 0; i < n;)
+    {
+        const unsigned next = i + PlainCharLength(p, i, n);
+        if (next > kShownNameBytes)
+            break;
+        ends.push_back(next);
+        i = next;
+    }
+    return ends;
+}
+
+// The first bytes of the name (whole characters) as shown, with "..." when that is not all.
+str shownStart(const str& name, unsigned bytes)
+{
+    str shown = PlainTextMarkup(name.substr(0, static_cast<int>(bytes)));
+    // A string table reads an argument that begins with "%" as a reference to another text;
+    // the escape keeps it the character it is.
+    if (shown.c_str()[0] == '%')
+        shown = str("\\") + shown;
+    if (bytes < name.length())
+        shown += "...";
+    return shown;
+}
+
+}  // namespace
+
 str shownName(const str& name)
 {
-    if (name.length() <= kShownNameBytes)
-        return name;
-    // The cut goes before the character whose bytes would be split.
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name.c_str());
-    unsigned int keep = kShownNameBytes;
-    while (keep > 0 && (bytes[keep] & 0xC0) == 0x80)
-        --keep;
-    return name.substr(0, static_cast<int>(keep)) + "...";
+    const std::vector<unsigned> ends = shownCharacterEnds(name);
+    return shownStart(name, ends.empty() ? 0 : ends.back());
+}
+
+str fittedName(const str& name, const std::function<bool(const str& shown)>& fits)
+{
+    const std::vector<unsigned> ends = shownCharacterEnds(name);
+    const str whole = shownStart(name, ends.empty() ? 0 : ends.back());
+    if (ends.size() < 2 || fits(whole))
+        return whole;
+    // The longest start of 1 to all but the last of those characters that fits (a longer start
+    // is never narrower), found by halving.
+    size_t lo = 1, hi = ends.size() - 1;
+    if (!fits(shownStart(name, ends[lo - 1])))
+        return shownStart(name, ends[0]);
+    while (lo < hi)
+    {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (fits(shownStart(name, ends[mid - 1])))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return shownStart(name, ends[lo - 1]);
 }
 
 }  // namespace Game::Frontend

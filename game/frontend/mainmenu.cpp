@@ -14,6 +14,7 @@
 #include "wgui_button.h"
 #include "wgui_chunkedimage.h"
 #include "wgui_fancywindow.h"
+#include "wgui_font.h"
 #include "wgui_imagemap.h"
 #include "wgui_label.h"
 #include "wgui_manager.h"
@@ -284,7 +285,14 @@ void MainMenu::updateSelf()
     {
         welcomeFor = profiles->getActiveProfile();
         welcomeMade = true;
-        welcomeLabel->setText(Frontend::text("profilewelcome", Frontend::shownName(welcomeFor)));
+        // At the label's full size inside its box: a name too wide for it is cut.
+        WGUI::Font* font = welcomeLabel->getFont();
+        const int room = welcomeLabel->getRoom();
+        auto welcome = [](const str& shown) { return Frontend::text("profilewelcome", shown); };
+        const str shown =
+            Frontend::fittedName(welcomeFor, [&](const str& s)
+                                 { return !font || room <= 0 || font->getStringWidth(welcome(s)) <= room; });
+        welcomeLabel->setText(welcome(shown));
     }
     for (Sparkle* s : sparkles)
         s->update();

@@ -35,7 +35,7 @@ void PlayerNameButton::draw()
         // Centred in the row inside its frame; a name wider than that is drawn smaller.
         const int y = t + (getPixHeight() - f->getHeightPix()) / 2;
         if (!text.empty())
-            f->drawStringInBox(text, l + 3, l + getPixWidth() - 3, y, WGUI::Font::kCentred);
+            f->drawStringInBox(text, l + kInset, l + kInset + getRoom(), y, WGUI::Font::kCentred);
     }
     WGUI::Button::draw();
 }

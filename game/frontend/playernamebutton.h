@@ -14,12 +14,16 @@ public:
     PlayerNameButton() = default;
     ~PlayerNameButton() override = default;
 
+    // The shown name (markup: the screen that makes the row shows a name through it).
     void setText(str t) { text = t; }
     str getText() const { return text; }
+    // The width the name is drawn in at its full size: the row inside its frame.
+    int getRoom() const { return getPixWidth() - 2 * kInset; }
 
     void draw() override;
 
 private:
+    static constexpr int kInset = 3;
     str text;
 };
 

@@ -2,7 +2,6 @@
 #include "profilewindows.h"
 
 #include <memory>
-#include <string>
 
 #include "frontendutil.h"
 #include "playernamebutton.h"
@@ -12,6 +11,7 @@
 #include "services/navigation.h"
 #include "services/profiles.h"
 #include "services/saves.h"
+#include "wgui_font.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
@@ -54,6 +54,21 @@ std::unique_ptr<WGUI::TextButton> button(WGUI::Listener* l, const char* key, con
 // The change-player rows: the first row's top and a row's height.
 const int kRowTop = 30;
 const int kRowHeight = 30;
+
+// The delete question: the dialog's size, the buttons' height and distance from its bottom,
+// and the question's top and distance from the sides.
+const int kDeleteWidth = 400;
+const int kDeleteHeight = 150;
+const int kButtonHeight = 30;
+const int kButtonBottom = 30;
+const int kQuestionTop = 40;
+const int kQuestionMargin = 30;
+
+// Markup whose lines are centred.
+str centred(const str& markup)
+{
+    return str("<center>") + markup;
+}
 
 ChangePlayerWindow* changePlayer()
 {
@@ -131,9 +146,13 @@ str ChangePlayerWindow::getSelectedName() const
 void ChangePlayerWindow::addButton(str name)
 {
     auto b = std::make_unique<PlayerNameButton>();
-    b->setText(Frontend::shownName(name));
     place(b.get(), 0, kRowTop + kRowHeight * list->getTotalButtons(), kAlignCenter, kAlignTop, 200,
           kRowHeight);
+    // At the row's full size: a name too wide for it is cut.
+    WGUI::Font* font = b->getFont();
+    const int room = b->getRoom();
+    b->setText(
+        Frontend::fittedName(name, [&](const str& s) { return !font || font->getStringWidth(s) <= room; }));
     names.push_back(name);
     list->addButton(std::move(b));
     layoutRows();
@@ -340,7 +359,15 @@ void EnterNameWindow::setPlayerName(str name)
 {
     nameInput->setText(name);
     nameInput->moveCursorToEnd();
+    givenName = name;
+    givenText = nameInput->getText();
     duplicate->setVisible(false);
+}
+
+str EnterNameWindow::getEnteredName() const
+{
+    const str text = nameInput->getText();
+    return text == givenText ? givenName : text;
 }
 
 bool EnterNameWindow::okAvailable() const
@@ -417,9 +444,9 @@ void EnterNameWindow::closeDialog()
 
 void EnterNameWindow::okAction()
 {
-    const str name = nameInput->getText();
-    if (name.empty())
+    if (!okAvailable())
         return;
+    const str name = getEnteredName();
     if (Profiles::instance()->profileExists(name) && !(fromButton == kRename && name == editingName))
     {
         duplicate->setVisible(true);
@@ -487,14 +514,18 @@ void EnterNameWindow::cancelAction()
 DeletePlayerWindow::DeletePlayerWindow(PlayScreenAccess& play)
     : WGUI::FancyWindow(true, screens::text("deleteplayer")), play(play)
 {
-    setUpDialog(this, screenName(kScreen), 400, 150);
-    yes = button(this, "yes", "deleteplayeryestip", 140, 30, kAlignRight, kAlignBottom, 100);
+    setUpDialog(this, screenName(kScreen), kDeleteWidth, kDeleteHeight);
+    yes = button(this, "yes", "deleteplayeryestip", 140, kButtonBottom, kAlignRight, kAlignBottom, 100);
     addWindow(yes.get());
-    no = button(this, "no", "deleteplayernotip", 30, 30, kAlignRight, kAlignBottom, 100);
+    no = button(this, "no", "deleteplayernotip", 30, kButtonBottom, kAlignRight, kAlignBottom, 100);
     addWindow(no.get());
-    question = std::make_unique<WGUI::Label>();
-    question->setText(screens::text("deleteplayerlabel"));
-    place(question.get(), 30, 40, kAlignCenter, kAlignTop);
+    // Lines centred in the room between the title and the buttons, as wide as the buttons'
+    // margins leave it: a question about a long name wraps there at its full size.
+    question = std::make_unique<WGUI::TextBox>();
+    question->setBackColour(1, 1, 1, 0);
+    question->setText(centred(screens::text("deleteplayerlabel")));
+    place(question.get(), 0, kQuestionTop, kAlignCenter, kAlignTop, kDeleteWidth - 2 * kQuestionMargin,
+          kDeleteHeight - kButtonBottom - kButtonHeight - kQuestionTop - 2);
     addWindow(question.get());
 }
 
@@ -503,9 +534,19 @@ DeletePlayerWindow::~DeletePlayerWindow() = default;
 void DeletePlayerWindow::setPlayerName(str name)
 {
     playerName = name;
-    const std::string shown = Frontend::shownName(name).c_str();
-    question->setText(str(("Are you sure you want to delete " + shown + "?").c_str()));
-    yes->setTooltip(true, str(("Permanently delete " + shown + ".").c_str()));
+    // The name is cut to what leaves the question inside its room and the tooltip inside the
+    // screen, each at its full size.
+    WGUI::Font* font = question->getFont();
+    const int width = question->getPixWidth(), height = question->getPixHeight();
+    auto ask = [](const str& shown)
+    { return centred(str("Are you sure you want to delete ") + shown + "?"); };
+    question->setText(ask(Frontend::fittedName(
+        name, [&](const str& s) { return !font || font->getWrappedHeight(ask(s), width) <= height; })));
+    const int room = WGUI::Tooltip::getRoom();
+    auto tell = [](const str& shown) { return str("Permanently delete ") + shown + "."; };
+    yes->setTooltip(true,
+                    tell(Frontend::fittedName(name, [&](const str& s)
+                                              { return !font || font->getStringWidth(tell(s)) <= room; })));
 }
 
 void DeletePlayerWindow::removeProfile(str name)

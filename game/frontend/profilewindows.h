@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-
 #include <vector>
 
 #include "screenlinks.h"
@@ -13,6 +12,7 @@
 #include "wgui_button.h"
 #include "wgui_fancywindow.h"
 #include "wgui_label.h"
+#include "wgui_scroll.h"
 
 namespace Game
 {
@@ -107,8 +107,13 @@ public:
 
     void setFromButton(int code) { fromButton = code; }
     int getFromButton() const { return fromButton; }
+    // Gives the box the name (it holds what of it fits its width).
     void setPlayerName(str name);
     void setEditingName(str name) { editingName = name; }
+    // The name OK takes: what the box holds, or, while that is still what the box took of the
+    // name it was given (the player has not changed it, or has changed it back), that whole
+    // name, however much of it the box could not hold.
+    str getEnteredName() const;
     bool okAvailable() const;
     void okAction();
     void cancelAction();
@@ -132,6 +137,8 @@ private:
     std::unique_ptr<WGUI::TextButton> ok;
     int fromButton = 0;
     str editingName;
+    str givenName;  // the name the box was last given
+    str givenText;  // and what the box took of it
 };
 
 class DeletePlayerWindow : public WGUI::FancyWindow, public WGUI::Listener
@@ -149,7 +156,8 @@ public:
     void setPlayerName(str name);
     void removeProfile(str name);
 
-    WGUI::Label* getQuestion() const { return question.get(); }
+    // The question, wrapped in the room between the title and the buttons.
+    WGUI::TextBox* getQuestion() const { return question.get(); }
     WGUI::TextButton* getYesButton() const { return yes.get(); }
     WGUI::TextButton* getNoButton() const { return no.get(); }
 
@@ -158,7 +166,7 @@ private:
     void closeDialog();
 
     // Child widgets, deleted last declared first.
-    std::unique_ptr<WGUI::Label> question;
+    std::unique_ptr<WGUI::TextBox> question;
     std::unique_ptr<WGUI::TextButton> no;
     std::unique_ptr<WGUI::TextButton> yes;
     str playerName;

@@ -1,11 +1,10 @@
 // Helpers the front end's dialogs share: texts, the play screen's totals, the overlay, markup escapes.
 #include "screenlinks.h"
 
-#include <string>
-
 #include "playscreenaccess.h"
 #include "services/eatenentities.h"
 #include "services/navigation.h"
+#include "text/plaintext.h"
 #include "wgui_animation.h"
 #include "wgui_button.h"
 #include "wgui_font.h"
@@ -38,14 +37,7 @@ void drawOverlay(double opacity)
 
 str escapeMarkup(const str& s)
 {
-    std::string out;
-    for (const char* p = s.c_str(); *p; ++p)
-    {
-        if (*p == '<' || *p == '\\')
-            out += '\\';
-        out += *p;
-    }
-    return str(out.c_str());
+    return PlainTextMarkup(s, true);
 }
 
 }  // namespace Game::screens

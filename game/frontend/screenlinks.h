@@ -35,7 +35,8 @@ str text(const char* key, str a1 = str(), str a2 = str());
 TotalEntitiesEaten* totals(PlayScreenAccess& play);
 // The full-screen dimming of a dialog: the manager's overlay colour at 0.75 x opacity.
 void drawOverlay(double opacity);
-// Text drawn by a text box as received: "<" and "\" escaped for the styled-text markup.
+// Text drawn by a text box as received: markup that shows its characters, line feeds ending
+// its lines.
 str escapeMarkup(const str& s);
 
 }  // namespace screens

@@ -11,6 +11,7 @@
 #include "foundation/singletons.h"
 #include "foundation/stringtable.h"
 #include "text/mvec.h"
+#include "text/plaintext.h"
 #include "text/textgraphic.h"
 #include "wgui_context.h"
 #include "wgui_numbers.h"
@@ -125,52 +126,107 @@ int Font::getStringWidth(str s)
 {
     if (!text)
         return 0;
-    for (const Measured& m : measured)
-        if (m.line == s)
-            return m.width;
+    if (const int* known = measured.find(s))
+        return *known;
     text->SetText(s);
     TRect bounds;
     text->GetTextBounds(&bounds, 1.0f);
     const int width = bounds.right - bounds.left;
-    if (measured.size() < kMeasuredKept)
-    {
-        measured.push_back(Measured{s, width});
-    }
-    else
-    {
-        nextMeasured %= kMeasuredKept;
-        measured[nextMeasured++] = Measured{s, width};
-    }
+    measured.keep(s, width);
     return width;
 }
 
-unsigned Font::longestPrefixWithin(const str& s, int room)
+int Font::getWrappedHeight(str s, int width)
 {
-    // Without a block every text measures 0.
     if (!text)
-        return room >= 0 ? s.length() : 0;
-    unsigned longest = 0;
-    text->ForEachPrefixWidth(s, room,
-                             [&](unsigned length, int width)
-                             {
-                                 if (width <= room)
-                                     longest = length;
-                                 return true;
-                             });
-    return longest;
+        return 0;
+    text->SetTextRect(static_cast<unsigned>(width > 0 ? width : 0), kFreeBox);
+    text->SetText(s);
+    TRect bounds;
+    text->GetTextBounds(&bounds, 1.0f);
+    text->SetTextRect(kFreeBox, kFreeBox);
+    return bounds.Height();
 }
 
-void Font::forEachPrefixWidth(const str& s, const std::function<bool(unsigned, int)>& visit)
+str Font::plainMarkup(const str& s)
 {
+    if (const str* known = plain.find(s))
+        return *known;
+    const str markup = PlainTextMarkup(s);
+    plain.keep(s, markup);
+    return markup;
+}
+
+int Font::getPlainStringWidth(const str& s)
+{
+    return getStringWidth(plainMarkup(s));
+}
+
+void Font::forEachPlainPrefixWidth(const str& s, const std::function<bool(unsigned, int)>& visit)
+{
+    walkPlainPrefixes(s, INT_MAX, visit);
+}
+
+unsigned Font::longestPlainPrefixWithin(const str& s, int room)
+{
+    // Only a start of a long text can fit (a name read from a file may be megabytes long): the
+    // walk goes over ever longer starts of whole characters, each four times the one before,
+    // until it ends inside one (every longer prefix is wider than the room) or takes the whole.
+    const char* p = s.c_str();
+    const unsigned n = s.length();
+    unsigned end = 0;
+    for (unsigned want = 256;; want = want > n / 4 ? n : want * 4)
+    {
+        while (end < n && end < want)
+            end += PlainCharLength(p, end, n);
+        unsigned longest = 0, reached = 0;
+        bool any = false;
+        walkPlainPrefixes(end == n ? s : s.substr(0, static_cast<int>(end)), room,
+                          [&](unsigned length, int width)
+                          {
+                              reached = length;
+                              if (width <= room)
+                              {
+                                  longest = length;
+                                  any = true;
+                              }
+                              return true;
+                          });
+        if (end == n || reached < end)
+            return any ? longest : 0;
+    }
+}
+
+void Font::walkPlainPrefixes(const str& s, int limit, const std::function<bool(unsigned, int)>& visit)
+{
+    std::vector<TPlainCharEnd> ends;
+    const str markup = PlainTextMarkup(s, false, &ends);
+    // Without a block every text measures 0.
     if (!text)
     {
-        const unsigned n = s.length();
-        for (unsigned k = 0; k <= n; ++k)
-            if (!visit(k, 0))
+        if (!visit(0, 0))
+            return;
+        for (const TPlainCharEnd& e : ends)
+            if (!visit(e.text, 0))
                 return;
         return;
     }
-    text->ForEachPrefixWidth(s, INT_MAX, visit);
+    // The markup's prefixes that end a character are the text's prefixes of whole characters.
+    size_t next = 0;
+    text->ForEachPrefixWidth(markup, limit,
+                             [&](unsigned length, int width)
+                             {
+                                 if (length == 0)
+                                     return visit(0, width);
+                                 if (next < ends.size() && ends[next].markup == length)
+                                     return visit(ends[next++].text, width);
+                                 return true;
+                             });
+}
+
+void Font::drawPlainStringFromLeft(const str& s, int x, int y)
+{
+    drawStringFromLeft(plainMarkup(s), x, y);
 }
 
 double Font::fitScale(int textWidth, int room)

@@ -34,14 +34,21 @@ public:
     void setKerning(float k);
     float getKerning() const { return static_cast<float>(kerning); }
 
+    // The width of a line of markup.
     int getStringWidth(str s);
-    // The length in bytes of the longest prefix of s whose width (getStringWidth) is at most
-    // room: the same prefix as dropping the last byte until the rest fits, found in one layout
-    // of s. 0 when not even the empty text fits.
-    unsigned longestPrefixWithin(const str& s, int room);
-    // The width of every prefix of s, shortest first, as getStringWidth measures it (from one
-    // layout of s); visit returning false ends the walk.
-    void forEachPrefixWidth(const str& s, const std::function<bool(unsigned, int)>& visit);
+    // The height of the markup laid out in lines no wider than width.
+    int getWrappedHeight(str s, int width);
+
+    // Plain text (PlainTextMarkup): text drawn as the characters it holds, never as markup.
+    // Its width; the length in bytes of its longest prefix of whole characters that is no wider
+    // than room (the same prefix as dropping the last character until the rest fits, found in
+    // one layout; 0 when not even the empty text fits); and the width of every prefix of whole
+    // characters, shortest first, from one layout (visit gets the prefix's length in bytes and
+    // its width; returning false ends the walk).
+    int getPlainStringWidth(const str& s);
+    unsigned longestPlainPrefixWithin(const str& s, int room);
+    void forEachPlainPrefixWidth(const str& s, const std::function<bool(unsigned, int)>& visit);
+    void drawPlainStringFromLeft(const str& s, int x, int y);
 
     // Text in a box, the one rule every widget follows: a line that fits the room between x1
     // and x2 is drawn at its size; a wider one is drawn smaller, just as wide as the room, and
@@ -72,6 +79,11 @@ public:
     static void setBlockReuse(bool on);
 
 private:
+    // The widths of the prefixes of whole characters of plain text, from one layout that ends
+    // once no longer prefix can be within limit.
+    void walkPlainPrefixes(const str& s, int limit, const std::function<bool(unsigned, int)>& visit);
+    // The markup of plain text, from the last ones made (a box draws the same text every frame).
+    str plainMarkup(const str& s);
     // The block that draws s in the current colour and size.
     TTextGraphic* blockFor(str s);
     void dropBlocks();
@@ -84,16 +96,48 @@ private:
     int heightPix = 10;
     str fontName;
     int kerning = 0;
+    // The last few values found for their texts, the oldest replaced first.
+    template <class Value, size_t kKept>
+    class Recent
+    {
+    public:
+        const Value* find(const str& key) const
+        {
+            for (const Entry& e : entries)
+                if (e.key == key)
+                    return &e.value;
+            return nullptr;
+        }
+        void keep(const str& key, const Value& value)
+        {
+            if (entries.size() < kKept)
+            {
+                entries.push_back(Entry{key, value});
+                return;
+            }
+            next %= kKept;
+            entries[next++] = Entry{key, value};
+        }
+        void clear()
+        {
+            entries.clear();
+            next = 0;
+        }
+
+    private:
+        struct Entry
+        {
+            str key;
+            Value value;
+        };
+        std::vector<Entry> entries;
+        size_t next = 0;
+    };
     // The widths of the last lines measured at the current file and size (labels measure their
     // text every frame); emptied when either changes.
-    struct Measured
-    {
-        str line;
-        int width;
-    };
-    static constexpr size_t kMeasuredKept = 32;
-    std::vector<Measured> measured;
-    size_t nextMeasured = 0;
+    Recent<int, 32> measured;
+    // The markup of the last plain texts.
+    Recent<str, 8> plain;
 };
 
 class Fonts

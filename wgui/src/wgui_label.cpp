@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "text/plaintext.h"
 #include "wgui_cursor.h"
 #include "wgui_font.h"
 #include "wgui_host.h"
@@ -122,7 +123,7 @@ void TextInput::setUseVirtCoordDim(bool w, bool)
 int TextInput::widthOf(const str& s)
 {
     Font* f = getFont();
-    return f ? f->getStringWidth(s) : 0;
+    return f ? f->getPlainStringWidth(s) : 0;
 }
 
 str TextInput::getAsteriskString(str s)
@@ -151,14 +152,15 @@ bool TextInput::textFitsBox(str s)
 unsigned TextInput::longestFitting(const str& s)
 {
     // The longest prefix that textFitsBox takes: with a limit, as many bytes as it allows; else
-    // the longest whose shown form (one asterisk a byte in a password box) fits the room.
+    // the longest of whole characters whose shown form (one asterisk a byte in a password box)
+    // fits the room.
     if (characterLimit >= 0)
         return std::min(s.length(), static_cast<unsigned>(characterLimit));
     const int room = getPixWidth() - 2 * hMargin;
     Font* f = getFont();
     if (!f)
         return room >= 0 ? s.length() : 0;
-    return f->longestPrefixWithin(shown(s), room);
+    return f->longestPlainPrefixWithin(shown(s), room);
 }
 
 bool TextInput::setText(str s)
@@ -178,16 +180,38 @@ bool TextInput::setText(str s)
 
 str TextInput::cutOffOutsideText(str s)
 {
-    // The longest prefix no wider than the room (the empty text when none is). The box draws
-    // this every frame, and its text fits: that is measured once (the font keeps the width).
+    // The longest prefix of whole characters no wider than the room (the empty text when none
+    // is). The box draws this every frame, and its text fits: that is measured once (the font
+    // keeps the width).
     Font* f = getFont();
     const int room = getPixWidth() - 2 * hMargin;
     if (!f)
         return room >= 0 ? s : str();
-    if (f->getStringWidth(s) <= room)
+    if (f->getPlainStringWidth(s) <= room)
         return s;
-    const unsigned keep = f->longestPrefixWithin(s, room);
+    const unsigned keep = f->longestPlainPrefixWithin(s, room);
     return s.substr(0, static_cast<int>(keep));
+}
+
+int TextInput::previousCaret() const
+{
+    // A password is bytes (one asterisk each); other text steps over whole characters.
+    if (passwordBox)
+        return caret - 1;
+    const char* p = text.c_str();
+    const unsigned n = text.length();
+    unsigned at = 0;
+    for (unsigned i = 0; i < static_cast<unsigned>(caret) && i < n; i += PlainCharLength(p, i, n))
+        at = i;
+    return static_cast<int>(at);
+}
+
+int TextInput::nextCaret() const
+{
+    if (passwordBox)
+        return caret + 1;
+    return caret +
+           static_cast<int>(PlainCharLength(text.c_str(), static_cast<unsigned>(caret), text.length()));
 }
 
 bool TextInput::takes(unsigned char c) const
@@ -229,8 +253,9 @@ void TextInput::messageCallback(WEvent& e)
         }
         if (c == 8 && caret > 0)
         {
-            text = text.substr(0, caret - 1) + text.substr(caret);
-            --caret;
+            const int before = previousCaret();
+            text = text.substr(0, before) + text.substr(caret);
+            caret = before;
             full = false;
         }
     }
@@ -238,12 +263,12 @@ void TextInput::messageCallback(WEvent& e)
     {
         if (e.key == Input::kLeft && caret > 0)
         {
-            --caret;
+            caret = previousCaret();
             full = false;
         }
         else if (e.key == Input::kRight && caret < static_cast<int>(text.length()))
         {
-            ++caret;
+            caret = nextCaret();
             full = false;
         }
     }
@@ -260,24 +285,24 @@ void TextInput::messageMousePressed(int x, int y, int button)
     // The caret goes before the first character whose middle lies right of the click, the
     // widths of all the prefixes coming from one layout of the text.
     int previous = 0;
-    auto place = [&](unsigned i, int w)
+    unsigned previousLength = 0;
+    auto place = [&](unsigned length, int w)
     {
-        if (i == 0)
+        if (length == 0)
             return true;
         if (px < w + hMargin - (w - previous) / 2)
         {
-            caret = static_cast<int>(i) - 1;
+            caret = static_cast<int>(previousLength);
             return false;
         }
         previous = w;
+        previousLength = length;
         return true;
     };
     if (Font* f = getFont())
-        f->forEachPrefixWidth(s, place);
-    else
-        for (unsigned i = 0, n = s.length(); i <= n && place(i, 0); ++i)
-        {
-        }
+        f->forEachPlainPrefixWidth(s, place);
+    else if (px < hMargin)
+        caret = 0;
     Window::messageMousePressed(x, y, button);
 }
 
@@ -341,7 +366,7 @@ void TextInput::draw()
         if (!visible.empty())
         {
             f->setColour(0, 0, 0, a);
-            f->drawStringFromLeft(visible, L + hMargin, T + vMargin);
+            f->drawPlainStringFromLeft(visible, L + hMargin, T + vMargin);
         }
     }
     if (caretShown)

@@ -1,6 +1,8 @@
 // The single-line text widgets: Label shows one line in the window's font and sizes itself to
-// it every frame; TextInput is an editable line with a caret, character filters, an optional
-// password display and a length limit.
+// it every frame (its text is markup, as the string tables' texts are); TextInput is an editable
+// line with a caret, character filters, an optional password display and a length limit, whose
+// text is measured and shown as the characters it holds (a name read from a file may hold "<",
+// "\" or a line feed), and whose caret and backspace step over whole characters.
 #pragma once
 
 #include "foundation/str.h"
@@ -89,6 +91,9 @@ private:
     int widthOf(const str& s);
     unsigned longestFitting(const str& s);
     bool takes(unsigned char c) const;
+    // Where the caret goes one character left or right.
+    int previousCaret() const;
+    int nextCaret() const;
 
     str text;
     int caret = 0;

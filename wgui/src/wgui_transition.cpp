@@ -281,6 +281,11 @@ void Tooltip::setDesiredPos(int mx, int my)
         y = my - boxHeight - 6;
 }
 
+int Tooltip::getRoom()
+{
+    return host().getWidth() - 2 * 5 - 2 * kMarginX;
+}
+
 void Tooltip::draw()
 {
     if (!show)

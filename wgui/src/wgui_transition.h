@@ -117,12 +117,15 @@ public:
     int getBoxWidth() const { return boxWidth; }
     int getBoxHeight() const { return boxHeight; }
     str getText() const { return text; }
+    // The widest text whose box stays 5 pixels inside both edges of the screen.
+    static int getRoom();
 
 private:
     bool show = false;
     int x = 0, y = 0;
     str text;
-    int marginX = 3, marginY = 1;
+    static constexpr int kMarginX = 3;
+    int marginX = kMarginX, marginY = 1;
     int boxWidth = 0, boxHeight = 0;
     Font* font = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "test_widgets_fixture.h"
+#include "text/plaintext.h"
 #include "text/textgraphic.h"
 #include "wgui_button.h"
 #include "wgui_cursor.h"
@@ -528,24 +529,35 @@ TEST_F(TextInputs, SetTextKeepsTheLongestFittingPrefix)
     EXPECT_EQ(std::string(TextInput::getAsteriskString("pass").c_str()), "****");
 }
 
-// The way a text used to be fitted: drop the last byte until the rest fits (or nothing is
-// left), measuring the whole rest every time.
-std::string DropUntilItFits(TextInput& t, std::string s)
+// The text without its last character (a whole UTF-8 sequence, or one byte that starts none).
+std::string DropLastCharacter(const std::string& s)
+{
+    size_t last = 0;
+    for (size_t i = 0; i < s.size();
+         i += PlainCharLength(s.c_str(), static_cast<unsigned>(i), static_cast<unsigned>(s.size())))
+        last = i;
+    return s.substr(0, last);
+}
+
+// The way a text is fitted, done slowly: drop the last character (byte, in a password box,
+// which shows an asterisk a byte) until the rest fits (or nothing is left), measuring the whole
+// rest every time.
+std::string DropUntilItFits(TextInput& t, std::string s, bool password = false)
 {
     while (!s.empty() && !t.textFitsBox(str(s.c_str(), s.size())))
-        s.pop_back();
+        s = password ? s.substr(0, s.size() - 1) : DropLastCharacter(s);
     return s;
 }
 
-// The same for the text drawn in the box, measured as it stands (no asterisks).
+// The same for the text drawn in the box, measured as the characters it holds (no asterisks).
 std::string DropUntilItIsNoWiderThan(Font* f, int room, std::string s)
 {
-    while (!s.empty() && f->getStringWidth(str(s.c_str(), s.size())) > room)
-        s.pop_back();
+    while (!s.empty() && f->getPlainStringWidth(str(s.c_str(), s.size())) > room)
+        s = DropLastCharacter(s);
     return s;
 }
 
-TEST_F(TextInputs, SetTextKeepsTheSamePrefixAsDroppingOneByteAtATime)
+TEST_F(TextInputs, SetTextKeepsTheSamePrefixAsDroppingOneCharacterAtATime)
 {
     Font* f = input.getFont();
     ASSERT_NE(f, nullptr);
@@ -594,7 +606,7 @@ TEST_F(TextInputs, SetTextKeepsTheSamePrefixAsDroppingOneByteAtATime)
             input.setPasswordBox(password);
             for (const std::string& text : texts)
             {
-                const std::string want = DropUntilItFits(input, text);
+                const std::string want = DropUntilItFits(input, text, password);
                 const bool fitsWhole = input.textFitsBox(str(text.c_str(), text.size()));
                 EXPECT_EQ(input.setText(str(text.c_str(), text.size())), fitsWhole)
                     << "width " << width << ", password " << password << ": " << text;
@@ -633,16 +645,74 @@ TEST_F(TextInputs, ALongNameIsFittedInOneLayoutNotOnePerByte)
     EXPECT_FALSE(input.setText(str(name.c_str(), name.size())));
     EXPECT_LE(block->GetLayoutCount() - before, 1u);
     EXPECT_EQ(std::string(input.getText().c_str()), DropUntilItFits(input, name));
-    // Placing the caret in a long text that fits measures it once too.
-    std::string hidden = "<font size='0'>";
+    // Placing the caret in a long text that fits measures it once too (a thousand characters
+    // that neither font draws take no room).
+    std::string hidden;
     for (int i = 0; i < 1000; ++i)
-        hidden += "name";
-    hidden += "</font>Al";
+        hidden += "\xE4\xB8\x80";
+    hidden += "Al";
     ASSERT_TRUE(input.setText(str(hidden.c_str(), hidden.size())));
     const unsigned beforeClick = block->GetLayoutCount();
     input.messageMousePressed(10 + 190, 15, 1);
     EXPECT_LE(block->GetLayoutCount() - beforeClick, 1u);
     EXPECT_EQ(input.getCaret(), static_cast<int>(hidden.size()));
+}
+
+// A text given to the box (a name read from a file) is measured, cut and drawn as the characters
+// it holds: markup in it takes no effect, a line feed is one blank on the line, a trailing
+// backslash takes its room; and the box cuts, steps and deletes whole characters, bytes only in
+// a password box.
+TEST_F(TextInputs, ATextIsShownAsTheCharactersItHolds)
+{
+    Font* f = input.getFont();
+    ASSERT_NE(f, nullptr);
+    const int ann = f->getStringWidth("Ann");
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int room;
+        bool fits;
+    } cases[] = {
+        {"tiny markup", "<font size='1'>WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW</font>", 150, false},
+        {"a line feed", "Ann\nAnn", ann, false},
+        {"a trailing backslash", "Ann\\", ann, false},
+        {"an escaped tag", "\\<b>", f->getStringWidth("\\<b>"), false},
+        {"plain", "Ann", ann, true},
+    };
+    for (const Case& c : cases)
+    {
+        TextInput t;
+        t.setPixSize(c.room + 6, 20);
+        const str text(c.text.c_str(), static_cast<unsigned>(c.text.size()));
+        EXPECT_EQ(t.textFitsBox(text), c.fits) << c.what;
+        EXPECT_EQ(t.setText(text), c.fits) << c.what;
+        const std::string kept = t.getText().c_str();
+        EXPECT_EQ(c.text.compare(0, kept.size(), kept), 0) << c.what;
+        EXPECT_EQ(kept.size() == c.text.size(), c.fits) << c.what;
+    }
+
+    // Characters of two bytes: cut, stepped over and deleted whole.
+    std::string accents;
+    for (int i = 0; i < 100; ++i)
+        accents += "\xC3\xA9";
+    EXPECT_FALSE(input.setText(str(accents.c_str(), static_cast<unsigned>(accents.size()))));
+    EXPECT_EQ(input.getText().length() % 2, 0u);
+    EXPECT_GT(input.getText().length(), 0u);
+    input.setText("Zo\xC3\xAB");
+    input.moveCursorToEnd();
+    Key(Input::kLeft);
+    EXPECT_EQ(input.getCaret(), 2);
+    Key(Input::kRight);
+    EXPECT_EQ(input.getCaret(), 4);
+    Type(8);
+    EXPECT_EQ(std::string(input.getText().c_str()), "Zo");
+    // A password is bytes, one asterisk each.
+    input.setPasswordBox(true);
+    input.setText("p\xC3\xA9");
+    input.moveCursorToEnd();
+    Type(8);
+    EXPECT_EQ(std::string(input.getText().c_str()), "p\xC3");
 }
 
 TEST_F(TextInputs, AClickPutsTheCaretBetweenCharacters)
@@ -659,23 +729,27 @@ TEST_F(TextInputs, AClickPutsTheCaretBetweenCharacters)
     input.messageMousePressed(10 + 190, 15, 1);
     EXPECT_EQ(input.getCaret(), 6);
 
-    // Markup and characters of several bytes: each click lands where measuring every prefix
-    // on its own puts it.
+    // Markup characters and characters of several bytes: each click lands between two whole
+    // characters, where measuring every prefix on its own puts it.
     const std::string text = "a<b>W</b>\xC3\xA9<i>j\\<x";
     input.setText(str(text.c_str(), text.size()));
     ASSERT_EQ(std::string(input.getText().c_str()), text);
-    for (int px = 0; px < 80; ++px)
+    for (int px = 0; px < 160; ++px)
     {
         int want = static_cast<int>(text.size()), previous = 0;
+        size_t before = 0;
         for (size_t i = 1; i <= text.size(); ++i)
         {
-            const int w = f->getStringWidth(str(text.c_str(), static_cast<unsigned>(i)));
+            if (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+                continue;  // inside a character
+            const int w = f->getPlainStringWidth(str(text.c_str(), static_cast<unsigned>(i)));
             if (px < w + 3 - (w - previous) / 2)
             {
-                want = static_cast<int>(i) - 1;
+                want = static_cast<int>(before);
                 break;
             }
             previous = w;
+            before = i;
         }
         input.messageMousePressed(10 + px, 15, 1);
         EXPECT_EQ(input.getCaret(), want) << "click at " << px;

@@ -7,8 +7,9 @@ the name box of a rename, the delete question, the change-player screen's OK, an
 to its victory dialog with the first player (the endurance menu's first level, grown with the
 "bigger" cheat word). Each step must take effect while the test waits (the saves the screens
 make show it: the options, the three files of the change-player OK, the win), so the game
-stayed responsive; the saved profiles must hold the first player, active and whole, and the
-second renamed to the longest start of its name that fits the box, the third deleted. Then
+stayed responsive; the saved profiles must hold the first player, active and whole after a
+rename left as the box showed it, and the second renamed by a backspace in the box to a short
+start of its name, the third deleted. Then
 SIGTERM must end the game with status 0, every saved file whole and (in the sanitizer build)
 nothing reported.
 
@@ -175,6 +176,11 @@ class Game:
         self.alive('typing')
         self.xdotool(['type', '--delay', '80', text])
 
+    def key(self, name, wait=1):
+        self.alive('pressing %s' % name)
+        self.xdotool(['key', name])
+        time.sleep(wait)
+
     def saved(self, name):
         path = os.path.join(self.user, name)
         return os.path.getmtime(path) if os.path.isfile(path) else 0
@@ -232,12 +238,16 @@ def drive(game, names):
     time.sleep(4)  # the main menu comes in
     print('ok: the medal dialog took the remembered account of a megabyte')
 
-    # The change-player list: the second player renamed (the name box given the whole name),
-    # the third deleted after the question that names it, the first chosen again, and OK, which
-    # saves the three files.
+    # The change-player list: the first player's rename confirmed as the name box shows it (the
+    # start of the name that fits it), which leaves the name whole; the second renamed with one
+    # character taken off in the box; the third deleted after the question that names it; the
+    # first chosen again, and OK, which saves the three files.
     changed_from = time.time()
-    game.clicks([(MENU_CHANGE_PLAYER, 4), (change_row(1), 2), (CHANGE_RENAME, 4), (NAME_OK, 4),
-                 (change_row(2), 2), (CHANGE_DELETE, 4), (DELETE_YES, 4), (change_row(0), 2), (CHANGE_OK, 0)])
+    game.clicks([(MENU_CHANGE_PLAYER, 4), (change_row(0), 2), (CHANGE_RENAME, 4), (NAME_OK, 4),
+                 (change_row(1), 2), (CHANGE_RENAME, 4)])
+    game.key('BackSpace')
+    game.clicks([(NAME_OK, 4), (change_row(2), 2), (CHANGE_DELETE, 4), (DELETE_YES, 4), (change_row(0), 2),
+                 (CHANGE_OK, 0)])
     game.wait_saved('profiles.xml', changed_from, 'choosing the player', 60)
     time.sleep(4)  # the main menu comes in
     active, saved = profiles_saved(game.user)
@@ -247,7 +257,7 @@ def drive(game, names):
     renamed = saved[1]
     if not renamed or len(renamed) >= 64 or not names[1].startswith(renamed):
         fail('the renamed player is %r, not a short start of its name' % renamed[:80])
-    print('ok: renamed to %s (the start of the name that fits the box), one deleted' % renamed)
+    print('ok: a rename left as shown kept the whole name; one renamed to %s, one deleted' % renamed)
 
     # The first endurance level with the first player (its tip, which explains the mode, let go
     # first), the goo grown by the cheat word until the level is won: the win saves the eaten

@@ -186,8 +186,8 @@ TEST_F(MainMenuTest, TheProfilePanelFollowsTheActiveProfileFromFrameToFrame)
     EXPECT_FALSE(menu->getProfilePanel()->isVisible());
 }
 
-// A name of any length is welcomed by at most its first 64 bytes (whole characters) and "...":
-// the line stays quick to lay out and draw.
+// A name of any length is shown by at most its first 64 bytes (whole characters) and "...":
+// the line stays quick to lay out and draw. The welcome cuts it further to what fits its box.
 TEST_F(MainMenuTest, ALongNameIsWelcomedByItsFirstCharacters)
 {
     const std::string cut = "Zed" + std::string(61, 'k');
@@ -207,7 +207,38 @@ TEST_F(MainMenuTest, ALongNameIsWelcomedByItsFirstCharacters)
         activeProfile(c.name);
         frames(1);
         EXPECT_EQ(std::string(Frontend::shownName(str(c.name.c_str())).c_str()), c.shown);
-        EXPECT_EQ(std::string(menu->getWelcomeLabel()->getText().c_str()), "Welcome, " + c.shown + "!");
+        const std::string welcome = menu->getWelcomeLabel()->getText().c_str();
+        ASSERT_GT(welcome.size(), 10u);
+        EXPECT_EQ(welcome.substr(0, 9), "Welcome, ");
+        EXPECT_EQ(welcome.back(), '!');
+        EXPECT_TRUE(fbtest::showsName(welcome.substr(9, welcome.size() - 10), c.name)) << welcome;
+    }
+}
+
+// The welcome shows the name as the characters it holds, on one line, at the font's size inside
+// its box: a name's markup takes no effect, a line feed is a blank, a trailing backslash shows,
+// a string-table reference is text, and a name too wide for the box is cut with "...".
+TEST_F(MainMenuTest, TheWelcomeShowsANameAsItsCharactersOnOneLineAtFullSize)
+{
+    WGUI::Label* label = menu->getWelcomeLabel();
+    for (const fbtest::HostileName& c : fbtest::hostileNames())
+    {
+        SCOPED_TRACE(c.what);
+        activeProfile(c.name);
+        frames(1);
+        const fbtest::ShownText shown = fbtest::shownText(label->getFont(), label->getText());
+        EXPECT_EQ(shown.lines, 1);
+        EXPECT_TRUE(shown.ownStyle);
+        if (shown.text.size() <= 10)
+        {
+            ADD_FAILURE() << "no welcome: " << shown.text;
+            continue;
+        }
+        EXPECT_EQ(shown.text.substr(0, 9), "Welcome, ");
+        EXPECT_EQ(shown.text.back(), '!');
+        EXPECT_TRUE(fbtest::showsName(shown.text.substr(9, shown.text.size() - 10), c.shown)) << shown.text;
+        EXPECT_DOUBLE_EQ(label->getTextScale(), 1.0) << "shrunk to fit: " << shown.text;
+        EXPECT_LE(label->getPixWidth(), label->getRoom());
     }
 }
 

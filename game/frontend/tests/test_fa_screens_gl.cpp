@@ -50,6 +50,7 @@
 #include "wgui_imagemap.h"
 #include "wgui_paths.h"
 #include "wgui_timer.h"
+#include "wgui_transition.h"
 #include "wgui_window.h"
 #ifdef WOMBIX_HAVE_GAMEPLAY
 #include "levelstatus.h"
@@ -166,10 +167,18 @@ protected:
     {
         root.update();
         root.update();
+        return shoot(
+            TColor(1, 0, 1, 1), [this] { root.draw(); }, dumpName);
+    }
+
+    // The screen cleared to a colour, then what draw draws.
+    std::vector<TColor32> shoot(const TColor& clear, const std::function<void()>& draw,
+                                const std::string& dumpName)
+    {
         EXPECT_TRUE(renderer->BeginDraw(false));
         EXPECT_TRUE(renderer->Begin2d());
-        renderer->FillRect(TURect(0, 0, kWidth, kHeight), TColor(1, 0, 1, 1), nullptr);
-        root.draw();
+        renderer->FillRect(TURect(0, 0, kWidth, kHeight), clear, nullptr);
+        draw();
         renderer->End2d();
         std::vector<TColor32> px(static_cast<size_t>(kWidth) * kHeight);
         EXPECT_TRUE(handler->ReadScreenPixels(0, 0, kWidth, kHeight, px.data()));
@@ -668,6 +677,186 @@ TEST_F(ScreensGL, ANameRowCentresItsTextAndShrinksANameWiderThanTheRow)
     const TColor32 edge = at(down, 350, 112);
     EXPECT_LT(edge.Red() + edge.Green(), 20);
     EXPECT_GT(edge.Blue(), 50);
+}
+
+// ---- names as text --------------------------------------------------------------------------
+
+// The change-player row, the rename box, the delete question and its yes button's tooltip,
+// each drawn alone on white with every name: the name's characters in black on one line (the
+// question on at most two), at the font's size, inside the widget's box (the question inside
+// its dialog, between the title and the buttons; the tooltip's box inside the screen); no markup of
+// the name takes effect (no red, no giant letters), and a trailing backslash or the words after
+// a line feed take room on the line.
+class NamesGL : public ScreensGL
+{
+protected:
+    struct Ink
+    {
+        int x1 = kWidth, y1 = kHeight, x2 = -1, y2 = -1;  // inclusive bounds of the dark pixels
+        int red = 0;                                      // pixels the name's markup would colour
+        bool any() const { return x2 >= 0; }
+        int width() const { return any() ? x2 - x1 + 1 : 0; }
+        int height() const { return any() ? y2 - y1 + 1 : 0; }
+        std::string show() const
+        {
+            return "(" + std::to_string(x1) + ", " + std::to_string(y1) + ") - (" + std::to_string(x2) +
+                   ", " + std::to_string(y2) + ")";
+        }
+    };
+    struct Area
+    {
+        int x1, y1, x2, y2;  // exclusive right and bottom
+        std::string show() const
+        {
+            return "(" + std::to_string(x1) + ", " + std::to_string(y1) + ") - (" + std::to_string(x2) +
+                   ", " + std::to_string(y2) + ")";
+        }
+    };
+    static Area areaOf(WGUI::Window* w)
+    {
+        return Area{w->getLeft(), w->getTop(), w->getRight(), w->getBottom()};
+    }
+
+    Ink inkOf(const std::function<void()>& draw, const std::string& dumpName)
+    {
+        const std::vector<TColor32> px = shoot(TColor(1, 1, 1, 1), draw, dumpName);
+        Ink ink;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const TColor32 c = at(px, x, y);
+                if (c.Red() > 150 && c.Green() < 100 && c.Blue() < 100)
+                    ++ink.red;
+                if (c.Red() + c.Green() + c.Blue() < 450)
+                {
+                    ink.x1 = std::min(ink.x1, x);
+                    ink.y1 = std::min(ink.y1, y);
+                    ink.x2 = std::max(ink.x2, x);
+                    ink.y2 = std::max(ink.y2, y);
+                }
+            }
+        return ink;
+    }
+
+    // The four widgets' ink for a name.
+    struct Drawn
+    {
+        Ink row, rename, question, tooltip;
+        Area rowArea, renameArea, questionArea;
+    };
+    Drawn drawName(const std::string& name, const std::string& dumpPrefix)
+    {
+        Profiles::deleteInstance();
+        Profiles::instance()->addProfile(str(name.c_str(), name.size()));
+        change->loadPlayerButtons();
+        entry->setFromButton(EnterNameWindow::kRename);
+        entry->setEditingName(str(name.c_str(), name.size()));
+        entry->setPlayerName(str(name.c_str(), name.size()));
+        del->setPlayerName(str(name.c_str(), name.size()));
+        root.update();
+        root.update();
+        // The change-player screen is no child of the root (its update asks the GUI manager to
+        // fill the screen behind it): its list is updated on its own.
+        change->getList()->update();
+        change->getList()->update();
+        Drawn d;
+        WGUI::Button* row = change->getList()->getButton(0);
+        row->setState(WGUI::Button::kUp);
+        d.rowArea = areaOf(row);
+        d.row = inkOf([row] { row->draw(); }, dumpPrefix + "-row.png");
+        WGUI::TextInput* input = entry->getNameInput();
+        d.renameArea = areaOf(input);
+        d.rename = inkOf([input] { input->draw(); }, dumpPrefix + "-rename.png");
+        WGUI::Window* question = del->getQuestion();
+        // The dialog's inside: within its frame's sides, below its title, above its buttons.
+        d.questionArea = Area{del->getLeft() + 26, del->getTop() + 30, del->getRight() - 26,
+                              del->getYesButton()->getTop()};
+        d.question = inkOf([question] { question->draw(); }, dumpPrefix + "-question.png");
+        WGUI::Tooltip tip;
+        tip.setShow(del->getYesButton()->getLeft() + 50, del->getYesButton()->getTop() + 15,
+                    del->getYesButton()->getTooltipText());
+        d.tooltip = inkOf([&tip] { tip.draw(); }, dumpPrefix + "-tooltip.png");
+        return d;
+    }
+
+    void SetUp() override
+    {
+        ScreensGL::SetUp();
+        if (HasFatalFailure())
+            return;
+        changeScreen = std::make_unique<ChangePlayerWindow>(fake);
+        change = changeScreen.get();
+        entry = add(new EnterNameWindow(fake));
+        del = add(new DeletePlayerWindow(fake));
+        for (WGUI::Window* w : {static_cast<WGUI::Window*>(entry), static_cast<WGUI::Window*>(del)})
+            w->setVisible(true);
+    }
+    void TearDown() override
+    {
+        changeScreen.reset();
+        ScreensGL::TearDown();
+    }
+
+    fbtest::FakePlayAccess fake;
+    std::unique_ptr<ChangePlayerWindow> changeScreen;
+    ChangePlayerWindow* change = nullptr;
+    EnterNameWindow* entry = nullptr;
+    DeletePlayerWindow* del = nullptr;
+};
+
+TEST_F(NamesGL, EveryWidgetShowsANameAsItsCharactersInsideItsBox)
+{
+    const int lineHeight = WGUI::Fonts::getFont(0)->getHeightPix();
+    // Capitals at the font's size stand this tall; shrunk to fit they do not.
+    const int readable = lineHeight * 6 / 10;
+    const Drawn plain = drawName("Ann", "names-plain");
+    int n = 0;
+    for (const fbtest::HostileName& c : fbtest::hostileNames())
+    {
+        SCOPED_TRACE(c.what);
+        const Drawn d = drawName(c.name, "names" + std::to_string(n++));
+        const struct
+        {
+            const char* widget;
+            Ink ink;
+            Area area;
+            int tallest;  // one line, two for the question; the tooltip's with its box
+        } shown[] = {
+            {"row", d.row, d.rowArea, lineHeight + 2},
+            {"rename box", d.rename, d.renameArea, lineHeight + 2},
+            {"question", d.question, d.questionArea, 2 * lineHeight + 2},
+            // The box 5 pixels inside the screen's sides, its outline one pixel out.
+            {"tooltip", d.tooltip, Area{4, 0, kWidth - 3, kHeight}, lineHeight + 6},
+        };
+        for (const auto& w : shown)
+        {
+            if (!w.ink.any())
+            {
+                ADD_FAILURE() << w.widget << ": nothing drawn";
+                continue;
+            }
+            EXPECT_EQ(w.ink.red, 0) << w.widget << ": the name's markup coloured it";
+            EXPECT_GE(w.ink.x1, w.area.x1)
+                << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
+            EXPECT_LT(w.ink.x2, w.area.x2)
+                << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
+            EXPECT_GE(w.ink.y1, w.area.y1)
+                << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
+            EXPECT_LT(w.ink.y2, w.area.y2)
+                << w.widget << " at " << w.ink.show() << " outside " << w.area.show();
+            EXPECT_LE(w.ink.height(), w.tallest) << w.widget << " takes more lines";
+            EXPECT_GE(w.ink.height(), readable) << w.widget << " is drawn too small to read";
+        }
+        if (c.name == "Ann\\" || c.name == "Ann\nBob")
+        {
+            // The backslash, and the words after the line feed, on the line beside the name.
+            const int more = c.name == "Ann\\" ? 3 : 20;
+            EXPECT_GE(d.row.width(), plain.row.width() + more);
+            EXPECT_GE(d.rename.width(), plain.rename.width() + more);
+            EXPECT_GE(d.question.width(), plain.question.width() + more);
+            EXPECT_GE(d.tooltip.width(), plain.tooltip.width() + more);
+        }
+    }
 }
 
 // ---- text in its box -----------------------------------------------------------------------

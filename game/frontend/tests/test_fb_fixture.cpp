@@ -25,7 +25,9 @@
 #include "services/servicelifetime.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
+#include "text/textgraphic.h"
 #include "window/windowhooks.h"
+#include "wgui_font.h"
 #include "wgui_manager.h"
 #include "wguimain.h"
 
@@ -151,6 +153,64 @@ void FrontEndTest::TearDown()
     data = nullptr;
     backend = nullptr;
     handler = nullptr;
+}
+
+ShownText shownText(WGUI::Font* font, const str& markup, int width)
+{
+    ShownText out;
+    TTextGraphic* block = TTextGraphic::Create(
+        markup, width > 0 ? static_cast<unsigned>(width) : 100000u, 100000u, 0, font->getFontName().c_str(),
+        static_cast<unsigned>(font->getHeightPix()), TColor(0, 0, 0, 1));
+    const std::string text(block->GetText().c_str(), block->GetText().length());
+    for (const auto& line : block->GetLines())
+    {
+        // An alignment tag alone makes a line of no height.
+        if (line->mHeight == 0)
+            continue;
+        if (out.lines++ > 0)
+            out.text += '\n';
+        for (const TTextRun& r : line->mRuns)
+        {
+            if (r.mSize != 0 && (r.mSize != font->getHeightPix() || r.mColor[0] != 0 || r.mColor[1] != 0 ||
+                                 r.mColor[2] != 0 || r.mBold || r.mItalic || r.mUnderline))
+                out.ownStyle = false;
+            for (unsigned i = r.mFirst; i < r.mLast; ++i)
+                out.text += text[i] == '\\' && i + 1 < r.mLast ? text[++i] : text[i];
+        }
+    }
+    TTextGraphic::Destroy(block);
+    return out;
+}
+
+std::vector<HostileName> hostileNames()
+{
+    const std::string big = "<font size='300' color='ff0000'>BIG</font>";
+    return {
+        {"markup", big, big},
+        {"a line feed", "Ann\nBob", "Ann Bob"},
+        {"a trailing backslash", "Ann\\", "Ann\\"},
+        {"a string-table reference", "%windowtitle%", "%windowtitle%"},
+        {"a tag across the 64th byte", std::string(58, 'A') + big, std::string(58, 'A') + big},
+        {"an escape across the 64th byte", std::string(62, 'A') + "\\" + big,
+         std::string(62, 'A') + "\\" + big},
+        {"a broken character before an escape", "Ann\xE2\\" + big, "Ann?\\" + big},
+        {"a character of two bytes across the 64th byte", std::string(63, 'A') + "\xC3\xA9" + "Bcd",
+         std::string(63, 'A') + "\xC3\xA9" + "Bcd"},
+        {"4 characters", "Abcd", "Abcd"},
+        {"200 characters", std::string(200, 'W'), std::string(200, 'W')},
+        {"100,000 characters", std::string(100000, 'W'), std::string(100000, 'W')},
+    };
+}
+
+bool showsName(const std::string& shown, const std::string& whole)
+{
+    if (shown == whole)
+        return true;
+    if (shown.size() < 4 || shown.compare(shown.size() - 3, 3, "...") != 0)
+        return false;
+    const std::string start = shown.substr(0, shown.size() - 3);
+    return whole.compare(0, start.size(), start) == 0 &&
+           (start.size() == whole.size() || (static_cast<unsigned char>(whole[start.size()]) & 0xC0) != 0x80);
 }
 
 void FrontEndTest::addScreen(WGUI::Window* w)

@@ -26,6 +26,11 @@ class TPlatformData;
 class TPlatform;
 class TRecordingDisplayHandler;
 
+namespace WGUI
+{
+class Font;
+}
+
 namespace Game::fbtest
 {
 
@@ -145,6 +150,29 @@ protected:
     std::unique_ptr<TotalEntitiesEaten> totals;
     std::vector<std::string> debugLines;
 };
+
+// What a text of markup shows, laid out in the font in lines no wider than width (0: one line
+// however long): the characters of its lines (escapes read; lines joined by a line feed), how
+// many lines, and whether every run is in the font's own size and colour (no markup of the
+// text's own took effect).
+struct ShownText
+{
+    std::string text;
+    int lines = 0;
+    bool ownStyle = true;
+};
+ShownText shownText(WGUI::Font* font, const str& markup, int width = 0);
+
+// Names a damaged or hand-edited file can hold, with the characters each shows as whole.
+struct HostileName
+{
+    const char* what;
+    std::string name;
+    std::string shown;
+};
+std::vector<HostileName> hostileNames();
+// Whether shown is those characters whole, or a start of at least one of them and "...".
+bool showsName(const std::string& shown, const std::string& whole);
 
 // The fixture of the screens' tests: the front end's, plus the GUI's and the game services'
 // contexts and the GUI manager (800 x 600) the screens are added to.

@@ -1,6 +1,7 @@
 // The change-player screen, the name entry and the delete question, against the three stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "services/tests/failingsaves.h"
 #include "services/tests/recordingscreen.h"
 #include "test_fb_fixture.h"
+#include "wgui_font.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"
@@ -65,6 +67,15 @@ protected:
         entry->setVisible(true);
         entry->setAlwaysActive(true);
         frames(1);  // children hear events from the frame after they became active
+    }
+    // What the delete question shows, laid out in its box (its lines, which break at blanks,
+    // joined by one).
+    std::string question() const
+    {
+        WGUI::TextBox* q = del->getQuestion();
+        std::string shown = fbtest::shownText(q->getFont(), q->getText(), q->getPixWidth()).text;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        return shown;
     }
     std::vector<std::string> names() const
     {
@@ -252,8 +263,7 @@ TEST_F(ProfileTest, DeleteKeepsTheIndexOrFallsBackToTheLast)
         change->loadPlayerButtons();
         change->getList()->setSelectedIndex(c.selected);
         del->setPlayerName(change->getSelectedName());
-        EXPECT_EQ(del->getQuestion()->getText(),
-                  str(("Are you sure you want to delete " + all[c.selected] + "?").c_str()));
+        EXPECT_EQ(question(), "Are you sure you want to delete " + all[c.selected] + "?");
         EXPECT_EQ(del->getYesButton()->getTooltipText(),
                   str(("Permanently delete " + all[c.selected] + ".").c_str()));
         del->buttonReleased(del->getYesButton());
@@ -267,7 +277,7 @@ TEST_F(ProfileTest, DeleteKeepsTheIndexOrFallsBackToTheLast)
 }
 
 // A name of a megabyte, as a damaged or hand-made file can hold: the list and the delete
-// question show its first 64 bytes and "...", the name entry its longest prefix that fits the
+// question show its first characters and "...", the name entry its longest prefix that fits the
 // box, and every store still holds, chooses, renames and deletes the whole name.
 TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
 {
@@ -275,7 +285,6 @@ TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
     for (int i = 0; big.size() < (1u << 20); ++i)
         big += static_cast<char>('a' + i % 26);
     const std::string other = "Quo" + big.substr(3);
-    const std::string shownBig = big.substr(0, 64) + "...";
     for (const std::string& n : {big, other})
     {
         Profiles::instance()->addProfile(n.c_str());
@@ -290,11 +299,13 @@ TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
         return std::string(
             static_cast<PlayerNameButton*>(change->getList()->getButton(i))->getText().c_str());
     };
-    EXPECT_EQ(rowText(0), shownBig);
-    EXPECT_EQ(rowText(1), other.substr(0, 64) + "...");
+    EXPECT_TRUE(fbtest::showsName(rowText(0), big)) << rowText(0);
+    EXPECT_TRUE(fbtest::showsName(rowText(1), other)) << rowText(1);
+    EXPECT_LT(rowText(0).size(), 68u);
     EXPECT_EQ(std::string(change->getSelectedName().c_str()), big);
 
-    // Renaming opens the box with what of the name fits it; the rename replaces the whole name.
+    // Renaming opens the box with what of the name fits it; OK on it unchanged leaves the name
+    // whole, and an edit replaces the whole name with the box's text.
     openEntry(EnterNameWindow::kRename, big);
     const std::string kept = entry->getNameInput()->getText().c_str();
     ASSERT_FALSE(kept.empty());
@@ -303,23 +314,181 @@ TEST_F(ProfileTest, AMegabyteNameIsShownCutAndKeptWhole)
     EXPECT_TRUE(entry->getNameInput()->textFitsBox(kept.c_str()));
     EXPECT_FALSE(entry->getNameInput()->textFitsBox(big.substr(0, kept.size() + 1).c_str()));
     entry->okAction();
+    EXPECT_TRUE(Profiles::instance()->profileExists(big.c_str()));
+    EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), big);
+    openEntry(EnterNameWindow::kRename, big);
+    type("\b");
+    entry->okAction();
+    const std::string renamed = kept.substr(0, kept.size() - 1);
     EXPECT_FALSE(Profiles::instance()->profileExists(big.c_str()));
-    EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), kept);
+    EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), renamed);
     EXPECT_NE(LevelProgress::instance()->getActiveProfile(), nullptr);
-    EXPECT_EQ(std::string(LevelProgress::instance()->getActiveProfile()->getName().c_str()), kept);
+    EXPECT_EQ(std::string(LevelProgress::instance()->getActiveProfile()->getName().c_str()), renamed);
 
     // Deleting the other asks with its first characters and removes the whole name.
     change->getList()->setSelectedIndex(1);
     del->setPlayerName(change->getSelectedName());
-    EXPECT_EQ(std::string(del->getQuestion()->getText().c_str()),
-              "Are you sure you want to delete " + other.substr(0, 64) + "...?");
-    EXPECT_EQ(std::string(del->getYesButton()->getTooltipText().c_str()),
-              "Permanently delete " + other.substr(0, 64) + "....");
+    const std::string asked = question();
+    const std::string ask = "Are you sure you want to delete ";
+    ASSERT_GT(asked.size(), ask.size() + 1);
+    EXPECT_TRUE(fbtest::showsName(asked.substr(0, asked.size() - 1), ask + other)) << asked;
+    const std::string tip = del->getYesButton()->getTooltipText().c_str();
+    EXPECT_TRUE(fbtest::showsName(tip.substr(0, tip.size() - 1), "Permanently delete " + other)) << tip;
     del->buttonReleased(del->getYesButton());
     EXPECT_FALSE(Profiles::instance()->profileExists(other.c_str()));
-    EXPECT_EQ(names(), std::vector<std::string>{kept});
+    EXPECT_EQ(names(), std::vector<std::string>{renamed});
     for (int i = 0; i < totals->getNumProfiles(); ++i)
         EXPECT_NE(std::string(totals->getProfile(i)->getName().c_str()), other);
+}
+
+// The player list, the rename box, the delete question and its tooltip show a name as the
+// characters it holds: one line each (two for the question, which wraps in its box), in the
+// font's own size and colour, at the font's size inside the room each has (the row inside its
+// frame, the question inside its box, the tooltip inside the screen), cut with "..." when the
+// name is too wide for it. The rename box holds the name's longest start that fits it.
+TEST_F(ProfileTest, TheProfileScreensShowANameAsItsCharacters)
+{
+    WGUI::Font* font = change->getFont();
+    const int lineHeight = font->getHeightPix();
+    for (const fbtest::HostileName& c : fbtest::hostileNames())
+    {
+        SCOPED_TRACE(c.what);
+        for (Profiles* p = Profiles::instance(); !p->getNames().empty();)
+            p->removeProfile(p->getNames().front());
+        Profiles::instance()->addProfile(str(c.name.c_str(), static_cast<unsigned>(c.name.size())));
+        change->loadPlayerButtons();
+        auto* row = static_cast<PlayerNameButton*>(change->getList()->getButton(0));
+        const fbtest::ShownText inRow = fbtest::shownText(font, row->getText());
+        EXPECT_EQ(inRow.lines, 1);
+        EXPECT_TRUE(inRow.ownStyle);
+        EXPECT_TRUE(fbtest::showsName(inRow.text, c.shown)) << inRow.text;
+        EXPECT_LE(font->getStringWidth(row->getText()), row->getRoom());
+        EXPECT_EQ(std::string(change->getSelectedName().c_str()), c.name);
+
+        del->setPlayerName(change->getSelectedName());
+        WGUI::TextBox* q = del->getQuestion();
+        const fbtest::ShownText asked = fbtest::shownText(font, q->getText(), q->getPixWidth());
+        EXPECT_GE(asked.lines, 1);
+        EXPECT_LE(asked.lines, 2);
+        EXPECT_LE(asked.lines * lineHeight, q->getPixHeight());
+        EXPECT_TRUE(asked.ownStyle);
+        std::string oneLine = asked.text;
+        std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+        const std::string ask = "Are you sure you want to delete ";
+        EXPECT_GT(oneLine.size(), ask.size() + 1);
+        EXPECT_EQ(oneLine.back(), '?');
+        EXPECT_TRUE(fbtest::showsName(oneLine.substr(0, oneLine.size() - 1), ask + c.shown)) << oneLine;
+        const str tip = del->getYesButton()->getTooltipText();
+        const fbtest::ShownText told = fbtest::shownText(font, tip);
+        EXPECT_EQ(told.lines, 1);
+        EXPECT_TRUE(told.ownStyle);
+        EXPECT_EQ(told.text.back(), '.');
+        EXPECT_TRUE(
+            fbtest::showsName(told.text.substr(0, told.text.size() - 1), "Permanently delete " + c.shown))
+            << told.text;
+        EXPECT_LE(font->getStringWidth(tip), WGUI::Tooltip::getRoom());
+
+        openEntry(EnterNameWindow::kRename, c.name);
+        const std::string held = entry->getNameInput()->getText().c_str();
+        EXPECT_EQ(c.name.compare(0, held.size(), held), 0);
+        EXPECT_TRUE(entry->getNameInput()->textFitsBox(held.c_str()));
+        EXPECT_EQ(std::string(entry->getEnteredName().c_str()), c.name);
+        entry->cancelAction();
+        frames(25);
+    }
+}
+
+// The rename box holds what of a name fits it. A rename the player did not change, however OK
+// is given (the button, Enter), leaves the name whole, where its progress and totals stay; so
+// does an edit taken back, or moving the caret. Only an edit renames, keeping what the box
+// cannot take (characters it refuses). The box's cut text may be another player's name: only
+// an edit to it is a duplicate.
+TEST_F(ProfileTest, ARenameThePlayerDidNotChangeKeepsTheWholeName)
+{
+    const std::string longName = "Zed" + std::string(200, 'k');
+    const std::string refused = "Zo\xC3\xAB Li-Ma";
+    WGUI::WEvent enter;
+    enter.type = WGUI::WEvent::kKeyDown;
+    enter.key = WGUI::Input::kEnter;
+    WGUI::WEvent left = enter;
+    left.key = WGUI::Input::kLeft;
+    WGUI::WEvent right = enter;
+    right.key = WGUI::Input::kRight;
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        std::function<void()> edit;  // what the player does in the box
+        bool byEnter;
+        std::string renamedTo;  // "" when the name stays; "cut" the box's text
+        bool cutIsAnotherPlayer;
+    } cases[] = {
+        {"OK on it untouched", longName, [] {}, false, "", false},
+        {"Enter on it untouched", longName, [] {}, true, "", false},
+        {"an edit in the middle taken back", longName,
+         [&]
+         {
+             entry->messageCallback(left);
+             type("\bk");
+         },
+         false, "", false},
+        {"a character removed and typed again", longName, [this] { type("\bk"); }, false, "", false},
+        {"the caret moved", longName,
+         [&]
+         {
+             entry->messageCallback(left);
+             entry->messageCallback(right);
+         },
+         true, "", false},
+        {"the cut text another player's name", longName, [] {}, false, "", true},
+        {"a character removed", longName, [this] { type("\b"); }, false, "cut-1", false},
+        {"refused characters untouched", refused, [] {}, false, "", false},
+        {"refused characters edited", refused, [this] { type("2"); }, true, refused + "2", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (Profiles* p = Profiles::instance(); !p->getNames().empty();)
+            p->removeProfile(p->getNames().front());
+        while (LevelProgress::instance()->getNumProfiles() > 0)
+            LevelProgress::instance()->removeProfile(LevelProgress::instance()->getProfile(0)->getName());
+        activeProfile(c.name);
+        LevelProgress::instance()->setProgressVars(LevelMode::kCasual, "lvl1.xml", true, 50);
+        openEntry(EnterNameWindow::kRename, c.name);
+        const std::string cut = entry->getNameInput()->getText().c_str();
+        if (c.cutIsAnotherPlayer)
+        {
+            ASSERT_NE(cut, c.name);
+            Profiles::instance()->addProfile(cut.c_str());
+        }
+        c.edit();
+        if (c.byEnter)
+            entry->messageCallback(enter);
+        else
+            entry->okAction();
+        const std::string want = c.renamedTo.empty()      ? c.name
+                                 : c.renamedTo == "cut-1" ? cut.substr(0, cut.size() - 1)
+                                                          : c.renamedTo;
+        EXPECT_FALSE(entry->getDuplicateLabel()->isVisible());
+        EXPECT_FALSE(entry->isAlwaysActive()) << "the dialog stays";
+        EXPECT_EQ(std::string(Profiles::instance()->getActiveProfile().c_str()), want);
+        EXPECT_EQ(Profiles::instance()->getNames().front(), str(want.c_str()));
+        ASSERT_NE(LevelProgress::instance()->getActiveProfile(), nullptr);
+        EXPECT_EQ(std::string(LevelProgress::instance()->getActiveProfile()->getName().c_str()), want);
+        bool completed = false;
+        int time = 0;
+        EXPECT_TRUE(
+            LevelProgress::instance()->getProgressVars(LevelMode::kCasual, "lvl1.xml", completed, time))
+            << "the progress stayed behind";
+        frames(25);
+    }
+
+    // An edit to another player's name is a duplicate.
+    Profiles::instance()->addProfile("Bob");
+    openEntry(EnterNameWindow::kRename, "Bobby");
+    type("\b\b");
+    entry->okAction();
+    EXPECT_TRUE(entry->getDuplicateLabel()->isVisible());
 }
 
 TEST_F(ProfileTest, DeletingTheActiveProfileClearsItAndNoKeepsIt)

@@ -13,6 +13,7 @@
 #include "foundation/file.h"
 #include "foundation/rect.h"
 #include "text/mvec.h"
+#include "text/plaintext.h"
 #include "text/textgraphic.h"
 #include "textfixtures.h"
 
@@ -365,6 +366,68 @@ TEST_F(Layout, FontColoursAndStyles)
     // Entering italics moves x right by a third of the descent.
     const TTextRun* i = FindRun(t, "i");
     EXPECT_GT(i->mStartX, FindRun(t, "b")->mEndX - 1);
+}
+
+// Plain text made markup (a name, a server's message) is laid out as the characters it holds:
+// one line in the block's own style, nothing of it read as a tag, a line feed or a control
+// character one blank, a byte that starts no whole character one "?", so that no broken
+// sequence swallows the escape after it.
+TEST_F(Layout, PlainTextIsShownCharacterForCharacter)
+{
+    const std::string big = "<font size='30' color='ff0000'>BIG</font>";
+    const struct
+    {
+        const char* what;
+        std::string text, shown;
+    } cases[] = {
+        {"tags", "<b>x</b>" + big + "<br><center>", "<b>x</b>" + big + "<br><center>"},
+        {"a line feed", "Ann\nBob", "Ann Bob"},
+        {"control characters", std::string("a\tb\rc\x7f") + "d\xC2\x85" + "e\x01" + "f", "a b c d e f"},
+        {"a trailing backslash", "Ann\\", "Ann\\"},
+        {"backslashes", "\\\\<\\", "\\\\<\\"},
+        {"a broken sequence before an escape", std::string("\xE2") + "a\\" + big, "?a\\" + big},
+        {"a lead byte before a tag", "Ann\xF0<b>", "Ann?<b>"},
+        {"a sequence cut by the end", "ab\xC3", "ab?"},
+        {"a stray continuation byte", std::string("a\x80") + "b", "a?b"},
+        {"leads that start nothing", "\xC0\xAF\xF8", "???"},
+        {"whole characters", "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E<",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E<"},
+        {"a soft hyphen", std::string("soft\xC2\xAD") + "ly", std::string("soft\xC2\xAD") + "ly"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const str markup = PlainTextMarkup(str(c.text.c_str(), static_cast<unsigned>(c.text.size())));
+        TTextGraphic* t = Make(std::string(markup.c_str(), markup.length()), 100000);
+        ASSERT_EQ(t->GetLines().size(), 1u);
+        std::string shown;
+        for (const TTextRun& r : t->GetLines()[0]->mRuns)
+        {
+            EXPECT_TRUE(r.mSize == 0 || r.mSize == 16) << r.mSize;
+            EXPECT_FLOAT_EQ(r.mColor[0], 0.0f);
+            EXPECT_FALSE(r.mBold || r.mItalic || r.mUnderline);
+            const std::string run = RunText(t, r);
+            for (size_t i = 0; i < run.size(); ++i)
+                shown += run[i] == '\\' && i + 1 < run.size() ? run[++i] : run[i];
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+
+    // Kept line feeds end their lines; the ends of the characters in the text and the markup.
+    TTextGraphic* t = Make(std::string(PlainTextMarkup(str("a\n<b")).c_str()));
+    ASSERT_EQ(t->GetLines().size(), 1u);
+    t = Make(std::string(PlainTextMarkup(str("a\n<b"), true).c_str()));
+    ASSERT_EQ(t->GetLines().size(), 2u);
+    EXPECT_EQ(LineText(t, 1), "\\<b");
+    std::vector<TPlainCharEnd> ends;
+    PlainTextMarkup(str("a<\xC3\xA9\x80\n"), false, &ends);
+    const std::vector<std::pair<unsigned, unsigned>> want = {{1, 1}, {2, 3}, {4, 5}, {5, 6}, {6, 7}};
+    ASSERT_EQ(ends.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+    {
+        EXPECT_EQ(ends[i].text, want[i].first);
+        EXPECT_EQ(ends[i].markup, want[i].second);
+    }
 }
 
 TEST_F(Layout, LinksAndPicking)
