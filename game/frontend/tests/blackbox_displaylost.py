@@ -21,28 +21,14 @@ import subprocess
 import sys
 import tempfile
 import time
-import xml.dom.minidom
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_metadata import tool  # noqa: E402
 from blackbox_saves import fail  # noqa: E402
-from gamerun import broken_run, game_env, start_xvfb  # noqa: E402
+from gamerun import PROFILES, PROGRESS, SAVED, broken_run, game_env, start_xvfb, whole_xml  # noqa: E402
 
 DISPLAY_LOST = 3  # the status --help and the manual page give
-SAVED = ['options.xml', 'eatenentities.xml', 'levelprogress.xml', 'profiles.xml']
-PROGRESS = ('<levelprogress><profile name="Ann"><normal>'
-            '<level name="level01.xml" completed="true" time="41"></level>'
-            '</normal><timeattack></timeattack><endurance></endurance></profile></levelprogress>\n')
-PROFILES = '<profiles active="Ann"><profile name="Ann"></profile></profiles>\n'
-
-
-def whole_xml(path):
-    try:
-        with open(path, 'rb') as f:
-            return xml.dom.minidom.parseString(f.read())
-    except Exception:
-        return None
 
 
 def window_of(display, pid):

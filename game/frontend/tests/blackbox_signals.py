@@ -18,27 +18,12 @@ import subprocess
 import sys
 import tempfile
 import time
-import xml.dom.minidom
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_metadata import tool  # noqa: E402
 from blackbox_saves import fail, game_data_folder  # noqa: E402
-from gamerun import broken_run, game_env  # noqa: E402
-
-SAVED = ['options.xml', 'eatenentities.xml', 'levelprogress.xml', 'profiles.xml']
-PROGRESS = ('<levelprogress><profile name="Ann"><normal>'
-            '<level name="level01.xml" completed="true" time="41"></level>'
-            '</normal><timeattack></timeattack><endurance></endurance></profile></levelprogress>\n')
-PROFILES = '<profiles active="Ann"><profile name="Ann"></profile></profiles>\n'
-
-
-def whole_xml(path):
-    try:
-        with open(path, 'rb') as f:
-            return xml.dom.minidom.parseString(f.read())
-    except Exception:
-        return None
+from gamerun import PROFILES, PROGRESS, SAVED, broken_run, game_env, whole_xml  # noqa: E402
 
 
 def run_game(game, user, prefix=None, signal_after=None, sig=signal.SIGTERM, reader_gone=False):

@@ -4,9 +4,27 @@ the look at its output for a sanitizer's report or an abort."""
 import os
 import subprocess
 import time
+import xml.dom.minidom
 
 from blackbox_metadata import tool
 from blackbox_saves import SUPPRESSIONS, fail, gl_driver_libraries
+
+# The four files the quit's save writes, in its order; a player's progress and the list of
+# players that make it hers.
+SAVED = ['options.xml', 'eatenentities.xml', 'levelprogress.xml', 'profiles.xml']
+PROGRESS = ('<levelprogress><profile name="Ann"><normal>'
+            '<level name="level01.xml" completed="true" time="41"></level>'
+            '</normal><timeattack></timeattack><endurance></endurance></profile></levelprogress>\n')
+PROFILES = '<profiles active="Ann"><profile name="Ann"></profile></profiles>\n'
+
+
+def whole_xml(path):
+    """The document the file holds, or None when it is not a whole one."""
+    try:
+        with open(path, 'rb') as f:
+            return xml.dom.minidom.parseString(f.read())
+    except Exception:
+        return None
 
 
 def start_xvfb():
