@@ -7,8 +7,8 @@ out with the game open or the server restarts, and the window system's neighbour
   are there and whole, holding the session's window mode (windowed: nobody on that server
   carries full screen out);
 - the server ended after the game connected to it but before its window is made (the game held
-  by strace where it reads its options): the same status, and the saved files left as they were
-  (their state was never all read, so none is written);
+  by strace for a few seconds where it reads its options): the same status, and the saved files
+  left as they were (their state was never all read, so none is written);
 - the game's window destroyed by another program: the game quits in order (status 0) with the
   quit's saves.
 
@@ -16,7 +16,6 @@ Usage: blackbox_displaylost.py <game executable>
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -29,6 +28,7 @@ from blackbox_saves import fail  # noqa: E402
 from gamerun import PROFILES, PROGRESS, SAVED, broken_run, game_env, start_xvfb, whole_xml  # noqa: E402
 
 DISPLAY_LOST = 3  # the status --help and the manual page give
+HOLD_US = 5000000  # how long strace holds the game, in microseconds
 
 
 def window_of(display, pid):
@@ -39,19 +39,13 @@ def window_of(display, pid):
     return found[0].decode() if found else None
 
 
-def stopped(pid):
-    """Whether the process is stopped and stays so: strace stops it for a moment at every system
-    call too, which a second look later does not find."""
-    def state():
-        try:
-            with open('/proc/%d/stat' % pid) as f:
-                return f.read().rsplit(')', 1)[1].split()[0]
-        except OSError:
-            return None
-    if state() not in ('T', 't'):
+def held_at(trace, path):
+    """Whether strace's log shows the call on the path begun."""
+    try:
+        with open(trace) as f:
+            return path in f.read()
+    except OSError:
         return False
-    time.sleep(0.3)
-    return state() in ('T', 't')
 
 
 def children(pid):
@@ -163,25 +157,25 @@ def server_ended_before_the_window(game):
     what = 'the X server ended before the game\'s window was made'
     files = {'levelprogress.xml': PROGRESS, 'profiles.xml': PROFILES}
     run = Run(what, files)
-    # The game stops itself where it first reads its options: connected to the server (the
-    # video starts with the platform), its window not made yet (the options give its size).
+    # strace holds the game for a few seconds where it first reads its options: connected to the
+    # server (the video starts with the platform), its window not made yet (the options give its
+    # size). It writes the call's start to its log as the hold begins.
     options = os.path.join(run.user, 'options.xml')
-    run.start(game, [tool('strace', 'strace'), '-f', '-qq', '-o', '/dev/null', '-P', options, '-e', 'trace=openat',
-                     '-e', 'inject=openat:signal=STOP:when=1'])
+    trace = run.user + '.strace'
+    run.start(game, [tool('strace', 'strace'), '-f', '-qq', '-o', trace, '-P', options, '-e', 'trace=openat',
+                     '-e', 'inject=openat:delay_enter=%d:when=1' % HOLD_US])
     deadline = time.time() + 120
-    held = None
-    while time.time() < deadline and held is None:
+    while time.time() < deadline and not held_at(trace, options):
         if run.proc.poll() is not None:
             run.failed('the game ended before it read its options (status %s)' % run.proc.returncode)
-        held = next((p for p in children(run.proc.pid) if stopped(p)), None)
         time.sleep(0.05)
-    if held is None:
-        run.failed('the game was not held where it reads its options')
-    if window_of(run.display, held):
+    if not held_at(trace, options):
+        run.failed('the game did not come to the read of its options')
+    if window_of(run.display, run.proc.pid) or any(window_of(run.display, p) for p in children(run.proc.pid)):
         run.failed('the game\'s window was there before its options were read')
     run.end_server()
-    os.kill(held, signal.SIGCONT)
     run.check(run.status(), DISPLAY_LOST)
+    os.remove(trace)
     for name, text in files.items():
         with open(os.path.join(run.user, name)) as f:
             if f.read() != text:
