@@ -16,6 +16,7 @@ Usage: blackbox_displaylost.py <game executable>
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -25,7 +26,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_metadata import tool  # noqa: E402
 from blackbox_saves import fail  # noqa: E402
-from gamerun import PROFILES, PROGRESS, SAVED, broken_run, game_env, start_xvfb, whole_xml  # noqa: E402
+from gamerun import PROFILES, PROGRESS, SAVED, broken_run, children, game_env, start_xvfb, whole_xml  # noqa: E402
 
 DISPLAY_LOST = 3  # the status --help and the manual page give
 HOLD_US = 5000000  # how long strace holds the game, in microseconds
@@ -46,14 +47,6 @@ def held_at(trace, path):
             return path in f.read()
     except OSError:
         return False
-
-
-def children(pid):
-    try:
-        with open('/proc/%d/task/%d/children' % (pid, pid)) as f:
-            return [int(p) for p in f.read().split()]
-    except OSError:
-        return []
 
 
 class Run:
@@ -117,8 +110,13 @@ class Run:
 
     def close(self):
         if self.proc and self.proc.poll() is None:
+            # The game under strace first: it would outlive its tracer.
+            for pid in children(self.proc.pid):
+                os.kill(pid, signal.SIGKILL)
             self.proc.kill()
             self.proc.wait()
+        if os.path.exists(self.user + '.strace'):
+            os.remove(self.user + '.strace')
         if self.xvfb.poll() is None:
             self.xvfb.terminate()
             self.xvfb.wait()
@@ -175,7 +173,6 @@ def server_ended_before_the_window(game):
         run.failed('the game\'s window was there before its options were read')
     run.end_server()
     run.check(run.status(), DISPLAY_LOST)
-    os.remove(trace)
     for name, text in files.items():
         with open(os.path.join(run.user, name)) as f:
             if f.read() != text:

@@ -71,6 +71,15 @@ def game_env(user, display=None, leaks=True):
     return env
 
 
+def children(pid):
+    """The process ids of the process's children (the game, when it runs under strace)."""
+    try:
+        with open('/proc/%d/task/%d/children' % (pid, pid)) as f:
+            return [int(p) for p in f.read().split()]
+    except OSError:
+        return []
+
+
 def broken_run(log_text):
     """What in the game's output says a run went wrong whatever its status: a sanitizer's report,
     a failed assertion or an abort (of the game or of a library at its exit). None when clean."""
