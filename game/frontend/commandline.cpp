@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/backend.h"
 #include "app/platformdata.h"
 
 namespace Game
@@ -65,9 +66,15 @@ std::string HelpText(const char* program)
             "  SCRIPTENGINE_GCSTRESS  a developer's test switch: the script engine collects at\n"
             "                         every allocation (very slow)\n"
             "\n"
-            "Exit status: 0 when the game was quit (also on SIGINT or SIGTERM) and after --help\n"
-            "or --version; 1 when its data cannot be read or it already runs with the same save\n"
-            "folder; 254 when no window can be opened.\n"
+            "Exit status:\n"
+            "  0    the game was quit, also by SIGINT, SIGTERM or SIGHUP (at any time from the\n"
+            "       start); --help or --version answered\n"
+            "  1    the game's data cannot be read, or it already runs with the same save folder\n"
+            "  " +
+            std::to_string(kDisplayLostExitStatus) +
+            "    the display went away under it (the X server ended): what a quit saves was\n"
+            "       saved first\n"
+            "  254  no window can be opened\n"
             "See wombixomnivora(6).\n";
     return text;
 }

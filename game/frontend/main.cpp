@@ -11,6 +11,7 @@
 #include "bridge/luawindowscript.h"
 #include "bridge/scriptwidgets.h"
 #include "commandline.h"
+#include "foundation/filesafety.h"
 #include "online/onlinehooks.h"
 #include "render/renderhooks.h"
 #include "requireddata.h"
@@ -52,6 +53,9 @@ static void Main(TPlatform* platform, const char*)
 
 int main(int argc, char** argv)
 {
+    // SIGINT, SIGTERM and SIGHUP (the terminal closed) ask for the orderly quit from the first
+    // instruction on: before the game's loop runs it they are kept until it does.
+    InstallTerminationSignals();
     // --help, -h and --version answer before anything starts: no window, no sound, no data and
     // no save folder. Every other argument goes on to the platform's command-line reading.
     const Game::Frontend::InfoRequest info = Game::Frontend::FindInfoRequest(argc, argv);
@@ -88,9 +92,16 @@ int main(int argc, char** argv)
     if (!otherCopy.empty())
     {
         std::fprintf(stderr, "%s\n", otherCopy.c_str());
-        ShowMessageWithoutWindow("Wombix Omnivora", onScreen.c_str());
+        // The box waits for the player and pumps nothing of ours: a quit request ends this copy
+        // at once, as closing the box would; one that came already shows no box.
+        EndOnTerminationSignal(1);
+        if (!qfStopRequested())
+            ShowMessageWithoutWindow("Wombix Omnivora", onScreen.c_str());
         return 1;
     }
+    // A quit asked for before the game started ends it here: nothing was read, nothing is due.
+    if (qfStopRequested())
+        return 0;
     QuillfireExec(argc, argv, Main, false);
     return 0;
 }

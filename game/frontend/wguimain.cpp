@@ -9,6 +9,7 @@
 #include "creditswindow.h"
 #include "endurancemenu.h"
 #include "entitygallery.h"
+#include "app/platform.h"
 #include "foundation/file.h"
 #include "foundation/debug.h"
 #include "foundation/singletons.h"
@@ -128,7 +129,12 @@ void GameShell::startUp()
 
 void GameShell::run()
 {
+    // While the loop runs the saved state is whole in memory: a display that goes away ends the
+    // program from inside the window system's call, and the quit's saves are written from there.
+    // Once the loop has returned the quit path below saves instead.
+    TPlatform::SetDisplayLostSave([this] { save(); });
     WGUI::Manager::instance()->run();
+    TPlatform::SetDisplayLostSave(nullptr);
 }
 
 void GameShell::save()

@@ -47,7 +47,8 @@ public:
     // anything looks it up; then every screen built hidden and added to the root in the same
     // order, then the logo screens fading in.
     void startUp();
-    // The manager's loop; returns when the platform delivers its quit event.
+    // The manager's loop; returns when the platform delivers its quit event. While it runs, a
+    // display that goes away has the platform write save() before the program ends.
     void run();
     // Options, eaten totals, level progress, profiles, in that order.
     void save();

@@ -27,6 +27,14 @@ public:
     // the moment afterMs from now (the clock is moved there first). A wake it asks for
     // (WakeWait) ends that wait at once.
     void During(uint64_t afterMs, std::function<void()> action);
+    // The window system goes away: recorded ("DisplayLost"), then the handler the platform set
+    // runs, as a real backend runs it. Unlike a real backend (which then ends the program) this
+    // one comes back, so a test sees what followed.
+    void LoseDisplay()
+    {
+        Record("DisplayLost");
+        RunDisplayLostHandler();
+    }
     // When set, every wait that times out advances the clock by its time-out.
     bool mWaitAdvancesClock = true;
     unsigned mLastWaitTimeout = 0;  // the time-out of the last WaitEvent

@@ -38,7 +38,8 @@ except ImportError:
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_metadata import tool  # noqa: E402
-from blackbox_saves import SUPPRESSIONS, fail, gl_driver_libraries  # noqa: E402
+from blackbox_saves import fail  # noqa: E402
+from gamerun import game_env, start_xvfb  # noqa: E402
 
 MEGABYTE = 1 << 20
 # The game's data key (main.cpp) as the hiscore file's cipher takes it: Base64 of its first nine
@@ -108,17 +109,8 @@ class Game:
         self.xvfb = None
         self.proc = None
         self.window = None
-        self.start_xvfb()
-        env = dict(os.environ)
-        env.update({'DISPLAY': self.display, 'LIBGL_ALWAYS_SOFTWARE': '1', 'ALSOFT_DRIVERS': 'null',
-                    'ZESTKIT_USER_DIR': user, 'ZESTKIT_COMMON_DIR': os.path.join(user, 'common'),
-                    'WOMBIX_RANDOM_SEED': '1'})
-        env.pop('SDL_VIDEODRIVER', None)
-        env['ASAN_OPTIONS'] = (env.get('ASAN_OPTIONS', '') + ':detect_leaks=1').lstrip(':')
-        env['LSAN_OPTIONS'] = (env.get('LSAN_OPTIONS', '') + ':suppressions=' + SUPPRESSIONS).lstrip(':')
-        preload = gl_driver_libraries()
-        if preload:
-            env['LD_PRELOAD'] = ':'.join(preload + [p for p in env.get('LD_PRELOAD', '').split(':') if p])
+        self.xvfb, self.display = start_xvfb()
+        env = game_env(user, self.display)
         self.env = env
         self.proc = subprocess.Popen([game], env=env, stdout=log, stderr=subprocess.STDOUT)
         deadline = time.time() + 120
@@ -129,26 +121,6 @@ class Game:
             time.sleep(0.1)
         if not self.window:
             fail('no game window after two minutes')
-
-    def start_xvfb(self):
-        """An X server on a display it chooses itself (free of every other test's), which it
-        names on a pipe once it takes connections."""
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen([tool('Xvfb', 'xvfb'), '-displayfd', str(write), '-noreset', '-screen', '0',
-                                      '1024x768x24'], pass_fds=[write], stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b''
-        deadline = time.time() + 30
-        while time.time() < deadline and not number.endswith(b'\n'):
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip().isdigit():
-            fail('Xvfb did not start')
-        self.display = ':' + number.strip().decode()
 
     def xdotool(self, args):
         env = dict(os.environ, DISPLAY=self.display)

@@ -506,6 +506,47 @@ INSTANTIATE_TEST_SUITE_P(QuitPaths, StartUpQuit,
                          ::testing::Values(static_cast<int>(TNativeEvent::kWindowClose),
                                            static_cast<int>(TNativeEvent::kQuitRequested)));
 
+// The display going away while the loop runs never comes back to the loop (the real backend
+// ends the program from where it noticed): the quit's saves are written there, in the quit's
+// order, with the session's changes. Once the loop has returned, a lost display leaves the
+// saving to the quit path, which saves once.
+TEST_F(StartUpTest, ADisplayLostWhileTheLoopRunsWritesTheQuitsSavesInTheirOrder)
+{
+    GameShell shell(play);
+    shell.startUp();
+    activeProfile("Ann");
+    EXPECT_FALSE(fileExists("user/profiles.xml"));
+    qfTakeLifetimeRecord();
+    qfRecordLifetime(true);
+    std::vector<std::string> atLoss;
+    backend->During(40,
+                    [&]
+                    {
+                        backend->LoseDisplay();
+                        atLoss = qfTakeLifetimeRecord();
+                        TNativeEvent quit;
+                        quit.mKind = TNativeEvent::kQuitRequested;
+                        backend->PushEvent(quit);
+                    });
+    shell.run();
+    const std::vector<std::string> afterLoop = qfTakeLifetimeRecord();
+    TPlatform::DisplayLost();
+    const std::vector<std::string> lostAfterLoop = qfTakeLifetimeRecord();
+    qfRecordLifetime(false);
+
+    std::vector<std::string> saves;
+    for (const char* saved : {"options.xml", "eatenentities.xml", "levelprogress.xml", "profiles.xml"})
+        saves.push_back(std::string("save ") + saved);
+    EXPECT_EQ(atLoss, saves);
+    EXPECT_TRUE(afterLoop.empty());
+    EXPECT_TRUE(lostAfterLoop.empty());
+    EXPECT_NE(readFile("user/profiles.xml").find("Ann"), std::string::npos);
+    EXPECT_TRUE(fileExists("user/options.xml"));
+    shell.save();
+    shell.deleteScreens();
+    shell.deleteSingletons();
+}
+
 // Damaged saves found at start: one notice over the logo tells which were restored from the
 // backup and which start afresh; records a crash left under an unlisted name are joined up; the
 // temporary file of an interrupted save is gone.

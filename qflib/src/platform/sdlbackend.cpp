@@ -3,10 +3,12 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +29,11 @@ extern char** environ;
 namespace
 {
 std::atomic<bool> gTerminationSignal{false};
-struct sigaction gPreviousInt, gPreviousTerm;
+// At or above 0: a termination signal ends the program at once with this status.
+std::atomic<int> gEndOnSignalStatus{-1};
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gPrevious[sizeof kTerminationSignals / sizeof kTerminationSignals[0]];
+struct sigaction gPreviousPipe;
 int gInstalled = 0;
 
 // Only sets flags: everything else happens on the main thread's orderly quit path. The file
@@ -35,33 +41,79 @@ int gInstalled = 0;
 // request is seen even during start-up.
 void OnTerminationSignal(int)
 {
+    const int status = gEndOnSignalStatus.load();
+    if (status >= 0)
+        _exit(status);
     gTerminationSignal.store(true);
     qfRequestStop();
+}
+
+// Nothing: the write to a pipe nobody reads any more (a pager or tee that ended with the
+// terminal) fails with EPIPE instead of ending the program in the middle of its quit. A
+// handler rather than SIG_IGN, so that the programs the game starts get the default back.
+void OnBrokenPipe(int)
+{
 }
 }  // namespace
 
 void InstallTerminationSignals()
 {
+    static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
     if (gInstalled++ > 0)
         return;
     struct sigaction action = {};
     action.sa_handler = &OnTerminationSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &gPreviousInt);
-    sigaction(SIGTERM, &action, &gPreviousTerm);
+    for (int signal : kTerminationSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (size_t i = 0; i < sizeof kTerminationSignals / sizeof kTerminationSignals[0]; ++i)
+        sigaction(kTerminationSignals[i], &action, &gPrevious[i]);
+    struct sigaction pipe = {};
+    pipe.sa_handler = &OnBrokenPipe;
+    sigemptyset(&pipe.sa_mask);
+    sigaction(SIGPIPE, &pipe, &gPreviousPipe);
 }
 
 void RemoveTerminationSignals()
 {
     if (gInstalled == 0 || --gInstalled > 0)
         return;
-    sigaction(SIGINT, &gPreviousInt, nullptr);
-    sigaction(SIGTERM, &gPreviousTerm, nullptr);
+    for (size_t i = 0; i < sizeof kTerminationSignals / sizeof kTerminationSignals[0]; ++i)
+        sigaction(kTerminationSignals[i], &gPrevious[i], nullptr);
+    sigaction(SIGPIPE, &gPreviousPipe, nullptr);
 }
 
 bool TakeTerminationSignal()
 {
     return gTerminationSignal.exchange(false);
+}
+
+void EndOnTerminationSignal(int status)
+{
+    gEndOnSignalStatus.store(status < 0 ? -1 : status);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors of the window system
+
+namespace
+{
+std::atomic<bool> gWindowSystemError{false};
+std::atomic<bool> gWindowSystemErrorTold{false};
+}  // namespace
+
+void ReportWindowSystemError(int errorCode, int requestCode)
+{
+    // Once: a destroyed window makes every later request of the frame fail the same way.
+    if (!gWindowSystemErrorTold.exchange(true))
+        WriteDbg("The window system refused a request (error %d, request %d): the game quits.", errorCode,
+                 requestCode);
+    gWindowSystemError.store(true);
+}
+
+bool TakeWindowSystemError()
+{
+    return gWindowSystemError.exchange(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,9 +233,36 @@ bool ShowMessageWithoutWindow(const char* title, const char* text)
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", text ? text : "", nullptr) == 0;
 }
 
+namespace
+{
+// The backend whose window system a lost connection ends, and the thread that made it (the
+// game's own, the one whose saves may be written).
+SdlBackend* gDisplayOwner = nullptr;
+pthread_t gDisplayThread;
+std::atomic<bool> gDisplayLostOnce{false};
+}  // namespace
+
+void SdlBackend::DisplayLost(const char* displayName)
+{
+    const bool first = !gDisplayLostOnce.exchange(true);
+    SdlBackend* backend = gDisplayOwner;
+    // Another thread, or a loss noticed again while the first is handled, ends at once: the
+    // game's state can only be written by the thread that runs it, once.
+    if (first && backend && pthread_equal(pthread_self(), gDisplayThread))
+    {
+        WriteDbg("The connection to the display %s was lost: the game saves what a quit saves and ends.",
+                 displayName ? displayName : "");
+        backend->mDisplayLost.store(true);
+        backend->RunDisplayLostHandler();
+        std::fflush(nullptr);
+    }
+    _exit(kDisplayLostExitStatus);
+}
+
 SdlBackend::SdlBackend()
 {
-    // Our own handlers turn SIGINT and SIGTERM into the orderly quit path, with or without video.
+    // Our own handlers turn SIGINT, SIGTERM and SIGHUP into the orderly quit path, with or
+    // without video.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
 #ifdef SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE
@@ -191,6 +270,17 @@ SdlBackend::SdlBackend()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 #endif
     InstallTerminationSignals();
+    // A window system that goes away while this backend runs ends the program through
+    // DisplayLost, from the moment the video starts. The handler of refused requests goes in
+    // first, so that SDL's own (which restores the desktop's mode) hands errors on to it, and
+    // SDL puts it back when its video stops, with the requests of the window's end still due.
+    if (!gDisplayOwner)
+    {
+        gDisplayOwner = this;
+        gDisplayThread = pthread_self();
+        InstallDisplayLossHandler();
+        InstallWindowSystemErrorHandler();
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
     {
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -226,6 +316,12 @@ SdlBackend::~SdlBackend()
         SDL_DestroyWindow(mWindow);
     if (mVideo)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (gDisplayOwner == this)
+    {
+        RemoveWindowSystemErrorHandler();
+        RemoveDisplayLossHandler();
+        gDisplayOwner = nullptr;
+    }
     ReapChildren();
     RemoveTerminationSignals();
 }
@@ -263,7 +359,7 @@ TBackend::EWaitResult SdlBackend::WaitEvent(TNativeEvent* out, unsigned timeoutM
 {
     if (!mChildren.empty())
         ReapChildren();
-    if (TakeTerminationSignal())
+    if (TakeTerminationSignal() || TakeWindowSystemError())
     {
         *out = TNativeEvent();
         out->mKind = TNativeEvent::kQuitRequested;
@@ -295,7 +391,7 @@ TBackend::EWaitResult SdlBackend::WaitEvent(TNativeEvent* out, unsigned timeoutM
 void SdlBackend::WakeWait()
 {
     // SDL's queue takes events from any thread and wakes a wait under way.
-    if (!mVideo || mWakeEvent == uint32_t(-1))
+    if (!mVideo || mWakeEvent == uint32_t(-1) || mDisplayLost.load())
         return;
     SDL_Event wake = {};
     wake.type = mWakeEvent;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,13 @@ public:
 
     SdlBackend();
     ~SdlBackend() override;
+
+    // The window system's connection is gone (displayName: what it was, or null). On the thread
+    // that made the backend, the first time: one line on the standard error, the handler the
+    // platform set (TBackend::SetDisplayLostHandler), the standard streams flushed; then, and at
+    // once in every other case, the program ends with kDisplayLostExitStatus (_exit: the
+    // libraries' exit handlers expect an orderly end). It never returns.
+    [[noreturn]] static void DisplayLost(const char* displayName);
 
     uint64_t MonotonicMs() override;
     void SleepMs(unsigned ms) override;
@@ -141,6 +149,7 @@ private:
     bool WaitUntilCoveringDisplay(unsigned timeoutMs);
 
     bool mVideo = false;
+    std::atomic<bool> mDisplayLost{false};  // from then on nothing reaches the window system
     uint32_t mWakeEvent = uint32_t(-1);  // SDL's number for the wake-up event
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;                  // SDL_GLContext
@@ -170,8 +179,32 @@ unsigned QueryGlxBackBufferAge();
 // Whether a window manager announces itself on the window's X server: 1 yes, 0 none (nobody
 // will carry out a full-screen request), -1 not known (not an X window, or the query failed).
 int QueryX11WindowManager(SDL_Window* window);
-// Set by SIGINT and SIGTERM until taken; the pump turns it into a close request.
-// Installed while an SdlBackend exists; the previous handlers come back when the last one goes.
+// Set by SIGINT, SIGTERM and SIGHUP until taken; the pump turns it into a close request. The
+// signal also asks the file layer to stop (qfRequestStop), which stays set, so a program can
+// tell that a quit was asked for before its pump ran. SIGPIPE is caught too and does nothing, so
+// a write to a pipe nobody reads fails instead of ending the program. Installed by the program
+// from its first instruction for its whole run, and by every SdlBackend while it exists; the
+// installs are counted, and the previous handlers come back when the last is removed.
 bool TakeTerminationSignal();
 void InstallTerminationSignals();
 void RemoveTerminationSignals();
+// While the program waits for something that pumps no events of ours (a message box before the
+// game has started), a termination signal ends it at once with this status; -1 goes back to the
+// quit request.
+void EndOnTerminationSignal(int status);
+// Watches the X connections (Xlib's handler of a lost connection, which otherwise ends the
+// program with exit() from inside Xlib): a lost connection goes to SdlBackend::DisplayLost.
+// Nothing where the X11 driver is not built in.
+void InstallDisplayLossHandler();
+void RemoveDisplayLossHandler();
+// Takes the place of Xlib's handler of refused requests (which ends the program with exit()
+// from inside Xlib) while the video runs: one that nobody expected (the game's window destroyed
+// by another program) is reported (ReportWindowSystemError) and the game quits in order.
+void InstallWindowSystemErrorHandler();
+void RemoveWindowSystemErrorHandler();
+// Notes a refused request (its error and request codes; the first is written to the standard
+// error). Safe from inside Xlib's handler.
+void ReportWindowSystemError(int errorCode, int requestCode);
+// Whether a refused request was reported since the last call; the pump turns it into a close
+// request.
+bool TakeWindowSystemError();

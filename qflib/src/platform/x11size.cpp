@@ -19,6 +19,81 @@ bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo* info)
 }  // namespace
 #endif
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace
+{
+XIOErrorHandler gPreviousIOErrorHandler = nullptr;
+bool gIOErrorHandlerInstalled = false;
+XErrorHandler gPreviousErrorHandler = nullptr;
+bool gErrorHandlerInstalled = false;
+
+// A request the server refused that nobody was waiting for (SDL and the GL driver catch the
+// ones they expect with handlers of their own): the window destroyed by another program, for
+// one. Xlib's own handler would end the program from here; the game quits in order instead.
+// Only numbers are read: no Xlib call may be made from here.
+int OnRefusedRequest(Display*, XErrorEvent* error)
+{
+    ReportWindowSystemError(error ? error->error_code : 0, error ? error->request_code : 0);
+    return 0;
+}
+
+// Xlib calls this when a connection breaks, from inside the call that found it broken, and
+// ends the program when it returns; DisplayLost never returns. DisplayString only reads the
+// display's record.
+int OnConnectionLost(Display* display)
+{
+    SdlBackend::DisplayLost(display ? DisplayString(display) : nullptr);
+}
+}  // namespace
+#endif
+
+void InstallDisplayLossHandler()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (gIOErrorHandlerInstalled)
+        return;
+    // The one handler serves every connection of the process, SDL's included (SDL loads the
+    // same Xlib).
+    gPreviousIOErrorHandler = XSetIOErrorHandler(&OnConnectionLost);
+    gIOErrorHandlerInstalled = true;
+#endif
+}
+
+void RemoveDisplayLossHandler()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!gIOErrorHandlerInstalled)
+        return;
+    XSetIOErrorHandler(gPreviousIOErrorHandler);
+    gPreviousIOErrorHandler = nullptr;
+    gIOErrorHandlerInstalled = false;
+#endif
+}
+
+void InstallWindowSystemErrorHandler()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (gErrorHandlerInstalled)
+        return;
+    gPreviousErrorHandler = XSetErrorHandler(&OnRefusedRequest);
+    gErrorHandlerInstalled = true;
+#endif
+}
+
+void RemoveWindowSystemErrorHandler()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!gErrorHandlerInstalled)
+        return;
+    // Only while it is still ours: SDL puts back the one it found when its video stops.
+    const XErrorHandler current = XSetErrorHandler(gPreviousErrorHandler);
+    if (current != &OnRefusedRequest)
+        XSetErrorHandler(current);
+    gPreviousErrorHandler = nullptr;
+    gErrorHandlerInstalled = false;
+#endif
+}
+
 bool QueryX11WindowSize(SDL_Window* window, int* width, int* height)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -3,6 +3,14 @@
 
 TBackend::~TBackend() = default;
 
+void TBackend::RunDisplayLostHandler()
+{
+    std::function<void()> handler;
+    handler.swap(mDisplayLostHandler);
+    if (handler)
+        handler();
+}
+
 bool LetterboxRect(unsigned dw, unsigned dh, unsigned ww, unsigned wh, double* scale, double* left,
                    double* top)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,9 @@ struct TNativeEvent
     int32_t mDelta = 0;
     uint32_t mModifiers = 0;  // TEvent modifier bits at the time the event was taken
 };
+
+// The program's exit status when the display went away under it (TBackend::SetDisplayLostHandler).
+constexpr int kDisplayLostExitStatus = 3;
 
 class TBackend
 {
@@ -147,6 +151,22 @@ public:
     virtual std::string GetClipboardText() = 0;
     // Opens the URL in the user's browser without a shell; false when it could not be started.
     virtual bool OpenURL(const char* url) = 0;
+
+    // The window system went away under the program: its server ended (the player logged out
+    // with the game open, the server was restarted) or the connection to it was cut. A backend
+    // that notices it calls this handler once, on the main thread, from wherever it noticed (a
+    // wait for events, a buffer swap, the window being made), and from then on never touches
+    // the window system again: its library cannot be returned into. Once the handler returns,
+    // the backend ends the program with kDisplayLostExitStatus, without the exit handlers of
+    // the libraries (they expect an orderly end). The platform object sets it.
+    void SetDisplayLostHandler(std::function<void()> handler) { mDisplayLostHandler = std::move(handler); }
+
+protected:
+    // Runs the handler, if any, at most once per backend.
+    void RunDisplayLostHandler();
+
+private:
+    std::function<void()> mDisplayLostHandler;
 };
 
 // Where a displayWidth x displayHeight picture goes in a window of windowWidth x windowHeight

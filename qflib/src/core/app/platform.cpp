@@ -33,6 +33,15 @@ const char* const TPlatform::kDownloadURL = "downloadurl";
 
 TPlatform* TPlatform::mPlatform = nullptr;
 
+namespace
+{
+std::function<void()>& DisplayLostSave()
+{
+    static std::function<void()> save;
+    return save;
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Configuration
 
@@ -236,6 +245,36 @@ TPlatform::~TPlatform()
     TConfig::Map().clear();
     TFile::ShutDownFileSystem();
     // The texture-refresh listeners go with the member list after this body.
+}
+
+void TPlatform::SetDisplayLostSave(std::function<void()> save)
+{
+    DisplayLostSave() = std::move(save);
+}
+
+void TPlatform::DisplayLost()
+{
+    std::function<void()> save;
+    save.swap(DisplayLostSave());
+    if (save)
+        save();
+    // Before the facade is made, or once its tear-down has dropped the instance, what follows
+    // is not there or already done.
+    TPlatform* platform = mPlatform;
+    if (!platform)
+        return;
+    if (TPlatformData* data = platform->mData)
+    {
+        if (TSoundManager* sound = data->GetSoundManager())
+        {
+            data->SetSoundManager(nullptr);
+            TPlatformHooks::Sound().DeleteSoundManager(sound);
+        }
+    }
+    TPlatformHooks::GameState().DestroyStore();
+    if (IsEnabled(str(kPostMetrics)))
+        TPlatformHooks::GameState().PostMetrics();
+    TPlatformHooks::GameState().AbortRequests();
 }
 
 void TPlatform::RegisterFiles()

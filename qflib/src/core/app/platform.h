@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "foundation/str.h"
@@ -127,6 +128,19 @@ public:
     str StringFromClipboard();
 
     TPlatformData* GetData() const { return mData; }
+
+    // The game's quit save for the one quit that never comes back to its loop: the display
+    // going away, which ends the program from where the loss was noticed. The game sets it while
+    // its loop runs (its saved state has been read by then) and clears it (an empty function)
+    // once the loop has returned, when its own quit saves. Usable before the facade exists.
+    static void SetDisplayLostSave(std::function<void()> save);
+    // The display went away: the game's quit save (once: it is taken before it runs), then what
+    // the framework's own shut-down closes and writes: the sound manager (its thread stopped,
+    // then its device closed, as the tear-down deletes it), the game-state store (its handlers'
+    // last statistics) and, when asked for, the statistics upload. Nothing here touches the
+    // window, the display or OpenGL. The platform object's backend calls it and ends the
+    // program after it.
+    static void DisplayLost();
 
 private:
     static TPlatform* mPlatform;

@@ -36,6 +36,7 @@ const char* const TPlatformData::kProductVersion = "1.2.0.0";
 TPlatformData::TPlatformData(std::unique_ptr<TBackend> backend, int, char**, bool)
     : mBackend(std::move(backend))
 {
+    mBackend->SetDisplayLostHandler(&TPlatform::DisplayLost);
     // The C generator, seeded from the clock; the framework's own generator is seeded from it.
     srand(unsigned(time(nullptr)));
 
@@ -91,6 +92,9 @@ TPlatformData::TPlatformData(std::unique_ptr<TBackend> backend, int, char**, boo
 
 TPlatformData::~TPlatformData()
 {
+    // The facade's tear-down has done what a lost display would do; the backend, going last,
+    // only ends the program when its display goes now.
+    mBackend->SetDisplayLostHandler(nullptr);
     if (mSavedMode && mBackend->HasWindow())
         mBackend->SetFullscreen(false);
     if (mWindowManager)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -301,6 +302,69 @@ TEST_F(SdlBackendTest, TerminationSignalBecomesAQuitRequest)
     ASSERT_EQ(backend->WaitEvent(&n, 0), TBackend::kWaitEvent);
     EXPECT_EQ(n.mKind, TNativeEvent::kQuitRequested);
     EXPECT_EQ(backend->WaitEvent(&n, 0), TBackend::kWaitTimeout) << "one signal, one request";
+}
+
+// SIGINT, SIGTERM and SIGHUP (the terminal the game was started from closed) each ask for the
+// quit, also when they come before any backend exists (the program installs the handlers at its
+// first instruction): the request is kept for the first pump. Each also stops the file layer's
+// scans, a mark that stays, so the program can tell a quit was asked for before its loop ran.
+TEST(SdlSignalTest, EveryTerminationSignalIsKeptUntilThePumpMakesItAQuitRequest)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    PinGlDriverLibraries();
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(strsignal(sig));
+        qfRequestStop(false);
+        InstallTerminationSignals();
+        raise(sig);
+        EXPECT_TRUE(qfStopRequested());
+        {
+            SdlBackend backend;
+            TNativeEvent n;
+            ASSERT_EQ(backend.WaitEvent(&n, 0), TBackend::kWaitEvent);
+            EXPECT_EQ(n.mKind, TNativeEvent::kQuitRequested);
+        }
+        RemoveTerminationSignals();
+        EXPECT_TRUE(qfStopRequested());
+        qfRequestStop(false);
+    }
+}
+
+// A write to a pipe nobody reads any more (a pager or tee that ended with the terminal, while
+// the quit writes its saves and its lines) fails instead of ending the program; the programs the
+// game starts still get the default.
+TEST(SdlSignalTest, ABrokenPipeFailsTheWriteAndTheProgramGoesOn)
+{
+    InstallTerminationSignals();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    errno = 0;
+    EXPECT_EQ(write(fds[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(fds[1]);
+    pid_t pid = 0;
+    ASSERT_TRUE(SpawnProcess({"sh", "-c", "kill -PIPE $$; exit 0"}, &pid));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE);
+    RemoveTerminationSignals();
+}
+
+// While a box waits for the player before the game has started (SDL pumps none of our events
+// there), a termination signal ends the program at once with the status asked for.
+TEST(SdlSignalTest, WhileNothingPumpsASignalEndsTheProgramWithTheStatusAskedFor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InstallTerminationSignals();
+            EndOnTerminationSignal(1);
+            raise(SIGTERM);
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 // A wake-up ends the wait under way as a time-out, from whatever thread it comes, and one made

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -807,4 +808,116 @@ TEST_F(SdlSwapOnXTest, TheDriversWordOrACheckOnTheWindowSaysWhetherTheBackBuffer
             EXPECT_EQ(answers, c.kept) << c.what;
         }
     }
+}
+
+namespace
+{
+
+// Where the backend is when its X server ends under it.
+enum class ELostWhile
+{
+    kWaiting,         // waiting for events (the pump's every step)
+    kSwapping,        // showing frames
+    kMakingTheWindow  // the video started, the window not made yet
+};
+
+// Runs in a death test's own process: a server of its own ended under a backend, which must
+// run the platform's handler and end the program with its status, whatever it was doing.
+void LoseTheServer(ELostWhile doing)
+{
+    OwnXServer server;
+    std::string why;
+    if (!server.Start(&why))
+    {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        std::exit(100);
+    }
+    const TSdlOnServer onServer(server);
+    PinGlDriverLibraries();
+    SdlBackend backend;
+    backend.SetDisplayLostHandler([] { std::fprintf(stderr, "the platform's handler ran\n"); });
+    std::string error;
+    if (doing != ELostWhile::kMakingTheWindow && !backend.CreateWindow("lost", 64, 32, &error))
+    {
+        std::fprintf(stderr, "no window: %s\n", error.c_str());
+        std::exit(101);
+    }
+    server.Stop();
+    if (doing == ELostWhile::kMakingTheWindow)
+        backend.CreateWindow("lost", 64, 32, &error);
+    for (int i = 0; i < 200; ++i)
+    {
+        if (doing == ELostWhile::kSwapping)
+        {
+            glClear(GL_COLOR_BUFFER_BIT);
+            backend.SwapBuffers();
+        }
+        // A frame's swap may go unanswered; the wait that follows it asks the server.
+        TNativeEvent event;
+        backend.WaitEvent(&event, 5);
+    }
+    std::fprintf(stderr, "the backend came back from a lost server\n");
+    std::exit(0);
+}
+
+}  // namespace
+
+// The X server ending under the game (the player logs out with it open, the server restarts)
+// ends the program with its own status once the platform's handler (the game's quit saves, the
+// sound) has run, never through Xlib's exit (whose exit handlers abort), wherever it is noticed.
+TEST(SdlServerLostTest, TheProgramEndsWithItsStatusAfterThePlatformsHandler)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* what;
+        ELostWhile doing;
+    } cases[] = {
+        {"waiting for events", ELostWhile::kWaiting},
+        {"swapping frames", ELostWhile::kSwapping},
+        {"before the window is made", ELostWhile::kMakingTheWindow},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(LoseTheServer(c.doing), ::testing::ExitedWithCode(kDisplayLostExitStatus),
+                    "lost: the game saves what a quit saves and ends\\.\n(.*\n)*the platform's handler ran");
+    }
+}
+
+// The game's window destroyed by another program: the requests the server then refuses end the
+// game through the orderly quit (a close request), not through Xlib's exit.
+TEST(SdlServerLostTest, AWindowDestroyedByAnotherProgramAsksForTheQuit)
+{
+    OwnXServer server;
+    std::string why;
+    if (!server.Start(&why))
+        GTEST_FAIL() << why;
+    const TSdlOnServer onServer(server);
+    PinGlDriverLibraries();
+    TakeWindowSystemError();
+    SdlBackend backend;
+    std::string error;
+    ASSERT_TRUE(backend.CreateWindow("destroyed", 64, 32, &error)) << error;
+    backend.ShowWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* other = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    bool quitAsked = false;
+    for (int i = 0; i < 200 && !quitAsked; ++i)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        backend.SwapBuffers();
+        TNativeEvent event;
+        quitAsked = backend.WaitEvent(&event, 5) == TBackend::kWaitEvent &&
+                    event.mKind == TNativeEvent::kQuitRequested;
+    }
+    EXPECT_TRUE(quitAsked);
 }

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""The real game on an X server of its own (Xvfb) that goes away under it, as when the player logs
+out with the game open or the server restarts, and the window system's neighbouring doings:
+
+- the server ended while the game runs, on a first start's save folder: the game ends with the
+  status of a lost display, nothing aborts, and the four files that only the quit's save writes
+  are there and whole, holding the session's window mode (windowed: nobody on that server
+  carries full screen out);
+- the server ended after the game connected to it but before its window is made (the game held
+  by strace for a few seconds where it reads its options): the same status, and the saved files
+  left as they were (their state was never all read, so none is written);
+- the game's window destroyed by another program: the game quits in order (status 0) with the
+  quit's saves.
+
+Usage: blackbox_displaylost.py <game executable>
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from blackbox_metadata import tool  # noqa: E402
+from blackbox_saves import fail  # noqa: E402
+from gamerun import PROFILES, PROGRESS, SAVED, broken_run, children, game_env, start_xvfb, whole_xml  # noqa: E402
+
+DISPLAY_LOST = 3  # the status --help and the manual page give
+HOLD_US = 5000000  # how long strace holds the game, in microseconds
+
+
+def window_of(display, pid):
+    """The game's visible window (xdotool's number), or None."""
+    found = subprocess.run([tool('xdotool', 'xdotool'), 'search', '--onlyvisible', '--pid', str(pid)],
+                           env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, timeout=60).stdout.split()
+    return found[0].decode() if found else None
+
+
+def held_at(trace, path):
+    """Whether strace's log shows the call on the path begun."""
+    try:
+        with open(trace) as f:
+            return path in f.read()
+    except OSError:
+        return False
+
+
+class Run:
+    """The game on a server of its own, its output in a log, its save folder a scratch one
+    holding the files given. start() starts it, under the command given before it."""
+
+    def __init__(self, what, files=None):
+        self.what = what
+        self.user = tempfile.mkdtemp(prefix='wombix-displaylost-')
+        self.log_path = os.path.join(self.user, 'game.log')
+        for name, text in (files or {}).items():
+            with open(os.path.join(self.user, name), 'w') as f:
+                f.write(text)
+        self.proc = None
+        self.xvfb, self.display = start_xvfb()
+
+    def start(self, game, prefix=None):
+        # LeakSanitizer cannot work under strace.
+        env = game_env(self.user, self.display, leaks=not prefix)
+        with open(self.log_path, 'wb') as log:
+            self.proc = subprocess.Popen((prefix or []) + [game], env=env, stdout=log, stderr=subprocess.STDOUT)
+
+    def wait_window(self):
+        deadline = time.time() + 120
+        while time.time() < deadline:
+            if self.proc.poll() is not None:
+                self.failed('the game ended before its window showed (status %s)' % self.proc.returncode)
+            window = window_of(self.display, self.proc.pid)
+            if window:
+                return window
+            time.sleep(0.1)
+        self.failed('no game window after two minutes')
+
+    def end_server(self):
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+    def status(self):
+        try:
+            return self.proc.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.failed('the game did not end within a minute')
+
+    def log(self):
+        with open(self.log_path, 'rb') as f:
+            return f.read().decode('utf-8', 'replace')
+
+    def failed(self, message):
+        text = self.log() if os.path.exists(self.log_path) else ''
+        self.close()
+        print(text[-4000:])
+        fail('%s: %s' % (self.what, message))
+
+    def check(self, status, wanted):
+        if status != wanted:
+            self.failed('status %s, not %d' % (status, wanted))
+        mark = broken_run(self.log())
+        if mark:
+            self.failed('"%s" in its output' % mark)
+
+    def close(self):
+        if self.proc and self.proc.poll() is None:
+            # The game under strace first: it would outlive its tracer.
+            for pid in children(self.proc.pid):
+                os.kill(pid, signal.SIGKILL)
+            self.proc.kill()
+            self.proc.wait()
+        if os.path.exists(self.user + '.strace'):
+            os.remove(self.user + '.strace')
+        if self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        shutil.rmtree(self.user, ignore_errors=True)
+
+
+def quit_saves_written(run, since):
+    """The four files of the quit's save are there, whole and written by this run; the options
+    hold the session's window mode."""
+    for name in SAVED:
+        path = os.path.join(run.user, name)
+        if not os.path.isfile(path) or os.path.getmtime(path) < since:
+            run.failed('%s was not saved' % name)
+        if not whole_xml(path):
+            run.failed('%s is not a whole document' % name)
+    displays = whole_xml(os.path.join(run.user, 'options.xml')).getElementsByTagName('display')
+    if not displays or displays[0].getAttribute('windowed') != 'true':
+        run.failed('options.xml does not hold the session\'s window mode (windowed)')
+
+
+def server_ended_under_the_running_game(game):
+    what = 'the X server ended under the running game'
+    run = Run(what)
+    run.start(game)
+    run.wait_window()
+    # The logo screens run: frames drawn and swapped, events pumped.
+    time.sleep(3)
+    run.end_server()
+    run.check(run.status(), DISPLAY_LOST)
+    quit_saves_written(run, 0)
+    run.close()
+    print('ok: ' + what)
+
+
+def server_ended_before_the_window(game):
+    what = 'the X server ended before the game\'s window was made'
+    files = {'levelprogress.xml': PROGRESS, 'profiles.xml': PROFILES}
+    run = Run(what, files)
+    # strace holds the game for a few seconds where it first reads its options: connected to the
+    # server (the video starts with the platform), its window not made yet (the options give its
+    # size). It writes the call's start to its log as the hold begins.
+    options = os.path.join(run.user, 'options.xml')
+    trace = run.user + '.strace'
+    run.start(game, [tool('strace', 'strace'), '-f', '-qq', '-o', trace, '-P', options, '-e', 'trace=openat',
+                     '-e', 'inject=openat:delay_enter=%d:when=1' % HOLD_US])
+    deadline = time.time() + 120
+    while time.time() < deadline and not held_at(trace, options):
+        if run.proc.poll() is not None:
+            run.failed('the game ended before it read its options (status %s)' % run.proc.returncode)
+        time.sleep(0.05)
+    if not held_at(trace, options):
+        run.failed('the game did not come to the read of its options')
+    if window_of(run.display, run.proc.pid) or any(window_of(run.display, p) for p in children(run.proc.pid)):
+        run.failed('the game\'s window was there before its options were read')
+    run.end_server()
+    run.check(run.status(), DISPLAY_LOST)
+    for name, text in files.items():
+        with open(os.path.join(run.user, name)) as f:
+            if f.read() != text:
+                run.failed('%s was changed' % name)
+    for name in ('options.xml', 'eatenentities.xml'):
+        if os.path.exists(os.path.join(run.user, name)):
+            run.failed('%s was written though the saved state was not all read' % name)
+    run.close()
+    print('ok: ' + what)
+
+
+def window_destroyed_by_another_program(game):
+    what = 'the game\'s window destroyed by another program'
+    run = Run(what)
+    run.start(game)
+    window = run.wait_window()
+    time.sleep(2)
+    since = time.time()
+    subprocess.run([tool('xdotool', 'xdotool'), 'windowclose', window], env=dict(os.environ, DISPLAY=run.display),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    run.check(run.status(), 0)
+    quit_saves_written(run, since - 1)
+    run.close()
+    print('ok: ' + what)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    game = sys.argv[1]
+    server_ended_under_the_running_game(game)
+    server_ended_before_the_window(game)
+    window_destroyed_by_another_program(game)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""The real game, headless, ended by the signals a desktop sends it:
+
+- SIGHUP (the terminal it was started from closed) while it runs on a first start's save folder:
+  status 0 and the four files of the quit's save, as for SIGTERM; also when its output went to a
+  reader that ended first (a pager or tee gone with the terminal);
+- SIGTERM at the first moments of its start, wherever it is: in the data check, at the lock of
+  the save folder, at the start of the platform, where it reads its saved state (each held there
+  by strace, which sends the signal), and at a few times after the start: always status 0,
+  never the signal's death, and the saved progress whole and kept, never half written.
+
+Usage: blackbox_signals.py <game executable>
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from blackbox_metadata import tool  # noqa: E402
+from blackbox_saves import fail, game_data_folder  # noqa: E402
+from gamerun import PROFILES, PROGRESS, SAVED, broken_run, children, game_env, whole_xml  # noqa: E402
+
+
+def run_game(game, user, prefix=None, signal_after=None, sig=signal.SIGTERM, reader_gone=False):
+    """Starts the game on the save folder, sends the signal after the time given (when given)
+    and returns its status and output. With reader_gone its output goes to a pipe nobody reads
+    any more."""
+    log_path = os.path.join(user, 'game.log')
+    env = game_env(user, leaks=not prefix)
+    with open(log_path, 'wb') as log:
+        if reader_gone:
+            read, write = os.pipe()
+            os.close(read)
+            proc = subprocess.Popen((prefix or []) + [game], env=env, stdout=write, stderr=write)
+            os.close(write)
+        else:
+            proc = subprocess.Popen((prefix or []) + [game], env=env, stdout=log, stderr=subprocess.STDOUT)
+        if signal_after is not None:
+            time.sleep(signal_after)
+            proc.send_signal(sig)
+        try:
+            status = proc.wait(timeout=120)
+        except subprocess.TimeoutExpired:
+            # The game under strace first: it would outlive its tracer.
+            for pid in children(proc.pid):
+                os.kill(pid, signal.SIGKILL)
+            proc.kill()
+            proc.wait()
+            status = None
+    with open(log_path, 'rb') as f:
+        text = f.read().decode('utf-8', 'replace')
+    os.remove(log_path)
+    return status, text
+
+
+def check_run(what, status, log_text):
+    if status != 0:
+        print(log_text[-4000:])
+        fail('%s: status %s, not 0' % (what, status))
+    mark = broken_run(log_text)
+    if mark:
+        print(log_text[-8000:])
+        fail('%s: "%s" in its output' % (what, mark))
+
+
+def hangups(game):
+    for what, reader_gone in (('SIGHUP while the game runs', False),
+                              ('SIGHUP after the reader of its output ended', True)):
+        user = tempfile.mkdtemp(prefix='wombix-signals-')
+        try:
+            started = time.time()
+            status, log_text = run_game(game, user, signal_after=4, sig=signal.SIGHUP, reader_gone=reader_gone)
+            check_run(what, status, log_text)
+            for name in SAVED:
+                path = os.path.join(user, name)
+                if not os.path.isfile(path) or os.path.getmtime(path) < started - 1 or not whole_xml(path):
+                    fail('%s: %s was not saved whole' % (what, name))
+        finally:
+            shutil.rmtree(user, ignore_errors=True)
+        print('ok: ' + what)
+
+
+def early_terminations(game):
+    strace = tool('strace', 'strace')
+    strings = os.path.join(game_data_folder(game), 'assets', 'strings.xml')
+
+    def held_at(call, path=None):
+        """strace sends SIGTERM at the first such call (on the path, when given)."""
+        return [strace, '-f', '-qq', '-o', '/dev/null'] + (['-P', path] if path else []) + \
+            ['-e', 'trace=' + call, '-e', 'inject=%s:signal=TERM:when=1' % call]
+
+    moments = [
+        ('in the data check', lambda user: held_at('openat', strings), None),
+        ('at the lock of the save folder', lambda user: held_at('flock'), None),
+        ('at the start of the platform', lambda user: held_at('chdir'), None),
+        ('where it reads its saved state',
+         lambda user: held_at('openat', os.path.join(user, 'options.xml')), None),
+    ] + [('%.1f s after the start' % t, lambda user: None, t) for t in (0.1, 0.3, 0.5)]
+    for moment, prefix, after in moments:
+        what = 'SIGTERM ' + moment
+        user = tempfile.mkdtemp(prefix='wombix-signals-')
+        try:
+            for name, text in (('levelprogress.xml', PROGRESS), ('profiles.xml', PROFILES)):
+                with open(os.path.join(user, name), 'w') as f:
+                    f.write(text)
+            status, log_text = run_game(game, user, prefix=prefix(user), signal_after=after)
+            check_run(what, status, log_text)
+            for name in SAVED:
+                path = os.path.join(user, name)
+                if os.path.exists(path) and not whole_xml(path):
+                    fail('%s: %s is not a whole document' % (what, name))
+            with open(os.path.join(user, 'levelprogress.xml')) as f:
+                if 'time="41"' not in f.read():
+                    fail('%s: the level progress lost its record' % what)
+            with open(os.path.join(user, 'profiles.xml')) as f:
+                if 'active="Ann"' not in f.read():
+                    fail('%s: the active player is lost' % what)
+        finally:
+            shutil.rmtree(user, ignore_errors=True)
+        print('ok: ' + what)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    game = sys.argv[1]
+    hangups(game)
+    early_terminations(game)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,89 @@
+"""What the black-box tests of the real game share: an X server of their own, the environment the
+game runs in (its save folder, sound and OpenGL without devices, the sanitizers' settings), and
+the look at its output for a sanitizer's report or an abort."""
+import os
+import subprocess
+import time
+import xml.dom.minidom
+
+from blackbox_metadata import tool
+from blackbox_saves import SUPPRESSIONS, fail, gl_driver_libraries
+
+# The four files the quit's save writes, in its order; a player's progress and the list of
+# players that make it hers.
+SAVED = ['options.xml', 'eatenentities.xml', 'levelprogress.xml', 'profiles.xml']
+PROGRESS = ('<levelprogress><profile name="Ann"><normal>'
+            '<level name="level01.xml" completed="true" time="41"></level>'
+            '</normal><timeattack></timeattack><endurance></endurance></profile></levelprogress>\n')
+PROFILES = '<profiles active="Ann"><profile name="Ann"></profile></profiles>\n'
+
+
+def whole_xml(path):
+    """The document the file holds, or None when it is not a whole one."""
+    try:
+        with open(path, 'rb') as f:
+            return xml.dom.minidom.parseString(f.read())
+    except Exception:
+        return None
+
+
+def start_xvfb():
+    """An X server on a display it chooses itself (free of every other test's), which it names on
+    a pipe once it takes connections. Returns the process and the display's name."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen([tool('Xvfb', 'xvfb'), '-displayfd', str(write), '-noreset', '-screen', '0',
+                             '1024x768x24'], pass_fds=[write], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b''
+    deadline = time.time() + 30
+    while time.time() < deadline and not number.endswith(b'\n'):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    if not number.strip().isdigit():
+        xvfb.kill()
+        xvfb.wait()
+        fail('Xvfb did not start')
+    return xvfb, ':' + number.strip().decode()
+
+
+def game_env(user, display=None, leaks=True):
+    """The game's environment: the save folder given, on the display given (else headless), no
+    sound device, software OpenGL, a fixed random sequence; in the sanitizer build leaks are
+    looked for (unless leaks is false: LeakSanitizer cannot work under strace), with Mesa's
+    driver libraries preloaded so that the suppressions name theirs."""
+    env = dict(os.environ)
+    env.update({'LIBGL_ALWAYS_SOFTWARE': '1', 'ALSOFT_DRIVERS': 'null', 'ZESTKIT_USER_DIR': user,
+                'ZESTKIT_COMMON_DIR': os.path.join(user, 'common'), 'WOMBIX_RANDOM_SEED': '1'})
+    if display:
+        env['DISPLAY'] = display
+        env.pop('SDL_VIDEODRIVER', None)
+    else:
+        env['SDL_VIDEODRIVER'] = 'offscreen'
+    env['ASAN_OPTIONS'] = (env.get('ASAN_OPTIONS', '') + ':detect_leaks=%d' % leaks).lstrip(':')
+    env['LSAN_OPTIONS'] = (env.get('LSAN_OPTIONS', '') + ':suppressions=' + SUPPRESSIONS).lstrip(':')
+    preload = gl_driver_libraries()
+    if preload:
+        env['LD_PRELOAD'] = ':'.join(preload + [p for p in env.get('LD_PRELOAD', '').split(':') if p])
+    return env
+
+
+def children(pid):
+    """The process ids of the process's children (the game, when it runs under strace)."""
+    try:
+        with open('/proc/%d/task/%d/children' % (pid, pid)) as f:
+            return [int(p) for p in f.read().split()]
+    except OSError:
+        return []
+
+
+def broken_run(log_text):
+    """What in the game's output says a run went wrong whatever its status: a sanitizer's report,
+    a failed assertion or an abort (of the game or of a library at its exit). None when clean."""
+    for mark in ('ERROR: AddressSanitizer', 'ERROR: LeakSanitizer', 'runtime error:', 'Assertion', 'Aborted'):
+        if mark in log_text:
+            return mark
+    return None
