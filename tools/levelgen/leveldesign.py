@@ -1439,7 +1439,9 @@ def world_curve(file):
 # show: the kinds that carry the idea; they are on screen within the level's first 10 s (the
 # content play test watches for them). onekind: the idea is one kind of food, which may then be
 # most of what is on screen. tip: (title, one line on what to do, the kind its picture shows)
-# for a level that brings something new. laid: the idea lays still food out over the field (a
+# for a level that brings something new; a size it states is the status panel's own, put in by
+# levelgen ({start} the goo's at the start, {goal} the size to reach), and it names only what the
+# level has and draws (the content tests check both). laid: the idea lays still food out over the field (a
 # laid table, a patch to clear); only such a level may cover more than a third of its field with
 # food lying still from the start (the content tests measure it). look: the ground and prop set
 # the level lies on, where its world has more than one ("ground<look>", "detail<look>",
@@ -1628,7 +1630,7 @@ LEVELS = [
           + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
       show=["ant", "spider"], light="storm",
       marks=[mark("burrow", i, j) for i, j in BUGS4_NESTS] + [mark("twig", 3, 2), mark("twig", 4, 3, fx=True)],
-      tip=("The crossing", "A spider waits where the two ant trails cross. Eat along the "
+      tip=("The crossing", "A spider waits where the ant trails cross. Eat along the "
                                    "trails and keep off the middle.", "spider")),
     L("bugs5.xml", "The nest: red and black ants pour out of the nest in waves and file off along its trails while "
       "spiders circle it and beetles spit; mite colonies round about, flies zigzagging over",
@@ -2545,7 +2547,7 @@ LEVELS += [
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 10, 0.8, 26)
           + nursery(c, "asteroid", (-650, -560), 1.6, 10, *lad(c, 0.3), speed=25, spin=True)),
       marks=[mark("glow", i, j, tint=GOLD) for i, j in SPACE8_SUNS],
-      show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
+      show=["star", "planet"], tip=("Twin suns", "Planets loop round the twin stars on a figure of eight. Grow on "
                                     "them and the stars are yours.", "star"), look="spacemoons"),
     L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
       "before it arrives",
@@ -2817,8 +2819,8 @@ ENDURANCE_LEVELS = [
           + wave(c, "amoeba", [40 + 40 * k + 0.7 * j for k in range(14) for j in range(3)], "b", *lad(c, 0.7),
                  speed=50, stay=25)
           + hunter(c, "paramecium", 2.0, 30.0, 0.2, 4, 60, 320, 0.4, "lrtb")),
-      tip=("Endurance", "Endurance has no clock: the pond never empties. Grow forty times as big as you start "
-           "while ever bigger amoebas swim in, and keep clear of the slipper animalcules that hunt.", "amoeba")),
+      tip=("Endurance", "Endurance has no clock: the pond never empties. Grow from {start} to {goal} while ever "
+           "bigger amoebas swim in, and keep clear of the slipper animalcules that hunt.", "amoeba")),
     L("fishendurance.xml", "The open ocean: schools and pikes come in ever bigger waves",
       (3500, 2700), (0, 0, 2500), ("size", 40), lambda c: (
           formation(c, "shrimp", [4 * k for k in range(60)], "l", 8, *lad(c, 0.1, 2.8), speed=80, spacing=50,

@@ -193,6 +193,8 @@ LEVELS = [("soil.xml", 73, 167), ("bacteria.xml", 126, 167), ("blood.xml", 126, 
           ("space18.xml", 667, 408), ("space19.xml", 667, 447), ("end.xml", 713, 447)]
 ENDURANCE = [("amoebaendurance.xml", "amoeba"), ("fishendurance.xml", "fish"),
              ("clusterendurance.xml", "space")]
+# the place in the campaign's curve of lengths each endurance level's sizes are taken from
+ENDURANCE_INDEX = {"amoeba": 3, "fish": 17, "space": 50}
 
 # Start lengths of the goo in metres at some level indices; between them the length grows
 # geometrically, so the size display climbs steadily from one level to the next.
@@ -767,6 +769,47 @@ def level_length(index):
     return LENGTH_ANCHORS[-1][1]
 
 
+def unit_multiplier(start, index):
+    """Metres per unit of length in the level at this place of the campaign, as its file writes
+    it: the goo starts at the curve's length there."""
+    return float(fmt_sci(level_length(index) / math.sqrt(start)))
+
+
+# The status panel's units (the game's UnitConverter): the string key and metres per unit,
+# smallest first. A length is written "%.3g" in the largest unit of which it is at least 0.9995,
+# followed directly by the unit's text.
+UNITS = [("picometers", 1e-12), ("nanometers", 1e-9), ("micrometers", 1e-6), ("millimeters", 0.001),
+         ("centimeters", 0.01), ("meters", 1.0), ("kilometers", 1000.0), ("megameters", 1e6),
+         ("gigameters", 1e9), ("astronomicalunit", 1.496e11), ("kiloastronomicalunit", 1.496e14),
+         ("parsec", 3.086e16), ("kiloparsec", 3.086e19), ("megaparsec", 3.086e22), ("gigaparsec", 3.086e25),
+         ("teraparsec", 3.086e28), ("pentaparsec", 3.086e31), ("exaparsec", 3.086e34)]
+
+
+def shown_length(metres, texts):
+    """A length as the status panel writes it (texts: the string table's unit texts by key)."""
+    for key, factor in reversed(UNITS):
+        if factor * 0.9995 <= metres:
+            return "%.3g%s" % (metres / factor, texts[key])
+    return "0"
+
+
+def tip_text(row, texts):
+    """A tip's text with the sizes the status panel shows put in: {start} the goo's at the start
+    and {goal} the size to reach, as the panel writes them."""
+    text = row["tip"][1]
+    if "{start}" in text or "{goal}" in text:
+        name = row["file"]
+        endurance = dict(ENDURANCE).get(name)
+        index = ENDURANCE_INDEX[endurance] if endurance else [f for f, _x, _y in LEVELS].index(name)
+        start, goal = row["goo"][2], row["goal"]
+        if goal[0] != "size":
+            raise SystemExit(name + ": a tip states sizes, but the level is not won by size")
+        unit = unit_multiplier(start, index)
+        text = text.replace("{start}", shown_length(math.sqrt(start) * unit, texts))
+        text = text.replace("{goal}", shown_length(math.sqrt(round(start * goal[1])) * unit, texts))
+    return text
+
+
 def level_xml(row, theme, num, index, times, endurance=False):
     """One level file from its row of the design table (tools/levelgen/leveldesign.py); times:
     (limit, gold, silver, bronze) of the timed mode."""
@@ -778,7 +821,7 @@ def level_xml(row, theme, num, index, times, endurance=False):
     victory = start * goal[1] if goal[0] == "size" else None
     ctx = design.Ctx(w, h, (gx, gy, start), victory, min(index, 59) / 59.0, foods + hazards)
     cast = row["cast"](ctx)
-    unit = level_length(index) / math.sqrt(start)
+    unit = unit_multiplier(start, index)
     root = [("width", w), ("height", h), ("growthrate", row["growth"])]
     if index < 4 and not endurance:
         root.append(("firstsongonly", True))
@@ -1072,10 +1115,11 @@ def strings():
     for area, (title, text) in TIPS.items():
         add("tip%stitle" % area, title)
         add("tip%stext" % area, text)
+    units = dict(ui)
     for row in design.LEVELS + design.ENDURANCE_LEVELS:
         if row.get("tip"):
             add("tip%stitle" % row["file"][:-4], row["tip"][0])
-            add("tip%stext" % row["file"][:-4], row["tip"][1])
+            add("tip%stext" % row["file"][:-4], tip_text(row, units))
     add("greygoo", "Grey goo")
     for k in KINDS:
         add(k[0], k[1])
@@ -1196,8 +1240,7 @@ def main():
         write(root, "levels/" + fname, text)
         facts.append((fname, rows[fname], text))
     for fname, theme in ENDURANCE:
-        text = level_xml(rows[fname], theme, 1, {"amoeba": 3, "fish": 17, "space": 50}[theme], None,
-                         endurance=True)
+        text = level_xml(rows[fname], theme, 1, ENDURANCE_INDEX[theme], None, endurance=True)
         write(root, "levels/" + fname, text)
         facts.append((fname, rows[fname], text))
     out = ["<medaltimes>"]
