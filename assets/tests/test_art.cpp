@@ -275,11 +275,13 @@ struct LaidTile
     bool flipX = false, flipY = false;
     int angle = 0;
     Rgb colour{1, 1, 1};
+    double alpha = 1;
 };
 
 struct TileLayerGrid
 {
     int wide = 0, high = 0;
+    int tileWidth = 0, tileHeight = 0;
     bool onTop = false;
     std::vector<LaidTile> cells;  // row by row; an empty cell has no name
 };
@@ -287,8 +289,9 @@ struct TileLayerGrid
 struct LevelCast
 {
     std::string file, ground;
-    Rgb groundColour{1, 1, 1};                // the colour the ground is laid in: the level's light
-    std::map<std::string, int> below, above;  // tiles under and over the entities, and how often
+    Rgb groundColour{1, 1, 1};  // the colour the ground is laid in: the level's light
+    // the tiles laid on the field's grid under and over the entities, and how often
+    std::map<std::string, int> below, above;
     std::set<std::string> kinds;
     std::set<std::string> specials;  // the kinds to be found, in a level won by finding them
     std::vector<TileLayerGrid> layers;
@@ -323,19 +326,26 @@ std::vector<LevelCast> ReadLevels()
                 TileLayerGrid grid;
                 grid.wide = IntAttr(layer, "tileswide", 0);
                 grid.high = IntAttr(layer, "tileshigh", 0);
+                grid.tileWidth = IntAttr(layer, "tilewidth", 0);
+                grid.tileHeight = IntAttr(layer, "tileheight", 0);
                 grid.onTop = Attr(layer, "ontop") == "true";
+                // what lies on the field's own grid (the ground's) is counted; the ways on their
+                // fine grids are not
+                const bool counted = level.layers.empty() || grid.tileWidth == level.layers[0].tileWidth;
                 for (TXmlNode* t : Children(layer, "tile"))
                 {
                     LaidTile laid;
                     if (!Attr(t, "name").empty() && Attr(t, "name") != "null")
                     {
                         laid.name = Attr(t, "name");
-                        ++(grid.onTop ? level.above : level.below)[laid.name];
+                        if (counted)
+                            ++(grid.onTop ? level.above : level.below)[laid.name];
                     }
                     laid.flipX = Attr(t, "flipx") == "true";
                     laid.flipY = Attr(t, "flipy") == "true";
                     laid.angle = ((static_cast<int>(NumAttr(t, "angle", 0)) % 360) + 360) % 360;
                     laid.colour = {NumAttr(t, "r", 1), NumAttr(t, "g", 1), NumAttr(t, "b", 1)};
+                    laid.alpha = NumAttr(t, "a", 1);
                     grid.cells.push_back(laid);
                 }
                 level.layers.push_back(grid);
@@ -480,6 +490,9 @@ std::vector<double> Side(const Picture& pic, const Rect& r, const LaidTile& t, i
     return out;
 }
 
+// The largest piece of a way laid on a fine grid of its own; the field's own tiles are far larger.
+const int kWayPieceMax = 64;
+
 TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
 {
     // A mostly clear tile (ground detail, props, tufts...) is laid sparsely, flipped or turned,
@@ -487,6 +500,8 @@ TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
     // line. Its outer two pixels all round are clear, but for a landmark's arm: a shape that
     // crosses the middle of a side to run on into the next cell (a hedge, the pond's other half),
     // which the levels lay beside the piece it runs on into (JoiningLandmarksMeetTheirNeighbours).
+    // The pieces of a way on its fine grid (an ant trail, a filament) are made to run on across
+    // every side into the pieces beside them (WaysRunOnWithoutASeam checks them as laid).
     int sparse = 0;
     for (const auto& t : tiles)
     {
@@ -494,6 +509,8 @@ TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
         ASSERT_FALSE(c.file.empty()) << t.first;
         const arttest::Picture* pic = pictures.get(c.file);
         ASSERT_NE(pic, nullptr) << c.file;
+        if (c.rect.x2 - c.rect.x1 <= kWayPieceMax)
+            continue;
         long clear = 0, all = 0;
         for (int y = c.rect.y1; y < c.rect.y2; ++y)
             for (int x = c.rect.x1; x < c.rect.x2; ++x, ++all)
@@ -769,6 +786,104 @@ TEST_F(ArtTest, JoiningLandmarksMeetTheirNeighbours)
                 }
         }
     EXPECT_GT(joins, 20);
+}
+
+// ----- the ways ------------------------------------------------------------------------------
+
+// The colour and alpha of a tile as a layer lays it, at (x, y) of its cell (in pixels from the
+// cell's top-left corner): the picture mirrored, then turned about its middle, in the colour and
+// alpha the layer gives it; clear outside the picture (a picture smaller than its cell).
+double LaidColour(const Picture& pic, const Rect& r, const LaidTile& t, double x, double y, Rgb* out)
+{
+    const int w = r.x2 - r.x1, h = r.y2 - r.y1;
+    double u = x, v = y;
+    if (t.angle % 90 == 0 && w == h)
+    {
+        for (int k = 0; k < t.angle / 90; ++k)
+        {
+            const double was = u;
+            u = w - v;
+            v = was;
+        }
+    }
+    else if (t.angle != 0)
+    {
+        // a turn counter-clockwise on the screen, undone about the picture's middle
+        const double a = t.angle * 3.14159265358979323846 / 180.0, cx = u - w / 2.0, cy = v - h / 2.0;
+        u = w / 2.0 + cx * std::cos(a) - cy * std::sin(a);
+        v = h / 2.0 + cx * std::sin(a) + cy * std::cos(a);
+    }
+    if (t.flipX)
+        u = w - u;
+    if (t.flipY)
+        v = h - v;
+    const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+    if (iu < 0 || iv < 0 || iu >= w || iv >= h)
+        return 0.0;
+    const uint8_t* p = pic.at(r.x1 + iu, r.y1 + iv);
+    *out = {p[0] / 255.0 * t.colour.r, p[1] / 255.0 * t.colour.g, p[2] / 255.0 * t.colour.b};
+    return p[3] / 255.0 * t.alpha;
+}
+
+TEST_F(ArtTest, WaysRunOnWithoutASeam)
+{
+    // A way drawn on a fine grid of its own (the ants' trail, a filament of the cosmic web) is
+    // one band: along every side two cells share, the alpha of the pieces laid on either side
+    // (nothing, for an empty cell) is the same but for a little grain, so that no cell's square
+    // shows, in the band or at its edge.
+    int borders = 0;
+    for (const LevelCast& l : ReadLevels())
+        for (const TileLayerGrid& g : l.layers)
+        {
+            if (g.onTop || g.tileWidth <= 0 || l.layers.empty() || g.tileWidth >= l.layers[0].tileWidth)
+                continue;
+            auto piece = [&](int x, int y, const Picture** pic, Rect* r) -> const LaidTile*
+            {
+                const LaidTile& t = g.cells[static_cast<size_t>(y) * g.wide + x];
+                if (t.name.empty())
+                    return nullptr;
+                const CellRef& c = tiles[t.name];
+                *pic = pictures.get(c.file);
+                *r = c.rect;
+                return *pic ? &t : nullptr;
+            };
+            for (int y = 0; y < g.high; ++y)
+                for (int x = 0; x < g.wide; ++x)
+                    for (int side = 0; side < 2; ++side)  // east, south
+                    {
+                        const int nx = x + (side == 0), ny = y + (side == 1);
+                        if (nx >= g.wide || ny >= g.high)
+                            continue;  // it runs on off the field
+                        const Picture *pa = nullptr, *pb = nullptr;
+                        Rect ra, rb;
+                        const LaidTile* a = piece(x, y, &pa, &ra);
+                        const LaidTile* b = piece(nx, ny, &pb, &rb);
+                        if (!a && !b)
+                            continue;
+                        ++borders;
+                        const int n = side == 0 ? g.tileHeight : g.tileWidth;
+                        double sum = 0, worst = 0;
+                        for (int k = 0; k < n; ++k)
+                        {
+                            Rgb unused;
+                            // the last pixels of this cell and the first of the next, across the side
+                            const double ax = side == 0 ? g.tileWidth - 0.5 : k + 0.5,
+                                         ay = side == 0 ? k + 0.5 : g.tileHeight - 0.5;
+                            const double bx = side == 0 ? 0.5 : k + 0.5, by = side == 0 ? k + 0.5 : 0.5;
+                            const double va = a ? LaidColour(*pa, ra, *a, ax, ay, &unused) : 0.0;
+                            const double vb = b ? LaidColour(*pb, rb, *b, bx, by, &unused) : 0.0;
+                            sum += std::fabs(va - vb);
+                            worst = std::max(worst, std::fabs(va - vb));
+                        }
+                        EXPECT_LE(sum / n, 0.05)
+                            << l.file << ": the way's cells " << x << "," << y << " and " << nx << "," << ny
+                            << " meet along a seam (mean step " << sum / n << ")";
+                        EXPECT_LE(worst, 0.12)
+                            << l.file << ": the way's cells " << x << "," << y << " and " << nx << "," << ny
+                            << " meet along a seam (step up to " << worst << ")";
+                    }
+        }
+    EXPECT_GT(borders, 1000);
 }
 
 TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwn)
@@ -1460,6 +1575,7 @@ struct LevelTip
     std::string file, title, text, image;
     std::set<std::string> levelKinds;  // by family, with the goo
     std::set<std::string> specials;    // the kinds to find, in a level won by finding them
+    std::set<std::string> drawn;       // the tiles its layers lay
 };
 
 class TipTest : public ArtTest
@@ -1478,11 +1594,15 @@ protected:
             Doc d = LoadXml(contenttest::SourceAssets() + "levels/" + l.file);
             for (TXmlNode* tip : Children(d.root, "tip"))
             {
-                LevelTip t{l.file, Say(Attr(tip, "title")), Say(Attr(tip, "text")), Attr(tip, "image"), {},
-                           {}};
+                LevelTip t{
+                    l.file, Say(Attr(tip, "title")), Say(Attr(tip, "text")), Attr(tip, "image"), {}, {}, {}};
                 for (const std::string& k : l.kinds)
                     t.levelKinds.insert(Family(k));
                 t.specials = l.specials;
+                for (const TileLayerGrid& g : l.layers)
+                    for (const LaidTile& c : g.cells)
+                        if (!c.name.empty())
+                            t.drawn.insert(c.name);
                 tips.push_back(t);
             }
         }
@@ -1540,6 +1660,55 @@ TEST_F(TipTest, TipsNameAndShowOnlyWhatTheirLevelHas)
             << t.file << ": the tip \"" << t.title << ": " << t.text << "\" shows " << shown << ", not "
             << (want.empty() ? "a thing it names" : want);
     }
+}
+
+// The places and ways a tip may name on the ground, and the tiles that draw them (by the start of
+// their names: "hedge" is also the hedge's bend and its end): a tip that names one names what its
+// level draws.
+const std::map<std::string, std::vector<std::string>> kGroundFeatures = {
+    {"trail", {"anttrail"}},
+    {"filament", {"filament", "groundspacegalaxiesweb"}},
+    {"furrow", {"furrow"}},
+    {"hedge", {"hedge"}},
+    {"pond", {"pond", "groundamoeba"}},
+    {"nest", {"antnest"}},
+    {"burrow", {"burrow"}},
+    {"web", {"web", "filament", "groundspacegalaxiesweb"}},  // a spider's, or the cosmic web
+    {"fountain", {"fountain"}},
+    {"park", {"park"}},
+    {"road", {"road", "dustlane"}},
+    {"street", {"road"}},
+    {"lane", {"contrail", "dustlane"}},
+    {"updraft", {"updraft"}},
+    {"weed", {"groundfishweed"}},
+    {"plate", {"plate"}},
+    {"platter", {"platter"}},
+    {"saucer", {"saucer"}},
+    {"runner", {"runner"}},
+    {"mat", {"mat"}},
+    {"flowerbed", {"flowerbed"}},
+};
+
+TEST_F(TipTest, TipsNameOnlyWhatTheirGroundDraws)
+{
+    // A tip that sends the player along a trail or a filament, to the pond or round the hedge, is
+    // about something drawn on its level's ground: a landmark, a way or the ground itself.
+    int named = 0;
+    for (const LevelTip& t : tips)
+        for (const std::string& w : Words(t.title + " " + t.text))
+            for (const auto& f : kGroundFeatures)
+            {
+                if (w != f.first && w != f.first + "s" && w != f.first + "es")
+                    continue;
+                ++named;
+                bool drawn = false;
+                for (const std::string& tile : t.drawn)
+                    for (const std::string& prefix : f.second)
+                        drawn = drawn || tile.compare(0, prefix.size(), prefix) == 0;
+                EXPECT_TRUE(drawn) << t.file << ": the tip \"" << t.title << ": " << t.text << "\" names the "
+                                   << w << ", which the level's ground does not draw";
+            }
+    EXPECT_GE(named, 10);
 }
 
 TEST_F(TipTest, NoTipPictureServesMoreThanTwoTips)

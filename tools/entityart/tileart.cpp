@@ -2129,6 +2129,75 @@ Canvas lookProps(int look)
     return t;
 }
 
+// ----- the ways ---------------------------------------------------------------------------------
+// The ways walkers keep to, drawn where they run in a layer of their own on a fine grid (the
+// ants' trail over the leaf, the bright filaments of the cosmic web): small square pieces, each an
+// even wash with a little grain whose strength runs between the strengths at its four corners
+// (none, half or full), so that pieces laid by the way's distance from the grid's corners join
+// into one smooth band, full along the way and fading out to either side, with no edge at the
+// cells' borders. Piece nw + 3 ne + 9 sw + 27 se has those strengths at its corners (0 none, 1
+// half, 2 full); the full piece (80) has kWayFullLooks - 1 more looks after the 81 (grain lies
+// where it falls, and a trail's core is many pieces long). The wash stays under half alpha, a
+// see-through band.
+const int kWayCorners = 81, kWayFullLooks = 4;
+const double kWayHalf = 0.4;
+
+// The wash's strength (0 .. 1) at (u, v) of a piece (0 .. 1 across and down).
+double wayWash(int piece, double u, double v)
+{
+    auto level = [](int k) { return k == 0 ? 0.0 : (k == 1 ? kWayHalf : 1.0); };
+    const double nw = level(piece % 3), ne = level(piece / 3 % 3), sw = level(piece / 9 % 3),
+                 se = level(piece / 27 % 3);
+    return (nw * (1 - u) + ne * u) * (1 - v) + (sw * (1 - u) + se * u) * v;
+}
+
+// An ant trail's piece: a film of soil and dust that the feet have carried onto the leaf, with
+// grains of soil where the trail is full.
+Canvas antTrailPiece(int piece, int look, int size)
+{
+    Canvas t(size, size);
+    const uint32_t seed = 4200 + static_cast<uint32_t>(piece * 5 + look);
+    t.paintBox(0, 0, size, size,
+               [&](double x, double y)
+               {
+                   const double k = wayWash(piece, x / size, y / size);
+                   const double n = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
+                   return rgb(0.6 + 0.08 * n, 0.48 + 0.08 * n, 0.3, std::max(0.0, 0.42 * k + 0.08 * n * k));
+               });
+    if (piece != kWayCorners - 1)
+        return t;
+    Rng r(seed);
+    const int grains = 1 + look % 3;
+    for (int i = 0; i < grains; ++i)
+    {
+        const double gx = r.range(3.5, size - 3.5), gy = r.range(3.5, size - 3.5), s = r.range(0.9, 1.5);
+        t.ellipse(gx, gy, s, s * r.range(0.7, 1.0), rgb(0.3, 0.2, 0.1, 0.85), r.range(0, kPi));
+    }
+    return t;
+}
+
+// A filament's piece: glowing gas, with now and then a star too small to eat caught in it where
+// the filament is full.
+Canvas filamentPiece(int piece, int look, int size)
+{
+    Canvas t(size, size);
+    const uint32_t seed = 4300 + static_cast<uint32_t>(piece * 5 + look);
+    t.paintBox(0, 0, size, size,
+               [&](double x, double y)
+               {
+                   const double k = wayWash(piece, x / size, y / size);
+                   const double n = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
+                   return rgb(0.82 + 0.06 * n, 0.78 + 0.06 * n, 1.0,
+                              std::max(0.0, 0.4 * k * k + 0.05 * n * k));
+               });
+    if (piece != kWayCorners - 1 || look % 2 == 1)
+        return t;
+    Rng r(seed);
+    const double sx = r.range(4, size - 4), sy = r.range(4, size - 4), s = r.range(0.7, 1.1);
+    t.ellipse(sx, sy, s, s, rgb(1, 1, 1, 0.95));
+    return t;
+}
+
 // Copies a tile into cell `cell` of a 512 x 512 sheet with its one-pixel wrapped border.
 void putWrapped(Canvas& sheet, int cell, const Canvas& t)
 {
@@ -2136,6 +2205,25 @@ void putWrapped(Canvas& sheet, int cell, const Canvas& t)
     for (int y = 0; y < P + 2; ++y)
         for (int x = 0; x < P + 2; ++x)
             sheet.put(ox + x, oy + y, t.at((x - 1 + P) % P, (y - 1 + P) % P));
+}
+
+// A sheet of small square pieces `size` px wide, each in a cell of the padded grid with its
+// one-pixel wrapped border, row by row: the 81 pieces by their corners, then the full piece's other
+// looks.
+Canvas waySheet(int size, int sheetWidth, int sheetHeight, const std::function<Canvas(int, int, int)>& piece)
+{
+    Canvas sheet(sheetWidth, sheetHeight);
+    const int perRow = sheetWidth / (size + 2);
+    for (int cell = 0; cell < kWayCorners + kWayFullLooks - 1; ++cell)
+    {
+        const Canvas t =
+            cell < kWayCorners ? piece(cell, 0, size) : piece(kWayCorners - 1, cell - kWayCorners + 1, size);
+        const int ox = (cell % perRow) * (size + 2), oy = (cell / perRow) * (size + 2);
+        for (int y = 0; y < size + 2; ++y)
+            for (int x = 0; x < size + 2; ++x)
+                sheet.put(ox + x, oy + y, t.at((x - 1 + size) % size, (y - 1 + size) % size));
+    }
+    return sheet;
 }
 
 }  // namespace
@@ -2188,6 +2276,8 @@ void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
             putWrapped(sheet, cell, marks[m][static_cast<size_t>(cell)]);
         save(sheet, std::string("tiles") + kLandmarkSheets[m]);
     }
+    save(waySheet(kAntTrailPiece, 256, 128, antTrailPiece), "tilesanttrail");
+    save(waySheet(kFilamentPiece, 512, 256, filamentPiece), "tilesfilament");
     for (int look = 0; look < 10; ++look)
     {
         Canvas sheet(512, 512);

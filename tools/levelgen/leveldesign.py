@@ -780,6 +780,13 @@ def mark(name, i, j, angle=0, fx=False, fy=False, tint=(1.0, 1.0, 1.0)):
     return (name, i, j, angle, fx, fy, tint)
 
 
+def way(style, points, closed=False):
+    """A way walkers keep to, drawn where they run (levelgen's WAY_STYLES: "anttrail" the ants'
+    trail over the leaf, "filament" a bright filament of the cosmic web): the same curve through
+    the points as the column, trail or filament that follows it (smooth)."""
+    return (style, smooth(points, closed=closed))
+
+
 # A joining piece's arms (the edges of its cell it runs to) and how the drawn piece is laid to
 # reach them: straight pieces are drawn west-east, bends west-south, tees west-east-south and ends
 # running east (a turn of 90 degrees takes east to north).
@@ -1090,6 +1097,12 @@ S11 = Grid(2300, 1760)  # space11 and space16
 SPACE11_HOLE = S11.corner(4, 3)
 S19 = Grid(2600, 1950)
 SPACE19_HEART = S19.corner(5, 4)
+# The cosmic web's filaments between the clusters: the galaxies and groups stream along them
+SPACE18_WEB = [[(-1300, -800), (-700, -300), (0, 0), (700, -400), (1300, -850)],
+               [(-1300, 850), (-600, 400), (0, 560), (600, 450), (1300, 800)],
+               [(-1300, 100), (-600, 300), (0, 0), (600, 450), (1300, 200)],
+               [(-1300, 500), (-700, -100), (-100, -600), (500, -200), (1300, -300)],
+               [(1300, 600), (700, 100), (100, -500), (-600, -700), (-1300, -400)]]
 E = Grid(1524, 1016)  # the end: the last light at the middle, where four cells meet
 GOLD, PLANET_BLUE, HOT_GAS, DUST, COMET_BLUE, SUNLIGHT = ((1.0, 0.82, 0.45), (0.45, 0.62, 1.0), (1.0, 0.55, 0.9),
                                                           (0.8, 0.68, 0.55), (0.55, 0.8, 1.0), (1.0, 0.92, 0.6))
@@ -1446,12 +1459,13 @@ def world_curve(file):
 # food lying still from the start (the content tests measure it). look: the ground and prop set
 # the level lies on, where its world has more than one ("ground<look>", "detail<look>",
 # "props<look>" in the tile definitions); until those tiles exist the world's own are used.
-# marks: the landmarks its idea names, laid under the entities (see Grid and network); light: the
-# light it is seen in (levelgen's LIGHTS: the time of day, the weather, the lamp over the table),
-# so that each level of a world has a look of its own at a glance.
+# marks: the landmarks its idea names, laid under the entities (see Grid and network); ways: the
+# ways its walkers keep to, drawn along the very curves they follow (see way); light: the light it
+# is seen in (levelgen's LIGHTS: the time of day, the weather, the lamp over the table), so that
+# each level of a world has a look of its own at a glance.
 
 def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp", food=6, anim=False,
-      show=(), onekind=False, tip=None, look=None, laid=False, marks=(), light=None):
+      show=(), onekind=False, tip=None, look=None, laid=False, marks=(), light=None, ways=()):
     k, g = world_curve(file)
     if goal == "size":
         goal = ("size", k)
@@ -1459,7 +1473,8 @@ def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp",
         goal = ("all",)
     return dict(file=file, idea=idea, field=field, goo=goo, growth=growth or g, goal=goal, cast=cast,
                 check=check, layers=layers, food=food, anim=anim, world=WORLD_OF.get(file, "endurance"),
-                show=list(show), onekind=onekind, tip=tip, look=look, laid=laid, marks=list(marks), light=light)
+                show=list(show), onekind=onekind, tip=tip, look=look, laid=laid, marks=list(marks), light=light,
+                ways=list(ways))
 
 
 LEVELS = [
@@ -1552,7 +1567,7 @@ LEVELS = [
           + swarm(c, "fly", *lad(c, 0.75), rate=0.5, live=6, speed=70, sides="tb", fl=180)),
       show=["ant"], light="noon", look="bugsspring",
       marks=[mark("pebbles", i, j) for i, j in ((2, 0), (6, 2), (1, 3), (5, 4))]
-      + [mark("twig", 4, 1), mark("twig", 0, 1, fx=True)]),
+      + [mark("twig", 4, 1), mark("twig", 0, 1, fx=True)], ways=[way("anttrail", BUGS1_TRAIL)]),
     L("bugs2.xml", "Spiders drop in from the corners on their threads, then hunt: watch the corners while you eat "
       "the files of ants and flies crossing the ground and the mite nests",
       (2000, 1500), (-560, -330, 2100), "size", lambda c: (
@@ -1630,6 +1645,7 @@ LEVELS = [
           + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
       show=["ant", "spider"], light="storm",
       marks=[mark("burrow", i, j) for i, j in BUGS4_NESTS] + [mark("twig", 3, 2), mark("twig", 4, 3, fx=True)],
+      ways=[way("anttrail", BUGS4_RED), way("anttrail", BUGS4_BLACK)],
       tip=("The crossing", "A spider waits where the ant trails cross. Eat along the "
                                    "trails and keep off the middle.", "spider")),
     L("bugs5.xml", "The nest: red and black ants pour out of the nest in waves and file off along its trails while "
@@ -1654,6 +1670,7 @@ LEVELS = [
           + current(c, "fly", "l", 600, 1.2, 0.25, 0.7, 110, wobble=90, phase=0.1)
           + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=100, sides="lr", fl=190)),
       show=["ant", "spider"], light="morning", look="bugsorchid", marks=[mark("antnest", 3, 2)],
+      ways=[way("anttrail", t) for t in BUGS5_TRAILS],
       tip=("The nest", "Ants pour out of the nest in waves. Spiders guard it: grow on the "
                                    "ants before you go near.", "ant")),
     # --- Tabletop: a laid table ------------------------------------------------------------------
@@ -2737,24 +2754,20 @@ LEVELS += [
     L("space18.xml", "The cosmic web: galaxies and galaxy groups stream in turn along the filaments between the "
       "clusters; follow a filament",
       (2600, 1900), (0, 600, 4300), "size", lambda c: (
-          filament(c, [("galaxy", 0.2, 0.6), ("galaxygroup", 0.25, 0.6)],
-                   [(-1300, -800), (-700, -300), (0, 0), (700, -400), (1300, -850)], 100, 0.4, 70, prefill=60,
+          filament(c, [("galaxy", 0.2, 0.6), ("galaxygroup", 0.25, 0.6)], SPACE18_WEB[0], 100, 0.4, 70, prefill=60,
                    spin=True)
           + filament(c, [("galaxygroup", 0.2, 0.6), ("galaxy", *lad(c, 0.15, 2.5)), ("nebula", 0.2, 0.6)],
-                     [(-1300, 850), (-600, 400), (0, 560), (600, 450), (1300, 800)], 100, 0.4, 60, prefill=60,
-                     spin=True)
-          + filament(c, [("nebula", *lad(c, 0.3)), ("galaxy", 0.25, 0.6)],
-                     [(-1300, 100), (-600, 300), (0, 0), (600, 450), (1300, 200)], 80, 0.6, 60, prefill=40)
-          + filament(c, [("galaxygroup", 0.25, 0.6), ("nebula", 0.25, 0.6)],
-                     [(-1300, 500), (-700, -100), (-100, -600), (500, -200), (1300, -300)], 80, 0.6, 55, prefill=40)
-          + filament(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)],
-                     [(1300, 600), (700, 100), (100, -500), (-600, -700), (-1300, -400)], 80, 0.6, 55, prefill=40)
+                     SPACE18_WEB[1], 100, 0.4, 60, prefill=60, spin=True)
+          + filament(c, [("nebula", *lad(c, 0.3)), ("galaxy", 0.25, 0.6)], SPACE18_WEB[2], 80, 0.6, 60, prefill=40)
+          + filament(c, [("galaxygroup", 0.25, 0.6), ("nebula", 0.25, 0.6)], SPACE18_WEB[3], 80, 0.6, 55, prefill=40)
+          + filament(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)], SPACE18_WEB[4], 80, 0.6, 55, prefill=40)
           + placed(c, "galaxycluster", [(-700, -300), (700, -400), (-600, 300), (600, 450)], *lad(c, 0.8))
           + stream(c, "nebula", *lad(c, 0.5), rate=0.5, live=6, speed=40, side="l")
           + drifter(c, "comet", 2.5, 7.0, 0.2, 3, 200, sides="lr", frac=0.15)
           + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8)], 12, 0.7, 28)),
       show=["galaxy", "galaxygroup"], tip=("The cosmic web", "Galaxies stream along the bright filaments. Follow "
-                                           "one and eat as you go.", "galaxy"), look="spacegalaxies"),
+                                           "one and eat as you go.", "galaxy"), look="spacegalaxies",
+      ways=[way("filament", f) for f in SPACE18_WEB]),
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
       "black holes arriving and hunting, comets everywhere",
       (2600, 1950), (650, -450, 4400), "size", lambda c: (

@@ -664,6 +664,26 @@ LIGHTS = {
 }
 
 
+# The ways walkers keep to (a row's "ways": the ants' trail, the cosmic web's filaments), drawn
+# where they run in a layer of their own on a fine grid of `step` units, under the entities:
+# pieces of the sheet "tiles<style>" (tools/entityart's tileart.cpp), each a wash running between
+# the strengths at its four corners: full within `core` of the way's line, half within `reach`,
+# none beyond, so that the pieces join into one smooth band. A cell whose corners are all clear
+# is left empty (a tile without a name).
+WAY_STYLES = {
+    "anttrail": dict(step=16, core=14, reach=34, size=(256, 128)),
+    "filament": dict(step=24, core=22, reach=64, size=(512, 256)),
+}
+WAY_CORNERS, WAY_FULL_LOOKS = 81, 4  # pieces by their corners; looks of the full piece
+
+
+def way_pieces():
+    """The names of a way's pieces and their cells in its sheet: piece nw + 3 ne + 9 sw + 27 se
+    has those strengths at its corners (0 none, 1 half, 2 full); the full piece's other looks
+    follow the 81."""
+    return [str(k) for k in range(WAY_CORNERS)] + ["80%s" % "bcd"[k] for k in range(WAY_FULL_LOOKS - 1)]
+
+
 def tiledefs():
     """Each world's sheet "tiles<world>" (tools/entityart/tileart.cpp) holds four padded cells:
     0 the ground, 1 ground detail (mostly clear, for a layer under the entities), 2 props
@@ -681,6 +701,9 @@ def tiledefs():
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
     for name, sheet, cell in LANDMARKS:
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
+    for style in WAY_STYLES:
+        for cell, piece in enumerate(way_pieces()):
+            out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (style, piece, style, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
     out.append('  <tiledef name="grasstuft" imagemap="tilesgrass" cell="3"/>')
     out.append('  <tiledef name="cloudwisp" imagemap="tilessky" cell="3"/>')
@@ -918,11 +941,11 @@ def tile_layers(row, tname, w, h, index):
     light = LIGHTS[row.get("light") or "noon"]
     out = ["  <tilelayers>"]
 
-    def layer(ontop, cell):
+    def layer(ontop, cell, wide=tw, high=th, step=TILE_STEP):
         out.append('    <tilelayer tileswide="%d" tileshigh="%d" tilewidth="%d" tileheight="%d" ontop="%s">'
-                   % (tw, th, TILE_STEP, TILE_STEP, fmt(ontop)))
-        for y in range(th):
-            out.append("      " + "".join(cell(x, y) for x in range(tw)))
+                   % (wide, high, step, step, fmt(ontop)))
+        for y in range(high):
+            out.append("      " + "".join(cell(x, y) for x in range(wide)))
         out.append("    </tilelayer>")
 
     layer(False, lambda x, y: tile_cell(ground, light, None, False))
@@ -935,6 +958,16 @@ def tile_layers(row, tname, w, h, index):
         marks[(i, j)] = tile_cell(name, lit(tint, light), None, fx, fy, angle)
     if marks:
         layer(False, lambda x, y: marks.get((x, y), '<tile name="null"/>'))
+    # the ways its walkers keep to, on a fine grid of their own
+    for style in sorted(set(way[0] for way in row.get("ways") or [])):
+        step = WAY_STYLES[style]["step"]
+        pieces = way_cells(style, [way[1] for way in row["ways"] if way[0] == style], w, h)
+
+        def piece(x, y):
+            if (x, y) not in pieces:
+                return "<tile/>"
+            return tile_cell(style + pieces[(x, y)], light, None, False)
+        layer(False, piece, int(math.ceil(w / float(step))), int(math.ceil(h / float(step))), step)
     if "d" in row["layers"]:
         own = "detail" + tname
         kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else DETAIL_STAND_IN[world_t]
@@ -964,6 +997,45 @@ def tile_layers(row, tname, w, h, index):
                 return '<tile name="null"/>'
             layer(True, prop)
     out.append("  </tilelayers>")
+    return out
+
+
+def way_cells(style, ways, w, h):
+    """The cells of a way's fine grid that its pieces lie in, with the piece each takes (by the
+    strengths at its corners; a full cell takes one of the full piece's looks in turn): each way
+    a list of path pieces (as smooth() and straight() make them) in field coordinates, drawn
+    along the same curves the path followers take (Bezier pieces, the control points the pieces'
+    ends plus their coefficients)."""
+    style = WAY_STYLES[style]
+    step, core, reach = style["step"], style["core"], style["reach"]
+    cols, rows = int(math.ceil(w / float(step))), int(math.ceil(h / float(step)))
+    near = {}  # grid corner -> distance from the nearest way
+    for pairs in ways:
+        for x1, y1, cx1, cy1, x2, y2, cx2, cy2 in pairs:
+            ax, ay, bx, by = x1, y1, x2, y2
+            cx, cy, dx, dy = ax + cx1, ay + cy1, bx + cx2, by + cy2
+            n = max(8, int(math.hypot(bx - ax, by - ay) / 2))
+            for k in range(n + 1):
+                t = k / float(n)
+                u = 1 - t
+                px = ax * u ** 3 + 3 * cx * u * u * t + 3 * dx * u * t * t + bx * t ** 3 + w / 2.0
+                py = ay * u ** 3 + 3 * cy * u * u * t + 3 * dy * u * t * t + by * t ** 3 + h / 2.0
+                i0, i1 = max(0, int(math.ceil((px - reach) / step))), min(cols, int((px + reach) // step))
+                j0, j1 = max(0, int(math.ceil((py - reach) / step))), min(rows, int((py + reach) // step))
+                for i in range(i0, i1 + 1):
+                    for j in range(j0, j1 + 1):
+                        d = math.hypot(i * step - px, j * step - py)
+                        if d < near.get((i, j), reach):
+                            near[(i, j)] = d
+    level = lambda i, j: 0 if (i, j) not in near else (2 if near[(i, j)] <= core else 1)
+    out = {}
+    for i in range(cols):
+        for j in range(rows):
+            piece = level(i, j) + 3 * level(i + 1, j) + 9 * level(i, j + 1) + 27 * level(i + 1, j + 1)
+            if piece == WAY_CORNERS - 1:
+                out[(i, j)] = way_pieces()[[80, 81, 80, 82, 80, 83][(i * 7 + j * 13) % 6]]
+            elif piece:
+                out[(i, j)] = str(piece)
     return out
 
 
@@ -1168,6 +1240,9 @@ def tile_maps():
     for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS:
         out += ['<imagemap name="tiles%s" filename="tiles%s" width="512" height="512">' % (name, name),
                 '<cellgridpadded width="254" height="254"/>', '</imagemap>']
+    for style, way in WAY_STYLES.items():
+        out += ['<imagemap name="tiles%s" filename="tiles%s" width="%d" height="%d">' % ((style, style) + way["size"]),
+                '<cellgridpadded width="%d" height="%d"/>' % (way["step"], way["step"]), '</imagemap>']
     return out
 
 
