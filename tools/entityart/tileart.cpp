@@ -2129,7 +2129,49 @@ Canvas lookProps(int look)
     return t;
 }
 
-// ----- the ways ---------------------------------------------------------------------------------
+// ----- the light and the ways ------------------------------------------------------------------
+// A level is seen in a light of its own: the colour its tiles are laid in and, for some lights,
+// the air between the eye and the field, laid in a layer of its own over the ground, the
+// landmarks and the ground detail, under the entities ("tileslight"):
+//   cell 0  an even veil, white at half alpha: laid in a colour, a haze over the whole cell (the
+//           glow of a star or a cloud of gas over space, a hazy or a pink morning sky);
+//   cell 1  rain: a grey veil with streaks of falling rain and wet sheen, drawn down the wind,
+//           seamless (a storm);
+//   cells 2, 3  the lawn's and the city's ground fading from whole at the west edge to nothing at
+//           the east: laid over the ground in another colour, with the ground itself at an even
+//           alpha under it, a low sun's light that turns evenly across a column from one colour
+//           to the other, the ground's texture whole (dusk, warm in the west).
+Canvas lightVeil()
+{
+    return painted([](double, double) { return rgb(1, 1, 1, 0.5); });
+}
+
+Canvas fadingGround(int world)
+{
+    Canvas t = ground(world);
+    for (int y = 0; y < P; ++y)
+        for (int x = 0; x < P; ++x)
+        {
+            const Colour c = t.at(x, y);
+            t.put(x, y, alpha(c, 1.0 - (x + 0.5) / P));
+        }
+    return t;
+}
+
+Canvas rain()
+{
+    return painted(
+        [](double x, double y)
+        {
+            // streaks along the fall (y), thin across it, thicker here and there; a mottle of wet
+            const double streak = std::max(0.0, warped(x, y, 4100, 6, 10, 5, 2));
+            const double sheet = 0.5 + 0.5 * pnoise(x, y, 4101, 2);
+            const double k = 0.34 + 0.12 * sheet + 0.3 * std::pow(streak, 1.5);
+            const double tone = 0.86 + 0.14 * streak;
+            return rgb(tone, tone, tone, std::min(0.75, k));
+        });
+}
+
 // The ways walkers keep to, drawn where they run in a layer of their own on a fine grid (the
 // ants' trail over the leaf, the bright filaments of the cosmic web): small square pieces, each an
 // even wash with a little grain whose strength runs between the strengths at its four corners
@@ -2275,6 +2317,14 @@ void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         for (int cell = 0; cell < 4; ++cell)
             putWrapped(sheet, cell, marks[m][static_cast<size_t>(cell)]);
         save(sheet, std::string("tiles") + kLandmarkSheets[m]);
+    }
+    {
+        Canvas sheet(512, 512);
+        putWrapped(sheet, 0, lightVeil());
+        putWrapped(sheet, 1, rain());
+        putWrapped(sheet, 2, fadingGround(7));
+        putWrapped(sheet, 3, fadingGround(8));
+        save(sheet, "tileslight");
     }
     save(waySheet(kAntTrailPiece, 256, 128, antTrailPiece), "tilesanttrail");
     save(waySheet(kFilamentPiece, 512, 256, filamentPiece), "tilesfilament");

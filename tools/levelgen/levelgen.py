@@ -642,27 +642,60 @@ LANDMARKS = [("antnest", "tilesbugs", 3), ("plate", "tilestable", 3), ("fountain
 LANDMARKS += [(name, "tiles" + sheet, cell) for sheet, names in LANDMARK_CELLS.items()
               for cell, name in enumerate(names)]
 # The light each level is seen in (its row's "light": the time of day, the weather, the lamp over
-# the table), the colour every tile of its layers is drawn in; the things on the field keep their
-# own colours.
+# the table, the glow over a stretch of space), so that no two levels of a world look alike (the
+# art test compares their fields as laid, and that everything in the world still stands out
+# from them): the colour every tile of its layers is drawn in, and the air between the eye and
+# the field. The colour is one for the whole field, or (side, near, far) a low sun's: near at that
+# side of the field ("w", "e", "n", "s"), turning to far across it as the square of the way
+# across, column by column (row by row). The air, laid over the ground, the landmarks and the
+# ground detail in a layer of its own under the entities ("tileslight", tools/entityart's
+# tileart.cpp): None, clear; ("veil", colour, alpha), a haze of that colour over the whole field;
+# ("rain", colour, alpha), a storm's rain. The things on the field keep their own colours.
 LIGHTS = {
-    "noon": (1.0, 1.0, 1.0),
-    "morning": (0.86, 0.95, 1.0),
-    "afternoon": (1.0, 0.9, 0.7),
-    "evening": (1.0, 0.72, 0.5),
-    "dusk": (0.5, 0.52, 0.78),
-    "overcast": (0.74, 0.78, 0.8),
-    "shade": (0.62, 0.78, 0.7),
-    "storm": (0.55, 0.6, 0.72),
-    "autumn": (1.0, 0.74, 0.42),
-    "lamplight": (0.9, 0.7, 0.55),
-    "candlelight": (0.72, 0.52, 0.38),
-    "sunset": (0.72, 0.52, 0.38),
-    "murky": (0.6, 0.85, 0.62),
-    "deep": (0.4, 0.44, 0.66),
-    "weed": (0.36, 0.56, 0.44),
-    "dry": (1.0, 0.85, 0.45),
+    "noon": ((1.0, 1.0, 1.0), None),
+    "morning": ((0.86, 0.95, 1.0), None),
+    "afternoon": ((1.0, 0.9, 0.7), None),
+    "evening": ((1.0, 0.72, 0.5), None),
+    "dry": ((1.0, 0.85, 0.45), None),
+    "shade": ((0.62, 0.78, 0.7), None),
+    "cool": ((0.82, 0.9, 1.0), None),
+    "lamplight": ((0.75, 0.56, 0.4), None),
+    # dusk: the sun gone down in the west, warm there, the rest of the field darker and blue
+    "dusk": (("w", (0.95, 0.7, 0.56), (0.47, 0.49, 0.8)), None),
+    # after dusk: blue-violet; night: dark blue
+    "twilight": ((0.8, 0.7, 1.0), None),
+    "night": ((0.28, 0.32, 0.54), None),
+    # storm: cold and dark, the colours drowned in grey rain
+    "storm": ((0.68, 0.72, 0.8), ("rain", (0.58, 0.61, 0.68), 0.35)),
+    # a hazy summer's day, pale and bright
+    "haze": ((1.0, 1.0, 1.0), ("veil", (0.97, 0.96, 0.9), 0.2)),
+    # a sea-green light (over the sky, over the banquet)
+    "seagreen": ((0.7, 0.9, 0.85), None),
+    # the sky's: dawn's pink, the greenish light before thunder and the yellow-green under a
+    # thunderhead, an aquamarine air
+    "dawn": ((1.0, 1.0, 1.0), ("veil", (1.0, 0.6, 0.85), 0.36)),
+    "thundery": ((0.6, 1.0, 0.75), None),
+    "thunderhead": ((0.6, 1.0, 0.6), ("veil", (1.0, 0.8, 0.6), 0.2)),
+    "aqua": ((0.9, 1.0, 1.0), ("veil", (0.05, 0.8, 0.7), 0.28)),
+    # the tank's: the light through the weed, and down in the deep
+    "weed": ((0.36, 0.56, 0.44), None),
+    "deep": ((0.4, 0.44, 0.66), None),
+    # space's: the glow of a star or a cloud of gas off the field, a haze of its colour over it
+    "greenglow": ((1.0, 1.0, 1.0), ("veil", (0.35, 1.0, 0.45), 0.16)),
+    "iceglow": ((1.0, 1.0, 1.0), ("veil", (0.55, 0.72, 1.0), 0.14)),
+    "amberglow": ((1.0, 1.0, 1.0), ("veil", (1.0, 0.5, 0.15), 0.14)),
+    "violetglow": ((1.0, 1.0, 1.0), ("veil", (0.65, 0.3, 1.0), 0.14)),
+    "redglow": ((1.0, 1.0, 1.0), ("veil", (0.95, 0.2, 0.25), 0.14)),
+    "goldglow": ((1.0, 1.0, 1.0), ("veil", (1.0, 0.82, 0.3), 0.16)),
+    "cyanglow": ((1.0, 1.0, 1.0), ("veil", (0.25, 0.85, 1.0), 0.14)),
+    "magentaglow": ((1.0, 1.0, 1.0), ("veil", (1.0, 0.3, 0.8), 0.14)),
 }
 
+
+# The light's sheet: the even veil, rain and the grounds that fade from the west edge (a low sun's
+# light; LIGHT_COATS: the worlds whose grounds have them, each with a coat of its own ground).
+LIGHT_CELLS = ["lightveil", "lightrain", "lightfadegrass", "lightfadecity"]
+LIGHT_COATS = ["grass", "city"]
 
 # The ways walkers keep to (a row's "ways": the ants' trail, the cosmic web's filaments), drawn
 # where they run in a layer of their own on a fine grid of `step` units, under the entities:
@@ -701,6 +734,10 @@ def tiledefs():
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
     for name, sheet, cell in LANDMARKS:
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
+    for cell, name in enumerate(LIGHT_CELLS):
+        out.append('  <tiledef name="%s" imagemap="tileslight" cell="%d"/>' % (name, cell))
+    for world in LIGHT_COATS:
+        out.append('  <tiledef name="lightcoat%s" imagemap="tiles%s" cell="0"/>' % (world, world))
     for style in WAY_STYLES:
         for cell, piece in enumerate(way_pieces()):
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (style, piece, style, cell))
@@ -919,6 +956,25 @@ def tile_cell(kind, tint, alpha, flip, flipy=False, angle=0):
     return "<tile%s/>" % attrs([(k, fmt(v) if not isinstance(v, str) else v) for k, v in a])
 
 
+def light_of(light, tw, th, w, h):
+    """The colour a light lays the cell (x, y) of a field's grid in: one colour all over, or
+    (side, near, far) the colour of a low sun's light at the near side ("w", "e", "n" or "s"),
+    turning to the far colour across the field as the square of the way across (at the cell's
+    middle: the ground itself turns evenly, see tile_layers)."""
+    if not isinstance(light[0], str):
+        return lambda x, y: light
+    side, near, far = light
+
+    def at(x, y):
+        k = x if side in "we" else y
+        count, along = (tw, w) if side in "we" else (th, h)
+        if side in "es":
+            k = count - 1 - k
+        t = min(1.0, (k + 0.5) * TILE_STEP / float(along))
+        return tuple(round(f + (n - f) * (1 - t) ** 2, 3) for n, f in zip(near, far))
+    return at
+
+
 def lit(tint, light):
     """A tile's colour in the level's light."""
     return tuple(round(t * l, 3) for t, l in zip(tint, light))
@@ -938,7 +994,8 @@ def tile_layers(row, tname, w, h, index):
     if look and "ground" + look in kinds:
         tname = look
     ground = "groundfishwater" if row["anim"] and tname == world_t else "ground" + tname
-    light = LIGHTS[row.get("light") or "noon"]
+    light, air = LIGHTS[row.get("light") or "noon"]
+    light_at = light_of(light, tw, th, w, h)
     out = ["  <tilelayers>"]
 
     def layer(ontop, cell, wide=tw, high=th, step=TILE_STEP):
@@ -948,14 +1005,36 @@ def tile_layers(row, tname, w, h, index):
             out.append("      " + "".join(cell(x, y) for x in range(wide)))
         out.append("    </tilelayer>")
 
-    layer(False, lambda x, y: tile_cell(ground, light, None, False))
+    if isinstance(light[0], str):
+        # a low sun's light: the ground in the far colour, and over it a coat of the ground in the
+        # near colour, its alpha falling evenly across each column (row) from the near side, the
+        # even coat at the column's far strength and the fading coat making up the rest
+        side, near, far = light
+        if world_t not in LIGHT_COATS or ground != "ground" + world_t:
+            raise SystemExit("%s: no coat of its ground for the light %s" % (row["file"], row["light"]))
+        count, along = (tw, w) if side in "we" else (th, h)
+        at = [round(max(0.0, 1.0 - k * TILE_STEP / float(along)) ** 2, 3) for k in range(count + 1)]
+        turn = {"w": (0, False), "e": (0, True), "n": (270, False), "s": (90, False)}[side]
+
+        def from_side(x, y):
+            k = x if side in "we" else y
+            return count - 1 - k if side in "es" else k
+        layer(False, lambda x, y: tile_cell(ground, far, None, False))
+        layer(False, lambda x, y: tile_cell("lightcoat" + world_t, near, at[from_side(x, y) + 1], False)
+              if at[from_side(x, y) + 1] >= 0.005 else '<tile name="null"/>')
+        layer(False, lambda x, y: tile_cell("lightfade" + world_t, near,
+                                            round((at[from_side(x, y)] - at[from_side(x, y) + 1]) /
+                                                  (1 - at[from_side(x, y) + 1]), 3), turn[1], angle=turn[0])
+              if at[from_side(x, y)] - at[from_side(x, y) + 1] >= 0.005 else '<tile name="null"/>')
+    else:
+        layer(False, lambda x, y: tile_cell(ground, light, None, False))
     # the landmarks the idea names, where its emitters run (leveldesign's marks: name, column, row,
     # angle, flips)
     marks = {}
     for name, i, j, angle, fx, fy, tint in row.get("marks") or []:
         if name not in kinds or not (0 <= i < tw and 0 <= j < th) or (i, j) in marks:
             raise SystemExit("%s: landmark %s at %d,%d" % (row["file"], name, i, j))
-        marks[(i, j)] = tile_cell(name, lit(tint, light), None, fx, fy, angle)
+        marks[(i, j)] = tile_cell(name, lit(tint, light_at(i, j)), None, fx, fy, angle)
     if marks:
         layer(False, lambda x, y: marks.get((x, y), '<tile name="null"/>'))
     # the ways its walkers keep to, on a fine grid of their own
@@ -966,14 +1045,20 @@ def tile_layers(row, tname, w, h, index):
         def piece(x, y):
             if (x, y) not in pieces:
                 return "<tile/>"
-            return tile_cell(style + pieces[(x, y)], light, None, False)
+            return tile_cell(style + pieces[(x, y)], light_at(x * step // TILE_STEP, y * step // TILE_STEP), None,
+                             False)
         layer(False, piece, int(math.ceil(w / float(step))), int(math.ceil(h / float(step))), step)
     if "d" in row["layers"]:
         own = "detail" + tname
         kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else DETAIL_STAND_IN[world_t]
         # an irregular scatter: about one cell in three, none on a landmark
-        layer(False, lambda x, y: tile_cell(kind, lit(tint, light), alpha, (x + 2 * y) % 2 == 1)
+        layer(False, lambda x, y: tile_cell(kind, lit(tint, light_at(x, y)), alpha, (x + 2 * y) % 2 == 1)
               if (x * 5 + y * 7 + index) % 3 == 0 and (x, y) not in marks else '<tile name="null"/>')
+    # the air between the eye and the field, over all of it
+    if air and air[0] in ("veil", "rain"):
+        kind = "lightveil" if air[0] == "veil" else "lightrain"
+        alpha = air[2] / 0.5 if kind == "lightveil" else air[2]  # the veil's picture is at half alpha
+        layer(False, lambda x, y: tile_cell(kind, air[1], alpha, False))
     if "p" in row["layers"]:
         own = "props" + tname
         stand_in = PROPS_STAND_IN.get(world_t)
@@ -993,7 +1078,7 @@ def tile_layers(row, tname, w, h, index):
                 ring = x == 0 or y == 0 or x == tw - 1 or y == th - 1
                 inner = (x, y) in inners
                 if (ring and (x + 2 * y + index) % 3 == 0) or inner:
-                    return tile_cell(kind, lit(tint, light), alpha, (x + y) % 2 == 1)
+                    return tile_cell(kind, lit(tint, light_at(x, y)), alpha, (x + y) % 2 == 1)
                 return '<tile name="null"/>'
             layer(True, prop)
     out.append("  </tilelayers>")
@@ -1237,7 +1322,7 @@ def tile_maps():
     """The image maps of the tile sheets: each world's "tiles<world>" and each look's
     "tiles<look>", 512 x 512 with four padded cells of 254 px (tools/entityart/tileart.cpp)."""
     out = []
-    for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS:
+    for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS + ["light"]:
         out += ['<imagemap name="tiles%s" filename="tiles%s" width="512" height="512">' % (name, name),
                 '<cellgridpadded width="254" height="254"/>', '</imagemap>']
     for style, way in WAY_STYLES.items():
