@@ -1454,6 +1454,19 @@ def threats(text):
     return ", ".join(kinds) or "none"
 
 
+def layer_kind(layer):
+    """What a tile layer of a level file lays (the text from its attributes on)."""
+    if 'tilewidth="%d"' % TILE_STEP not in layer.split(">")[0]:
+        return "ways"
+    if 'ontop="true"' in layer.split(">")[0]:
+        return "props"
+    if 'name="light' in layer:
+        return "air"
+    if 'name="detail' in layer or any('name="%s"' % k in layer for k, _t, _a in DETAIL_STAND_IN.values()):
+        return "detail"
+    return "landmarks"
+
+
 def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practised=None):
     newcomer, practised = newcomer or {}, practised or {}
     out = ["# The campaign's design", "",
@@ -1474,10 +1487,13 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practis
             "second (below six only where scarcity is the idea). Shows: the kinds that carry the idea, on",
             "screen within the first 10 s (\"one kind\": the idea is that one kind of food, which may be most",
             "of what is on screen; \"laid out\": the idea lays still food out over the field).",
-            "Tip: the tip's title, for the world openers and every level that brings something new.", ""]
-    out.append("| Level | Idea | Shows | Tip | Goal | Growth | Field | Threats | Layers | Food | Runs (s) | Over "
-               "| Times (s) | Hardness |")
-    out.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+            "Tip: the tip's title, for the world openers and every level that brings something new.",
+            "Layers: the tile layers over the ground (landmarks; ways: the trails and filaments walkers keep",
+            "to; ground detail; air: the light's veil, rain or a low sun's coat; props over the entities).",
+            "Light: the light the level is seen in (`LIGHTS` in levelgen.py).", ""]
+    out.append("| Level | Idea | Shows | Tip | Goal | Growth | Field | Threats | Layers | Light | Food | Runs (s) "
+               "| Over | Times (s) | Hardness |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for fname, row, text in facts:
         goal = row["goal"]
         g = ("x%g" % goal[1]) if goal[0] == "size" else ("all" if goal[0] == "all" else "%d specials" % goal[1])
@@ -1494,16 +1510,17 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practis
             ov = "%d" % over
         else:
             rs, ts, hard, ov = "-", "-", "-", "-"
-        written = [("detail" if 'ontop="false"' in t else "props") for t in text.split("<tilelayer ")[2:]]
-        layers = ", ".join(written) or "-"
+        written = [layer_kind(t) for t in text.split("<tilelayer ")[2:]]
+        layers = ", ".join(w for k, w in enumerate(written) if w not in written[:k]) or "-"
         shows = ", ".join(row.get("show", [])) + ("; one kind" if row.get("onekind") else "")
         shows += "; laid out" if row.get("laid") else ""
         area = fname[:-4].rstrip("0123456789")
         tip = TIPS[area][0] if area in TIPS and '<tip title="tip%stitle"' % area in text else (
             row["tip"][0] if row.get("tip") else "-")
-        out.append("| %s | %s | %s | %s | %s | %g | %d x %d | %s | %s | %d | %s | %s | %s | %s |"
+        out.append("| %s | %s | %s | %s | %s | %g | %d x %d | %s | %s | %s | %d | %s | %s | %s | %s |"
                    % (fname[:-4], row["idea"], shows or "-", tip, g, row["growth"], row["field"][0],
-                      row["field"][1], threats(text), layers, row["food"], rs, ov, ts, hard))
+                      row["field"][1], threats(text), layers, row.get("light") or "noon", row["food"], rs, ov, ts,
+                      hard))
     out += ["", "## The curve", "",
             "A level's hardness is how hard it is for a person to finish it inside the clock: the newcomer's",
             "share of the time limit, averaged over its 32 runs, a run that runs out of time or is eaten",

@@ -1243,11 +1243,18 @@ TEST(ContentSoak, MemoryStaysFlatOverHalfAnHourOfPlay)
 // QF_LEVEL_SHOTS=<folder>, run with --gtest_also_run_disabled_tests, every level of the campaign
 // is loaded in the timed mode and drawn with its tip up (a level without a tip: as it opens),
 // then played by the long-play driver and drawn at 3 s and at 20 s: <level>-tip.png,
-// <level>-03s.png, <level>-20s.png.
+// <level>-03s.png, <level>-20s.png. QF_LEVEL_SHOTS_OF="bugs1 grass6" takes those levels alone.
 TEST(ContentShots, DISABLED_EveryLevelWithItsTipAt3And20Seconds)
 {
     const char* folder = std::getenv("QF_LEVEL_SHOTS");
     ASSERT_NE(folder, nullptr) << "QF_LEVEL_SHOTS names the folder for the pictures";
+    std::set<std::string> only;
+    if (const char* of = std::getenv("QF_LEVEL_SHOTS_OF"))
+    {
+        std::istringstream words(of);
+        for (std::string w; words >> w;)
+            only.insert(w + ".xml");
+    }
     playscene::PlayScene scene;
     ASSERT_TRUE(SetUpPlayScene(scene));
     GameWindow* game = scene.getGame();
@@ -1268,7 +1275,7 @@ TEST(ContentShots, DISABLED_EveryLevelWithItsTipAt3And20Seconds)
     for (const auto& row : plan)
     {
         const std::string& file = row.first;
-        if (file.find("endurance") != std::string::npos)
+        if (file.find("endurance") != std::string::npos || (!only.empty() && !only.count(file)))
             continue;
         srand(1000);
         game->loadLevel(file.c_str(), LevelMode::kTimed);
