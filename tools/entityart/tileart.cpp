@@ -2193,51 +2193,51 @@ double wayWash(int piece, double u, double v)
     return (nw * (1 - u) + ne * u) * (1 - v) + (sw * (1 - u) + se * u) * v;
 }
 
-// An ant trail's piece: a film of soil and dust that the feet have carried onto the leaf, with
-// grains of soil where the trail is full.
-Canvas antTrailPiece(int piece, int look, int size)
+// A way's piece: its wash painted pixel by pixel from the wash's strength k there and a grain n
+// (-0.5 .. 0.5), and on the full piece `specks` specks of `speck`, `lo` to `hi` px across, `margin`
+// px or more inside the cell's edges.
+Canvas wayPiece(int piece, int size, uint32_t seed, const std::function<Colour(double, double)>& wash,
+                int specks, Colour speck, double lo, double hi, double margin)
 {
     Canvas t(size, size);
-    const uint32_t seed = 4200 + static_cast<uint32_t>(piece * 5 + look);
     t.paintBox(0, 0, size, size,
                [&](double x, double y)
                {
-                   const double k = wayWash(piece, x / size, y / size);
-                   const double n = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
-                   return rgb(0.6 + 0.08 * n, 0.48 + 0.08 * n, 0.3, std::max(0.0, 0.42 * k + 0.08 * n * k));
+                   return wash(wayWash(piece, x / size, y / size),
+                               hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5);
                });
     if (piece != kWayCorners - 1)
         return t;
     Rng r(seed);
-    const int grains = 1 + look % 3;
-    for (int i = 0; i < grains; ++i)
+    for (int i = 0; i < specks; ++i)
     {
-        const double gx = r.range(3.5, size - 3.5), gy = r.range(3.5, size - 3.5), s = r.range(0.9, 1.5);
-        t.ellipse(gx, gy, s, s * r.range(0.7, 1.0), rgb(0.3, 0.2, 0.1, 0.85), r.range(0, kPi));
+        const double x = r.range(margin, size - margin), y = r.range(margin, size - margin),
+                     s = r.range(lo, hi);
+        t.ellipse(x, y, s, s * r.range(0.7, 1.0), speck, r.range(0, kPi));
     }
     return t;
+}
+
+// An ant trail's piece: a film of soil and dust that the feet have carried onto the leaf, with
+// grains of soil where the trail is full.
+Canvas antTrailPiece(int piece, int look, int size)
+{
+    return wayPiece(
+        piece, size, 4200 + static_cast<uint32_t>(piece * 5 + look),
+        [](double k, double n)
+        { return rgb(0.6 + 0.08 * n, 0.48 + 0.08 * n, 0.3, std::max(0.0, 0.42 * k + 0.08 * n * k)); },
+        1 + look % 3, rgb(0.3, 0.2, 0.1, 0.85), 0.9, 1.5, 3.5);
 }
 
 // A filament's piece: glowing gas, with now and then a star too small to eat caught in it where
 // the filament is full.
 Canvas filamentPiece(int piece, int look, int size)
 {
-    Canvas t(size, size);
-    const uint32_t seed = 4300 + static_cast<uint32_t>(piece * 5 + look);
-    t.paintBox(0, 0, size, size,
-               [&](double x, double y)
-               {
-                   const double k = wayWash(piece, x / size, y / size);
-                   const double n = hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5;
-                   return rgb(0.82 + 0.06 * n, 0.78 + 0.06 * n, 1.0,
-                              std::max(0.0, 0.4 * k * k + 0.05 * n * k));
-               });
-    if (piece != kWayCorners - 1 || look % 2 == 1)
-        return t;
-    Rng r(seed);
-    const double sx = r.range(4, size - 4), sy = r.range(4, size - 4), s = r.range(0.7, 1.1);
-    t.ellipse(sx, sy, s, s, rgb(1, 1, 1, 0.95));
-    return t;
+    return wayPiece(
+        piece, size, 4300 + static_cast<uint32_t>(piece * 5 + look),
+        [](double k, double n)
+        { return rgb(0.82 + 0.06 * n, 0.78 + 0.06 * n, 1.0, std::max(0.0, 0.4 * k * k + 0.05 * n * k)); },
+        look % 2 == 0 ? 1 : 0, rgb(1, 1, 1, 0.95), 0.7, 1.1, 4);
 }
 
 // Copies a tile into cell `cell` of a 512 x 512 sheet with its one-pixel wrapped border.
