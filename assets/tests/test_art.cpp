@@ -113,8 +113,12 @@ struct Ground
     Lab meanLab;
 };
 
-// light: the colour a level lays the ground in (its time of day, its weather).
-Ground ReadGround(const Picture& pic, const Rect& r, const Rgb& light = {1, 1, 1})
+// light: the colour a level lays the ground in (its time of day, its weather); air: what the
+// level lays over it between the eye and the ground (a veil, rain, a low sun's glow), given the
+// pixel of the ground's cell and its colour so far, the colour seen.
+using Air = std::function<Rgb(int, int, const Rgb&)>;
+
+Ground ReadGround(const Picture& pic, const Rect& r, const Rgb& light = {1, 1, 1}, const Air& air = nullptr)
 {
     Ground g;
     const int step = 8;
@@ -126,6 +130,20 @@ Ground ReadGround(const Picture& pic, const Rect& r, const Rgb& light = {1, 1, 1
             Rgb c;
             BlockMean(pic, x, y, x + step, y + step, &c);
             c = {c.r * light.r, c.g * light.g, c.b * light.b};
+            if (air)
+            {
+                Rgb sum;
+                for (int v = y; v < y + step; ++v)
+                    for (int u = x; u < x + step; ++u)
+                    {
+                        const uint8_t* p = pic.at(u, v);
+                        const Rgb seen =
+                            air(u - r.x1, v - r.y1,
+                                {p[0] / 255.0 * light.r, p[1] / 255.0 * light.g, p[2] / 255.0 * light.b});
+                        sum = {sum.r + seen.r, sum.g + seen.g, sum.b + seen.b};
+                    }
+                c = {sum.r / (step * step), sum.g / (step * step), sum.b / (step * step)};
+            }
             g.samples.push_back(ToLab(c));
             sr += c.r;
             sg += c.g;
@@ -275,11 +293,13 @@ struct LaidTile
     bool flipX = false, flipY = false;
     int angle = 0;
     Rgb colour{1, 1, 1};
+    double alpha = 1;
 };
 
 struct TileLayerGrid
 {
     int wide = 0, high = 0;
+    int tileWidth = 0, tileHeight = 0;
     bool onTop = false;
     std::vector<LaidTile> cells;  // row by row; an empty cell has no name
 };
@@ -287,12 +307,21 @@ struct TileLayerGrid
 struct LevelCast
 {
     std::string file, ground;
-    Rgb groundColour{1, 1, 1};                // the colour the ground is laid in: the level's light
-    std::map<std::string, int> below, above;  // tiles under and over the entities, and how often
+    double width = 0, height = 0;  // the field
+    Rgb groundColour{1, 1, 1};     // the colour the ground is laid in: the level's light
+    // the tiles laid on the field's grid under and over the entities, and how often
+    std::map<std::string, int> below, above;
     std::set<std::string> kinds;
     std::set<std::string> specials;  // the kinds to be found, in a level won by finding them
     std::vector<TileLayerGrid> layers;
 };
+
+// The tiles of a level's light: the air it lays between the eye and the field (a veil, rain, a
+// low sun's glow).
+bool IsAir(const std::string& tile)
+{
+    return tile.compare(0, 5, "light") == 0;
+}
 
 std::vector<LevelCast> ReadLevels()
 {
@@ -309,6 +338,8 @@ std::vector<LevelCast> ReadLevels()
             continue;
         LevelCast level;
         level.file = path.filename().string();
+        level.width = NumAttr(d.root, "width", 0);
+        level.height = NumAttr(d.root, "height", 0);
         level.kinds.insert("greygoo");
         const bool findSpecials = std::atoi(Attr(d.root, "numspecialentities").c_str()) > 0;
         for (TXmlNode* e : Children(d.root, "emitter"))
@@ -323,19 +354,26 @@ std::vector<LevelCast> ReadLevels()
                 TileLayerGrid grid;
                 grid.wide = IntAttr(layer, "tileswide", 0);
                 grid.high = IntAttr(layer, "tileshigh", 0);
+                grid.tileWidth = IntAttr(layer, "tilewidth", 0);
+                grid.tileHeight = IntAttr(layer, "tileheight", 0);
                 grid.onTop = Attr(layer, "ontop") == "true";
+                // what lies on the field's own grid (the ground's), the light's air apart, is
+                // counted; the ways on their fine grids are not
+                const bool counted = level.layers.empty() || grid.tileWidth == level.layers[0].tileWidth;
                 for (TXmlNode* t : Children(layer, "tile"))
                 {
                     LaidTile laid;
                     if (!Attr(t, "name").empty() && Attr(t, "name") != "null")
                     {
                         laid.name = Attr(t, "name");
-                        ++(grid.onTop ? level.above : level.below)[laid.name];
+                        if (counted && !IsAir(laid.name))
+                            ++(grid.onTop ? level.above : level.below)[laid.name];
                     }
                     laid.flipX = Attr(t, "flipx") == "true";
                     laid.flipY = Attr(t, "flipy") == "true";
                     laid.angle = ((static_cast<int>(NumAttr(t, "angle", 0)) % 360) + 360) % 360;
                     laid.colour = {NumAttr(t, "r", 1), NumAttr(t, "g", 1), NumAttr(t, "b", 1)};
+                    laid.alpha = NumAttr(t, "a", 1);
                     grid.cells.push_back(laid);
                 }
                 level.layers.push_back(grid);
@@ -480,6 +518,9 @@ std::vector<double> Side(const Picture& pic, const Rect& r, const LaidTile& t, i
     return out;
 }
 
+// The largest piece of a way laid on a fine grid of its own; the field's own tiles are far larger.
+const int kWayPieceMax = 64;
+
 TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
 {
     // A mostly clear tile (ground detail, props, tufts...) is laid sparsely, flipped or turned,
@@ -487,6 +528,8 @@ TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
     // line. Its outer two pixels all round are clear, but for a landmark's arm: a shape that
     // crosses the middle of a side to run on into the next cell (a hedge, the pond's other half),
     // which the levels lay beside the piece it runs on into (JoiningLandmarksMeetTheirNeighbours).
+    // The pieces of a way on its fine grid (an ant trail, a filament) are made to run on across
+    // every side into the pieces beside them (WaysRunOnWithoutASeam checks them as laid).
     int sparse = 0;
     for (const auto& t : tiles)
     {
@@ -494,6 +537,8 @@ TEST_F(ArtTest, SparseTilesKeepTheirShapesInsideTheCell)
         ASSERT_FALSE(c.file.empty()) << t.first;
         const arttest::Picture* pic = pictures.get(c.file);
         ASSERT_NE(pic, nullptr) << c.file;
+        if (c.rect.x2 - c.rect.x1 <= kWayPieceMax)
+            continue;
         long clear = 0, all = 0;
         for (int y = c.rect.y1; y < c.rect.y2; ++y)
             for (int x = c.rect.x1; x < c.rect.x2; ++x, ++all)
@@ -771,6 +816,335 @@ TEST_F(ArtTest, JoiningLandmarksMeetTheirNeighbours)
     EXPECT_GT(joins, 20);
 }
 
+// ----- the field as a player sees it -------------------------------------------------------------
+
+// The colour and alpha of a tile as a layer lays it, at (x, y) of its cell (in pixels from the
+// cell's top-left corner): the picture mirrored, then turned about its middle, in the colour and
+// alpha the layer gives it; clear outside the picture (a picture smaller than its cell).
+double LaidColour(const Picture& pic, const Rect& r, const LaidTile& t, double x, double y, Rgb* out)
+{
+    const int w = r.x2 - r.x1, h = r.y2 - r.y1;
+    double u = x, v = y;
+    if (t.angle % 90 == 0 && w == h)
+    {
+        for (int k = 0; k < t.angle / 90; ++k)
+        {
+            const double was = u;
+            u = w - v;
+            v = was;
+        }
+    }
+    else if (t.angle != 0)
+    {
+        // a turn counter-clockwise on the screen, undone about the picture's middle
+        const double a = t.angle * 3.14159265358979323846 / 180.0, cx = u - w / 2.0, cy = v - h / 2.0;
+        u = w / 2.0 + cx * std::cos(a) - cy * std::sin(a);
+        v = h / 2.0 + cx * std::sin(a) + cy * std::cos(a);
+    }
+    if (t.flipX)
+        u = w - u;
+    if (t.flipY)
+        v = h - v;
+    const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+    if (iu < 0 || iv < 0 || iu >= w || iv >= h)
+        return 0.0;
+    const uint8_t* p = pic.at(r.x1 + iu, r.y1 + iv);
+    *out = {p[0] / 255.0 * t.colour.r, p[1] / 255.0 * t.colour.g, p[2] / 255.0 * t.colour.b};
+    return p[3] / 255.0 * t.alpha;
+}
+
+// A level's field as the game lays it under the entities: every layer that is not on top, in
+// file order, tile by tile, each in the colour and alpha its layer gives it, over black. One
+// pixel stands for kShotStep x kShotStep units of the field (the mean of four samples in it).
+const int kShotStep = 8;
+
+struct FieldShot
+{
+    int width = 0, height = 0;
+    std::vector<Rgb> px;  // row by row
+};
+
+FieldShot ShootField(const LevelCast& l, const std::map<std::string, CellRef>& tiles, Pictures& pictures)
+{
+    FieldShot shot;
+    shot.width = static_cast<int>(l.width) / kShotStep;
+    shot.height = static_cast<int>(l.height) / kShotStep;
+    shot.px.assign(static_cast<size_t>(shot.width) * shot.height, Rgb{});
+    struct Layer
+    {
+        const TileLayerGrid* grid;
+        std::vector<const Picture*> pics;  // each cell's picture, or null
+        std::vector<Rect> rects;
+    };
+    std::vector<Layer> layers;
+    for (const TileLayerGrid& g : l.layers)
+    {
+        if (g.onTop || g.tileWidth <= 0 || g.tileHeight <= 0)
+            continue;
+        Layer layer{&g, {}, {}};
+        for (const LaidTile& t : g.cells)
+        {
+            auto it = t.name.empty() ? tiles.end() : tiles.find(t.name);
+            const Picture* pic = it == tiles.end() ? nullptr : pictures.get(it->second.file);
+            layer.pics.push_back(pic);
+            layer.rects.push_back(pic ? it->second.rect : Rect{});
+        }
+        layers.push_back(layer);
+    }
+    for (int py = 0; py < shot.height; ++py)
+        for (int px = 0; px < shot.width; ++px)
+        {
+            Rgb sum;
+            for (int s = 0; s < 4; ++s)
+            {
+                const double x = px * kShotStep + 2 + 4 * (s % 2), y = py * kShotStep + 2 + 4 * (s / 2);
+                Rgb c;
+                for (const Layer& layer : layers)
+                {
+                    const TileLayerGrid& g = *layer.grid;
+                    const int col = static_cast<int>(x) / g.tileWidth,
+                              row = static_cast<int>(y) / g.tileHeight;
+                    if (col >= g.wide || row >= g.high)
+                        continue;
+                    const size_t i = static_cast<size_t>(row) * g.wide + col;
+                    if (i >= layer.pics.size() || !layer.pics[i])
+                        continue;
+                    Rgb t;
+                    const double a = LaidColour(*layer.pics[i], layer.rects[i], g.cells[i],
+                                                x - col * g.tileWidth, y - row * g.tileHeight, &t);
+                    c = {c.r + (t.r - c.r) * a, c.g + (t.g - c.g) * a, c.b + (t.b - c.b) * a};
+                }
+                sum = {sum.r + c.r / 4, sum.g + c.g / 4, sum.b + c.b / 4};
+            }
+            shot.px[static_cast<size_t>(py) * shot.width + px] = sum;
+        }
+    return shot;
+}
+
+// Writes a field's picture as a PNG (for looking at by hand).
+bool SaveShot(const FieldShot& shot, const std::string& path)
+{
+    std::vector<uint8_t> rgba;
+    rgba.reserve(shot.px.size() * 4);
+    for (const Rgb& c : shot.px)
+        for (double v : {c.r, c.g, c.b, 1.0})
+            rgba.push_back(static_cast<uint8_t>(std::lround(std::min(1.0, std::max(0.0, v)) * 255)));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(shot.width);
+    image.height = static_cast<png_uint_32>(shot.height);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
+// The pictures of a world's levels side by side in the order given, each scaled to `height`
+// pixels high, a white gap between them (for looking at a world's levels together).
+FieldShot SideBySide(const std::vector<const FieldShot*>& shots, int height)
+{
+    FieldShot sheet;
+    sheet.height = height;
+    std::vector<int> widths;
+    for (const FieldShot* s : shots)
+    {
+        widths.push_back(s->height ? s->width * height / s->height : 0);
+        sheet.width += widths.back() + 8;
+    }
+    sheet.px.assign(static_cast<size_t>(sheet.width) * height, Rgb{1, 1, 1});
+    int left = 0;
+    for (size_t k = 0; k < shots.size(); ++k)
+    {
+        const FieldShot& s = *shots[k];
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < widths[k]; ++x)
+                sheet.px[static_cast<size_t>(y) * sheet.width + left + x] =
+                    s.px[static_cast<size_t>(y * s.height / height) * s.width + x * s.width / widths[k]];
+        left += widths[k] + 8;
+    }
+    return sheet;
+}
+
+// What a field shows at a glance: its overall colour, and the colours it shows anywhere (its
+// pixels' colours in cells of L* a* b* kPaletteBin wide, with how many pixels fall in each).
+const double kPaletteBin = 5.0;
+
+struct FieldLook
+{
+    Lab mean;
+    std::map<std::tuple<int, int, int>, int> palette;
+    int pixels = 0;
+};
+
+FieldLook LookOf(const FieldShot& shot)
+{
+    FieldLook look;
+    Rgb sum;
+    for (const Rgb& c : shot.px)
+    {
+        sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+        const Lab lab = ToLab(c);
+        ++look.palette[std::make_tuple(static_cast<int>(std::floor(lab.L / kPaletteBin)),
+                                       static_cast<int>(std::floor(lab.a / kPaletteBin)),
+                                       static_cast<int>(std::floor(lab.b / kPaletteBin)))];
+    }
+    look.pixels = static_cast<int>(shot.px.size());
+    const double n = std::max(1, look.pixels);
+    look.mean = ToLab({sum.r / n, sum.g / n, sum.b / n});
+    return look;
+}
+
+// The share of a field's picture in colours that the other never shows: no pixel of the other is
+// within `apart` of them (a landmark of its own, a part of the field in a light of its own).
+double OwnColours(const FieldLook& a, const FieldLook& b, double apart)
+{
+    const int reach = static_cast<int>(std::ceil(apart / kPaletteBin));
+    long own = 0;
+    for (const auto& bin : a.palette)
+    {
+        bool seen = false;
+        for (int dl = -reach; dl <= reach && !seen; ++dl)
+            for (int da = -reach; da <= reach && !seen; ++da)
+                for (int db = -reach; db <= reach && !seen; ++db)
+                {
+                    if ((dl * dl + da * da + db * db) * kPaletteBin * kPaletteBin > apart * apart)
+                        continue;
+                    seen = b.palette.count(std::make_tuple(std::get<0>(bin.first) + dl,
+                                                           std::get<1>(bin.first) + da,
+                                                           std::get<2>(bin.first) + db)) > 0;
+                }
+        if (!seen)
+            own += bin.second;
+    }
+    return a.pixels ? static_cast<double>(own) / a.pixels : 0.0;
+}
+
+TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwnAsLaid)
+{
+    // The levels of a world told apart on the pictures a player sees, not on the design table:
+    // each level's field is drawn as the game lays its tiles under the entities (the ground, the
+    // landmarks, the ground detail, in the level's light), and any two of a world's pictures
+    // differ at a glance: in their overall colour (the light, or the ground), or in a part of
+    // the field of some size shown in colours the other never shows (a landmark of its own).
+    // With QF_FIELD_SHOTS=<folder>, each level's picture is written there as <level>.png.
+    const double kApartInWorld = 10.0;
+    const double kOwnShare = 0.1;
+    const char* folder = std::getenv("QF_FIELD_SHOTS");
+    const std::map<std::string, contenttest::PlanRow> plan = contenttest::ReadPlan();
+    struct Seen
+    {
+        std::string file;
+        FieldLook look;
+        int order;
+    };
+    std::map<std::string, std::vector<Seen>> worlds;
+    std::map<std::string, std::vector<std::pair<int, FieldShot>>> shots;  // world -> its levels' pictures
+    for (const LevelCast& l : ReadLevels())
+    {
+        auto row = plan.find(l.file);
+        if (row == plan.end() || row->second.world == "endurance")
+            continue;
+        const FieldShot shot = ShootField(l, tiles, pictures);
+        ASSERT_GT(shot.px.size(), 0u) << l.file;
+        worlds[row->second.world].push_back({l.file, LookOf(shot), row->second.order});
+        if (folder)
+        {
+            EXPECT_TRUE(
+                SaveShot(shot, std::string(folder) + "/" + l.file.substr(0, l.file.size() - 4) + ".png"));
+            shots[row->second.world].emplace_back(row->second.order, shot);
+        }
+    }
+    for (auto& w : shots)
+    {
+        std::sort(w.second.begin(), w.second.end(),
+                  [](const std::pair<int, FieldShot>& a, const std::pair<int, FieldShot>& b)
+                  { return a.first < b.first; });
+        std::vector<const FieldShot*> row;
+        for (const auto& s : w.second)
+            row.push_back(&s.second);
+        EXPECT_TRUE(SaveShot(SideBySide(row, 160), std::string(folder) + "/world-" + w.first + ".png"));
+    }
+    int pairs = 0;
+    for (const auto& w : worlds)
+    {
+        std::printf("  %s\n", w.first.c_str());
+        for (size_t i = 0; i < w.second.size(); ++i)
+            for (size_t j = i + 1; j < w.second.size(); ++j)
+            {
+                const Seen &a = w.second[i], &b = w.second[j];
+                ++pairs;
+                const double d = DeltaE(a.look.mean, b.look.mean);
+                const double own = std::max(OwnColours(a.look, b.look, kStandOut / 2),
+                                            OwnColours(b.look, a.look, kStandOut / 2));
+                std::printf("    %-12s %-12s dE %5.1f  own colours %4.2f%s\n", a.file.c_str(), b.file.c_str(),
+                            d, own, d < kApartInWorld && own < kOwnShare ? "  <- alike" : "");
+                EXPECT_TRUE(d >= kApartInWorld || own >= kOwnShare)
+                    << a.file << " and " << b.file << " look alike as laid: overall colours " << d
+                    << " apart, and no more than " << own << " of either shows colours the other does not";
+            }
+    }
+    EXPECT_GE(pairs, 100);
+}
+
+TEST_F(ArtTest, WaysRunOnWithoutASeam)
+{
+    // A way drawn on a fine grid of its own (the ants' trail, a filament of the cosmic web) is
+    // one band: along every side two cells share, the alpha of the pieces laid on either side
+    // (nothing, for an empty cell) is the same but for a little grain, so that no cell's square
+    // shows, in the band or at its edge.
+    int borders = 0;
+    for (const LevelCast& l : ReadLevels())
+        for (const TileLayerGrid& g : l.layers)
+        {
+            if (g.onTop || g.tileWidth <= 0 || l.layers.empty() || g.tileWidth >= l.layers[0].tileWidth)
+                continue;
+            auto piece = [&](int x, int y, const Picture** pic, Rect* r) -> const LaidTile*
+            {
+                const LaidTile& t = g.cells[static_cast<size_t>(y) * g.wide + x];
+                if (t.name.empty())
+                    return nullptr;
+                const CellRef& c = tiles[t.name];
+                *pic = pictures.get(c.file);
+                *r = c.rect;
+                return *pic ? &t : nullptr;
+            };
+            for (int y = 0; y < g.high; ++y)
+                for (int x = 0; x < g.wide; ++x)
+                    for (int side = 0; side < 2; ++side)  // east, south
+                    {
+                        const int nx = x + (side == 0), ny = y + (side == 1);
+                        if (nx >= g.wide || ny >= g.high)
+                            continue;  // it runs on off the field
+                        const Picture *pa = nullptr, *pb = nullptr;
+                        Rect ra, rb;
+                        const LaidTile* a = piece(x, y, &pa, &ra);
+                        const LaidTile* b = piece(nx, ny, &pb, &rb);
+                        if (!a && !b)
+                            continue;
+                        ++borders;
+                        const int n = side == 0 ? g.tileHeight : g.tileWidth;
+                        double sum = 0, worst = 0;
+                        for (int k = 0; k < n; ++k)
+                        {
+                            Rgb unused;
+                            // the last pixels of this cell and the first of the next, across the side
+                            const double ax = side == 0 ? g.tileWidth - 0.5 : k + 0.5,
+                                         ay = side == 0 ? k + 0.5 : g.tileHeight - 0.5;
+                            const double bx = side == 0 ? 0.5 : k + 0.5, by = side == 0 ? k + 0.5 : 0.5;
+                            const double va = a ? LaidColour(*pa, ra, *a, ax, ay, &unused) : 0.0;
+                            const double vb = b ? LaidColour(*pb, rb, *b, bx, by, &unused) : 0.0;
+                            sum += std::fabs(va - vb);
+                            worst = std::max(worst, std::fabs(va - vb));
+                        }
+                        EXPECT_LE(sum / n, 0.05)
+                            << l.file << ": the way's cells " << x << "," << y << " and " << nx << "," << ny
+                            << " meet along a seam (mean step " << sum / n << ")";
+                        EXPECT_LE(worst, 0.12)
+                            << l.file << ": the way's cells " << x << "," << y << " and " << nx << "," << ny
+                            << " meet along a seam (step up to " << worst << ")";
+                    }
+        }
+    EXPECT_GT(borders, 1000);
+}
+
 TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwn)
 {
     // Two levels of one world are told apart at a glance: they lie on different grounds, or the
@@ -849,34 +1223,60 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
         ASSERT_FALSE(l.ground.empty()) << l.file << " has no ground layer";
         worldKinds[WorldOf(tiles[l.ground].file, sheets)].insert(l.kinds.begin(), l.kinds.end());
     }
-    // Each ground as a level lays it, in the level's light (the time of day, the weather), with the
-    // kinds to be seen on it: on a world's ground, all the world's kinds; on an opaque landmark a
-    // level lays under them (a street, a park's lawn), that level's.
+    // Each ground as a level lays it, in the level's light (the time of day, the weather, the air
+    // it lays over the field: a veil, rain, a low sun's glow, cell by cell), with the kinds to be
+    // seen on it: on a world's ground, all the world's kinds; on an opaque landmark a level lays
+    // under them (a street, a park's lawn), that level's.
     struct Laid
     {
         std::string tile;
         Rgb light;
+        std::vector<LaidTile> air;  // over it, in order
+        static auto key(const LaidTile& t)
+        {
+            return std::tie(t.name, t.colour.r, t.colour.g, t.colour.b, t.alpha, t.flipX, t.flipY, t.angle);
+        }
         bool operator<(const Laid& o) const
         {
-            return std::tie(tile, light.r, light.g, light.b) <
-                   std::tie(o.tile, o.light.r, o.light.g, o.light.b);
+            if (std::tie(tile, light.r, light.g, light.b) !=
+                std::tie(o.tile, o.light.r, o.light.g, o.light.b))
+                return std::tie(tile, light.r, light.g, light.b) <
+                       std::tie(o.tile, o.light.r, o.light.g, o.light.b);
+            return std::lexicographical_compare(air.begin(), air.end(), o.air.begin(), o.air.end(),
+                                                [](const LaidTile& a, const LaidTile& b)
+                                                { return key(a) < key(b); });
         }
     };
     std::map<Laid, std::set<std::string>> worlds;
     for (const LevelCast& l : levels)
     {
         const std::set<std::string>& all = worldKinds[WorldOf(tiles[l.ground].file, sheets)];
-        worlds[{l.ground, l.groundColour}].insert(all.begin(), all.end());
+        const TileLayerGrid& g0 = l.layers.at(0);
+        // the air over cell (x, y) of the field's grid
+        auto airAt = [&](size_t cell)
+        {
+            std::vector<LaidTile> air;
+            for (size_t i = 1; i < l.layers.size(); ++i)
+                if (!l.layers[i].onTop && l.layers[i].tileWidth == g0.tileWidth &&
+                    cell < l.layers[i].cells.size() && IsAir(l.layers[i].cells[cell].name))
+                    air.push_back(l.layers[i].cells[cell]);
+            return air;
+        };
+        for (size_t cell = 0; cell < g0.cells.size(); ++cell)
+            if (g0.cells[cell].name == l.ground)
+                worlds[{l.ground, g0.cells[cell].colour, airAt(cell)}].insert(all.begin(), all.end());
         for (size_t i = 1; i < l.layers.size(); ++i)
-            for (const LaidTile& t : l.layers[i].cells)
+            for (size_t cell = 0; cell < l.layers[i].cells.size(); ++cell)
             {
-                if (l.layers[i].onTop || t.name.empty() || !tiles.count(t.name) || t.name == l.ground)
+                const LaidTile& t = l.layers[i].cells[cell];
+                if (l.layers[i].onTop || l.layers[i].tileWidth != g0.tileWidth || t.name.empty() ||
+                    !tiles.count(t.name) || t.name == l.ground)
                     continue;
                 const CellRef& c = tiles[t.name];
                 const arttest::Picture* pic = pictures.get(c.file);
                 Rgb unused;
                 if (pic && BlockMean(*pic, c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2, &unused) >= 0.95)
-                    worlds[{t.name, t.colour}].insert(l.kinds.begin(), l.kinds.end());
+                    worlds[{t.name, t.colour, airAt(cell)}].insert(l.kinds.begin(), l.kinds.end());
             }
     }
     std::printf(
@@ -890,13 +1290,34 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
         const CellRef& gc = tiles[w.first.tile];
         const arttest::Picture* gp = pictures.get(gc.file);
         ASSERT_NE(gp, nullptr) << gc.file;
-        const Ground ground = ReadGround(*gp, gc.rect, w.first.light);
-        const std::string where =
-            w.first.tile + (w.first.light.r == 1 && w.first.light.g == 1 && w.first.light.b == 1
-                                ? std::string()
-                                : " in light " + std::to_string(w.first.light.r).substr(0, 4) + "," +
-                                      std::to_string(w.first.light.g).substr(0, 4) + "," +
-                                      std::to_string(w.first.light.b).substr(0, 4));
+        Air air;
+        std::string through;
+        if (!w.first.air.empty())
+        {
+            air = [&](int x, int y, const Rgb& under)
+            {
+                Rgb c = under;
+                for (const LaidTile& t : w.first.air)
+                {
+                    const CellRef& ac = tiles[t.name];
+                    const arttest::Picture* ap = pictures.get(ac.file);
+                    Rgb over;
+                    const double a = ap ? LaidColour(*ap, ac.rect, t, x + 0.5, y + 0.5, &over) : 0.0;
+                    c = {c.r + (over.r - c.r) * a, c.g + (over.g - c.g) * a, c.b + (over.b - c.b) * a};
+                }
+                return c;
+            };
+            for (const LaidTile& t : w.first.air)
+                through += " " + t.name + " " + std::to_string(t.alpha).substr(0, 4);
+        }
+        const Ground ground = ReadGround(*gp, gc.rect, w.first.light, air);
+        const std::string where = w.first.tile +
+                                  (w.first.light.r == 1 && w.first.light.g == 1 && w.first.light.b == 1
+                                       ? std::string()
+                                       : " in light " + std::to_string(w.first.light.r).substr(0, 4) + "," +
+                                             std::to_string(w.first.light.g).substr(0, 4) + "," +
+                                             std::to_string(w.first.light.b).substr(0, 4)) +
+                                  (through.empty() ? std::string() : " through" + through);
         std::printf("  %s\n", where.c_str());
         for (const std::string& kind : w.second)
         {
@@ -1460,6 +1881,7 @@ struct LevelTip
     std::string file, title, text, image;
     std::set<std::string> levelKinds;  // by family, with the goo
     std::set<std::string> specials;    // the kinds to find, in a level won by finding them
+    std::set<std::string> drawn;       // the tiles its layers lay
 };
 
 class TipTest : public ArtTest
@@ -1478,11 +1900,15 @@ protected:
             Doc d = LoadXml(contenttest::SourceAssets() + "levels/" + l.file);
             for (TXmlNode* tip : Children(d.root, "tip"))
             {
-                LevelTip t{l.file, Say(Attr(tip, "title")), Say(Attr(tip, "text")), Attr(tip, "image"), {},
-                           {}};
+                LevelTip t{
+                    l.file, Say(Attr(tip, "title")), Say(Attr(tip, "text")), Attr(tip, "image"), {}, {}, {}};
                 for (const std::string& k : l.kinds)
                     t.levelKinds.insert(Family(k));
                 t.specials = l.specials;
+                for (const TileLayerGrid& g : l.layers)
+                    for (const LaidTile& c : g.cells)
+                        if (!c.name.empty())
+                            t.drawn.insert(c.name);
                 tips.push_back(t);
             }
         }
@@ -1540,6 +1966,55 @@ TEST_F(TipTest, TipsNameAndShowOnlyWhatTheirLevelHas)
             << t.file << ": the tip \"" << t.title << ": " << t.text << "\" shows " << shown << ", not "
             << (want.empty() ? "a thing it names" : want);
     }
+}
+
+// The places and ways a tip may name on the ground, and the tiles that draw them (by the start of
+// their names: "hedge" is also the hedge's bend and its end): a tip that names one names what its
+// level draws.
+const std::map<std::string, std::vector<std::string>> kGroundFeatures = {
+    {"trail", {"anttrail"}},
+    {"filament", {"filament", "groundspacegalaxiesweb"}},
+    {"furrow", {"furrow"}},
+    {"hedge", {"hedge"}},
+    {"pond", {"pond", "groundamoeba"}},
+    {"nest", {"antnest"}},
+    {"burrow", {"burrow"}},
+    {"web", {"web", "filament", "groundspacegalaxiesweb"}},  // a spider's, or the cosmic web
+    {"fountain", {"fountain"}},
+    {"park", {"park"}},
+    {"road", {"road", "dustlane"}},
+    {"street", {"road"}},
+    {"lane", {"contrail", "dustlane"}},
+    {"updraft", {"updraft"}},
+    {"weed", {"groundfishweed"}},
+    {"plate", {"plate"}},
+    {"platter", {"platter"}},
+    {"saucer", {"saucer"}},
+    {"runner", {"runner"}},
+    {"mat", {"mat"}},
+    {"flowerbed", {"flowerbed"}},
+};
+
+TEST_F(TipTest, TipsNameOnlyWhatTheirGroundDraws)
+{
+    // A tip that sends the player along a trail or a filament, to the pond or round the hedge, is
+    // about something drawn on its level's ground: a landmark, a way or the ground itself.
+    int named = 0;
+    for (const LevelTip& t : tips)
+        for (const std::string& w : Words(t.title + " " + t.text))
+            for (const auto& f : kGroundFeatures)
+            {
+                if (w != f.first && w != f.first + "s" && w != f.first + "es")
+                    continue;
+                ++named;
+                bool drawn = false;
+                for (const std::string& tile : t.drawn)
+                    for (const std::string& prefix : f.second)
+                        drawn = drawn || tile.compare(0, prefix.size(), prefix) == 0;
+                EXPECT_TRUE(drawn) << t.file << ": the tip \"" << t.title << ": " << t.text << "\" names the "
+                                   << w << ", which the level's ground does not draw";
+            }
+    EXPECT_GE(named, 10);
 }
 
 TEST_F(TipTest, NoTipPictureServesMoreThanTwoTips)

@@ -2129,6 +2129,117 @@ Canvas lookProps(int look)
     return t;
 }
 
+// ----- the light and the ways ------------------------------------------------------------------
+// A level is seen in a light of its own: the colour its tiles are laid in and, for some lights,
+// the air between the eye and the field, laid in a layer of its own over the ground, the
+// landmarks and the ground detail, under the entities ("tileslight"):
+//   cell 0  an even veil, white at half alpha: laid in a colour, a haze over the whole cell (the
+//           glow of a star or a cloud of gas over space, a hazy or a pink morning sky);
+//   cell 1  rain: a grey veil with streaks of falling rain and wet sheen, drawn down the wind,
+//           seamless (a storm);
+//   cells 2, 3  the lawn's and the city's ground fading from whole at the west edge to nothing at
+//           the east: laid over the ground in another colour, with the ground itself at an even
+//           alpha under it, a low sun's light that turns evenly across a column from one colour
+//           to the other, the ground's texture whole (dusk, warm in the west).
+Canvas lightVeil()
+{
+    return painted([](double, double) { return rgb(1, 1, 1, 0.5); });
+}
+
+Canvas fadingGround(int world)
+{
+    Canvas t = ground(world);
+    for (int y = 0; y < P; ++y)
+        for (int x = 0; x < P; ++x)
+        {
+            const Colour c = t.at(x, y);
+            t.put(x, y, alpha(c, 1.0 - (x + 0.5) / P));
+        }
+    return t;
+}
+
+Canvas rain()
+{
+    return painted(
+        [](double x, double y)
+        {
+            // streaks along the fall (y), thin across it, thicker here and there; a mottle of wet
+            const double streak = std::max(0.0, warped(x, y, 4100, 6, 10, 5, 2));
+            const double sheet = 0.5 + 0.5 * pnoise(x, y, 4101, 2);
+            const double k = 0.34 + 0.12 * sheet + 0.3 * std::pow(streak, 1.5);
+            const double tone = 0.86 + 0.14 * streak;
+            return rgb(tone, tone, tone, std::min(0.75, k));
+        });
+}
+
+// The ways walkers keep to, drawn where they run in a layer of their own on a fine grid (the
+// ants' trail over the leaf, the bright filaments of the cosmic web): small square pieces, each an
+// even wash with a little grain whose strength runs between the strengths at its four corners
+// (none, half or full), so that pieces laid by the way's distance from the grid's corners join
+// into one smooth band, full along the way and fading out to either side, with no edge at the
+// cells' borders. Piece nw + 3 ne + 9 sw + 27 se has those strengths at its corners (0 none, 1
+// half, 2 full); the full piece (80) has kWayFullLooks - 1 more looks after the 81 (grain lies
+// where it falls, and a trail's core is many pieces long). The wash stays under half alpha, a
+// see-through band.
+const int kWayCorners = 81, kWayFullLooks = 4;
+const double kWayHalf = 0.4;
+
+// The wash's strength (0 .. 1) at (u, v) of a piece (0 .. 1 across and down).
+double wayWash(int piece, double u, double v)
+{
+    auto level = [](int k) { return k == 0 ? 0.0 : (k == 1 ? kWayHalf : 1.0); };
+    const double nw = level(piece % 3), ne = level(piece / 3 % 3), sw = level(piece / 9 % 3),
+                 se = level(piece / 27 % 3);
+    return (nw * (1 - u) + ne * u) * (1 - v) + (sw * (1 - u) + se * u) * v;
+}
+
+// A way's piece: its wash painted pixel by pixel from the wash's strength k there and a grain n
+// (-0.5 .. 0.5), and on the full piece `specks` specks of `speck`, `lo` to `hi` px across, `margin`
+// px or more inside the cell's edges.
+Canvas wayPiece(int piece, int size, uint32_t seed, const std::function<Colour(double, double)>& wash,
+                int specks, Colour speck, double lo, double hi, double margin)
+{
+    Canvas t(size, size);
+    t.paintBox(0, 0, size, size,
+               [&](double x, double y)
+               {
+                   return wash(wayWash(piece, x / size, y / size),
+                               hash01(static_cast<int>(x), static_cast<int>(y), seed) - 0.5);
+               });
+    if (piece != kWayCorners - 1)
+        return t;
+    Rng r(seed);
+    for (int i = 0; i < specks; ++i)
+    {
+        const double x = r.range(margin, size - margin), y = r.range(margin, size - margin),
+                     s = r.range(lo, hi);
+        t.ellipse(x, y, s, s * r.range(0.7, 1.0), speck, r.range(0, kPi));
+    }
+    return t;
+}
+
+// An ant trail's piece: a film of soil and dust that the feet have carried onto the leaf, with
+// grains of soil where the trail is full.
+Canvas antTrailPiece(int piece, int look, int size)
+{
+    return wayPiece(
+        piece, size, 4200 + static_cast<uint32_t>(piece * 5 + look),
+        [](double k, double n)
+        { return rgb(0.6 + 0.08 * n, 0.48 + 0.08 * n, 0.3, std::max(0.0, 0.42 * k + 0.08 * n * k)); },
+        1 + look % 3, rgb(0.3, 0.2, 0.1, 0.85), 0.9, 1.5, 3.5);
+}
+
+// A filament's piece: glowing gas, with now and then a star too small to eat caught in it where
+// the filament is full.
+Canvas filamentPiece(int piece, int look, int size)
+{
+    return wayPiece(
+        piece, size, 4300 + static_cast<uint32_t>(piece * 5 + look),
+        [](double k, double n)
+        { return rgb(0.82 + 0.06 * n, 0.78 + 0.06 * n, 1.0, std::max(0.0, 0.4 * k * k + 0.05 * n * k)); },
+        look % 2 == 0 ? 1 : 0, rgb(1, 1, 1, 0.95), 0.7, 1.1, 4);
+}
+
 // Copies a tile into cell `cell` of a 512 x 512 sheet with its one-pixel wrapped border.
 void putWrapped(Canvas& sheet, int cell, const Canvas& t)
 {
@@ -2136,6 +2247,25 @@ void putWrapped(Canvas& sheet, int cell, const Canvas& t)
     for (int y = 0; y < P + 2; ++y)
         for (int x = 0; x < P + 2; ++x)
             sheet.put(ox + x, oy + y, t.at((x - 1 + P) % P, (y - 1 + P) % P));
+}
+
+// A sheet of small square pieces `size` px wide, each in a cell of the padded grid with its
+// one-pixel wrapped border, row by row: the 81 pieces by their corners, then the full piece's other
+// looks.
+Canvas waySheet(int size, int sheetWidth, int sheetHeight, const std::function<Canvas(int, int, int)>& piece)
+{
+    Canvas sheet(sheetWidth, sheetHeight);
+    const int perRow = sheetWidth / (size + 2);
+    for (int cell = 0; cell < kWayCorners + kWayFullLooks - 1; ++cell)
+    {
+        const Canvas t =
+            cell < kWayCorners ? piece(cell, 0, size) : piece(kWayCorners - 1, cell - kWayCorners + 1, size);
+        const int ox = (cell % perRow) * (size + 2), oy = (cell / perRow) * (size + 2);
+        for (int y = 0; y < size + 2; ++y)
+            for (int x = 0; x < size + 2; ++x)
+                sheet.put(ox + x, oy + y, t.at((x - 1 + size) % size, (y - 1 + size) % size));
+    }
+    return sheet;
 }
 
 }  // namespace
@@ -2188,6 +2318,16 @@ void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
             putWrapped(sheet, cell, marks[m][static_cast<size_t>(cell)]);
         save(sheet, std::string("tiles") + kLandmarkSheets[m]);
     }
+    {
+        Canvas sheet(512, 512);
+        putWrapped(sheet, 0, lightVeil());
+        putWrapped(sheet, 1, rain());
+        putWrapped(sheet, 2, fadingGround(7));
+        putWrapped(sheet, 3, fadingGround(8));
+        save(sheet, "tileslight");
+    }
+    save(waySheet(kAntTrailPiece, 256, 128, antTrailPiece), "tilesanttrail");
+    save(waySheet(kFilamentPiece, 512, 256, filamentPiece), "tilesfilament");
     for (int look = 0; look < 10; ++look)
     {
         Canvas sheet(512, 512);

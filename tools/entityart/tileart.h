@@ -24,6 +24,13 @@ extern const char* const kWorldLooks[5];
 // furrows, hedges and pond, the leaf's webs and pebbles), laid under the entities.
 extern const char* const kLandmarkSheets[8];
 
+// The light's sheet "tileslight" (an even veil, rain, the lawn's and the city's grounds fading)
+// and the ways' sheets of small pieces on a fine grid: "tilesanttrail" (256 x 128, pieces
+// kAntTrailPiece px wide) and "tilesfilament" (512 x 256, kFilamentPiece px), 81 pieces by the
+// strengths at their corners and more looks of the full piece.
+const int kAntTrailPiece = 16;
+const int kFilamentPiece = 24;
+
 // Draws every world's sheet and hands each to save(canvas, name).
 void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& save);
 

@@ -780,6 +780,13 @@ def mark(name, i, j, angle=0, fx=False, fy=False, tint=(1.0, 1.0, 1.0)):
     return (name, i, j, angle, fx, fy, tint)
 
 
+def way(style, points, closed=False):
+    """A way walkers keep to, drawn where they run (levelgen's WAY_STYLES: "anttrail" the ants'
+    trail over the leaf, "filament" a bright filament of the cosmic web): the same curve through
+    the points as the column, trail or filament that follows it (smooth)."""
+    return (style, smooth(points, closed=closed))
+
+
 # A joining piece's arms (the edges of its cell it runs to) and how the drawn piece is laid to
 # reach them: straight pieces are drawn west-east, bends west-south, tees west-east-south and ends
 # running east (a turn of 90 degrees takes east to north).
@@ -1090,6 +1097,12 @@ S11 = Grid(2300, 1760)  # space11 and space16
 SPACE11_HOLE = S11.corner(4, 3)
 S19 = Grid(2600, 1950)
 SPACE19_HEART = S19.corner(5, 4)
+# The cosmic web's filaments between the clusters: the galaxies and groups stream along them
+SPACE18_WEB = [[(-1300, -800), (-700, -300), (0, 0), (700, -400), (1300, -850)],
+               [(-1300, 850), (-600, 400), (0, 560), (600, 450), (1300, 800)],
+               [(-1300, 100), (-600, 300), (0, 0), (600, 450), (1300, 200)],
+               [(-1300, 500), (-700, -100), (-100, -600), (500, -200), (1300, -300)],
+               [(1300, 600), (700, 100), (100, -500), (-600, -700), (-1300, -400)]]
 E = Grid(1524, 1016)  # the end: the last light at the middle, where four cells meet
 GOLD, PLANET_BLUE, HOT_GAS, DUST, COMET_BLUE, SUNLIGHT = ((1.0, 0.82, 0.45), (0.45, 0.62, 1.0), (1.0, 0.55, 0.9),
                                                           (0.8, 0.68, 0.55), (0.55, 0.8, 1.0), (1.0, 0.92, 0.6))
@@ -1439,17 +1452,20 @@ def world_curve(file):
 # show: the kinds that carry the idea; they are on screen within the level's first 10 s (the
 # content play test watches for them). onekind: the idea is one kind of food, which may then be
 # most of what is on screen. tip: (title, one line on what to do, the kind its picture shows)
-# for a level that brings something new. laid: the idea lays still food out over the field (a
+# for a level that brings something new; a size it states is the status panel's own, put in by
+# levelgen ({start} the goo's at the start, {goal} the size to reach), and it names only what the
+# level has and draws (the content tests check both). laid: the idea lays still food out over the field (a
 # laid table, a patch to clear); only such a level may cover more than a third of its field with
 # food lying still from the start (the content tests measure it). look: the ground and prop set
 # the level lies on, where its world has more than one ("ground<look>", "detail<look>",
 # "props<look>" in the tile definitions); until those tiles exist the world's own are used.
-# marks: the landmarks its idea names, laid under the entities (see Grid and network); light: the
-# light it is seen in (levelgen's LIGHTS: the time of day, the weather, the lamp over the table),
-# so that each level of a world has a look of its own at a glance.
+# marks: the landmarks its idea names, laid under the entities (see Grid and network); ways: the
+# ways its walkers keep to, drawn along the very curves they follow (see way); light: the light it
+# is seen in (levelgen's LIGHTS: the time of day, the weather, the lamp over the table, the glow
+# over a stretch of space), so that each level of a world has a look of its own at a glance.
 
 def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp", food=6, anim=False,
-      show=(), onekind=False, tip=None, look=None, laid=False, marks=(), light=None):
+      show=(), onekind=False, tip=None, look=None, laid=False, marks=(), light=None, ways=()):
     k, g = world_curve(file)
     if goal == "size":
         goal = ("size", k)
@@ -1457,7 +1473,8 @@ def L(file, idea, field, goo, goal, cast, growth=None, check=False, layers="dp",
         goal = ("all",)
     return dict(file=file, idea=idea, field=field, goo=goo, growth=growth or g, goal=goal, cast=cast,
                 check=check, layers=layers, food=food, anim=anim, world=WORLD_OF.get(file, "endurance"),
-                show=list(show), onekind=onekind, tip=tip, look=look, laid=laid, marks=list(marks), light=light)
+                show=list(show), onekind=onekind, tip=tip, look=look, laid=laid, marks=list(marks), light=light,
+                ways=list(ways))
 
 
 LEVELS = [
@@ -1550,7 +1567,7 @@ LEVELS = [
           + swarm(c, "fly", *lad(c, 0.75), rate=0.5, live=6, speed=70, sides="tb", fl=180)),
       show=["ant"], light="noon", look="bugsspring",
       marks=[mark("pebbles", i, j) for i, j in ((2, 0), (6, 2), (1, 3), (5, 4))]
-      + [mark("twig", 4, 1), mark("twig", 0, 1, fx=True)]),
+      + [mark("twig", 4, 1), mark("twig", 0, 1, fx=True)], ways=[way("anttrail", BUGS1_TRAIL)]),
     L("bugs2.xml", "Spiders drop in from the corners on their threads, then hunt: watch the corners while you eat "
       "the files of ants and flies crossing the ground and the mite nests",
       (2000, 1500), (-560, -330, 2100), "size", lambda c: (
@@ -1602,7 +1619,7 @@ LEVELS = [
           + swarm(c, "fly", *lad(c, 0.8), rate=0.5, live=6, speed=70, sides="tb", fl=180)
           + shooter(c, "beetle", "spit", 2.0, 4.0, 0, 0, 12, 330, 2.8, 0.4, spots=[B2.at(i, j) for i, j in BUGS3_BURROWS])
           + shooter(c, "beetle", "spit", 2.0, 5.5, 0.1, 2, 15, 380, 2.6, 0.4, "lr", out=25)),
-      show=["beetle"], light="overcast", look="bugsrose", marks=[mark("burrow", i, j) for i, j in BUGS3_BURROWS],
+      show=["beetle"], light="cool", look="bugsrose", marks=[mark("burrow", i, j) for i, j in BUGS3_BURROWS],
       tip=("Beetles", "Beetles shoot at you from afar. Keep moving and they miss.", "beetle")),
     L("bugs4.xml", "The crossing: a trail of red ants crosses a trail of black ants in the middle, where a spider "
       "lies in ambush; mite nests in the corners between, flies zigzagging over",
@@ -1628,7 +1645,8 @@ LEVELS = [
           + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
       show=["ant", "spider"], light="storm",
       marks=[mark("burrow", i, j) for i, j in BUGS4_NESTS] + [mark("twig", 3, 2), mark("twig", 4, 3, fx=True)],
-      tip=("The crossing", "A spider waits where the two ant trails cross. Eat along the "
+      ways=[way("anttrail", BUGS4_RED), way("anttrail", BUGS4_BLACK)],
+      tip=("The crossing", "A spider waits where the ant trails cross. Eat along the "
                                    "trails and keep off the middle.", "spider")),
     L("bugs5.xml", "The nest: red and black ants pour out of the nest in waves and file off along its trails while "
       "spiders circle it and beetles spit; mite colonies round about, flies zigzagging over",
@@ -1652,6 +1670,7 @@ LEVELS = [
           + current(c, "fly", "l", 600, 1.2, 0.25, 0.7, 110, wobble=90, phase=0.1)
           + swarm(c, "fly", *lad(c, 0.6), rate=0.8, live=10, speed=100, sides="lr", fl=190)),
       show=["ant", "spider"], light="morning", look="bugsorchid", marks=[mark("antnest", 3, 2)],
+      ways=[way("anttrail", t) for t in BUGS5_TRAILS],
       tip=("The nest", "Ants pour out of the nest in waves. Spiders guard it: grow on the "
                                    "ants before you go near.", "ant")),
     # --- Tabletop: a laid table ------------------------------------------------------------------
@@ -1711,7 +1730,7 @@ LEVELS = [
           + placed(c, "pea", laid_out(T4, TABLE4_SERVED, "pea"), 0.4, 0.9, spin=True)
           + placed(c, "grape", laid_out(T4, TABLE4_SERVED, "grape"), 0.8, 1.6, spin=True)
           + placed(c, "cookie", laid_out(T4, TABLE4_SERVED, "cookie"), 2.2, 2.8, spin=True)),
-      growth=0.4, food=0, show=["crumb", "pea"], laid=True, light="noon",
+      growth=0.4, food=0, show=["crumb", "pea"], laid=True, light="dry",
       marks=[mark("plate", i, j) for i, j in TABLE4_PLATES] + [mark("saucer", 1, 1), mark("saucer", 3, 1)],
       tip=("Clear the table", "Nothing more comes: eat every last thing on the plates, cookies too.", "cookie")),
     L("table5.xml", "Grapes hide behind the teacups: chase them round the cups, and slide along the cups yourself; "
@@ -1755,7 +1774,7 @@ LEVELS = [
                   0.15, 0.45, again=[4, 8, 12, 16, 20, 24, 28, 32], rest="graze", speed=5, spin=True)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.9, live=9, speed=60, sides="rb", fl=170, spin=True)
           + swarm(c, "cookie", *lad(c, 0.8), rate=0.4, live=4, speed=50, sides="lr", fl=190, spin=True)),
-      show=["fork"], light="shade",
+      show=["fork"], light="cool",
       marks=[mark("runner", i, j) for j in (0, 2, 4) for i in range(T6.cols)],
       tip=("The cutlery drawer", "Forks sweep across in rows at set times. Eat between the rows and step aside when "
            "they come.", "fork")),
@@ -1777,7 +1796,7 @@ LEVELS = [
           + rows(c, "grape", "r", T7.y(3) + 60, 2.2, 2, 70, 0.3, 0.9, speed=100, spin=True, phase=0.8)
           + swarm(c, "grape", *lad(c, 0.45), rate=0.8, live=8, speed=65, sides="lr", fl=180, spin=True)
           + swarm(c, "teacup", *lad(c, 0.9), rate=0.3, live=3, speed=40, sides="lr", fl=0)),
-      show=["fork", "cookie"], light="afternoon",
+      show=["fork", "cookie"], light="seagreen",
       marks=quarters("platter", 4, 2) + [mark("plate", i, j) for i, j in TABLE7_PLATES]),
     # --- Fish tank: schools -----------------------------------------------------------------------
     L("fish1.xml", "Schools swim past: strings of shrimps and shoals of minnows take turns crossing the tank at set "
@@ -1872,7 +1891,8 @@ LEVELS = [
           + swooper(c, "owl", 2.5, 5.5, [20, 40], [(-1150, -700), (-700, -560), (-250, -520)], 80, 300, 0.3,
                     out=12)),
 
-      show=["owl"], light="dry", marks=[mark("pond", 3, 4), mark("pond", 4, 4, fx=True), mark("mousehole", *GRASS2_HOLE)],
+      show=["owl"], light="haze",
+      marks=[mark("pond", 3, 4), mark("pond", 4, 4, fx=True), mark("mousehole", *GRASS2_HOLE)],
       tip=("The owl", "The owl swoops down to eat anything smaller than itself. When it comes, get away.", "owl")),
     L("grass3.xml", "A tidy patch: eat every last thing on it, down to the slowest snail",
       (G3.w, G3.h), (250, 120, 2250), "all", lambda c: (
@@ -1880,7 +1900,7 @@ LEVELS = [
           + line_heaps(c, "snail", [(-150, 200), (-350, -40), (80, -150), (-380, 250)], 1, 0, 0.75, 1.2, rest="graze",
                        speed=12)
           + line_heaps(c, "frog", [(-250, -150), (300, -160), (-60, 60)], 1, 0, 1.4, 2.3, rest="graze", speed=20)),
-      growth=0.42, food=0, show=["seed", "snail"], light="overcast", laid=True,
+      growth=0.42, food=0, show=["seed", "snail"], light="shade", laid=True,
       marks=network(G3, "hedge", row_cells(0, 0, 3)) + [mark("flowerbed", 1, 1), mark("flowerbed", 3, 2)],
       tip=("A tidy patch", "Eat every last thing on the patch to finish, down to the slowest snail.", "snail")),
     L("grass4.xml", "Mice dart round the hedge on a fast run: cut them off as they pass; snails creep the same way "
@@ -2033,7 +2053,7 @@ LEVELS = [
           + city_late(c, ["dog", "dove", "dog", "pigeon"], [5, 11, 17, 23, 29], "t", [820, -950], 4, 0.4, 1.1, 90,
                       fl=150)
           + tame(c, "dove", 0.6, 1.4, rate=0.8, live=6, speed=60, reach=900)),
-      show=["policecar"], light="storm",
+      show=["policecar"], light="night",
       marks=streets(C9, row_cells(1, 0, 8) + row_cells(4, 0, 8) + col_cells(4, 0, 5)),
       tip=("Catch the police", "Police cars race in one after another with their sirens on. They run from you: "
            "eat five to win.", "policecar")),
@@ -2098,7 +2118,7 @@ LEVELS = [
                    fl=110)
           + tame(c, "dog", 0.6, 1.4, rate=0.5, live=4, speed=55, reach=500)
           + beat(c, ["dog"], 10, "box", (0, 0), 640, 265, 45, 0.3, 0.6, rate=0.6, fl=120)),
-      show=["bus"], light="overcast",
+      show=["bus"], light="storm",
       marks=[m for m in streets(C9, loop_cells(1, 1, 7, 4) + col_cells(4, 0, 5))
              if (m[1], m[2]) not in ((2, 1), (6, 1), (2, 4), (6, 4))]
       + [mark("busstop", 2, 1), mark("busstop", 6, 1), mark("busstop", 2, 4, fy=True),
@@ -2146,7 +2166,7 @@ LEVELS = [
           + city_late(c, ["pigeon", "bicycle", "dove", "bicycle"], [14, 20, 26, 32], "r", [-300, 300], 4, 0.4, 1.1,
                       90)
           + city_late(c, ["dog", "bicycle", "pigeon"], [10, 16, 22, 28, 34], "l", [-460, 470], 4, 0.4, 1.1, 90)),
-      show=["dog"], light="morning",
+      show=["dog"], light="twilight",
       marks=streets(C9, row_cells(0, 0, 8), row_cells(5, 0, 8))
       + network(C9, "path", loop_cells(1, 1, 3, 4)) + network(C9, "path", loop_cells(5, 1, 7, 4))
       + [mark("parklawn", i, j) for i in (2, 4, 6) for j in (2, 3)] + [mark("parklawn", 4, 1), mark("parklawn", 4, 4)],
@@ -2249,7 +2269,7 @@ LEVELS = [
           + convoy(c, ["greenballoon", "yellowballoon", "balloon"], [14, 19, 24, 29, 34, 39], "r", 6, 0.2, 0.5,
                    speed=80, spacing=60, at=250, wobble=100, fl=0)
           + swarm(c, "cloud", *lad(c, 0.75), rate=0.4, live=5, speed=35, sides="lr", fl=0)),
-      light="overcast", marks=vapour_trail(SKY2, 4) + vapour_trail(SKY2, 6),
+      light="aqua", marks=vapour_trail(SKY2, 4) + vapour_trail(SKY2, 6),
       show=["plane"], tip=("Aeroplanes", "Aeroplanes cross the sky on their lanes at set times and eat what is "
                            "in their way. Slip between them.", "plane")),
     L("sky3.xml", "Helicopters hover and dodge the planes; the planes hunt anything smaller, you included",
@@ -2269,7 +2289,7 @@ LEVELS = [
           + wave(c, "cloud", [1 + 2 * k for k in range(20)], "r", 0.3, 0.8, speed=35, stay=20, fl=0)
           + lane(c, "plane", 2.5, 4.0, [(900, SKY3.y(3)), (-900, SKY3.y(3))], 220, [0.2])
           + hunter(c, "plane", 2.5, 6.0, 0.05, 1, 90, 280, 0.4, "lr", minperiod=18)),
-      light="morning", marks=vapour_trail(SKY3, 3),
+      light="thundery", marks=vapour_trail(SKY3, 3),
       show=["helicopter", "plane"], tip=("Helicopters", "Helicopters hover and make good eating, but the "
                                          "aeroplanes hunt you: watch the sky.", "helicopter")),
     L("sky4.xml", "The storm front: clouds roll in from the right in lines and the birds scatter before them",
@@ -2294,7 +2314,7 @@ LEVELS = [
                  speed=65, stay=14, fl=0)
           + swooper(c, "plane", 2.5, 6.5, [18, 36], [(-1100, -1300), (-500, -800), (100, -500)], 100, 300, 0.3,
                     out=14)),
-      light="noon", marks=[mark("cloudshadow", i, j) for i, j in ((1, 0), (3, 0), (5, 0), (0, 2), (2, 2), (4, 2))],
+      light="storm", marks=[mark("cloudshadow", i, j) for i, j in ((1, 0), (3, 0), (5, 0), (0, 2), (2, 2), (4, 2))],
       show=["cloud"], tip=("The storm front", "Clouds roll in from the right in lines. Grow on the birds first, "
                            "then eat the clouds.", "cloud")),
     L("sky5.xml", "Balloons burst on aeroplanes (one kind: the balloons are the idea): planes dive through the "
@@ -2319,7 +2339,7 @@ LEVELS = [
           + lane(c, "plane", 3.0, 5.0, [(900, SKY5.y(6)), (-900, SKY5.y(6))], 200, [], spaced=[0.3])
           + swooper(c, "plane", 3.0, 6.0, [19, 35], [(95, 510), (60, 520), (20, 530)], 110, 360, 0.3,
                     out=12)),
-      light="overcast", marks=[m for i in (1, 3, 5) for m in rising(SKY5, i) if m[2] != 6] + vapour_trail(SKY5, 6),
+      light="dawn", marks=[m for i in (1, 3, 5) for m in rising(SKY5, i) if m[2] != 6] + vapour_trail(SKY5, 6),
       show=["balloon", "plane"], onekind=True, tip=("Popping balloons", "A balloon that meets an aeroplane pops. "
                                                     "Eat the balloons before the planes get them.", "balloon")),
     L("sky6.xml", "Airships coast on their own momentum and cannot swerve: get in their way once you are big",
@@ -2339,7 +2359,7 @@ LEVELS = [
                        3, 1.6)
           + tame(c, "helicopter", *lad(c, 0.45), rate=0.5, live=5, speed=70, reach=350, sides="t")
           + hunter(c, "plane", 3.0, 6.5, 0.05, 1, 85, 250, 0.3, "lr", minperiod=20)),
-      light="noon", show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
+      light="seagreen", show=["airship"], tip=("Airships", "Airships drift on and cannot turn. Once you are bigger, wait in their "
                              "way.", "airship")),
     L("sky7.xml", "Every lane busy: updrafts below, storm clouds rolling, skeins of birds crossing, planes in their "
       "lanes and on the hunt",
@@ -2371,7 +2391,7 @@ LEVELS = [
           + lane(c, "plane", 3.0, 6.0, [(-850, SKY7.y(5)), (950, SKY7.y(5))], 200, [16, 40, 64])
           + swooper(c, "plane", 3.0, 8.0, [22, 46], [(-1040, -1190), (-700, -800), (-400, -600)], 100, 320, 0.25,
                     out=12)),
-      light="morning", show=["balloon", "plane"],
+      light="thunderhead", show=["balloon", "plane"],
       marks=[m for i in (2, 5) for m in rising(SKY7, i) if m[2] not in (2, 5)] + vapour_trail(SKY7, 2)
       + vapour_trail(SKY7, 5)),
 
@@ -2390,7 +2410,8 @@ LEVELS += [
           + stocked(c, [("moon", *lad(c, 0.4)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 90, (0, 0),
                  990, 760, 54, 3.0, arcs=6, spin=True, shape="box")
           + swarm(c, "planet", *lad(c, 0.7), rate=0.5, live=5, speed=35, fl=0, spin=True)),
-      marks=quarters("halo", 4, 3, tint=PLANET_BLUE), show=["satellite", "asteroid"], look="spaceorbits"),
+      marks=quarters("halo", 4, 3, tint=PLANET_BLUE), show=["satellite", "asteroid"], light="violetglow",
+      look="spaceorbits"),
     L("space2.xml", "The asteroid belt: a wide band of tumbling rocks and moonlets streams slowly across the "
       "field, satellites cross it in files; comets cut through it",
       (2032, 1524), (-530, 260, 3400), "size", lambda c: (
@@ -2438,7 +2459,7 @@ LEVELS += [
           + nursery(c, "moon", (-520, -620), 0.8, 6, 0.25, 0.7, speed=25, spin=True)),
       marks=quarters("halo", 4, 4, tint=GOLD),
       show=["energy1"], tip=("Sparks of energy", "Each spark of energy sits in a heap of rocks. Eat your way in: "
-                             "six sparks win the level.", "energy1"), look="spaceorbits"),
+                             "six sparks win the level.", "energy1"), light="iceglow", look="spaceorbits"),
     L("space4.xml", "A black hole sits still and swallows what comes near: rocks and moons circle it and spiral in; "
       "feed round its edge",
       (2400, 1800), (250, 200, 3500), "size", lambda c: (
@@ -2460,7 +2481,8 @@ LEVELS += [
           + arrivals(c, [("moon", *lad(c, 0.35)), ("satellite", 0.3, 0.8), ("asteroid", *lad(c, 0.3))], 10, 0.8, 26, avoid=["blackhole"])),
       marks=quarters("disc", 4, 3, tint=HOT_GAS),
       show=["blackhole"], tip=("Black holes", "A black hole eats anything smaller that comes close, goo "
-                               "included. Feed round its edge.", "blackhole"), look="spaceorbitsaurora"),
+                               "included. Feed round its edge.", "blackhole"), light="amberglow",
+      look="spaceorbitsaurora"),
     L("space5.xml", "Lean space (one kind: the moons are all there is to start on): the moons drift off and the "
       "planets start bigger than you; eat fast or starve",
       (2400, 1800), (-700, -500, 3600), ("size", 7.0), lambda c: (
@@ -2470,7 +2492,7 @@ LEVELS += [
           + drifter(c, "comet", 2.0, 5.0, 0.18, 2, 140, sides="lrt", frac=0.12, dodgegoo=True)),
       check=True, food=0, show=["moon"], onekind=True,
       tip=("Lean space", "The moons drift away and every new planet is bigger than you. Eat fast, or you starve.",
-           "moon"), look="spaceorbits"),
+           "moon"), light="goldglow", look="spaceorbits"),
     L("space6.xml", "Comets fall into black holes: the hole hunts you, and any comet it meets is gone; the comets "
       "shed rocks along their road, moons, rocks and satellites lie in flocks",
       (2100, 1600), (0, 0, 3600), "size", lambda c: (
@@ -2494,7 +2516,7 @@ LEVELS += [
           + swooper(c, "blackhole", 2.5, 6.0, [30], [(168, 924), (126, 672), (84, 504)], 36, 280, 0.8)),
       show=["blackhole", "comet"], tip=("Falling comets", "A comet that meets a black hole is gone. Let "
                                         "the black hole chase you through the comets.", "comet"),
-      look="spacemoons"),
+      light="goldglow", look="spacemoons"),
     L("space7.xml", "Passing bolts: bolts of energy stream along the straight comet road at set times, with moons one way "
       "and rocks the other, satellites waiting by the roadside; be on the road when they pass and cut them off, "
       "for they shy away",
@@ -2522,7 +2544,7 @@ LEVELS += [
           + space_flock(c, [("satellite", *lad(c, 0.3)), ("asteroid", 0.3, 0.8)], 16, (-700, -680), 240, 2.5, arcs=2, spin=True)),
       marks=[mark("dustlane", i, 3, tint=COMET_BLUE) for i in range(S7.cols)],
       show=["energy2"], tip=("Passing bolts", "Bolts of energy race along their road at set times. Wait on "
-                             "the road and catch seven.", "energy2"), look="spacemoonsdust"),
+                             "the road and catch seven.", "energy2"), light="magentaglow", look="spacemoonsdust"),
     L("space8.xml", "Twin suns: planets and moons orbit two stars on a figure of eight, each star keeps a swarm of "
       "rocks, comets swing through; the stars are the prize",
       (S8.w, S8.h), (-120, 150, 3700), "size", lambda c: (
@@ -2545,7 +2567,7 @@ LEVELS += [
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 10, 0.8, 26)
           + nursery(c, "asteroid", (-650, -560), 1.6, 10, *lad(c, 0.3), speed=25, spin=True)),
       marks=[mark("glow", i, j, tint=GOLD) for i, j in SPACE8_SUNS],
-      show=["star", "planet"], tip=("Twin suns", "Planets loop round two stars on a figure of eight. Grow on "
+      show=["star", "planet"], tip=("Twin suns", "Planets loop round the twin stars on a figure of eight. Grow on "
                                     "them and the stars are yours.", "star"), look="spacemoons"),
     L("space9.xml", "The black hole comes along its path at set times, then hunts: grow on the rocks and moons "
       "before it arrives",
@@ -2564,7 +2586,8 @@ LEVELS += [
           + swooper(c, "blackhole", 2.5, 6.5, [24, 42], [(-1350, 680), (-900, 640), (-500, 600)], 60, 300, 0.4)),
       marks=[mark("dustlane", i, j, tint=(0.8, 0.55, 1.0)) for j in (5, 6) for i in range(S9.cols)],
       show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
-                               "hunts. Grow on the rocks and moons before it comes.", "asteroid"), look="spacemoonsdust"),
+                               "hunts. Grow on the rocks and moons before it comes.", "asteroid"), light="redglow",
+      look="spacemoonsdust"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
       (S10.w, S10.h), (0, 270, 3800), "size", lambda c: (
@@ -2581,7 +2604,7 @@ LEVELS += [
           + drifter(c, "comet", 2.2, 5.5, 0.3, 4, 170, sides="tb", frac=0.15, dodgegoo=True)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("asteroid", 0.3, 0.8), ("satellite", *lad(c, 0.25))], 10, 0.5, 44)
           + rim(c, [("asteroid", *lad(c, 0.3)), ("moon", 0.3, 0.8), ("satellite", *lad(c, 0.3))], 130, 1.2, 60)),
-      marks=quarters("halo", 4, 3, tint=SUNLIGHT), show=["planet", "moon"], look="spacemoons"),
+      marks=quarters("halo", 4, 3, tint=SUNLIGHT), show=["planet", "moon"], light="greenglow", look="spacemoons"),
     L("space11.xml", "Sparks round the black hole: sparks of energy are thrown off its disc one by one and orbit "
       "it among the stars; dive in for each, then out again",
       (2300, 1760), (-430, -300, 3900), ("specials", 8), lambda c: (
@@ -2604,7 +2627,7 @@ LEVELS += [
       show=["energy1", "blackhole"], tip=("Sparks in orbit", "Sparks of energy are thrown off the black "
                                           "hole one by one and circle it. Dart in for each, then out again before you "
                                           "are pulled in.", "energy1"),
-      look="spacestars"),
+      light="goldglow", look="spacestars"),
     L("space12.xml", "Nebula drift: a slow current of nebulae carries stars and faint galaxies along and files of "
       "them cross it; bigger galaxies pass in waves",
       (2500, 1850), (0, 0, 3900), "size", lambda c: (
@@ -2628,7 +2651,7 @@ LEVELS += [
           + nursery(c, "star", (850, 620), 1.0, 7, 0.3, 0.8, speed=25, spin=True)
           + crossing(c, [("star", 0.2, 0.55), ("nebula", 0.2, 0.55), ("galaxy", 0.2, 0.55)], 9, 1.0, 45, 6, 70,
                      spacing=70, wobble=80, fl=60)),
-      show=["nebula"], look="spacestarsblue"),
+      show=["nebula"], light="cyanglow", look="spacestarsblue"),
     L("space13.xml", "The wall: black holes patrol a line across space; satellites and moons on your side, stars "
       "on the far side; slip through the gaps between them",
       (2500, 1850), (650, -220, 4000), "size", lambda c: (
@@ -2669,7 +2692,7 @@ LEVELS += [
           + swarm(c, "galaxy", *lad(c, 0.6), rate=0.6, live=6, speed=40, sides="lr", fl=180, spin=True)
           + arrivals(c, [("moon", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("star", *lad(c, 0.3))], 12, 1.0, 18)),
       show=["star", "comet"], tip=("The nursery", "New stars are born at the centre. A ring of comets guards "
-                                   "them: slip through it.", "star"), look="spacenebulae"),
+                                   "them: slip through it.", "star"), light="amberglow", look="spacenebulae"),
     L("space15.xml", "Sparks in the dark: eight bolts of energy dart away from you between dark clouds of nebulae "
       "and stars, while comets swerve round you",
       (2400, 1820), (0, -600, 4100), ("specials", 8), lambda c: (
@@ -2690,7 +2713,7 @@ LEVELS += [
           + arrivals(c, [("moon", *lad(c, 0.35)), ("star", 0.3, 0.8), ("nebula", *lad(c, 0.3))], 12, 1.0, 18)
           + rim(c, [("moon", 0.3, 0.8), ("nebula", *lad(c, 0.3))], 130, 1.0, 60)),
       show=["energy2"], tip=("Darting bolts", "Bolts of energy dart away from you. Corner them against the edge: "
-                             "eight win the level.", "energy2"), look="spacenebulaeteal"),
+                             "eight win the level.", "energy2"), light="cyanglow", look="spacenebulaeteal"),
     L("space16.xml", "The great attractor: galaxies and groups fall into orbit round a black hole at the centre "
       "while nebulae spiral in; cut in and out",
       (2300, 1760), (420, 260, 4200), "size", lambda c: (
@@ -2712,7 +2735,8 @@ LEVELS += [
           + wave(c, "galaxygroup", [6, 7, 8, 20, 21, 22, 34, 35, 36, 48, 49, 50], "b", *lad(c, 0.45), speed=45,
                  stay=16)
           + swarm(c, "galaxy", 0.25, 0.6, rate=1.2, live=16, speed=30, fl=130, spin=True, avoid=["blackhole"])),
-      marks=quarters("disc", 4, 3, tint=HOT_GAS), show=["blackhole", "galaxygroup"], look="spacegalaxies"),
+      marks=quarters("disc", 4, 3, tint=HOT_GAS), show=["blackhole", "galaxygroup"], light="magentaglow",
+      look="spacegalaxies"),
     L("space17.xml", "Galaxy groups flee from anything bigger: herd them against the edge while galaxies and "
       "nebulae graze and comets streak through",
       (2500, 1900), (-700, -550, 4200), "size", lambda c: (
@@ -2731,28 +2755,24 @@ LEVELS += [
           + wave(c, "galaxycluster", [9, 10, 11, 27, 28, 29, 45, 46, 63, 64], "r", *lad(c, 0.6), speed=55, stay=15)
           + drifter(c, "comet", 2.5, 7.0, 0.3, 4, 210, sides="lr", frac=0.15, dodgegoo=True)),
       show=["galaxygroup"], tip=("Flighty groups", "Galaxy groups flee from anything bigger. Herd them against "
-                                 "the edge to catch them.", "galaxygroup"), look="spacegalaxiesweb"),
+                                 "the edge to catch them.", "galaxygroup"), light="redglow", look="spacegalaxiesweb"),
     L("space18.xml", "The cosmic web: galaxies and galaxy groups stream in turn along the filaments between the "
       "clusters; follow a filament",
       (2600, 1900), (0, 600, 4300), "size", lambda c: (
-          filament(c, [("galaxy", 0.2, 0.6), ("galaxygroup", 0.25, 0.6)],
-                   [(-1300, -800), (-700, -300), (0, 0), (700, -400), (1300, -850)], 100, 0.4, 70, prefill=60,
+          filament(c, [("galaxy", 0.2, 0.6), ("galaxygroup", 0.25, 0.6)], SPACE18_WEB[0], 100, 0.4, 70, prefill=60,
                    spin=True)
           + filament(c, [("galaxygroup", 0.2, 0.6), ("galaxy", *lad(c, 0.15, 2.5)), ("nebula", 0.2, 0.6)],
-                     [(-1300, 850), (-600, 400), (0, 560), (600, 450), (1300, 800)], 100, 0.4, 60, prefill=60,
-                     spin=True)
-          + filament(c, [("nebula", *lad(c, 0.3)), ("galaxy", 0.25, 0.6)],
-                     [(-1300, 100), (-600, 300), (0, 0), (600, 450), (1300, 200)], 80, 0.6, 60, prefill=40)
-          + filament(c, [("galaxygroup", 0.25, 0.6), ("nebula", 0.25, 0.6)],
-                     [(-1300, 500), (-700, -100), (-100, -600), (500, -200), (1300, -300)], 80, 0.6, 55, prefill=40)
-          + filament(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)],
-                     [(1300, 600), (700, 100), (100, -500), (-600, -700), (-1300, -400)], 80, 0.6, 55, prefill=40)
+                     SPACE18_WEB[1], 100, 0.4, 60, prefill=60, spin=True)
+          + filament(c, [("nebula", *lad(c, 0.3)), ("galaxy", 0.25, 0.6)], SPACE18_WEB[2], 80, 0.6, 60, prefill=40)
+          + filament(c, [("galaxygroup", 0.25, 0.6), ("nebula", 0.25, 0.6)], SPACE18_WEB[3], 80, 0.6, 55, prefill=40)
+          + filament(c, [("nebula", 0.25, 0.6), ("galaxy", 0.25, 0.6)], SPACE18_WEB[4], 80, 0.6, 55, prefill=40)
           + placed(c, "galaxycluster", [(-700, -300), (700, -400), (-600, 300), (600, 450)], *lad(c, 0.8))
           + stream(c, "nebula", *lad(c, 0.5), rate=0.5, live=6, speed=40, side="l")
           + drifter(c, "comet", 2.5, 7.0, 0.2, 3, 200, sides="lr", frac=0.15)
           + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8)], 12, 0.7, 28)),
       show=["galaxy", "galaxygroup"], tip=("The cosmic web", "Galaxies stream along the bright filaments. Follow "
-                                           "one and eat as you go.", "galaxy"), look="spacegalaxies"),
+                                           "one and eat as you go.", "galaxy"), look="spacegalaxies",
+      ways=[way("filament", f) for f in SPACE18_WEB]),
     L("space19.xml", "The last stand: galaxies and groups wheel on a figure of eight, superclusters to grow on, "
       "black holes arriving and hunting, comets everywhere",
       (2600, 1950), (650, -450, 4400), "size", lambda c: (
@@ -2775,7 +2795,8 @@ LEVELS += [
           + arrivals(c, [("galaxy", *lad(c, 0.35)), ("nebula", 0.3, 0.8), ("galaxygroup", *lad(c, 0.3))], 8, 0.5, 44, avoid=["blackhole"])
           + nursery(c, "nebula", (-450, 620), 0.8, 6, *lad(c, 0.3), speed=25, spin=True)
           + rim(c, [("nebula", *lad(c, 0.3)), ("galaxygroup", 0.3, 0.8), ("nebula", 0.3, 0.8), ("galaxy", *lad(c, 0.3))], 130, 0.6, 70)),
-      marks=quarters("halo", 5, 4, tint=(0.9, 0.75, 1.0)), show=["blackhole"], look="spacegalaxiesweb"),
+      marks=quarters("halo", 5, 4, tint=(0.9, 0.75, 1.0)), show=["blackhole"], light="greenglow",
+      look="spacegalaxiesweb"),
     # --- The end: a dark field with galaxies left; eat them all. ---------------------------------
     # Every other galaxy of the ring round the light is one the goo can already eat, so the ring
     # always has a way out: a ring of galaxies all bigger than the goo walled it in while the
@@ -2817,8 +2838,8 @@ ENDURANCE_LEVELS = [
           + wave(c, "amoeba", [40 + 40 * k + 0.7 * j for k in range(14) for j in range(3)], "b", *lad(c, 0.7),
                  speed=50, stay=25)
           + hunter(c, "paramecium", 2.0, 30.0, 0.2, 4, 60, 320, 0.4, "lrtb")),
-      tip=("Endurance", "Endurance has no clock: the pond never empties. Grow forty times as big as you start "
-           "while ever bigger amoebas swim in, and keep clear of the slipper animalcules that hunt.", "amoeba")),
+      tip=("Endurance", "Endurance has no clock: the pond never empties. Grow from {start} to {goal} while ever "
+           "bigger amoebas swim in, and keep clear of the slipper animalcules that hunt.", "amoeba")),
     L("fishendurance.xml", "The open ocean: schools and pikes come in ever bigger waves",
       (3500, 2700), (0, 0, 2500), ("size", 40), lambda c: (
           formation(c, "shrimp", [4 * k for k in range(60)], "l", 8, *lad(c, 0.1, 2.8), speed=80, spacing=50,

@@ -193,6 +193,8 @@ LEVELS = [("soil.xml", 73, 167), ("bacteria.xml", 126, 167), ("blood.xml", 126, 
           ("space18.xml", 667, 408), ("space19.xml", 667, 447), ("end.xml", 713, 447)]
 ENDURANCE = [("amoebaendurance.xml", "amoeba"), ("fishendurance.xml", "fish"),
              ("clusterendurance.xml", "space")]
+# the place in the campaign's curve of lengths each endurance level's sizes are taken from
+ENDURANCE_INDEX = {"amoeba": 3, "fish": 17, "space": 50}
 
 # Start lengths of the goo in metres at some level indices; between them the length grows
 # geometrically, so the size display climbs steadily from one level to the next.
@@ -640,26 +642,79 @@ LANDMARKS = [("antnest", "tilesbugs", 3), ("plate", "tilestable", 3), ("fountain
 LANDMARKS += [(name, "tiles" + sheet, cell) for sheet, names in LANDMARK_CELLS.items()
               for cell, name in enumerate(names)]
 # The light each level is seen in (its row's "light": the time of day, the weather, the lamp over
-# the table), the colour every tile of its layers is drawn in; the things on the field keep their
-# own colours.
+# the table, the glow over a stretch of space), so that no two levels of a world look alike (the
+# art test compares their fields as laid, and that everything in the world still stands out
+# from them): the colour every tile of its layers is drawn in, and the air between the eye and
+# the field. The colour is one for the whole field, or (side, near, far) a low sun's: near at that
+# side of the field ("w", "e", "n", "s"), turning to far across it as the square of the way
+# across, column by column (row by row). The air, laid over the ground, the landmarks and the
+# ground detail in a layer of its own under the entities ("tileslight", tools/entityart's
+# tileart.cpp): None, clear; ("veil", colour, alpha), a haze of that colour over the whole field;
+# ("rain", colour, alpha), a storm's rain. The things on the field keep their own colours.
 LIGHTS = {
-    "noon": (1.0, 1.0, 1.0),
-    "morning": (0.86, 0.95, 1.0),
-    "afternoon": (1.0, 0.9, 0.7),
-    "evening": (1.0, 0.72, 0.5),
-    "dusk": (0.5, 0.52, 0.78),
-    "overcast": (0.74, 0.78, 0.8),
-    "shade": (0.62, 0.78, 0.7),
-    "storm": (0.55, 0.6, 0.72),
-    "autumn": (1.0, 0.74, 0.42),
-    "lamplight": (0.9, 0.7, 0.55),
-    "candlelight": (0.72, 0.52, 0.38),
-    "sunset": (0.72, 0.52, 0.38),
-    "murky": (0.6, 0.85, 0.62),
-    "deep": (0.4, 0.44, 0.66),
-    "weed": (0.36, 0.56, 0.44),
-    "dry": (1.0, 0.85, 0.45),
+    "noon": ((1.0, 1.0, 1.0), None),
+    "morning": ((0.86, 0.95, 1.0), None),
+    "afternoon": ((1.0, 0.9, 0.7), None),
+    "evening": ((1.0, 0.72, 0.5), None),
+    "dry": ((1.0, 0.85, 0.45), None),
+    "shade": ((0.62, 0.78, 0.7), None),
+    "cool": ((0.82, 0.9, 1.0), None),
+    "lamplight": ((0.75, 0.56, 0.4), None),
+    # dusk: the sun gone down in the west, warm there, the rest of the field darker and blue
+    "dusk": (("w", (0.95, 0.7, 0.56), (0.47, 0.49, 0.8)), None),
+    # after dusk: blue-violet; night: dark blue
+    "twilight": ((0.8, 0.7, 1.0), None),
+    "night": ((0.28, 0.32, 0.54), None),
+    # storm: cold and dark, the colours drowned in grey rain
+    "storm": ((0.68, 0.72, 0.8), ("rain", (0.58, 0.61, 0.68), 0.35)),
+    # a hazy summer's day, pale and bright
+    "haze": ((1.0, 1.0, 1.0), ("veil", (0.97, 0.96, 0.9), 0.2)),
+    # a sea-green light (over the sky, over the banquet)
+    "seagreen": ((0.7, 0.9, 0.85), None),
+    # the sky's: dawn's pink, the greenish light before thunder and the yellow-green under a
+    # thunderhead, an aquamarine air
+    "dawn": ((1.0, 1.0, 1.0), ("veil", (1.0, 0.6, 0.85), 0.36)),
+    "thundery": ((0.6, 1.0, 0.75), None),
+    "thunderhead": ((0.6, 1.0, 0.6), ("veil", (1.0, 0.8, 0.6), 0.2)),
+    "aqua": ((0.9, 1.0, 1.0), ("veil", (0.05, 0.8, 0.7), 0.28)),
+    # the tank's: the light through the weed, and down in the deep
+    "weed": ((0.36, 0.56, 0.44), None),
+    "deep": ((0.4, 0.44, 0.66), None),
+    # space's: the glow of a star or a cloud of gas off the field, a haze of its colour over it
+    "greenglow": ((1.0, 1.0, 1.0), ("veil", (0.35, 1.0, 0.45), 0.16)),
+    "iceglow": ((1.0, 1.0, 1.0), ("veil", (0.55, 0.72, 1.0), 0.14)),
+    "amberglow": ((1.0, 1.0, 1.0), ("veil", (1.0, 0.5, 0.15), 0.14)),
+    "violetglow": ((1.0, 1.0, 1.0), ("veil", (0.65, 0.3, 1.0), 0.14)),
+    "redglow": ((1.0, 1.0, 1.0), ("veil", (0.95, 0.2, 0.25), 0.14)),
+    "goldglow": ((1.0, 1.0, 1.0), ("veil", (1.0, 0.82, 0.3), 0.16)),
+    "cyanglow": ((1.0, 1.0, 1.0), ("veil", (0.25, 0.85, 1.0), 0.14)),
+    "magentaglow": ((1.0, 1.0, 1.0), ("veil", (1.0, 0.3, 0.8), 0.14)),
 }
+
+
+# The light's sheet: the even veil, rain and the grounds that fade from the west edge (a low sun's
+# light; LIGHT_COATS: the worlds whose grounds have them, each with a coat of its own ground).
+LIGHT_CELLS = ["lightveil", "lightrain", "lightfadegrass", "lightfadecity"]
+LIGHT_COATS = ["grass", "city"]
+
+# The ways walkers keep to (a row's "ways": the ants' trail, the cosmic web's filaments), drawn
+# where they run in a layer of their own on a fine grid of `step` units, under the entities:
+# pieces of the sheet "tiles<style>" (tools/entityart's tileart.cpp), each a wash running between
+# the strengths at its four corners: full within `core` of the way's line, half within `reach`,
+# none beyond, so that the pieces join into one smooth band. A cell whose corners are all clear
+# is left empty (a tile without a name).
+WAY_STYLES = {
+    "anttrail": dict(step=16, core=14, reach=34, size=(256, 128)),
+    "filament": dict(step=24, core=22, reach=64, size=(512, 256)),
+}
+WAY_CORNERS, WAY_FULL_LOOKS = 81, 4  # pieces by their corners; looks of the full piece
+
+
+def way_pieces():
+    """The names of a way's pieces and their cells in its sheet: piece nw + 3 ne + 9 sw + 27 se
+    has those strengths at its corners (0 none, 1 half, 2 full); the full piece's other looks
+    follow the 81."""
+    return [str(k) for k in range(WAY_CORNERS)] + ["80%s" % "bcd"[k] for k in range(WAY_FULL_LOOKS - 1)]
 
 
 def tiledefs():
@@ -679,6 +734,13 @@ def tiledefs():
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
     for name, sheet, cell in LANDMARKS:
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
+    for cell, name in enumerate(LIGHT_CELLS):
+        out.append('  <tiledef name="%s" imagemap="tileslight" cell="%d"/>' % (name, cell))
+    for world in LIGHT_COATS:
+        out.append('  <tiledef name="lightcoat%s" imagemap="tiles%s" cell="0"/>' % (world, world))
+    for style in WAY_STYLES:
+        for cell, piece in enumerate(way_pieces()):
+            out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (style, piece, style, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
     out.append('  <tiledef name="grasstuft" imagemap="tilesgrass" cell="3"/>')
     out.append('  <tiledef name="cloudwisp" imagemap="tilessky" cell="3"/>')
@@ -767,6 +829,47 @@ def level_length(index):
     return LENGTH_ANCHORS[-1][1]
 
 
+def unit_multiplier(start, index):
+    """Metres per unit of length in the level at this place of the campaign, as its file writes
+    it: the goo starts at the curve's length there."""
+    return float(fmt_sci(level_length(index) / math.sqrt(start)))
+
+
+# The status panel's units (the game's UnitConverter): the string key and metres per unit,
+# smallest first. A length is written "%.3g" in the largest unit of which it is at least 0.9995,
+# followed directly by the unit's text.
+UNITS = [("picometers", 1e-12), ("nanometers", 1e-9), ("micrometers", 1e-6), ("millimeters", 0.001),
+         ("centimeters", 0.01), ("meters", 1.0), ("kilometers", 1000.0), ("megameters", 1e6),
+         ("gigameters", 1e9), ("astronomicalunit", 1.496e11), ("kiloastronomicalunit", 1.496e14),
+         ("parsec", 3.086e16), ("kiloparsec", 3.086e19), ("megaparsec", 3.086e22), ("gigaparsec", 3.086e25),
+         ("teraparsec", 3.086e28), ("pentaparsec", 3.086e31), ("exaparsec", 3.086e34)]
+
+
+def shown_length(metres, texts):
+    """A length as the status panel writes it (texts: the string table's unit texts by key)."""
+    for key, factor in reversed(UNITS):
+        if factor * 0.9995 <= metres:
+            return "%.3g%s" % (metres / factor, texts[key])
+    return "0"
+
+
+def tip_text(row, texts):
+    """A tip's text with the sizes the status panel shows put in: {start} the goo's at the start
+    and {goal} the size to reach, as the panel writes them."""
+    text = row["tip"][1]
+    if "{start}" in text or "{goal}" in text:
+        name = row["file"]
+        endurance = dict(ENDURANCE).get(name)
+        index = ENDURANCE_INDEX[endurance] if endurance else [f for f, _x, _y in LEVELS].index(name)
+        start, goal = row["goo"][2], row["goal"]
+        if goal[0] != "size":
+            raise SystemExit(name + ": a tip states sizes, but the level is not won by size")
+        unit = unit_multiplier(start, index)
+        text = text.replace("{start}", shown_length(math.sqrt(start) * unit, texts))
+        text = text.replace("{goal}", shown_length(math.sqrt(round(start * goal[1])) * unit, texts))
+    return text
+
+
 def level_xml(row, theme, num, index, times, endurance=False):
     """One level file from its row of the design table (tools/levelgen/leveldesign.py); times:
     (limit, gold, silver, bronze) of the timed mode."""
@@ -778,7 +881,7 @@ def level_xml(row, theme, num, index, times, endurance=False):
     victory = start * goal[1] if goal[0] == "size" else None
     ctx = design.Ctx(w, h, (gx, gy, start), victory, min(index, 59) / 59.0, foods + hazards)
     cast = row["cast"](ctx)
-    unit = level_length(index) / math.sqrt(start)
+    unit = unit_multiplier(start, index)
     root = [("width", w), ("height", h), ("growthrate", row["growth"])]
     if index < 4 and not endurance:
         root.append(("firstsongonly", True))
@@ -853,6 +956,25 @@ def tile_cell(kind, tint, alpha, flip, flipy=False, angle=0):
     return "<tile%s/>" % attrs([(k, fmt(v) if not isinstance(v, str) else v) for k, v in a])
 
 
+def light_of(light, tw, th, w, h):
+    """The colour a light lays the cell (x, y) of a field's grid in: one colour all over, or
+    (side, near, far) the colour of a low sun's light at the near side ("w", "e", "n" or "s"),
+    turning to the far colour across the field as the square of the way across (at the cell's
+    middle: the ground itself turns evenly, see tile_layers)."""
+    if not isinstance(light[0], str):
+        return lambda x, y: light
+    side, near, far = light
+
+    def at(x, y):
+        k = x if side in "we" else y
+        count, along = (tw, w) if side in "we" else (th, h)
+        if side in "es":
+            k = count - 1 - k
+        t = min(1.0, (k + 0.5) * TILE_STEP / float(along))
+        return tuple(round(f + (n - f) * (1 - t) ** 2, 3) for n, f in zip(near, far))
+    return at
+
+
 def lit(tint, light):
     """A tile's colour in the level's light."""
     return tuple(round(t * l, 3) for t, l in zip(tint, light))
@@ -872,32 +994,71 @@ def tile_layers(row, tname, w, h, index):
     if look and "ground" + look in kinds:
         tname = look
     ground = "groundfishwater" if row["anim"] and tname == world_t else "ground" + tname
-    light = LIGHTS[row.get("light") or "noon"]
+    light, air = LIGHTS[row.get("light") or "noon"]
+    light_at = light_of(light, tw, th, w, h)
     out = ["  <tilelayers>"]
 
-    def layer(ontop, cell):
+    def layer(ontop, cell, wide=tw, high=th, step=TILE_STEP):
         out.append('    <tilelayer tileswide="%d" tileshigh="%d" tilewidth="%d" tileheight="%d" ontop="%s">'
-                   % (tw, th, TILE_STEP, TILE_STEP, fmt(ontop)))
-        for y in range(th):
-            out.append("      " + "".join(cell(x, y) for x in range(tw)))
+                   % (wide, high, step, step, fmt(ontop)))
+        for y in range(high):
+            out.append("      " + "".join(cell(x, y) for x in range(wide)))
         out.append("    </tilelayer>")
 
-    layer(False, lambda x, y: tile_cell(ground, light, None, False))
+    if isinstance(light[0], str):
+        # a low sun's light: the ground in the far colour, and over it a coat of the ground in the
+        # near colour, its alpha falling evenly across each column (row) from the near side, the
+        # even coat at the column's far strength and the fading coat making up the rest
+        side, near, far = light
+        if world_t not in LIGHT_COATS or ground != "ground" + world_t:
+            raise SystemExit("%s: no coat of its ground for the light %s" % (row["file"], row["light"]))
+        count, along = (tw, w) if side in "we" else (th, h)
+        at = [round(max(0.0, 1.0 - k * TILE_STEP / float(along)) ** 2, 3) for k in range(count + 1)]
+        turn = {"w": (0, False), "e": (0, True), "n": (270, False), "s": (90, False)}[side]
+
+        def from_side(x, y):
+            k = x if side in "we" else y
+            return count - 1 - k if side in "es" else k
+        layer(False, lambda x, y: tile_cell(ground, far, None, False))
+        layer(False, lambda x, y: tile_cell("lightcoat" + world_t, near, at[from_side(x, y) + 1], False)
+              if at[from_side(x, y) + 1] >= 0.005 else '<tile name="null"/>')
+        layer(False, lambda x, y: tile_cell("lightfade" + world_t, near,
+                                            round((at[from_side(x, y)] - at[from_side(x, y) + 1]) /
+                                                  (1 - at[from_side(x, y) + 1]), 3), turn[1], angle=turn[0])
+              if at[from_side(x, y)] - at[from_side(x, y) + 1] >= 0.005 else '<tile name="null"/>')
+    else:
+        layer(False, lambda x, y: tile_cell(ground, light, None, False))
     # the landmarks the idea names, where its emitters run (leveldesign's marks: name, column, row,
     # angle, flips)
     marks = {}
     for name, i, j, angle, fx, fy, tint in row.get("marks") or []:
         if name not in kinds or not (0 <= i < tw and 0 <= j < th) or (i, j) in marks:
             raise SystemExit("%s: landmark %s at %d,%d" % (row["file"], name, i, j))
-        marks[(i, j)] = tile_cell(name, lit(tint, light), None, fx, fy, angle)
+        marks[(i, j)] = tile_cell(name, lit(tint, light_at(i, j)), None, fx, fy, angle)
     if marks:
         layer(False, lambda x, y: marks.get((x, y), '<tile name="null"/>'))
+    # the ways its walkers keep to, on a fine grid of their own
+    for style in sorted(set(way[0] for way in row.get("ways") or [])):
+        step = WAY_STYLES[style]["step"]
+        pieces = way_cells(style, [way[1] for way in row["ways"] if way[0] == style], w, h)
+
+        def piece(x, y):
+            if (x, y) not in pieces:
+                return "<tile/>"
+            return tile_cell(style + pieces[(x, y)], light_at(x * step // TILE_STEP, y * step // TILE_STEP), None,
+                             False)
+        layer(False, piece, int(math.ceil(w / float(step))), int(math.ceil(h / float(step))), step)
     if "d" in row["layers"]:
         own = "detail" + tname
         kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else DETAIL_STAND_IN[world_t]
         # an irregular scatter: about one cell in three, none on a landmark
-        layer(False, lambda x, y: tile_cell(kind, lit(tint, light), alpha, (x + 2 * y) % 2 == 1)
+        layer(False, lambda x, y: tile_cell(kind, lit(tint, light_at(x, y)), alpha, (x + 2 * y) % 2 == 1)
               if (x * 5 + y * 7 + index) % 3 == 0 and (x, y) not in marks else '<tile name="null"/>')
+    # the air between the eye and the field, over all of it
+    if air and air[0] in ("veil", "rain"):
+        kind = "lightveil" if air[0] == "veil" else "lightrain"
+        alpha = air[2] / 0.5 if kind == "lightveil" else air[2]  # the veil's picture is at half alpha
+        layer(False, lambda x, y: tile_cell(kind, air[1], alpha, False))
     if "p" in row["layers"]:
         own = "props" + tname
         stand_in = PROPS_STAND_IN.get(world_t)
@@ -917,10 +1078,49 @@ def tile_layers(row, tname, w, h, index):
                 ring = x == 0 or y == 0 or x == tw - 1 or y == th - 1
                 inner = (x, y) in inners
                 if (ring and (x + 2 * y + index) % 3 == 0) or inner:
-                    return tile_cell(kind, lit(tint, light), alpha, (x + y) % 2 == 1)
+                    return tile_cell(kind, lit(tint, light_at(x, y)), alpha, (x + y) % 2 == 1)
                 return '<tile name="null"/>'
             layer(True, prop)
     out.append("  </tilelayers>")
+    return out
+
+
+def way_cells(style, ways, w, h):
+    """The cells of a way's fine grid that its pieces lie in, with the piece each takes (by the
+    strengths at its corners; a full cell takes one of the full piece's looks in turn): each way
+    a list of path pieces (as smooth() and straight() make them) in field coordinates, drawn
+    along the same curves the path followers take (Bezier pieces, the control points the pieces'
+    ends plus their coefficients)."""
+    style = WAY_STYLES[style]
+    step, core, reach = style["step"], style["core"], style["reach"]
+    cols, rows = int(math.ceil(w / float(step))), int(math.ceil(h / float(step)))
+    near = {}  # grid corner -> distance from the nearest way
+    for pairs in ways:
+        for x1, y1, cx1, cy1, x2, y2, cx2, cy2 in pairs:
+            ax, ay, bx, by = x1, y1, x2, y2
+            cx, cy, dx, dy = ax + cx1, ay + cy1, bx + cx2, by + cy2
+            n = max(8, int(math.hypot(bx - ax, by - ay) / 2))
+            for k in range(n + 1):
+                t = k / float(n)
+                u = 1 - t
+                px = ax * u ** 3 + 3 * cx * u * u * t + 3 * dx * u * t * t + bx * t ** 3 + w / 2.0
+                py = ay * u ** 3 + 3 * cy * u * u * t + 3 * dy * u * t * t + by * t ** 3 + h / 2.0
+                i0, i1 = max(0, int(math.ceil((px - reach) / step))), min(cols, int((px + reach) // step))
+                j0, j1 = max(0, int(math.ceil((py - reach) / step))), min(rows, int((py + reach) // step))
+                for i in range(i0, i1 + 1):
+                    for j in range(j0, j1 + 1):
+                        d = math.hypot(i * step - px, j * step - py)
+                        if d < near.get((i, j), reach):
+                            near[(i, j)] = d
+    level = lambda i, j: 0 if (i, j) not in near else (2 if near[(i, j)] <= core else 1)
+    out = {}
+    for i in range(cols):
+        for j in range(rows):
+            piece = level(i, j) + 3 * level(i + 1, j) + 9 * level(i, j + 1) + 27 * level(i + 1, j + 1)
+            if piece == WAY_CORNERS - 1:
+                out[(i, j)] = way_pieces()[[80, 81, 80, 82, 80, 83][(i * 7 + j * 13) % 6]]
+            elif piece:
+                out[(i, j)] = str(piece)
     return out
 
 
@@ -1096,10 +1296,11 @@ def strings():
     for area, (title, text) in TIPS.items():
         add("tip%stitle" % area, title)
         add("tip%stext" % area, text)
+    units = dict(ui)
     for row in design.LEVELS + design.ENDURANCE_LEVELS:
         if row.get("tip"):
             add("tip%stitle" % row["file"][:-4], row["tip"][0])
-            add("tip%stext" % row["file"][:-4], row["tip"][1])
+            add("tip%stext" % row["file"][:-4], tip_text(row, units))
     add("greygoo", "Grey goo")
     for k in KINDS:
         add(k[0], k[1])
@@ -1145,9 +1346,12 @@ def tile_maps():
     """The image maps of the tile sheets: each world's "tiles<world>" and each look's
     "tiles<look>", 512 x 512 with four padded cells of 254 px (tools/entityart/tileart.cpp)."""
     out = []
-    for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS:
+    for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS + ["light"]:
         out += ['<imagemap name="tiles%s" filename="tiles%s" width="512" height="512">' % (name, name),
                 '<cellgridpadded width="254" height="254"/>', '</imagemap>']
+    for style, way in WAY_STYLES.items():
+        out += ['<imagemap name="tiles%s" filename="tiles%s" width="%d" height="%d">' % ((style, style) + way["size"]),
+                '<cellgridpadded width="%d" height="%d"/>' % (way["step"], way["step"]), '</imagemap>']
     return out
 
 
@@ -1220,8 +1424,7 @@ def main():
         write(root, "levels/" + fname, text)
         facts.append((fname, rows[fname], text))
     for fname, theme in ENDURANCE:
-        text = level_xml(rows[fname], theme, 1, {"amoeba": 3, "fish": 17, "space": 50}[theme], None,
-                         endurance=True)
+        text = level_xml(rows[fname], theme, 1, ENDURANCE_INDEX[theme], None, endurance=True)
         write(root, "levels/" + fname, text)
         facts.append((fname, rows[fname], text))
     out = ["<medaltimes>"]
@@ -1275,6 +1478,19 @@ def threats(text):
     return ", ".join(kinds) or "none"
 
 
+def layer_kind(layer):
+    """What a tile layer of a level file lays (the text from its attributes on)."""
+    if 'tilewidth="%d"' % TILE_STEP not in layer.split(">")[0]:
+        return "ways"
+    if 'ontop="true"' in layer.split(">")[0]:
+        return "props"
+    if 'name="light' in layer:
+        return "air"
+    if 'name="detail' in layer or any('name="%s"' % k in layer for k, _t, _a in DETAIL_STAND_IN.values()):
+        return "detail"
+    return "landmarks"
+
+
 def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practised=None):
     newcomer, practised = newcomer or {}, practised or {}
     out = ["# The campaign's design", "",
@@ -1295,10 +1511,13 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practis
             "second (below six only where scarcity is the idea). Shows: the kinds that carry the idea, on",
             "screen within the first 10 s (\"one kind\": the idea is that one kind of food, which may be most",
             "of what is on screen; \"laid out\": the idea lays still food out over the field).",
-            "Tip: the tip's title, for the world openers and every level that brings something new.", ""]
-    out.append("| Level | Idea | Shows | Tip | Goal | Growth | Field | Threats | Layers | Food | Runs (s) | Over "
-               "| Times (s) | Hardness |")
-    out.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+            "Tip: the tip's title, for the world openers and every level that brings something new.",
+            "Layers: the tile layers over the ground (landmarks; ways: the trails and filaments walkers keep",
+            "to; ground detail; air: the light's veil, rain or a low sun's coat; props over the entities).",
+            "Light: the light the level is seen in (`LIGHTS` in levelgen.py).", ""]
+    out.append("| Level | Idea | Shows | Tip | Goal | Growth | Field | Threats | Layers | Light | Food | Runs (s) "
+               "| Over | Times (s) | Hardness |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for fname, row, text in facts:
         goal = row["goal"]
         g = ("x%g" % goal[1]) if goal[0] == "size" else ("all" if goal[0] == "all" else "%d specials" % goal[1])
@@ -1315,16 +1534,17 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practis
             ov = "%d" % over
         else:
             rs, ts, hard, ov = "-", "-", "-", "-"
-        written = [("detail" if 'ontop="false"' in t else "props") for t in text.split("<tilelayer ")[2:]]
-        layers = ", ".join(written) or "-"
+        written = [layer_kind(t) for t in text.split("<tilelayer ")[2:]]
+        layers = ", ".join(w for k, w in enumerate(written) if w not in written[:k]) or "-"
         shows = ", ".join(row.get("show", [])) + ("; one kind" if row.get("onekind") else "")
         shows += "; laid out" if row.get("laid") else ""
         area = fname[:-4].rstrip("0123456789")
         tip = TIPS[area][0] if area in TIPS and '<tip title="tip%stitle"' % area in text else (
             row["tip"][0] if row.get("tip") else "-")
-        out.append("| %s | %s | %s | %s | %s | %g | %d x %d | %s | %s | %d | %s | %s | %s | %s |"
+        out.append("| %s | %s | %s | %s | %s | %g | %d x %d | %s | %s | %s | %d | %s | %s | %s | %s |"
                    % (fname[:-4], row["idea"], shows or "-", tip, g, row["growth"], row["field"][0],
-                      row["field"][1], threats(text), layers, row["food"], rs, ov, ts, hard))
+                      row["field"][1], threats(text), layers, row.get("light") or "noon", row["food"], rs, ov, ts,
+                      hard))
     out += ["", "## The curve", "",
             "A level's hardness is how hard it is for a person to finish it inside the clock: the newcomer's",
             "share of the time limit, averaged over its 32 runs, a run that runs out of time or is eaten",

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,7 @@
 #include "heaptrim.h"
 #include "imagefixtures.h"
 #include "level.h"
+#include "levelstatus.h"
 #include "playscene_gl.h"
 #include "services/eatenentities.h"
 #include "services/levelprogress.h"
@@ -56,9 +58,12 @@
 #include "contentfiles.h"
 #include "test_level_fixture.h"
 #include "tipwindow.h"
+#include "unitconverter.h"
 #include "victorywindow.h"
+#include "wgui_font.h"
 #include "wgui_imagemap.h"
 #include "wgui_input.h"
+#include "wgui_label.h"
 
 using namespace Game;
 
@@ -1025,6 +1030,139 @@ TEST(ContentGooPictures, TheGoosPicturesStayLoadedThroughout)
     scene.tearDown();
 }
 
+std::string S(const str& s)
+{
+    return std::string(s.c_str(), s.length());
+}
+
+// A figure in a tip: its value, how the tip writes it, and the text that follows it.
+struct TipFigure
+{
+    double value = 0;
+    std::string written;  // as the tip writes it ("106", "forty")
+    std::string after;    // the rest of the tip after it
+};
+
+// The figures a tip states: numbers in digits, and numbers in words from two up ("one" is as often
+// a word for a thing as a number, and "a figure of eight" is a shape).
+std::vector<TipFigure> FiguresIn(const std::string& text)
+{
+    static const std::map<std::string, double> kWords = {
+        {"two", 2},     {"three", 3},     {"four", 4},    {"five", 5},       {"six", 6},
+        {"seven", 7},   {"eight", 8},     {"nine", 9},    {"ten", 10},       {"eleven", 11},
+        {"twelve", 12}, {"twenty", 20},   {"thirty", 30}, {"forty", 40},     {"fifty", 50},
+        {"sixty", 60},  {"hundred", 100}, {"twice", 2},   {"thousand", 1000}};
+    std::vector<TipFigure> out;
+    std::string lastWord, beforeLast;
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isdigit(c))
+        {
+            size_t j = i;
+            while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) ||
+                                       (text[j] == '.' && j + 1 < text.size() &&
+                                        std::isdigit(static_cast<unsigned char>(text[j + 1])))))
+                ++j;
+            out.push_back(
+                {std::strtod(text.substr(i, j - i).c_str(), nullptr), text.substr(i, j - i), text.substr(j)});
+            i = j;
+        }
+        else if (std::isalpha(c))
+        {
+            size_t j = i;
+            std::string word;
+            while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j])))
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[j++])));
+            auto it = kWords.find(word);
+            if (it != kWords.end() && !(lastWord == "of" && beforeLast == "figure"))
+                out.push_back({it->second, text.substr(i, j - i),
+                               word == "twice" ? " times" + text.substr(j) : text.substr(j)});
+            beforeLast = lastWord;
+            lastWord = word;
+            i = j;
+        }
+        else
+            ++i;
+    }
+    return out;
+}
+
+// A size as the status panel writes it ("106 microns"), in metres; negative when it is not one.
+double ShownMetres(const std::string& shown)
+{
+    for (int u = 0; u < UnitConverter::kNumUnits; ++u)
+    {
+        const std::string unit = S(WGUI::StringTable::instance()->getString(UnitConverter::unitKey(u)));
+        if (!unit.empty() && shown.size() > unit.size() &&
+            shown.compare(shown.size() - unit.size(), unit.size(), unit) == 0)
+            return std::strtod(shown.c_str(), nullptr) * UnitConverter::unitFactor(u);
+    }
+    return -1;
+}
+
+// Every figure a tip states is one the player reads on the status panel while the tip is up: a
+// size as the panel writes it (the goo's or the goal's), how many times the goal is the goo's
+// size as the panel shows them (to the nearest whole), or, in a level won by eating special
+// things, how many of them there are to eat. The panel's figures are the game's own, from the
+// level as the play screen loads it.
+TEST(ContentTips, EveryFigureATipStatesIsOneTheStatusPanelShows)
+{
+    playscene::PlayScene scene;
+    ASSERT_TRUE(SetUpPlayScene(scene));
+    GameWindow* game = scene.getGame();
+    auto* status = dynamic_cast<LevelStatus*>(game->getChild("levelstatus"));
+    ASSERT_NE(status, nullptr);
+    int tips = 0, figures = 0;
+    for (const auto& row : ReadPlan())
+    {
+        const std::string& file = row.first;
+        const bool endurance = row.second.world == "endurance";
+        game->loadLevel(file.c_str(), endurance ? LevelMode::kEndurance : LevelMode::kTimed);
+        const Level* level = game->getLevel();
+        ASSERT_NE(level, nullptr) << file;
+        if (!level->hasTip)
+            continue;
+        ++tips;
+        const std::string tip = S(level->tipTitle) + ": " + S(level->tipText);
+        const std::string goo = S(status->getGooText()), goal = S(status->getGoalText());
+        const std::string specials =
+            level->victoryBySpecialEntities ? S(status->getSpecialsGoalLabel()->getText()) : "";
+        for (const TipFigure& f : FiguresIn(tip))
+        {
+            ++figures;
+            bool sized = false;
+            for (const std::string& shown : {goo, goal})
+                if (!shown.empty() && ShownMetres(shown) > 0 &&
+                    shown.compare(0, f.written.size(), f.written) == 0 &&
+                    f.after.compare(0, shown.size() - f.written.size(), shown.substr(f.written.size())) == 0)
+                    sized = true;
+            if (sized)
+                continue;
+            if (f.after.compare(0, 6, " times") == 0)
+            {
+                const double from = ShownMetres(goo), to = ShownMetres(goal);
+                ASSERT_TRUE(level->victoryBySize && from > 0 && to > 0)
+                    << file << ": the tip \"" << tip << "\" says \"" << f.written
+                    << " times\", but the panel shows no size to reach";
+                EXPECT_LT(std::fabs(f.value - to / from), 0.5)
+                    << file << ": the tip \"" << tip << "\" says \"" << f.written
+                    << " times\", but the panel goes from " << goo << " to " << goal << " (" << to / from
+                    << " times)";
+                continue;
+            }
+            EXPECT_TRUE(!specials.empty() && std::to_string(static_cast<long>(f.value)) == specials)
+                << file << ": the tip \"" << tip << "\" states \"" << f.written
+                << "\", which the status panel "
+                << "does not show (it shows " << goo << (goal.empty() ? "" : " of " + goal)
+                << (specials.empty() ? "" : ", " + specials + " things to eat") << ")";
+        }
+    }
+    scene.tearDown();
+    EXPECT_GE(tips, 40);
+    EXPECT_GE(figures, 4);
+}
+
 // Resident memory of this process in bytes (0 when it cannot be read).
 size_t ResidentBytes()
 {
@@ -1105,11 +1243,18 @@ TEST(ContentSoak, MemoryStaysFlatOverHalfAnHourOfPlay)
 // QF_LEVEL_SHOTS=<folder>, run with --gtest_also_run_disabled_tests, every level of the campaign
 // is loaded in the timed mode and drawn with its tip up (a level without a tip: as it opens),
 // then played by the long-play driver and drawn at 3 s and at 20 s: <level>-tip.png,
-// <level>-03s.png, <level>-20s.png.
+// <level>-03s.png, <level>-20s.png. QF_LEVEL_SHOTS_OF="bugs1 grass6" takes those levels alone.
 TEST(ContentShots, DISABLED_EveryLevelWithItsTipAt3And20Seconds)
 {
     const char* folder = std::getenv("QF_LEVEL_SHOTS");
     ASSERT_NE(folder, nullptr) << "QF_LEVEL_SHOTS names the folder for the pictures";
+    std::set<std::string> only;
+    if (const char* of = std::getenv("QF_LEVEL_SHOTS_OF"))
+    {
+        std::istringstream words(of);
+        for (std::string w; words >> w;)
+            only.insert(w + ".xml");
+    }
     playscene::PlayScene scene;
     ASSERT_TRUE(SetUpPlayScene(scene));
     GameWindow* game = scene.getGame();
@@ -1130,7 +1275,7 @@ TEST(ContentShots, DISABLED_EveryLevelWithItsTipAt3And20Seconds)
     for (const auto& row : plan)
     {
         const std::string& file = row.first;
-        if (file.find("endurance") != std::string::npos)
+        if (file.find("endurance") != std::string::npos || (!only.empty() && !only.count(file)))
             continue;
         srand(1000);
         game->loadLevel(file.c_str(), LevelMode::kTimed);
