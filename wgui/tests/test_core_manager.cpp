@@ -130,7 +130,6 @@ protected:
     void SetUp() override
     {
         PlatformFixture::SetUp();
-        Timer::instance();
         services = new RecordingServices(&log);
         manager = new Manager(640, 480, -1, true, "Test title", services);
     }
@@ -225,7 +224,7 @@ TEST_F(ManagerTest, FullScreenTheWindowSystemRefusesBecomesTheSavedWindowedChoic
     // Two starts asking for full screen: one refused (no window manager), one granted.
     for (bool refuse : {true, false})
     {
-        Manager::deleteInstance();
+        RestartGui();
         Take();
         backend->mRefuseFullscreen = refuse;
         manager = new Manager(640, 480, -1, false, "Full", services);
