@@ -9,7 +9,6 @@
 #include "servicestest.h"
 #include "services/options.h"
 #include "services/servicelifetime.h"
-#include "wgui_manager.h"
 
 using namespace Game;
 
@@ -25,7 +24,7 @@ class ServicesStartUp : public ServicesTest
 TEST_F(ServicesStartUp, TheOptionsAreMadeOnceAndHandedToTheManagersMakingBeforeTheOtherServices)
 {
     WriteUserFile("options.xml", "<options><display width=\"1024\" height=\"768\"></display></options>");
-    WGUI::Manager::createSingletons();
+    guiContext.startUp();
     qfTakeLifetimeRecord();
     qfRecordLifetime(true);
     int calls = 0;
