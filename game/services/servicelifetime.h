@@ -2,8 +2,8 @@
 // deletes them, each in its own fixed order; the test fixtures of every layer above use the same
 // calls. The services live in the game's context (services/gamecontext.h), which the game's
 // composition root owns; each service's instance() is an accessor to what start-up built there: a
-// look-up before it stops the program (tests own a context of their own, in which a service is
-// made on its first look-up, see foundation/singletons.h).
+// look-up before it stops the program (tests own a context of their own and build it with these
+// same calls, see foundation/singletons.h).
 #pragma once
 
 #include <functional>

@@ -614,9 +614,9 @@ TEST_F(ManagerTest, SingletonsWithoutAManagerGoInTheManagersOrder)
                                   "delete TSoundHelper", "delete DebugFile", "delete Pathnames"}));
 }
 
-// Nothing makes the manager on a look-up, not even under the tests' rule (it needs the display's
-// size): a look-up before one was made stops the program with its name. (The dying look-up runs
-// in a fork of this test, so the fixture's scratch folders are this process's to remove.)
+// Nothing makes the manager on a look-up (nor anything else; the manager needs the display's size):
+// a look-up before one was made stops the program with its name. (The dying look-up runs in a fork
+// of this test, so the fixture's scratch folders are this process's to remove.)
 TEST_F(ManagerTest, ALookUpOfTheManagerBeforeItIsMadeNamesIt)
 {
     Manager::deleteInstance();
