@@ -1,8 +1,9 @@
-// How the singletons of the framework and the game come to exist. The owner of each (the
-// program's start-up, its composition root; a test's fixture, which runs the same steps) makes it
-// in order before anything looks it up, and deletes them in the reverse order; nothing is made on
-// a look-up. A look-up of one that was not made is a fault in that order, in every program, tests
-// included: the accessor reports it and the program stops, instead of carrying on half set up.
+// How the singletons of the framework and the game come to exist. Their owner (the program's
+// start-up, its composition root; a test's fixture, which runs the same steps) makes them in the
+// start-up's order before anything looks them up, and deletes them in the shut-down's order;
+// nothing is made on a look-up. A look-up of one that was not made is a fault in that order, in
+// every program, tests included: the accessor reports it and the program stops, instead of
+// carrying on half set up.
 #pragma once
 
 #include <string>
