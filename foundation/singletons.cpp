@@ -1,4 +1,5 @@
-// The singleton look-up rule: a program stops on a look-up of something not made.
+// A look-up of a singleton not made, or with no context to hold it, stops the program; and the
+// record of the start-up's and the shut-down's steps.
 #include "foundation/singletons.h"
 
 #include <atomic>
@@ -11,9 +12,7 @@
 namespace
 {
 
-std::atomic<TSingletonLookUp> gRule{TSingletonLookUp::kStartUpMakesThem};
 std::mutex gRecordLock;
-std::vector<std::string> gRecorded;
 std::atomic<bool> gRecordLifetime{false};
 std::vector<std::string> gLifetime;
 
@@ -32,38 +31,14 @@ const char* nameOf(const char* name)
 
 }  // namespace
 
-void qfSetSingletonLookUp(TSingletonLookUp rule)
-{
-    gRule.store(rule);
-}
-
 void qfSingletonNotMade(const char* name)
 {
-    switch (gRule.load())
-    {
-    case TSingletonLookUp::kMakeOnFirstLookUp: return;
-    case TSingletonLookUp::kRecordAndMake:
-    {
-        std::lock_guard<std::mutex> lock(gRecordLock);
-        gRecorded.push_back(nameOf(name));
-        return;
-    }
-    case TSingletonLookUp::kStartUpMakesThem: break;
-    }
     qfSingletonMissing(name);
 }
 
 void qfSingletonMissing(const char* name)
 {
     stop(std::string(nameOf(name)) + " was looked up before the start-up made it");
-}
-
-std::vector<std::string> qfTakeSingletonsMadeOnLookUp()
-{
-    std::lock_guard<std::mutex> lock(gRecordLock);
-    std::vector<std::string> out;
-    out.swap(gRecorded);
-    return out;
 }
 
 void qfRecordLifetime(bool on)
@@ -94,6 +69,5 @@ void qfContextTwice(const char* kind)
 
 void qfNoContext(const char* name)
 {
-    qfSingletonNotMade(name);
     stop(std::string(nameOf(name)) + " was looked up with no context holding it");
 }

@@ -1,33 +1,17 @@
-// How the singletons of the framework and the game come to exist. In a program its start-up (the
-// composition root) makes each one in order before anything looks it up, and deletes them in the
-// reverse order; nothing is made on first look-up. A look-up of one that was not made is a fault
-// in that order, and the accessor reports it instead of carrying on half set up.
-//
-// Tests that build a single piece without the whole start-up ask for the other behaviour through
-// test support: a singleton of a context the test owns is then made on its first look-up, as a
-// convenience. Nothing makes a context, nor a singleton built with arguments (the GUI manager).
+// How the singletons of the framework and the game come to exist. Their owner (the program's
+// start-up, its composition root; a test's fixture, which runs the same steps) makes them in the
+// start-up's order before anything looks them up, and deletes them in the shut-down's order;
+// nothing is made on a look-up. A look-up of one that was not made is a fault in that order, in
+// every program, tests included: the accessor reports it and the program stops, instead of
+// carrying on half set up.
 #pragma once
 
 #include <string>
 #include <vector>
 
-enum class TSingletonLookUp
-{
-    kStartUpMakesThem,   // a look-up of one not made: reported, then the program stops
-    kMakeOnFirstLookUp,  // tests: made on first look-up
-    kRecordAndMake,      // tests checking a start-up: made, and its name recorded
-};
-
-// Sets the rule in force (a program keeps the default, kStartUpMakesThem).
-void qfSetSingletonLookUp(TSingletonLookUp rule);
-
-// Called by a singleton's accessor when the singleton does not exist: returns when the rule lets
-// the accessor make it now; under kStartUpMakesThem writes "<name> was looked up before the
-// start-up made it" to the debug output and standard error and aborts.
-void qfSingletonNotMade(const char* name);
-
-// The names recorded under kRecordAndMake since the last call; clears the record.
-std::vector<std::string> qfTakeSingletonsMadeOnLookUp();
+// Called by a singleton's accessor when the singleton does not exist: writes "<name> was looked
+// up before the start-up made it" to the debug output and standard error and aborts.
+[[noreturn]] void qfSingletonNotMade(const char* name);
 
 // The order of a start-up or a shut-down, for the tests that check it. While recording is on,
 // each singleton's createInstance notes "make <name>" when it makes one, each deleteInstance call
@@ -43,9 +27,10 @@ std::vector<std::string> qfTakeLifetimeRecord();
 //
 // Each layer keeps its singletons in one context object (the GUI library's, the game services',
 // the gameplay's), which the program's composition root owns, makes in the start-up's order and
-// deletes in the shut-down's order; a test owns the contexts it needs. While a context lives it
-// is the current one of its kind, and each singleton's accessors forward to its slot there. No
-// rule ever makes a context: a look-up with none of its kind stops every program.
+// deletes in the shut-down's order; a test owns the contexts it needs and makes and deletes their
+// singletons with the same steps. While a context lives it is the current one of its kind, and
+// each singleton's accessors forward to its slot there. No look-up makes a context either: a
+// look-up with none of its kind stops the program.
 
 // The current context of kind C (null when none lives).
 template <class C>
@@ -55,15 +40,13 @@ inline C* gCurrentContext = nullptr;
 // <kind> was made while one lives" to the debug output and standard error and aborts.
 [[noreturn]] void qfContextTwice(const char* kind);
 
-// A look-up of the singleton <name> with no context of its kind: reported as qfSingletonNotMade
-// does (a program stops with "<name> was looked up before the start-up made it"); under the tests'
-// rules, which make singletons but never their context, it then stops with "<name> was looked up
-// with no context holding it".
+// A look-up of the singleton <name> with no context of its kind: writes "<name> was looked up with
+// no context holding it" to the debug output and standard error and aborts.
 [[noreturn]] void qfNoContext(const char* name);
 
-// A look-up of a singleton no rule makes (one built with arguments, such as the GUI manager with
-// the display's size) before it was made: "<name> was looked up before the start-up made it",
-// then the program stops, whatever the rule.
+// A look-up of a singleton before it was made, in its context (one built with arguments, such as
+// the GUI manager with the display's size, as every other): reported as qfSingletonNotMade
+// reports it, then the program stops.
 [[noreturn]] void qfSingletonMissing(const char* name);
 
 // A member of a context that makes it the current one of its kind for its life. Declared first,
@@ -87,7 +70,7 @@ public:
 // then runs the step that follows the making (such as reading its file) while the new one is
 // already in place, so that the step's own look-ups find it; Delete notes "delete <name>" whether
 // or not there was one (a deletion run twice shows). A look-up of one not made is reported by
-// qfSingletonNotMade: a program stops; under the tests' rule it is made then.
+// qfSingletonNotMade, and the program stops.
 template <class T>
 class TSingletonSlot
 {
@@ -119,17 +102,15 @@ public:
         delete mHeld;
         mHeld = nullptr;
     }
-    T* Get() { return mHeld ? mHeld : MakeOnLookUp(); }
+    T* Get() const
+    {
+        if (!mHeld)
+            qfSingletonNotMade(mName);
+        return mHeld;
+    }
     bool Has() const { return mHeld != nullptr; }
 
 private:
-    // A look-up of one not made: reported, then (under the tests' rule) made.
-    T* MakeOnLookUp()
-    {
-        qfSingletonNotMade(mName);
-        return Make();
-    }
-
     const char* mName;
     TThen mThen;
     T* mHeld = nullptr;
@@ -137,7 +118,7 @@ private:
 
 // A singleton whose own constructor hands it over (the GUI manager, built with the display's
 // size): the made one is adopted, and it takes itself out as the last step of its destructor,
-// which notes its own deletion. No rule makes one on a look-up (qfSingletonMissing).
+// which notes its own deletion. A look-up before it was made stops the program (qfSingletonMissing).
 template <class T>
 class THandedSlot
 {
@@ -213,7 +194,8 @@ bool qfHasHeld(Slot Context::*member)
 // as one-line forwards to the slot `member` of the current context of kind `Context`. createInstance
 // is called by the start-up, before any look-up (it reads the singleton's file where it has one)
 // and returns the one made already when there is one; instance() reports a look-up of one not
-// made; deleteInstance() deletes it (noting the deletion); hasInstance() says whether it lives.
+// made and stops the program; deleteInstance() deletes it (noting the deletion); hasInstance()
+// says whether it lives.
 // The slot makes it, so the constructor may stay private.
 #define QF_HELD_SINGLETON(T)                                                                                 \
     friend class ::TSingletonSlot<T>;                                                                        \

@@ -8,18 +8,15 @@
 #include "entity.h"
 #include "entitydef.h"
 #include "entityengine.h"
-#include "playcontext.h"
+#include "playstart.h"
 #include "services/collisionshapes.h"
-#include "services/gamecontext.h"
-#include "testgui.h"
 #include "wgui_random.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's, the services' and the gameplay's singletons of the whole run, started by the first
+// benchmark as the game's start-up starts them.
 namespace
 {
-wguitest::TestGui gBenchGui;
-Game::GameContext gBenchServices;
-Game::PlayContext gBenchPlay;
+Game::playtest::PlayRun gBenchRun;
 }  // namespace
 
 using namespace Game;
@@ -70,6 +67,7 @@ public:
 
 void BM_EngineFrame(benchmark::State& state)
 {
+    gBenchRun.start();
     Crowd crowd(static_cast<int>(state.range(0)));
     for (auto _ : state)
         crowd.engine.update();
@@ -79,6 +77,7 @@ BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000)->Arg(4000);
 
 void BM_ClosestEntity(benchmark::State& state)
 {
+    gBenchRun.start();
     Crowd crowd(static_cast<int>(state.range(0)));
     crowd.engine.update();
     Seeker seeker;

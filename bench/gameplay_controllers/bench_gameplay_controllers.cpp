@@ -11,18 +11,15 @@
 #include "entity.h"
 #include "entitydef.h"
 #include "path.h"
-#include "playcontext.h"
-#include "services/gamecontext.h"
-#include "testgui.h"
+#include "playstart.h"
 #include "wgui_random.h"
 #include "wgui_timer.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's, the services' and the gameplay's singletons of the whole run, started by the first
+// benchmark as the game's start-up starts them.
 namespace
 {
-wguitest::TestGui gBenchGui;
-Game::GameContext gBenchServices;
-Game::PlayContext gBenchPlay;
+Game::playtest::PlayRun gBenchRun;
 }  // namespace
 
 using namespace Game;
@@ -79,6 +76,7 @@ BENCHMARK(BM_PathGetPos);
 
 void BM_ControlledEntities(benchmark::State& state)
 {
+    gBenchRun.start();
     srand(7);
     EntityDef def;
     def.name = "minnow";

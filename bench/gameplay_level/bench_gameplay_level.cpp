@@ -12,18 +12,15 @@
 #include "entitydef.h"
 #include "entityengine.h"
 #include "level.h"
-#include "playcontext.h"
-#include "services/gamecontext.h"
-#include "testgui.h"
+#include "playstart.h"
 #include "tiles.h"
 #include "wgui_window.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's, the services' and the gameplay's singletons of the whole run, started by the first
+// benchmark as the game's start-up starts them.
 namespace
 {
-wguitest::TestGui gBenchGui;
-Game::GameContext gBenchServices;
-Game::PlayContext gBenchPlay;
+Game::playtest::PlayRun gBenchRun;
 }  // namespace
 
 using namespace Game;
@@ -48,6 +45,7 @@ std::string bigLevel()
 
 void BM_LevelRead(benchmark::State& state)
 {
+    gBenchRun.start();
     const std::string text = bigLevel();
     EntityDefs defs(false);
     ControllerTypes types;
@@ -67,6 +65,7 @@ BENCHMARK(BM_LevelRead)->Unit(benchmark::kMillisecond);
 
 void BM_TileVisibleRange(benchmark::State& state)
 {
+    gBenchRun.start();
     const std::string text = bigLevel();
     EntityDefs defs(false);
     ControllerTypes types;

@@ -22,11 +22,19 @@
 #include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's and the services' contexts of the run: each benchmark makes the singletons it uses, in
+// the start-up's order, and deletes them after.
 namespace
 {
 wguitest::TestGui gBenchGui;
 Game::GameContext gBenchServices;
+
+// The GUI's own singletons, for as long as it lives.
+struct GuiStarted
+{
+    GuiStarted() { gBenchGui.startUp(); }
+    ~GuiStarted() { gBenchGui.shutDown(); }
+};
 }  // namespace
 
 using namespace Game;
@@ -110,6 +118,7 @@ BENCHMARK(BM_ComputeAbsRotRect);
 // each frame.
 void BM_ParticleFrame300(benchmark::State& state)
 {
+    GuiStarted gui;  // the particles' image maps
     ParticleEngine engine(nullptr, 300);
     auto emit = [&engine](float life)
     {

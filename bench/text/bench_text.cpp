@@ -30,6 +30,7 @@ std::string MarkedUpText(size_t bytes)
 
 void BM_Layout4KBMarkup(benchmark::State& state)
 {
+    TFontData::CreateInstance();  // as the program's platform makes it at the start
     const std::string text = MarkedUpText(4096);
     TTextGraphic* t = TTextGraphic::Create(str(text.c_str(), text.size()), 400, 10000, 0, "__DEFAULT", 16,
                                            TColor(1, 1, 1, 1));
@@ -55,6 +56,9 @@ public:
         TRenderer::CreateInstance(std::move(handler));
         mHandler->SetDisplay(640, 480, false, false, false, false);
         TAssetManager::SetInstance(&mAssets);
+        // The text layer's singletons, as the program's platform makes them after its renderer.
+        TFontData::CreateInstance();
+        TQfMiniVecDraw::CreateInstance();
         std::string text;
         for (int i = 0; i < 20; ++i)
             text += "Line " + std::to_string(i) + ": the quick brown fox jumps over the dog\n";

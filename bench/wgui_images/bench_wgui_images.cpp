@@ -13,7 +13,7 @@
 #include "testgui.h"
 #include "wgui_imagemap.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's context of the whole run, started once the renderer is there.
 namespace
 {
 wguitest::TestGui gBenchGui;
@@ -56,6 +56,7 @@ struct Setup
         handler->SetDisplay(1024, 768, false, false, false, false);
         TRenderer::GetInstance()->PushClippingRectangle(TURect(0, 0, 1024, 768));
         TAssetManager::SetInstance(&assets);
+        gBenchGui.startUp();
         png = qftest::EncodePngRgba(kSide, kSide, Picture());
         TFile::AddMemoryFile("graphics/bench.png", png.data(), static_cast<unsigned>(png.size()));
         declarations = "<imagemaps><imagemap name=\"bench\" filename=\"bench\" width=\"1024\" "

@@ -1,7 +1,7 @@
 // Singletons held by a context: the current context of a kind, the slot of one made by its
 // owner (what it notes, when its making step runs, what a look-up of one not made does) and the
-// slot of one handed over by its own constructor; and what a look-up with no context does under
-// each rule.
+// slot of one handed over by its own constructor; and what a look-up of one not made, or with no
+// context, does: it stops the program, naming the singleton.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,24 +70,21 @@ protected:
     {
         gSeen.clear();
         qfTakeLifetimeRecord();
-        qfTakeSingletonsMadeOnLookUp();
         qfRecordLifetime(true);
     }
-    void TearDown() override
-    {
-        qfRecordLifetime(false);
-        qfSetSingletonLookUp(TSingletonLookUp::kMakeOnFirstLookUp);
-    }
+    void TearDown() override { qfRecordLifetime(false); }
 };
 
 // Made once and noted once, its making step finding it in place; every deletion noted, even of
-// none; a look-up of one not made makes it under the tests' rule (and names it when recording);
-// what the owner left goes with the context, unnoted, while the context is still current.
+// none; a look-up of one not made (before its making, after its deletion) stops the program with
+// its name and makes nothing; made again, it is noted again; what the owner left goes with the
+// context, unnoted, while the context is still current.
 TEST_F(SingletonSlots, MakingAndDeletingAreNotedAsTheRecordExpects)
 {
     {
         PartsContext context;
         EXPECT_FALSE(Part::hasInstance());
+        EXPECT_DEATH(Part::instance(), "Part was looked up before the start-up made it");
         Part* made = Part::createInstance();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(Part::createInstance(), made);
@@ -95,14 +92,13 @@ TEST_F(SingletonSlots, MakingAndDeletingAreNotedAsTheRecordExpects)
         Part::deleteInstance();
         Part::deleteInstance();
         EXPECT_FALSE(Part::hasInstance());
-        qfSetSingletonLookUp(TSingletonLookUp::kRecordAndMake);
-        EXPECT_NE(Part::instance(), nullptr);
-        qfSetSingletonLookUp(TSingletonLookUp::kMakeOnFirstLookUp);
+        EXPECT_DEATH(Part::instance(), "Part was looked up before the start-up made it");
+        EXPECT_FALSE(Part::hasInstance());
+        EXPECT_NE(Part::createInstance(), nullptr);
         EXPECT_TRUE(Part::hasInstance());
     }
     EXPECT_EQ(qfTakeLifetimeRecord(),
               (std::vector<std::string>{"make Part", "delete Part", "delete Part", "make Part"}));
-    EXPECT_EQ(qfTakeSingletonsMadeOnLookUp(), std::vector<std::string>{"Part"});
     EXPECT_EQ(gSeen, (std::vector<std::string>{"read, found itself", "deleted, found itself",
                                                "read, found itself", "deleted, found itself"}));
     EXPECT_EQ(gCurrentContext<PartsContext>, nullptr);
@@ -156,41 +152,30 @@ TEST(SingletonContexts, ASecondContextOfAKindIsRefused)
     EXPECT_EQ(gCurrentContext<PartsContext>, &next);
 }
 
-// A look-up with no context of its kind names the singleton under every rule: a program's rule
-// as any look-up of what the start-up did not make; the tests' rules make singletons, never a
-// context, so they stop too. The handed one is never made on a look-up: before it was made a
-// look-up stops with its name under every rule, its context there or not.
+// A look-up, or a making, with no context of its kind stops the program naming the singleton,
+// held or handed: nothing makes a context. With its context there, a look-up of one not made
+// stops it too, the handed one's as any other's, and so does the framework's own report of a
+// singleton it did not find.
 TEST(SingletonContexts, ALookUpWithNoContextIsNamed)
 {
     const struct
     {
         const char* what;
-        TSingletonLookUp rule;
         bool withContext;
         void (*lookUp)();
         const char* message;
     } cases[] = {
-        {"program", TSingletonLookUp::kStartUpMakesThem, false, [] { Part::instance(); },
-         "Part was looked up before the start-up made it"},
-        {"tests", TSingletonLookUp::kMakeOnFirstLookUp, false, [] { Part::instance(); },
-         "Part was looked up with no context holding it"},
-        {"start-up check", TSingletonLookUp::kRecordAndMake, false, [] { Part::instance(); },
-         "Part was looked up with no context holding it"},
-        {"making", TSingletonLookUp::kMakeOnFirstLookUp, false, [] { Part::createInstance(); },
-         "Part was looked up with no context holding it"},
-        {"handed, program", TSingletonLookUp::kStartUpMakesThem, false, [] { Host::instance(); },
-         "Host was looked up before the start-up made it"},
-        {"handed, tests", TSingletonLookUp::kMakeOnFirstLookUp, false, [] { Host::instance(); },
-         "Host was looked up with no context holding it"},
-        {"handed not made, tests", TSingletonLookUp::kMakeOnFirstLookUp, true, [] { Host::instance(); },
-         "Host was looked up before the start-up made it"},
-        {"handed not made, start-up check", TSingletonLookUp::kRecordAndMake, true, [] { Host::instance(); },
-         "Host was looked up before the start-up made it"},
+        {"held", false, [] { Part::instance(); }, "Part was looked up with no context holding it"},
+        {"making", false, [] { Part::createInstance(); }, "Part was looked up with no context holding it"},
+        {"handed", false, [] { Host::instance(); }, "Host was looked up with no context holding it"},
+        {"held, not made", true, [] { Part::instance(); }, "Part was looked up before the start-up made it"},
+        {"handed, not made", true, [] { Host::instance(); }, "Host was looked up before the start-up made it"},
+        {"the framework's own", false, [] { qfSingletonNotMade("TFramework"); },
+         "TFramework was looked up before the start-up made it"},
     };
     for (const auto& c : cases)
         EXPECT_DEATH(
             {
-                qfSetSingletonLookUp(c.rule);
                 if (c.withContext)
                 {
                     PartsContext context;

@@ -12,6 +12,7 @@
 
 #include "bridge/particlefuncs.h"
 #include "bridge/texteditwindow.h"
+#include "text/mvec.h"
 #include "window/windowstyle.h"
 
 namespace
@@ -241,6 +242,8 @@ void RunParticles(Input& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The font cache, as the program's platform makes it at the start.
+    TFontData::CreateInstance();
     Input in(data, size);
     if (in.Byte() & 1)
         RunParticles(in);

@@ -8,23 +8,21 @@
 
 #include "entity.h"
 #include "entitydef.h"
-#include "playcontext.h"
-#include "services/gamecontext.h"
-#include "testgui.h"
+#include "playstart.h"
 #include "wgui_xmldocument.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's, the services' and the gameplay's singletons of the whole run, started at the first
+// input as the game's start-up starts them.
 namespace
 {
-wguitest::TestGui gFuzzGui;
-Game::GameContext gFuzzServices;
-Game::PlayContext gFuzzPlay;
+Game::playtest::PlayRun gFuzzRun;
 }  // namespace
 
 using namespace Game;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    gFuzzRun.start();
     WGUI::XmlDocument doc(false);
     if (!doc.parseText(reinterpret_cast<const char*>(data), size))
         return 0;

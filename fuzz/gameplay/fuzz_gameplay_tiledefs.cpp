@@ -7,18 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "playcontext.h"
+#include "playstart.h"
 #include "scratchdir.h"
-#include "services/gamecontext.h"
-#include "testgui.h"
 #include "tiles.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's, the services' and the gameplay's singletons of the whole run, started at the first
+// input as the game's start-up starts them.
 namespace
 {
-wguitest::TestGui gFuzzGui;
-Game::GameContext gFuzzServices;
-Game::PlayContext gFuzzPlay;
+Game::playtest::PlayRun gFuzzRun;
 }  // namespace
 
 using namespace Game;
@@ -41,6 +38,7 @@ const std::string& Path()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    gFuzzRun.start();
     {
         std::ofstream out(Path(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

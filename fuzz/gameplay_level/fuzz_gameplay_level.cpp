@@ -13,19 +13,16 @@
 #include "entitydef.h"
 #include "entityengine.h"
 #include "level.h"
-#include "playcontext.h"
-#include "services/gamecontext.h"
-#include "testgui.h"
+#include "playstart.h"
 #include "tiles.h"
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's, the services' and the gameplay's singletons of the whole run, started at the first
+// input as the game's start-up starts them.
 namespace
 {
-wguitest::TestGui gFuzzGui;
-Game::GameContext gFuzzServices;
-Game::PlayContext gFuzzPlay;
+Game::playtest::PlayRun gFuzzRun;
 }  // namespace
 
 using namespace Game;
@@ -47,6 +44,7 @@ const char kDefs[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    gFuzzRun.start();
     WGUI::XmlDocument defsDoc(false);
     if (!defsDoc.parseText(kDefs, std::strlen(kDefs)))
         return 0;

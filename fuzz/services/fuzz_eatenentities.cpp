@@ -49,9 +49,11 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Kinds kinds;
+    servicesfuzz::StartUp();
     servicesfuzz::RemoveUserFile("profiles.xml");
     servicesfuzz::WriteUserFile("eatenentities.xml", data, size);
     Profiles::deleteInstance();
+    Profiles::createInstance();
     std::string once;
     {
         TotalEntitiesEaten totals(&kinds);
@@ -67,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         once = servicesfuzz::ReadUserFile("eatenentities.xml");
     }
     Profiles::deleteInstance();
+    Profiles::createInstance();
     {
         TotalEntitiesEaten again(&kinds);
         again.writeXML();

@@ -3,22 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "services/cheats.h"
 #include "services/levelprogress.h"
-#include "services/medaltimes.h"
 #include "services/profiles.h"
-#include "services/soundeffects.h"
 #include "servicesfuzz.h"
 
 using namespace Game;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    servicesfuzz::StartUp();
     servicesfuzz::RemoveUserFile("profiles.xml");
     servicesfuzz::WriteUserFile("levelprogress.xml", data, size);
     LevelProgress::deleteInstance();
     Profiles::deleteInstance();
-    LevelProgress* lp = LevelProgress::instance();
+    Profiles::createInstance();
+    LevelProgress* lp = LevelProgress::createInstance();
     lp->setProgressVars(LevelMode::kTimed, "level01.xml", true, 42);
     lp->calcLevelCompletionStats();
     lp->allTimeAttackGold();
@@ -27,12 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string once = servicesfuzz::ReadUserFile("levelprogress.xml");
     LevelProgress::deleteInstance();
     Profiles::deleteInstance();
-    LevelProgress::instance()->writeXML();
+    Profiles::createInstance();
+    LevelProgress::createInstance()->writeXML();
     servicesfuzz::ExpectSame(once, servicesfuzz::ReadUserFile("levelprogress.xml"), "levelprogress.xml");
     LevelProgress::deleteInstance();
     Profiles::deleteInstance();
-    Cheats::deleteInstance();
-    MedalTimes::deleteInstance();
-    SoundEffectSystem::deleteInstance();
     return 0;
 }

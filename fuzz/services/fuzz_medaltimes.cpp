@@ -10,9 +10,10 @@ using namespace Game;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    servicesfuzz::StartUp();
     servicesfuzz::WriteUserFile("levels/medaltimes.xml", data, size);
     MedalTimes::deleteInstance();
-    MedalTimes* m = MedalTimes::instance();
+    MedalTimes* m = MedalTimes::createInstance();
     for (const auto& entry : m->getItems())
     {
         const int medal = m->getMedalType(entry.first, entry.second->goldTime);
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     m->writeXML();
     const std::string once = servicesfuzz::ReadUserFile("levels/medaltimes.xml");
     MedalTimes::deleteInstance();
-    MedalTimes::instance()->writeXML();
+    MedalTimes::createInstance()->writeXML();
     servicesfuzz::ExpectSame(once, servicesfuzz::ReadUserFile("levels/medaltimes.xml"), "medaltimes.xml");
     MedalTimes::deleteInstance();
     return 0;

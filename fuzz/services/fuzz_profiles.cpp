@@ -9,9 +9,10 @@ using namespace Game;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    servicesfuzz::StartUp();
     servicesfuzz::WriteUserFile("profiles.xml", data, size);
     Profiles::deleteInstance();
-    Profiles* p = Profiles::instance();
+    Profiles* p = Profiles::createInstance();
     if (p->getNumProfiles() > 0)
     {
         const str first = p->getNames()[0];
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     p->writeXML();
     const std::string once = servicesfuzz::ReadUserFile("profiles.xml");
     Profiles::deleteInstance();
-    Profiles::instance()->writeXML();
+    Profiles::createInstance()->writeXML();
     servicesfuzz::ExpectSame(once, servicesfuzz::ReadUserFile("profiles.xml"), "profiles.xml");
     Profiles::deleteInstance();
     return 0;

@@ -5,7 +5,6 @@
 
 #include "foundation/assetmanager.h"
 #include "foundation/file.h"
-#include "services/options.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
 #include "servicesfuzz.h"
@@ -34,10 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
+    servicesfuzz::StartUp();
     servicesfuzz::WriteUserFile("soundeffects.xml", data, size);
     SoundEffectSystem::deleteInstance();
     TSoundHelper::deleteInstance();
-    SoundEffectSystem* s = SoundEffectSystem::instance();
+    TSoundHelper::createInstance();
+    SoundEffectSystem* s = SoundEffectSystem::createInstance();
     s->clear();
     s->readFile("user:soundeffects.xml");
     Holder holder;
@@ -57,6 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s->stopLoopSounds();
     SoundEffectSystem::deleteInstance();
     TSoundHelper::deleteInstance();
-    Options::deleteInstance();
     return 0;
 }

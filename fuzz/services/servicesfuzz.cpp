@@ -13,13 +13,27 @@
 #include "foundation/savedstate.h"
 #include "scratchdir.h"
 #include "services/gamecontext.h"
+#include "services/servicelifetime.h"
+#include "services/soundhelper.h"
 #include "testgui.h"
 
 namespace
 {
-// The singletons of the whole run for every services target, made on first look-up.
-wguitest::TestGui gFuzzGui;
-Game::GameContext gFuzzServices;
+
+// The singletons of the whole run for every services target, in their contexts; shut down in the
+// shut-down's order when the run ends.
+struct FuzzRun
+{
+    ~FuzzRun()
+    {
+        Game::GameServices::shutDown();
+        gui.shutDown([] { Game::TSoundHelper::deleteInstance(); });
+    }
+    wguitest::TestGui gui;
+    Game::GameContext services;
+};
+FuzzRun gFuzzRun;
+
 }  // namespace
 
 namespace Game::servicesfuzz
@@ -37,6 +51,18 @@ const std::string& UserFolder()
         return scratchPath;
     }();
     return folder;
+}
+
+void StartUp()
+{
+    static const bool started = []
+    {
+        UserFolder();
+        gFuzzRun.gui.startUp();
+        GameServices::startUp();
+        return true;
+    }();
+    (void)started;
 }
 
 void WriteUserFile(const char* name, const uint8_t* data, size_t size)

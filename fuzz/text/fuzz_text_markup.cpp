@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const unsigned flags = data[3] & 15;
     TTextGraphic::mLegacyLineWrap = (data[3] & 16) != 0;
     const std::string text(reinterpret_cast<const char*>(data + 4), size - 4);
+    // The text layer's singletons, as the program's platform makes them at the start.
+    TFontData::CreateInstance();
+    TQfMiniVecDraw::CreateInstance();
 
     TTextGraphic* t =
         TTextGraphic::Create(str(text.c_str(), text.size()), width, 200, flags,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/rect.h"
+#include "text/mvec.h"
 #include "text/textgraphic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text(reinterpret_cast<const char*>(data + 4), std::min<size_t>(size - 4, 300));
     // A text ends at its first NUL, as the game's strings do.
     text = text.substr(0, text.find('\0'));
+    // The font cache, as the program's platform makes it at the start.
+    TFontData::CreateInstance();
 
     TTextGraphic* block =
         TTextGraphic::Create(str(""), width, 200, flags, "__DEFAULT", fontSize, TColor(1, 1, 1, 1));

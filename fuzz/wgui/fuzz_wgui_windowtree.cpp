@@ -10,11 +10,11 @@
 #include "testgui.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
-#include "wgui_timer.h"
 #include "wgui_transition.h"
 #include "wgui_window.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's context of the whole run; each input runs between a start-up and a shut-down of its
+// singletons, as a run of the program would.
 namespace
 {
 wguitest::TestGui gFuzzGui;
@@ -135,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Reader r{data, size};
     Harness h;
+    gFuzzGui.startUp();
     h.manager = new WGUI::Manager(320, 240, -1, true, "fuzz");
     int steps = 0;
     while (r.more() && steps++ < 400)
@@ -237,7 +238,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The game deletes its screens before the manager.
     while (!h.windows.empty())
         h.destroy(h.windows.back());
-    WGUI::Manager::deleteInstance();
-    WGUI::Timer::deleteInstance();
+    gFuzzGui.shutDown();
     return 0;
 }

@@ -10,7 +10,8 @@
 #include "wgui_imagemap.h"
 #include "wgui_timer.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's context of the whole run; each input runs between a start-up and a shut-down of its
+// singletons, as a run of the program would.
 namespace
 {
 wguitest::TestGui gFuzzGui;
@@ -27,6 +28,7 @@ const char kMaps[] = "<imagemaps><imagemap name=\"a\" filename=\"a\" width=\"64\
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace WGUI;
+    gFuzzGui.startUp();
     ImageMaps::instance()->readText(kMaps, std::strlen(kMaps));
     AnimationDefs* defs = AnimationDefs::instance();
     defs->readText(reinterpret_cast<const char*>(data), size);
@@ -52,8 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     AnimationDefs::get("walk");
-    AnimationDefs::deleteInstance();
-    ImageMaps::deleteInstance();
-    Timer::deleteInstance();
+    gFuzzGui.shutDown();
     return 0;
 }

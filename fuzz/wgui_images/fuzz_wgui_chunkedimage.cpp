@@ -8,7 +8,8 @@
 #include "wgui_font.h"
 #include "wgui_imagemap.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's context of the whole run; each input runs between a start-up and a shut-down of its
+// singletons, as a run of the program would.
 namespace
 {
 wguitest::TestGui gFuzzGui;
@@ -17,6 +18,7 @@ wguitest::TestGui gFuzzGui;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace WGUI;
+    gFuzzGui.startUp();
     const char* text = reinterpret_cast<const char*>(data);
     ChunkedImage* image = ChunkedImage::fromText(text, size);
     image->blitAlphaRectFx(3, 4, 0.5f);
@@ -27,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TextOverlay* overlay = TextOverlay::fromText(text, size);
     overlay->draw(10, 20, 0.75);
     delete overlay;
-    Fonts::deleteInstance();
-    StringTable::deleteInstance();
+    gFuzzGui.shutDown();
     return 0;
 }

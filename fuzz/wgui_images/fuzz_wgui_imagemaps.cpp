@@ -7,7 +7,8 @@
 #include "testgui.h"
 #include "wgui_imagemap.h"
 
-// The singletons of the whole run, made on first look-up.
+// The GUI's context of the whole run; each input runs between a start-up and a shut-down of its
+// singletons, as a run of the program would.
 namespace
 {
 wguitest::TestGui gFuzzGui;
@@ -16,6 +17,7 @@ wguitest::TestGui gFuzzGui;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace WGUI;
+    gFuzzGui.startUp();
     ImageMaps* maps = ImageMaps::instance();
     maps->readText(reinterpret_cast<const char*>(data), size);
     for (const auto& entry : maps->getMaps())
@@ -47,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     maps->setAllNeeded(0);
     maps->loadUnloadNeeded();
     ImageMaps::get("button");
-    ImageMaps::deleteInstance();
+    gFuzzGui.shutDown();
     return 0;
 }

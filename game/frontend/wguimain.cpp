@@ -80,17 +80,20 @@ void GameShell::startUp()
     SavedStateCheck::prepare();
     // Each singleton is made here before anything looks it up, in this order: the GUI's own (the
     // paths and strings the services read), the options (which give the window's size), the
-    // manager, the other game services, the gameplay's own; then the screens.
+    // manager, the other game services, the gameplay's own; then the screens. The services' start
+    // makes the options and hands them to the manager's making.
     WGUI::Manager::createSingletons();
-    Options* options = Options::createInstance();
-    new WGUI::Manager(options->getWidth(), options->getHeight(), options->getUseDepth(),
-                      options->getWindowed(), options->getWindowTitle(), services.get());
-    GameServices::startUp();
+    GameServices::startUp(
+        [this](Options& options)
+        {
+            new WGUI::Manager(options.getWidth(), options.getHeight(), options.getUseDepth(),
+                              options.getWindowed(), options.getWindowTitle(), services.get());
+        });
     play.createSingletons();
     Cheats::instance()->setListener(services.get());
 
     // The joystick is never read on this system; the switch is kept for the options file.
-    if (options->isJoystickOn())
+    if (Options::instance()->isJoystickOn())
         WGUI::Input::instance()->enableJoystick(0);
 
     addScreen(std::make_unique<LogoScreens>());

@@ -42,10 +42,10 @@ public:
     GameShell(const GameShell&) = delete;
     GameShell& operator=(const GameShell&) = delete;
 
-    // The composition root: the GUI's singletons, the options, the manager, the other game
-    // services (GameServices::startUp) and the gameplay's singletons in that order, each before
-    // anything looks it up; then every screen built hidden and added to the root in the same
-    // order, then the logo screens fading in.
+    // The composition root: the GUI's singletons, the game services with the manager made right
+    // after the options (GameServices::startUp) and the gameplay's singletons in that order, each
+    // before anything looks it up; then every screen built hidden and added to the root in the
+    // same order, then the logo screens fading in.
     void startUp();
     // The manager's loop; returns when the platform delivers its quit event. While it runs, a
     // display that goes away has the platform write save() before the program ends.

@@ -1,6 +1,6 @@
 // The game's settings: display size, colour depth and windowed mode, mouse sensitivity, the
 // joystick switch, and the music and sound-effect volumes. Read from "options.xml" in the user's
-// preferences folder when first used; written back by the options screen and at exit.
+// preferences folder when the start-up makes them; written back by the options screen and at exit.
 #pragma once
 
 #include "foundation/saveresult.h"

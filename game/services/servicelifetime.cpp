@@ -14,9 +14,11 @@
 namespace Game::GameServices
 {
 
-void startUp()
+void startUp(const std::function<void(Options&)>& makeManager)
 {
-    Options::createInstance();
+    Options* options = Options::createInstance();
+    if (makeManager)
+        makeManager(*options);
     Profiles::createInstance();
     MedalTimes::createInstance();
     LevelProgress::createInstance();

@@ -1,6 +1,11 @@
 // Fixtures of the library's core tests: a platform facade over the fake backend (scripted
 // events, a clock that moves only when told) with the window hooks installed, a renderer on the
-// recording display handler, and scratch resource and user folders.
+// recording display handler, scratch resource and user folders, and the GUI's singletons made as
+// the program's start-up makes them, once the platform is up. Both are up when the fixture is
+// made, before the windows a fixture holds, as the game's start-up comes before its screens; a
+// fixture whose tests write the data the GUI reads first starts it itself (StartGui) once that is
+// in place. The test makes a manager when it needs one; the GUI goes in the shut-down's order
+// before the platform.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,19 +38,33 @@ namespace wguitest
 class PlatformFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // A platform that could not be set up fails the test, which then does not run.
+    explicit PlatformFixture(bool startsGui = true)
     {
         THeadlessOptions options;
         options.prefix = "wgui";
-        ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
+        headless.SetUp(options);
+        if (startsGui && !HasFatalFailure())
+            StartGui();
     }
+
+    void SetUp() override {}
 
     void TearDown() override
     {
-        // The manager if a test made one, then whichever GUI singletons a look-up made.
-        WGUI::Manager::deleteInstance();
-        WGUI::Manager::deleteSingletons();
+        // The manager if a test made one (it takes the GUI's own with it), else the GUI's own.
+        guiContext.shutDown();
         headless.TearDown();
+    }
+
+    // The GUI's singletons, in the start-up's order.
+    void StartGui() { guiContext.startUp(); }
+    // The GUI shut down (with the manager, if there is one) and started again on the data in place
+    // now, as the next run of the program would find it.
+    void RestartGui()
+    {
+        guiContext.shutDown();
+        StartGui();
     }
 
     void WriteFile(const std::string& relative, const std::string& text)
@@ -69,7 +88,7 @@ protected:
         return out;
     }
 
-    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    // The GUI's singletons of this test.
     wguitest::TestGui guiContext;
     THeadlessPlatform headless;
     // The headless platform's parts, under the names the tests use.

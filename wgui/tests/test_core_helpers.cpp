@@ -474,7 +474,9 @@ TEST(Grid, Array2dLayout)
 
 struct Paths : ::testing::Test
 {
-    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    void SetUp() override { guiContext.startUp(); }
+
+    // The GUI's singletons of this test.
     wguitest::TestGui guiContext;
 };
 

@@ -86,7 +86,8 @@ TEST_F(HostTest, TheTreeLaysOutOnItsHostAndOnlyAManagerRunsAChainHandedOn)
         }
         if (c.stage == kAfter)
         {
-            Manager::deleteInstance();
+            // The GUI without a manager, as before it.
+            RestartGui();
             manager = nullptr;
         }
         // The manager set the default to its own size; the layout must still ask the host.
@@ -176,6 +177,7 @@ TEST_F(HostTest, AHostLayerWhoseManagerWentDrawsAndUpdatesNothing)
     Manager::deleteInstance();
     // Popped, not yet deleted: the window manager deletes it at its next event.
     ASSERT_TRUE(windows->IsPendingDestruction(first));
+    StartGui();  // the GUI's own, which went with the first manager
 
     Manager* second = new Manager(640, 480, -1, true, "Second");
     second->setFillBack(0, 0, 1);  // a frame of the second manager draws a fill

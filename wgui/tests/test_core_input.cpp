@@ -22,10 +22,10 @@ namespace
 class InputTest : public ::testing::Test
 {
 protected:
-    // The GUI's singletons of this test (made on first look-up under the tests' rule).
-    wguitest::TestGui guiContext;
+    void SetUp() override { guiContext.startUp(); }
 
-    void TearDown() override { Input::deleteInstance(); }
+    // The GUI's singletons of this test.
+    wguitest::TestGui guiContext;
 };
 
 }  // namespace
@@ -165,7 +165,8 @@ TEST_F(TimerTest, ClockWrapStillGivesTheShortDelta)
 {
     // Bring the 32-bit millisecond clock just below its wrap.
     backend->AdvanceMs(0xFFFFFFFFull - (backend->NowMs() & 0xFFFFFFFFull) - 5);
-    Timer::instance();
+    Timer::deleteInstance();
+    Timer::createInstance();
     Tick(backend, 20);  // crosses zero
     EXPECT_DOUBLE_EQ(Timer::instance()->getDeltaT(), 0.02);
 }
@@ -189,7 +190,7 @@ TEST_F(TimerTest, LowFrameRateDetectorTable)
     for (const auto& c : cases)
     {
         Timer::deleteInstance();
-        Timer::instance();
+        Timer::createInstance();
         for (int i = 0; i < c.frames; ++i)
             Tick(backend, c.pattern[i % c.pattern.size()]);
         EXPECT_EQ(Timer::instance()->shouldSwitchToLowFrameRate(), c.low)
@@ -292,6 +293,7 @@ TEST_F(TimerTest, ATimerStoppedAfterTheListIsGoneMakesNoNewList)
         egg.stopTimer();
         EXPECT_FALSE(egg.isRunning());
         EXPECT_FALSE(EggTimers::hasInstance());
+        EggTimers::createInstance();
         egg.startTimer();
         EggTimers::deleteInstance();
     }  // destroyed while running

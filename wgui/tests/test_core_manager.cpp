@@ -130,7 +130,6 @@ protected:
     void SetUp() override
     {
         PlatformFixture::SetUp();
-        Timer::instance();
         services = new RecordingServices(&log);
         manager = new Manager(640, 480, -1, true, "Test title", services);
     }
@@ -225,7 +224,7 @@ TEST_F(ManagerTest, FullScreenTheWindowSystemRefusesBecomesTheSavedWindowedChoic
     // Two starts asking for full screen: one refused (no window manager), one granted.
     for (bool refuse : {true, false})
     {
-        Manager::deleteInstance();
+        RestartGui();
         Take();
         backend->mRefuseFullscreen = refuse;
         manager = new Manager(640, 480, -1, false, "Full", services);
@@ -615,9 +614,9 @@ TEST_F(ManagerTest, SingletonsWithoutAManagerGoInTheManagersOrder)
                                   "delete TSoundHelper", "delete DebugFile", "delete Pathnames"}));
 }
 
-// Nothing makes the manager on a look-up, not even under the tests' rule (it needs the display's
-// size): a look-up before one was made stops the program with its name. (The dying look-up runs
-// in a fork of this test, so the fixture's scratch folders are this process's to remove.)
+// Nothing makes the manager on a look-up (nor anything else; the manager needs the display's size):
+// a look-up before one was made stops the program with its name. (The dying look-up runs in a fork
+// of this test, so the fixture's scratch folders are this process's to remove.)
 TEST_F(ManagerTest, ALookUpOfTheManagerBeforeItIsMadeNamesIt)
 {
     Manager::deleteInstance();

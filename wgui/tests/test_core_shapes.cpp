@@ -186,7 +186,7 @@ protected:
                    "<imagemaps><imagemap name=\"gui\" filename=\"gui\" width=\"128\" "
                    "height=\"128\" alwaysneeded=\"true\">" +
                        cells + "</imagemap></imagemaps>");
-        Timer::instance();
+        StartGui();
         manager = new Manager(640, 480, -1, true, "t");
     }
     void TearDown() override

@@ -114,7 +114,6 @@ protected:
     void SetUp() override
     {
         PlatformFixture::SetUp();
-        Timer::instance();
         top = new LogWin(&log, "top");
         top->setPixSize(640, 480);
     }
@@ -123,7 +122,6 @@ protected:
         for (auto it = owned.rbegin(); it != owned.rend(); ++it)
             delete *it;
         delete top;
-        Input::deleteInstance();
         PlatformFixture::TearDown();
     }
     LogWin* Add(Window* parent, const char* name, int x, int y, int w, int h)

@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         ImageFixture::SetUp();
-        Timer::instance();  // the first delta counts from here
+        StartGui();  // the first delta counts from here
     }
     void Step(unsigned ms) { wguitest::Tick(backend, ms); }
 };
@@ -202,6 +202,7 @@ TEST_F(Animations, DefinitionsAreReadFromTheirFile)
                "<animationdef name=\"bare\"/>"
                "<animationdef name=\"nomap\" imagemap=\"nosuch\"><frame cell=\"0\"/></animationdef>"
                "</animationdefs>");
+    RestartGui();  // a start on the files now in place
     AnimationDef* walk = AnimationDefs::get("walk");
     ASSERT_NE(walk, nullptr);
     EXPECT_TRUE(walk->isLooping());
@@ -225,17 +226,30 @@ TEST_F(Animations, DefinitionsAreReadFromTheirFile)
     EXPECT_EQ(ImageMaps::get("other")->getNeeded(), 64);
 }
 
-class Sprites : public wguitest::ImageFixture
+// The sprites' picture and its map, then the GUI started on them: before the window the sprites
+// are drawn in is made.
+class SpritePicture : public wguitest::ImageFixture
 {
 protected:
-    void SetUp() override
+    SpritePicture()
     {
-        ImageFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         WritePicture("pic", 64, 64);
         WriteAsset("graphics/imagemaps.xml",
                    "<imagemaps><imagemap name=\"pic\" filename=\"pic\" width=\"64\" height=\"64\" "
                    "alwaysneeded=\"true\"><cell x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/>"
                    "<cell x1=\"0\" y1=\"0\" x2=\"0\" y2=\"0\"/></imagemap></imagemaps>");
+        StartGui();
+    }
+};
+
+class Sprites : public SpritePicture
+{
+protected:
+    void SetUp() override
+    {
+        SpritePicture::SetUp();
         window.setPixSize(100, 100);
         window.setSpriteLeft(0);
         window.setSpriteRight(100);
@@ -321,8 +335,11 @@ TEST_F(Sprites, APlayingAnimationGivesThePicture)
     EXPECT_FALSE(fx);
 }
 
+// The chunked pictures are read when made: the GUI starts before the test writes them.
 class Chunks : public wguitest::ImageFixture
 {
+protected:
+    Chunks() : ImageFixture(true) {}
 };
 
 TEST_F(Chunks, TwoFilesOfTwoChunksDrawFourCellsFirstFileFirst)

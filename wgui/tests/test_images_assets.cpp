@@ -27,16 +27,16 @@ std::string ShippedDeclarations()
 
 struct Registry : ::testing::Test
 {
-    // The GUI's singletons of this test (made on first look-up under the tests' rule).
+    // The GUI's singletons of this test.
     wguitest::TestGui guiContext;
 
     void SetUp() override
     {
         const std::string text = ShippedDeclarations();
         ASSERT_FALSE(text.empty());
+        guiContext.startUp();
         ImageMaps::instance()->readText(text.data(), text.size());
     }
-    void TearDown() override { ImageMaps::deleteInstance(); }
 
     static void ExpectCell(const char* map, int cell, int w, int h)
     {

@@ -163,6 +163,7 @@ TEST(ImageMapBlits, ClipMovesDestinationAndSourceTogether)
     EXPECT_TRUE(m.getCoords(2147483600, 0, sx1, sy1, sx2, sy2, dx, dy));
 }
 
+// Each test writes its declarations and pictures, then starts the GUI on them.
 class ImageMaps_ : public wguitest::ImageFixture
 {
 protected:
@@ -180,6 +181,7 @@ TEST_F(ImageMaps_, DeclarationsNeedANameAndAFileAndLaterOnesReplaceEarlierOnes)
             "<imagemap name=\"b\" filename=\"first\"/>"
             "<imagemap name=\"b\" filename=\"second\" automipmaplevels=\"-3\"/>"
             "</imagemaps>");
+    StartGui();
     ImageMap* a = ImageMaps::get("a");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->getNumCells(), 4);  // two grid cells, one cell (the incomplete one adds none), full
@@ -194,6 +196,7 @@ TEST_F(ImageMaps_, DeclarationsNeedANameAndAFileAndLaterOnesReplaceEarlierOnes)
 TEST_F(ImageMaps_, UnknownNamesGiveNullAndAreNotEntered)
 {
     Declare("<imagemaps><imagemap name=\"a\" filename=\"pa\"/></imagemaps>");
+    StartGui();
     EXPECT_EQ(ImageMaps::get("nosuchmap"), nullptr);
     EXPECT_EQ(ImageMaps::get("nosuchmap"), nullptr);
     EXPECT_EQ(ImageMaps::instance()->getNumMaps(), 1);
@@ -206,6 +209,7 @@ TEST_F(ImageMaps_, UnknownNamesGiveNullAndAreNotEntered)
 
 TEST_F(ImageMaps_, AMissingFileLeavesTheRegistryEmpty)
 {
+    StartGui();
     EXPECT_EQ(ImageMaps::get("button"), nullptr);
     EXPECT_EQ(ImageMaps::instance()->getNumMaps(), 0);
 }
@@ -219,6 +223,7 @@ TEST_F(ImageMaps_, AlwaysNeededMapsLoadAtOnceAndOthersFollowTheirNeeds)
             "<imagemap name=\"sometimes\" filename=\"sometimes\"/>"
             "<imagemap name=\"missing\" filename=\"nopicture\"/>"
             "</imagemaps>");
+    StartGui();
     ImageMap* always = ImageMaps::get("always");
     ImageMap* sometimes = ImageMaps::get("sometimes");
     ImageMap* missing = ImageMaps::get("missing");
@@ -248,6 +253,7 @@ TEST_F(ImageMaps_, AJpegTakesItsMaskFromTheFirstMaskFileFound)
     std::vector<uint32_t> maskWords(256, 0xFF000000u);  // red 0: fully transparent
     WriteAsset("graphics/picmask.png", qftest::EncodePngRgba(16, 16, maskWords));
     Declare("<imagemaps><imagemap name=\"p\" filename=\"pic\" alwaysneeded=\"true\"/></imagemaps>");
+    StartGui();
     ImageMap* p = ImageMaps::get("p");
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->isImageLoaded());
@@ -290,6 +296,7 @@ TEST_F(ImageMaps_, DamagedPicturesAreNamedInTheLog)
         declared += "<imagemap name=\"" + name + "\" filename=\"" + name + "\"/>";
     }
     Declare(declared + "<imagemap name=\"missing\" filename=\"nopicture\"/></imagemaps>");
+    StartGui();
     std::vector<std::string> lines;
     qfSetDbgSink([&](const char* line) { lines.push_back(line); });
     ImageMaps::instance()->setAllNeeded(1);
@@ -320,6 +327,7 @@ TEST_F(ImageMaps_, MipLevelsAreRoundedMeansAndStopWhereThePictureEnds)
     WriteAsset("graphics/mip.png", qftest::EncodePngRgba(4, 4, words));
     Declare("<imagemaps><imagemap name=\"m\" filename=\"mip\" width=\"4\" height=\"4\" "
             "automipmaplevels=\"10\" alwaysneeded=\"true\"><fullimagecell/></imagemap></imagemaps>");
+    StartGui();
     ImageMap* m = ImageMaps::get("m");
     ASSERT_NE(m, nullptr);
     // 4 x 4, 2 x 2, 1 x 1: a fourth level would have no pixels.
@@ -348,6 +356,7 @@ TEST_F(ImageMaps_, MipChoiceFollowsTheScale)
     Declare("<imagemaps><imagemap name=\"m\" filename=\"mip\" width=\"64\" height=\"64\" "
             "automipmaplevels=\"2\" alwaysneeded=\"true\"><cellgrid width=\"32\" height=\"32\"/>"
             "</imagemap></imagemaps>");
+    StartGui();
     ImageMap* m = ImageMaps::get("m");
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->getNumLevels(), 3);
@@ -383,6 +392,7 @@ TEST_F(ImageMaps_, BlitsDrawTheCellWithTheBlitStateAndNothingWithoutAPicture)
             "alwaysneeded=\"true\"><cell x1=\"0\" y1=\"0\" x2=\"40\" y2=\"20\"/></imagemap>"
             "<imagemap name=\"gone\" filename=\"nothing\" alwaysneeded=\"true\">"
             "<cell x1=\"0\" y1=\"0\" x2=\"40\" y2=\"20\"/></imagemap></imagemaps>");
+    StartGui();
     ImageMap* p = ImageMaps::get("p");
     ASSERT_TRUE(p && p->isImageLoaded());
 
@@ -464,6 +474,7 @@ TEST_F(ImageMaps_, ABlitRepeatingTheLastOnesTurnDrawsTheSameQuadAsWorkedOutAfres
     Declare("<imagemaps><imagemap name=\"p\" filename=\"pic\" width=\"64\" height=\"64\" "
             "alwaysneeded=\"true\"><cell x1=\"0\" y1=\"0\" x2=\"40\" y2=\"20\"/>"
             "<cell x1=\"40\" y1=\"0\" x2=\"63\" y2=\"17\"/></imagemap></imagemaps>");
+    StartGui();
     ImageMap* p = ImageMaps::get("p");
     ASSERT_TRUE(p && p->isImageLoaded());
     struct Blit
@@ -514,6 +525,7 @@ TEST_F(ImageMaps_, StretchedBlitsCoverTheirRectangle)
     WritePicture("pic", 64, 64);
     Declare("<imagemaps><imagemap name=\"p\" filename=\"pic\" alwaysneeded=\"true\">"
             "<cell x1=\"0\" y1=\"0\" x2=\"10\" y2=\"10\"/></imagemap></imagemaps>");
+    StartGui();
     ImageMap* p = ImageMaps::get("p");
     ASSERT_NE(p, nullptr);
     p->setCell(0);

@@ -1,6 +1,8 @@
 // Fixture of the widget and image tests: the core platform fixture plus a scratch graphics folder
 // with generated pictures and an "imagemaps.xml", and helpers that read back the recorder's
-// sprite draws.
+// sprite draws. The image tests write the pictures and declarations they need and then start the
+// GUI (StartGui), as the game starts on the data it finds; the widget tests find the library's
+// own maps written, the GUI started and a manager made before the widgets they hold.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,12 +40,7 @@ struct Quad
 class ImageFixture : public PlatformFixture
 {
 protected:
-    void SetUp() override
-    {
-        PlatformFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-    }
+    explicit ImageFixture(bool startsGui = false) : PlatformFixture(startsGui) {}
 
     // Writes an asset (relative to the assets folder) and rescans the resource map.
     void WriteAsset(const std::string& relative, const std::string& bytes)
@@ -112,9 +109,8 @@ namespace wguitest
 class WidgetFixture : public ImageFixture
 {
 protected:
-    void SetUp() override
+    WidgetFixture()
     {
-        ImageFixture::SetUp();
         if (HasFatalFailure())
             return;
         WritePicture("button", 108, 48);
@@ -147,6 +143,7 @@ protected:
                    "<imagemap name=\"arrows\" filename=\"arrows\" width=\"128\" height=\"16\" "
                    "alwaysneeded=\"true\"><cellgrid width=\"16\" height=\"16\"/></imagemap>"
                    "</imagemaps>");
+        StartGui();
         manager = new WGUI::Manager(640, 480, -1, true, "test");
         root = manager->getRoot();
     }

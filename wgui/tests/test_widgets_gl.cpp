@@ -38,21 +38,27 @@ namespace
 
 const int kWidth = 320, kHeight = 240;
 
-class WidgetsGL : public ::testing::Test
+// An OpenGL context with the renderer on it, the built assets and the GUI started on them, made
+// before the root window the widgets are laid in (a context that cannot be made fails the test,
+// which then does not run).
+class WidgetsGLScreen : public ::testing::Test
 {
 protected:
-    // The GUI's singletons of this test (made on first look-up under the tests' rule).
-    wguitest::TestGui guiContext;
-
-    void SetUp() override
+    WidgetsGLScreen()
     {
         const char* binary = std::getenv("QF_BINARY_DIR");
         const std::string dir = binary ? binary : ".";
         if (!std::filesystem::exists(dir + "/assets/graphics/button.png") ||
             !std::filesystem::exists(dir + "/assets/fonts/arial.mvec"))
-            GTEST_FAIL() << "the assets are not built (target assets)";
+        {
+            Fail("the assets are not built (target assets)");
+            return;
+        }
         if (!context.Create(CreateSdlBackend, kWidth, kHeight))
-            GTEST_FAIL() << "no OpenGL context: " << context.Error();
+        {
+            Fail(std::string("no OpenGL context: ") + context.Error());
+            return;
+        }
         handler = qftest::InstallGLRenderer(kWidth, kHeight);
         renderer = TRenderer::GetInstance();
         TAssetManager::SetInstance(&assets);
@@ -60,23 +66,43 @@ protected:
         TFile::SetResourcesDir(str(dir.c_str()));
         TFile::ScanForResources();
         Window::setDefaultDisplaySize(kWidth, kHeight);
+        guiContext.startUp();
+    }
+    // A fatal failure, so that the test does not run.
+    static void Fail(const std::string& why) { GTEST_FAIL() << why; }
+
+    void TearDown() override
+    {
+        if (!renderer)
+            return;
+        guiContext.shutDown();
+        TRenderer::ShutDown();
+        TAssetManager::SetInstance(nullptr);
+        TFile::ShutDownFileSystem();
+        TFile::SetResourcesDir(str());
+    }
+
+    // The GUI's singletons of this test.
+    wguitest::TestGui guiContext;
+    qftest::TTestGLContext context;
+    TGLDisplayHandler* handler = nullptr;
+    TRenderer* renderer = nullptr;
+    TAssetManager assets;
+};
+
+class WidgetsGL : public WidgetsGLScreen
+{
+protected:
+    void SetUp() override
+    {
         root.setPixSize(kWidth, kHeight);
         root.setParentPixSize(kWidth, kHeight);
     }
     void TearDown() override
     {
-        if (!renderer)
-            return;
         for (Window* w : std::vector<Window*>(root.getChildren().begin(), root.getChildren().end()))
             root.removeWindow(w);
-        Fonts::deleteInstance();
-        ImageMaps::deleteInstance();
-        Pathnames::deleteInstance();
-        Timer::deleteInstance();
-        TRenderer::ShutDown();
-        TAssetManager::SetInstance(nullptr);
-        TFile::ShutDownFileSystem();
-        TFile::SetResourcesDir(str());
+        WidgetsGLScreen::TearDown();
     }
 
     std::vector<TColor32> DrawFrame()
@@ -114,10 +140,6 @@ protected:
         return n;
     }
 
-    qftest::TTestGLContext context;
-    TGLDisplayHandler* handler = nullptr;
-    TRenderer* renderer = nullptr;
-    TAssetManager assets;
     Window root;
 };
 

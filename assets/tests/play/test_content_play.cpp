@@ -268,10 +268,11 @@ protected:
             files["levels/" + entry.path().filename().string()] = ReadText(entry.path());
     }
 
+    void MakeManager(Options&) override { makeManager(800, 600, "test"); }
     void SetUp() override
     {
         LevelFixture::SetUp();
-        make(800, 600, "test", "player");
+        makeScreens("player");
         Options::instance()->setMouseSensitivity(0.5);
     }
     void TearDown() override

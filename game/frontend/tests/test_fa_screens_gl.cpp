@@ -41,6 +41,8 @@
 #include "services/medaltimes.h"
 #include "foundation/stringtable.h"
 #include "services/profiles.h"
+#include "services/servicelifetime.h"
+#include "services/soundhelper.h"
 #include "testgui.h"
 #include "wgui_animation.h"
 #include "wgui_input.h"
@@ -78,25 +80,29 @@ void dumpShot(const std::vector<TColor32>& px, const std::string& name)
                              qftest::EncodePngRgba(kWidth, kHeight, words));
 }
 
-class ScreensGL : public ::testing::Test
+// An OpenGL context with the renderer on it, the built assets as the resources, a scratch user
+// folder, and the game started on them (the GUI's own singletons, the services, the gameplay's
+// own), made before the root window the screens are laid in (a context that cannot be made
+// fails the test, which then does not run).
+class ScreensGLStart : public ::testing::Test
 {
 protected:
-    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
-    // look-up under the tests' rule).
-    wguitest::TestGui guiContext;
-    GameContext servicesContext;
-    PlayContext playContext;
-
-    void SetUp() override
+    ScreensGLStart()
     {
         const char* binary = std::getenv("QF_BINARY_DIR");
         const std::string dir = binary ? binary : ".";
         if (!std::filesystem::exists(dir + "/assets/graphics/imagemaps.xml") ||
             !std::filesystem::exists(dir + "/assets/graphics/gui.png") ||
             !std::filesystem::exists(dir + "/assets/fonts/arial.mvec"))
-            GTEST_FAIL() << "the assets are not built (target assets)";
+        {
+            Fail("the assets are not built (target assets)");
+            return;
+        }
         if (!context.Create(CreateSdlBackend, kWidth, kHeight))
-            GTEST_FAIL() << "no OpenGL context: " << context.Error();
+        {
+            Fail("no OpenGL context: " + context.Error());
+            return;
+        }
         scratch = std::make_unique<TScratchDir>("fagl");
         userDir = scratch->Path();
         auto handlerOwned = TGLDisplayHandler::CreateInstance();
@@ -110,35 +116,58 @@ protected:
         TFile::SetUserDir(str(userDir.c_str()));
         TFile::ScanForResources();
         WGUI::Window::setDefaultDisplaySize(kWidth, kHeight);
-        root.setPixSize(kWidth, kHeight);
-        root.setParentPixSize(kWidth, kHeight);
+        guiContext.startUp();
+        GameServices::startUp();
+        UnitConverter::createInstance();
     }
+
+    // A fatal failure, so that the test does not run.
+    static void Fail(const std::string& why) { GTEST_FAIL() << why; }
 
     void TearDown() override
     {
         if (!renderer)
             return;
-        for (WGUI::Window* w :
-             std::vector<WGUI::Window*>(root.getChildren().begin(), root.getChildren().end()))
-            root.removeWindow(w);
-        for (WGUI::Window* w : made)
-            delete w;
-        made.clear();
-        Profiles::deleteInstance();
-        Cheats::deleteInstance();
-        MedalTimes::deleteInstance();
-        LevelProgress::deleteInstance();
-        WGUI::AnimationDefs::deleteInstance();
-        WGUI::Fonts::deleteInstance();
-        WGUI::ImageMaps::deleteInstance();
-        WGUI::Pathnames::deleteInstance();
-        WGUI::Timer::deleteInstance();
+        GameServices::shutDown([] { UnitConverter::deleteInstance(); });
+        guiContext.shutDown([] { TSoundHelper::deleteInstance(); });
         TRenderer::ShutDown();
         TAssetManager::SetInstance(nullptr);
         TFile::ShutDownFileSystem();
         TFile::SetResourcesDir(str());
         TFile::SetUserDir(str());
         scratch.reset();
+    }
+
+    // The GUI's, the game services' and the gameplay's singletons of this test.
+    wguitest::TestGui guiContext;
+    GameContext servicesContext;
+    PlayContext playContext;
+    qftest::TTestGLContext context;
+    TGLDisplayHandler* handler = nullptr;
+    TRenderer* renderer = nullptr;
+    TAssetManager assets;
+    std::unique_ptr<TScratchDir> scratch;  // the user folder
+    std::string userDir;
+};
+
+class ScreensGL : public ScreensGLStart
+{
+protected:
+    void SetUp() override
+    {
+        root.setPixSize(kWidth, kHeight);
+        root.setParentPixSize(kWidth, kHeight);
+    }
+
+    void TearDown() override
+    {
+        for (WGUI::Window* w :
+             std::vector<WGUI::Window*>(root.getChildren().begin(), root.getChildren().end()))
+            root.removeWindow(w);
+        for (WGUI::Window* w : made)
+            delete w;
+        made.clear();
+        ScreensGLStart::TearDown();
     }
 
     template <class W>
@@ -213,15 +242,9 @@ protected:
         return n;
     }
 
-    qftest::TTestGLContext context;
-    TGLDisplayHandler* handler = nullptr;
-    TRenderer* renderer = nullptr;
-    TAssetManager assets;
     WGUI::Window root;
     std::vector<WGUI::Window*> made;
     GamePlayAccess play;
-    std::unique_ptr<TScratchDir> scratch;  // the user folder
-    std::string userDir;
 };
 
 TEST_F(ScreensGL, TheMainMenuCoversTheScreenWithItsPictureAndPanel)
@@ -747,7 +770,7 @@ protected:
     Drawn drawName(const std::string& name, const std::string& dumpPrefix)
     {
         Profiles::deleteInstance();
-        Profiles::instance()->addProfile(str(name.c_str(), name.size()));
+        Profiles::createInstance()->addProfile(str(name.c_str(), name.size()));
         change->loadPlayerButtons();
         entry->setFromButton(EnterNameWindow::kRename);
         entry->setEditingName(str(name.c_str(), name.size()));

@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "text/minivecdraw.h"
-#include "text/mvec.h"
 #include "comicwindow.h"
 #include "fakebackend.h"
 #include "foundation/singletons.h"
@@ -27,9 +26,11 @@
 #include "services/levelprogress.h"
 #include "services/navigation.h"
 #include "services/options.h"
+#include "services/gamecontext.h"
 #include "services/profiles.h"
 #include "services/tests/failingsaves.h"
 #include "test_fb_fixture.h"
+#include "wgui_context.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"
@@ -758,29 +759,30 @@ TEST_F(StartUpTest, WhatStandsInTheWayOfTheSavesIsToldAtStart)
 }
 
 // The start-up makes every singleton before anything looks it up, and nothing looks one up after
-// the shut-down deleted it: in the game such a look-up stops the program.
+// the shut-down deleted it: such a look-up stops the program, in a test as in the game, so the
+// whole life (the start, the logo handing over to the main menu, the saves, the shut-down) runs
+// to its end in a process of its own (a fork of this one, whose scratch folders this process
+// removes), and the platform's text layer is there as the program's platform makes it (the
+// fixture).
 TEST_F(StartUpTest, EverySingletonIsMadeByTheStartUpBeforeItIsLookedUp)
 {
-    deleteAllSingletons(access);  // what the fixture made
-    // The program's platform makes its text layer's singletons before the game starts (its text
-    // hooks); a test run alone has not made them yet (in a full run an earlier test has).
-    TFontData::CreateInstance();
-    TQfMiniVecDraw::CreateInstance();
-    qfTakeSingletonsMadeOnLookUp();
-    qfSetSingletonLookUp(TSingletonLookUp::kRecordAndMake);
-    {
-        GamePlayAccess game;
-        GameShell shell(game);
-        shell.startUp();
-        WGUI::Window* menu = WGUI::Manager::instance()->getChild("mainmenu");
-        framesUntil([menu] { return menu->isVisible(); }, 400);
-        shell.save();
-        shell.deleteScreens();
-        shell.deleteSingletons();
-    }
-    const std::vector<std::string> madeOnLookUp = qfTakeSingletonsMadeOnLookUp();
-    qfSetSingletonLookUp(TSingletonLookUp::kMakeOnFirstLookUp);
-    EXPECT_EQ(madeOnLookUp, std::vector<std::string>{});
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            {
+                GamePlayAccess game;
+                GameShell shell(game);
+                shell.startUp();
+                WGUI::Window* menu = WGUI::Manager::instance()->getChild("mainmenu");
+                if (framesUntil([menu] { return menu->isVisible(); }, 400) < 0)
+                    std::_Exit(2);
+                shell.save();
+                shell.deleteScreens();
+                shell.deleteSingletons();
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The special kinds are registered by the start-up itself, never by whichever object file a
@@ -819,9 +821,11 @@ TEST_F(StartUpTest, WithThePlayScreenTheLogoHandsOverToTheMainMenu)
 }
 
 // An accessor only looks up: a look-up of what the start-up did not make stops the program with
-// its name, the GUI manager's and the renderer's as every other's. The platform's own parts (the
-// facade, its window, asset and sound managers and the game-state store) are there only while the
-// platform is, and answer null outside it, as the framework's code expects.
+// its name, the GUI manager's and the renderer's as every other's, with the contexts there and
+// nothing made in them (with none, the look-up stops naming the missing context instead). The
+// platform's own parts (the facade, its window, asset and sound managers and the game-state store)
+// are there only while the platform is, and answer null outside it, as the framework's code
+// expects.
 TEST(SingletonLookUp, ALookUpOfWhatTheStartUpDidNotMakeStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -838,13 +842,17 @@ TEST(SingletonLookUp, ALookUpOfWhatTheStartUpDidNotMakeStopsTheProgram)
         {"Input", [] { WGUI::Input::instance(); }},
     };
     for (const auto& c : cases)
+    {
         EXPECT_DEATH(
             {
-                qfSetSingletonLookUp(TSingletonLookUp::kStartUpMakesThem);
+                WGUI::Context gui;
+                GameContext game;
                 c.lookUp();
             },
             std::string(c.name) + " was looked up before the start-up made it")
             << c.name;
+    }
+    EXPECT_DEATH(Options::instance(), "Options was looked up with no context holding it");
     EXPECT_EQ(TPlatform::GetInstance(), nullptr);
     EXPECT_EQ(TWindowManager::GetInstance(), nullptr);
     EXPECT_EQ(TSoundManager::GetInstance(), nullptr);

@@ -184,6 +184,9 @@ TEST_F(OptionsTest, OkSavesTheOnlyModeAndCarriesHiddenValuesThrough)
               "<options><display width=\"1024\" height=\"768\" depth=\"32\" windowed=\"true\"/>"
               "<control sensitivity=\"0.25\" joystickon=\"true\"/>"
               "<sound musicvolume=\"0.5\" effectvolume=\"0.5\"/></options>");
+    // Read as the start reads it.
+    Options::deleteInstance();
+    Options::createInstance();
     stub("mainmenu");
     OptionsWindow* w = open(OptionsWindow::kFromMainMenu);
     ASSERT_EQ(w->getModes().size(), 1u);
@@ -198,7 +201,7 @@ TEST_F(OptionsTest, OkSavesTheOnlyModeAndCarriesHiddenValuesThrough)
 
     w->buttonReleased(w->getOkButton());
     Options::deleteInstance();
-    Options* reread = Options::instance();
+    Options* reread = Options::createInstance();
     EXPECT_EQ(reread->getWidth(), 800);
     EXPECT_EQ(reread->getHeight(), 600);
     EXPECT_EQ(reread->getDepth(), 32);
@@ -288,6 +291,7 @@ TEST_F(OptionsTest, MedalsButtonFollowsConfigurationAndAchievements)
     for (const Case& c : cases)
     {
         LevelProgress::deleteInstance();
+        LevelProgress::createInstance();
         activeProfile("ann");
         if (c.mode >= 0)
             grantLevels(static_cast<LevelMode>(c.mode), c.mode == 2 ? 3 : 60, true, 50);
@@ -366,6 +370,7 @@ TEST_F(CheatsTest, AchievementsEnableTheirGroups)
     for (const Case& c : cases)
     {
         LevelProgress::deleteInstance();
+        LevelProgress::createInstance();
         activeProfile("ann");
         if (c.mode >= 0)
             grantLevels(static_cast<LevelMode>(c.mode), c.mode == 2 ? 3 : 60, true, c.time);

@@ -105,6 +105,8 @@ void FrontEndTest::SetUp()
     options.displayHeight = 600;
     options.assetFiles = {{"strings.xml", "<Workbook><Table>\n" + rows + "</Table></Workbook>\n"}};
     ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
+    // The text layer's singletons, as the program's platform makes them after its renderer.
+    wguitest::TestGui::makeTextLayer();
     root = headless.folders.root;
     savedCwd = headless.folders.savedCwd;
     handler = headless.handler;
@@ -122,7 +124,10 @@ void ScreenTest::SetUp()
     FrontEndTest::SetUp();
     if (HasFatalFailure())
         return;
-    new WGUI::Manager(800, 600, -1, true, "fb");
+    // The game's start-up on the fixture's data: the GUI's own, then the services with the manager
+    // made right after the options (the screens under test are added to it).
+    guiContext.startUp();
+    GameServices::startUp([](Options&) { new WGUI::Manager(800, 600, -1, true, "fb"); });
     frames(1);
 }
 
@@ -145,6 +150,9 @@ void FrontEndTest::TearDown()
     // The totals stand for the play screen's, which goes with the screens in the game.
     totals.reset();
     deleteAllSingletons(access);
+    // What a manager on other services than the game's leaves (the GUI's own, the sound groups),
+    // in the manager's order; nothing after a game shell, whose contexts are gone.
+    WGUI::Manager::deleteSingletons([] { TSoundHelper::deleteInstance(); });
     qfSetDbgSink(nullptr);
     // The platform, the renderer, the hooks, the configuration, the file system and the scratch
     // folders, and back to the working folder.

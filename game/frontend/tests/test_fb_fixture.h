@@ -2,8 +2,9 @@
 // backend, a renderer on the recording display handler, scratch assets and user folders, and a
 // play-screen access that hands out the test's eaten totals (FrontEndTest, which builds no
 // singleton: a game shell started on it makes every one itself, as the game does); and for the
-// screens' tests the GUI's and the game services' contexts too, with the GUI manager (800 x 600)
-// the screens under test are added to (ScreenTest). Every game service is deleted after each test.
+// screens' tests the GUI's and the game services' contexts too, made by the start-up in SetUp with
+// the GUI manager (800 x 600) the screens under test are added to (ScreenTest). Every singleton
+// goes in the shut-down's order after each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -182,8 +183,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The GUI's and the game services' singletons of this test (made on first look-up under the
-    // tests' rule).
+    // The GUI's and the game services' singletons of this test.
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };

@@ -248,6 +248,7 @@ TEST_F(GalleryTest, EachItemIsDrawnInTheTintItsKindSays)
                "<fullimagecell/></imagemap><imagemap name=\"questionmark\" filename=\"mark\" "
                "width=\"16\" height=\"16\"><fullimagecell/></imagemap></imagemaps>");
     WGUI::ImageMaps::deleteInstance();
+    WGUI::ImageMaps::createInstance();
 
     // Eaten, its picture tinted; never eaten, its question mark in its effect colour (dark
     // enough to be kept as it is on the frame).
@@ -308,6 +309,7 @@ TEST_F(GalleryTest, OnlyTheShownPagesPicturesStayLoaded)
     maps += "</imagemaps>";
     writeAsset("graphics/imagemaps.xml", maps);
     WGUI::ImageMaps::deleteInstance();
+    WGUI::ImageMaps::createInstance();
 
     EntityGallery* g = build(19);
     for (int i = 0; i < 19; ++i)

@@ -190,7 +190,7 @@ TEST_F(ProfileTest, NewAndRenameChangeMemoryOnly)
     entry->okAction();
     EXPECT_EQ(names(), (std::vector<std::string>{"Anna", "Cy"}));
     EXPECT_EQ(Profiles::instance()->getActiveProfile(), str("Anna"));  // the active name follows
-    EXPECT_EQ(LevelProgress::instance()->getProfile(0)->getName(), str("Anna"));
+    EXPECT_EQ(LevelProgress::instance()->getActiveProfile()->getName(), str("Anna"));
     EXPECT_EQ(change->getSelectedName(), str("Cy"));  // the index stays
     EXPECT_FALSE(fileExists("user/profiles.xml"));
     EXPECT_FALSE(fileExists("user/levelprogress.xml"));
@@ -253,6 +253,8 @@ TEST_F(ProfileTest, DeleteKeepsTheIndexOrFallsBackToTheLast)
     {
         Profiles::deleteInstance();
         LevelProgress::deleteInstance();
+        Profiles::createInstance();
+        LevelProgress::createInstance();
         std::vector<std::string> all;
         for (int i = 0; i < c.count; ++i)
         {

@@ -13,6 +13,7 @@
 #include "entityengine.h"
 #include "partition.h"
 #include "playcontext.h"
+#include "playstart.h"
 #include "services/collisionshapes.h"
 #include "services/gamecontext.h"
 #include "services/particles.h"
@@ -91,9 +92,13 @@ public:
 class EntityTest : public wguitest::PlatformFixture
 {
 protected:
+    // The GUI starts with the services and the gameplay's own, in SetUp.
+    EntityTest() : PlatformFixture(false) {}
+
     void SetUp() override
     {
         wguitest::PlatformFixture::SetUp();
+        StartPlay(guiContext);
         srand(12345);
         game = std::make_unique<FakeGameWindow>();
         game->setSpriteLeft(-320);
@@ -109,9 +114,9 @@ protected:
         game.reset();
         defs.reset();
         ownedDefs.clear();
-        // The services and the unit converter a look-up made, in the game's order, before the
-        // platform goes (the GUI's own go with the platform fixture's teardown).
-        GameServices::shutDown([] { UnitConverter::deleteInstance(); });
+        // The services, the unit converter among them, then the GUI's own, in the game's order,
+        // before the platform goes.
+        DeletePlaySingletons();
         wguitest::PlatformFixture::TearDown();
     }
 
@@ -177,8 +182,8 @@ protected:
         return defs.get();
     }
 
-    // The game services' and the gameplay's singletons of this test (made on first look-up under
-    // the tests' rule); they outlive the play screen and the entities below.
+    // The game services' and the gameplay's singletons of this test; they outlive the play screen
+    // and the entities below.
     GameContext servicesContext;
     PlayContext playContext;
     std::unique_ptr<FakeGameWindow> game;

@@ -82,10 +82,10 @@ public:
         data = new TPlatformData(std::move(backendOwned), 0, nullptr, false);
         platform = new TPlatform(data);
         backend->AdvanceMs(1000);
-        WGUI::Timer::instance();
+        playtest::StartPlay(guiContext, [this](Options&) { makeManager(kWidth, kHeight, "bench"); });
         srand(4242);
 
-        make(kWidth, kHeight, "bench", "player");
+        makeScreens("player");
         // Endurance mode: no clock runs out while the benchmark plays.
         game->loadLevel(level, LevelMode::kEndurance);
         if (!game->getLevel() || game->getEmitters().empty())
@@ -164,8 +164,8 @@ private:
         return false;
     }
 
-    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
-    // look-up under the tests' rule).
+    // The GUI's, the game services' and the gameplay's singletons of this test, made by the
+    // start-up in setUp.
     wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;

@@ -1,16 +1,14 @@
 // The play screen with its pause, victory and failure dialogs on a new GUI manager and a player
 // profile made active: what the play-screen tests, the content play tests and the frame
-// benchmark start from. And the one list of the singletons those fixtures delete afterwards.
+// benchmark start from.
 #pragma once
 
 #include "failurewindow.h"
 #include "gamepaused.h"
 #include "gamewindow.h"
+#include "playstart.h"
 #include "services/levelprogress.h"
 #include "services/profiles.h"
-#include "services/servicelifetime.h"
-#include "services/soundhelper.h"
-#include "unitconverter.h"
 #include "victorywindow.h"
 #include "wgui_manager.h"
 
@@ -19,11 +17,15 @@ namespace Game::playtest
 
 struct PlayScreens
 {
-    // A manager of width x height; the dialogs hidden, the play screen added last (on top); the
-    // profile added and made active in the profiles and the level progress.
-    void make(int width, int height, const char* title, const char* profile)
+    // A manager of width x height (made in the start-up, after the options).
+    void makeManager(int width, int height, const char* title)
     {
         manager = new WGUI::Manager(width, height, -1, true, title);
+    }
+    // On the manager, the dialogs hidden and the play screen added last (on top); the profile
+    // added and made active in the profiles and the level progress.
+    void makeScreens(const char* profile)
+    {
         game = new GameWindow();
         victory = new VictoryWindow();
         failure = new FailureWindow();
@@ -41,7 +43,8 @@ struct PlayScreens
         LevelProgress::instance()->setActiveProfile();
     }
 
-    // The dialogs and the play screen, then the manager.
+    // The dialogs and the play screen; the manager goes later, with the singletons after the
+    // services (DeletePlaySingletons).
     void destroy()
     {
         delete paused;
@@ -52,7 +55,6 @@ struct PlayScreens
         failure = nullptr;
         victory = nullptr;
         game = nullptr;
-        WGUI::Manager::deleteInstance();
         manager = nullptr;
     }
 
@@ -62,15 +64,5 @@ struct PlayScreens
     FailureWindow* failure = nullptr;
     GamePaused* paused = nullptr;
 };
-
-// Deletes whatever of these exists in the order of the game's teardown (GameServices::shutDown,
-// which deleteAllSingletons in the front end calls with the same gameplay part): the services,
-// the gameplay's unit converter among them, then the GUI manager with the GUI's own singletons.
-inline void DeletePlaySingletons()
-{
-    GameServices::shutDown([] { UnitConverter::deleteInstance(); });
-    // Without a manager (or with one that ran on other services) the GUI's own are still here.
-    WGUI::Manager::deleteSingletons([] { TSoundHelper::deleteInstance(); });
-}
 
 }  // namespace Game::playtest

@@ -25,6 +25,7 @@
 #include "foundation/file.h"
 #include "greygoo.h"
 #include "playcontext.h"
+#include "playstart.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "services/cheats.h"
@@ -120,7 +121,7 @@ protected:
         THeadlessOptions options;
         options.prefix = "playtest";
         ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
-        WGUI::Timer::instance();
+        StartPlay(guiContext);
         srand(12345);
     }
 
@@ -130,10 +131,9 @@ protected:
         engineOwned.reset();
         windowOwned.reset();
         defs.clear();
-        // The services, then the GUI singletons a look-up made (no manager here to take them),
-        // before the platform they registered with goes.
-        GameServices::shutDown();
-        WGUI::Manager::deleteSingletons([] { TSoundHelper::deleteInstance(); });
+        // The services, then the GUI's own (no manager here to take them), before the platform
+        // they registered with goes.
+        DeletePlaySingletons();
         headless.TearDown();
     }
 
@@ -197,8 +197,8 @@ protected:
         return e;
     }
 
-    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
-    // look-up under the tests' rule).
+    // The GUI's, the game services' and the gameplay's singletons of this test, made by the
+    // start-up in SetUp.
     wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;

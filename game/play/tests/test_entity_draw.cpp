@@ -6,6 +6,8 @@
 #include "entity.h"
 #include "entitydef.h"
 #include "entityfixture.h"
+#include "services/servicelifetime.h"
+#include "services/soundhelper.h"
 #include "test_widgets_fixture.h"
 
 using namespace Game;
@@ -27,6 +29,10 @@ protected:
                    "alwaysneeded=\"true\"><cell x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/>"
                    "</imagemap><imagemap name=\"lazy\" filename=\"pic\" width=\"64\" height=\"64\">"
                    "<cell x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/></imagemap></imagemaps>");
+        // The start-up on these pictures: the GUI's own, then the services (a meal asks the
+        // cheats).
+        StartGui();
+        GameServices::startUp();
         game = std::make_unique<playtest::FakeGameWindow>();
         game->setPixSize(100, 100);
         game->setSpriteLeft(0);
@@ -42,9 +48,9 @@ protected:
     {
         entities.clear();
         game.reset();
-        // The services a look-up made (the cheats a meal asks), in the game's order, before the
-        // platform goes.
+        // The services, then the GUI's own, in the game's order, before the platform goes.
         GameServices::shutDown(nullptr);
+        guiContext.shutDown([] { TSoundHelper::deleteInstance(); });
         ImageFixture::TearDown();
     }
     // A 64 x 32 sheet of 16-pixel cells beside the other map given, the maps read again, and the
@@ -56,10 +62,14 @@ protected:
                    "<imagemaps><imagemap name=\"sheet\" filename=\"sheet\" width=\"64\" height=\"32\">"
                    "<cellgrid width=\"16\" height=\"16\"/></imagemap>" +
                        otherMap + "</imagemaps>");
-        WGUI::ImageMaps::deleteInstance();
         WriteAsset("graphics/animationdefs.xml",
                    "<animationdefs><animationdef name=\"swim\" imagemap=\"sheet\"><frame cell=\"1\"/>"
                    "</animationdef></animationdefs>");
+        // Both read again, as a start on these files reads them: the maps, then the animations.
+        WGUI::AnimationDefs::deleteInstance();
+        WGUI::ImageMaps::deleteInstance();
+        WGUI::ImageMaps::createInstance();
+        WGUI::AnimationDefs::createInstance();
         return WGUI::AnimationDefs::get("swim");
     }
     Entity* Make(double area, double x, double y)
@@ -73,7 +83,7 @@ protected:
         return e;
     }
 
-    // The game services' singletons of this test (made on first look-up under the tests' rule).
+    // The game services' singletons of this test.
     GameContext servicesContext;
     std::unique_ptr<playtest::FakeGameWindow> game;
     EntityDef def;

@@ -44,10 +44,11 @@ namespace
 class GameWindowTest : public LevelFixture, protected playtest::PlayScreens
 {
 protected:
+    void MakeManager(Options&) override { makeManager(640, 480, "test"); }
     void SetUp() override
     {
         LevelFixture::SetUp();
-        make(640, 480, "test", "tester");
+        makeScreens("tester");
     }
     void TearDown() override
     {
@@ -141,7 +142,7 @@ TEST_F(GameWindowTest, PlayedFrameByFrameToVictory)
     // The win is on disk before the victory dialog's continue: a game killed during the
     // tally keeps it.
     LevelProgress::deleteInstance();
-    EXPECT_TRUE(LevelProgress::instance()->getProgressVars(LevelMode::kCasual, "play.xml", completed, best));
+    EXPECT_TRUE(LevelProgress::createInstance()->getProgressVars(LevelMode::kCasual, "play.xml", completed, best));
     EXPECT_EQ(best, 2);
     {
         TotalEntitiesEaten fromDisk(game->getEntityDefs());

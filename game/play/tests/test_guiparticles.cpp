@@ -27,6 +27,7 @@ TEST_F(GuiParticlesTest, EachManagerGetsAPoolOfItsOwnThatGoesWithIt)
     GameManagerServices services;
     for (int round = 0; round < 3; ++round)
     {
+        StartGui();  // the GUI's own went with the previous manager
         WGUI::Manager* manager = new WGUI::Manager(640, 480, -1, true, "particles", &services);
         ParticleEngine* pool = services.getParticleEngine();
         ASSERT_NE(pool, nullptr) << round;

@@ -83,6 +83,8 @@ protected:
 
     // Files written under assets/ before the platform starts (relative path -> text).
     virtual void AddAssets(std::map<std::string, std::string>& files) { (void)files; }
+    // Makes the GUI manager, in the start-up right after the options, for a fixture that has one.
+    virtual void MakeManager(Options& options) { (void)options; }
 
     void SetUp() override
     {
@@ -103,7 +105,7 @@ protected:
         options.assetFiles.assign(files.begin(), files.end());
         ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
         std::filesystem::create_directories(root + "/res/assets/levels");
-        WGUI::Timer::instance();
+        playtest::StartPlay(guiContext, [this](Options& options) { MakeManager(options); });
         installSpecialEntityKinds();
         srand(4242);
     }
@@ -134,8 +136,8 @@ protected:
         WGUI::Timer::instance()->update();
     }
 
-    // The GUI's, the game services' and the gameplay's singletons of this test (made on first
-    // look-up under the tests' rule).
+    // The GUI's, the game services' and the gameplay's singletons of this test, made by the
+    // start-up in SetUp once the data is in place.
     wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;

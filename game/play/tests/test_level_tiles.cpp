@@ -35,7 +35,20 @@ protected:
         WGUI::XmlElement root = doc->getRoot();
         engine.readXML(root);
     }
-    WGUI::Window window;
+    // The window the tiles lie in, made after the start-up as the game's screens are.
+    void SetUp() override
+    {
+        LevelFixture::SetUp();
+        windowMade = std::make_unique<WGUI::Window>();
+        window = windowMade.get();
+    }
+    void TearDown() override
+    {
+        windowMade.reset();
+        LevelFixture::TearDown();
+    }
+    std::unique_ptr<WGUI::Window> windowMade;
+    WGUI::Window* window = nullptr;
     std::unique_ptr<WGUI::XmlDocument> doc;
 };
 
@@ -43,7 +56,7 @@ protected:
 
 TEST_F(TilesTest, DefinitionsFile)
 {
-    TileEngine engine(&window);
+    TileEngine engine(window);
     TileDefs* defs = engine.getTileDefs();
     EXPECT_EQ(defs->getSize(), 2);
     ASSERT_NE(defs->getTileDef("dirt"), nullptr);
@@ -54,7 +67,7 @@ TEST_F(TilesTest, DefinitionsFile)
 
 TEST_F(TilesTest, GridFillsRowByRowWithEmptyCells)
 {
-    TileEngine engine(&window);
+    TileEngine engine(window);
     Read(engine, "<tilelayers><tilelayer tileswide=\"4\" tileshigh=\"2\" tilewidth=\"32\" tileheight=\"16\">"
                  "<tile name=\"dirt\"/><tile name=\"rock\" flipx=\"true\" angle=\"90\"/><tile name=\"null\"/>"
                  "<tile name=\"dirt\"/><tile name=\"dirt\"/><tile/><tile name=\"unknown\"/>"
@@ -76,7 +89,7 @@ TEST_F(TilesTest, GridFillsRowByRowWithEmptyCells)
 
 TEST_F(TilesTest, FewerTilesThanCellsAndRefusedSizes)
 {
-    TileEngine engine(&window);
+    TileEngine engine(window);
     Read(engine, "<tilelayers><tilelayer tileswide=\"3\" tileshigh=\"3\" tilewidth=\"8\" tileheight=\"8\">"
                  "<tile name=\"dirt\"/><tile name=\"dirt\"/></tilelayer>"
                  "<tilelayer tileswide=\"-3\" tileshigh=\"3\" tilewidth=\"8\" tileheight=\"8\"><tile "
@@ -94,7 +107,7 @@ TEST_F(TilesTest, FewerTilesThanCellsAndRefusedSizes)
 
 TEST_F(TilesTest, VisibleRangeFollowsTheView)
 {
-    TileEngine engine(&window);
+    TileEngine engine(window);
     engine.setLevelDim(-400, -300, 400, 300);
     Read(engine,
          "<tilelayers><tilelayer tileswide=\"20\" tileshigh=\"20\" tilewidth=\"64\" tileheight=\"64\"/>"
@@ -112,10 +125,10 @@ TEST_F(TilesTest, VisibleRangeFollowsTheView)
     };
     for (const Case& c : cases)
     {
-        window.setSpriteLeft(c.l);
-        window.setSpriteTop(c.t);
-        window.setSpriteRight(c.r);
-        window.setSpriteBottom(c.b);
+        window->setSpriteLeft(c.l);
+        window->setSpriteTop(c.t);
+        window->setSpriteRight(c.r);
+        window->setSpriteBottom(c.b);
         int c0, c1, r0, r1;
         engine.getLayer(0)->visibleRange(c0, c1, r0, r1);
         EXPECT_EQ(c0, c.c0) << c.l;
@@ -134,7 +147,7 @@ TEST_F(TilesTest, AnimatedTileFlipsAgainstTheFrame)
     TileDef def;
     def.animationDef = &anim;
     def.imageMap = nullptr;
-    Tile flipped(&window, &def, true, true, 0, 1, 1, 1, 1);
+    Tile flipped(window, &def, true, true, 0, 1, 1, 1, 1);
     WGUI::ImageMap* m = nullptr;
     int cell = -1;
     bool fx = true, fy = false;
@@ -145,7 +158,7 @@ TEST_F(TilesTest, AnimatedTileFlipsAgainstTheFrame)
     EXPECT_TRUE(fy);
     TileDef still;
     still.cell = 7;
-    Tile plain(&window, &still, false, true, 0, 1, 1, 1, 1);
+    Tile plain(window, &still, false, true, 0, 1, 1, 1, 1);
     plain.getPicture(m, cell, fx, fy);
     EXPECT_EQ(m, nullptr);
     EXPECT_EQ(cell, 7);
@@ -154,11 +167,11 @@ TEST_F(TilesTest, AnimatedTileFlipsAgainstTheFrame)
 
 TEST_F(TilesTest, EachEngineReadsTheDefinitionsAfresh)
 {
-    TileEngine first(&window);
+    TileEngine first(window);
     EXPECT_EQ(first.getTileDefs()->getTileDef("sand"), nullptr);
     WriteAsset("graphics/tiledefs.xml", "<tiledefs><tiledef name=\"sand\"/></tiledefs>");
     TFile::ScanForResources();
-    TileEngine second(&window);
+    TileEngine second(window);
     EXPECT_NE(second.getTileDefs()->getTileDef("sand"), nullptr);
     EXPECT_EQ(second.getTileDefs()->getTileDef("dirt"), nullptr);
 }

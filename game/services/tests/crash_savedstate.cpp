@@ -220,6 +220,7 @@ protected:
     }
     void TearDown() override
     {
+        ShutDown();
         if (!mReferenceDir.empty())
             RemoveScratchFolder(mReferenceDir);
         TQfGameData::SetTimerSource(nullptr);
@@ -245,13 +246,21 @@ protected:
         const std::string ref = mReferenceDir + "/" + kind.file + ".d";
         RemoveScratchFolder(ref);
         mkdir(ref.c_str(), 0755);
-        servicestest::DeleteServiceSingletons();
+        StartUpIn(ref);
         kind.save(ref, n);
-        servicestest::DeleteServiceSingletons();
+        ShutDown();
         return mReferences[key] = ReadBytes(ref + "/" + kind.file);
     }
     std::map<std::string, std::string> mReferences;
     std::string mReferenceDir;
+
+    // A start of the game on the saved files of the folder.
+    void StartUpIn(const std::string& folder)
+    {
+        ShutDown();
+        UseFolder(folder);
+        StartUp();
+    }
 
     // Checks one file after a kill: whole, and exactly the writer's bytes of its version.
     long CheckVersion(const SavedKind& kind, const std::string& path, long newest)
@@ -283,9 +292,9 @@ TEST_F(CrashSafety, EverySavedKindSurvivesSigkillAtRandomMoments)
         mkdir(folder.c_str(), 0755);
         const std::string path = folder + "/" + kind.file;
         // Version 0 is on disk before the first child starts.
-        servicestest::DeleteServiceSingletons();
+        StartUpIn(folder);
         kind.save(folder, 0);
-        servicestest::DeleteServiceSingletons();
+        ShutDown();
         long next = 1;
         std::set<long> seen;
         for (int k = 0; k < kKillsPerKind; ++k)
@@ -299,7 +308,7 @@ TEST_F(CrashSafety, EverySavedKindSurvivesSigkillAtRandomMoments)
             if (child == 0)
             {
                 close(started[0]);
-                servicestest::DeleteServiceSingletons();
+                StartUpIn(folder);
                 // The first save of a fresh child is slow (its memory is copied as it is
                 // touched); the kill comes within the saves after it.
                 kind.save(folder, first);

@@ -11,16 +11,12 @@
 #include "foundation/file.h"
 #include "scratchdir.h"
 #include "services/servicelifetime.h"
+#include "services/soundhelper.h"
 
 using namespace Game;
 
 namespace Game::servicestest
 {
-
-void DeleteServiceSingletons()
-{
-    GameServices::shutDown();
-}
 
 void UseUserDir(const std::string& path)
 {
@@ -42,15 +38,32 @@ void ServicesTest::SetUp()
     mUserDir = MakeScratchFolder("services_test", &error);
     ASSERT_FALSE(mUserDir.empty()) << error;
     UseUserDir(mUserDir);
-    DeleteServiceSingletons();
 }
 
 void ServicesTest::TearDown()
 {
-    DeleteServiceSingletons();
+    ShutDown();
     UseUserDir("");
     if (!mUserDir.empty())
         RemoveScratchFolder(mUserDir);
+}
+
+void ServicesTest::StartUp()
+{
+    guiContext.startUp();
+    GameServices::startUp();
+}
+
+void ServicesTest::ShutDown()
+{
+    GameServices::shutDown();
+    guiContext.shutDown([] { TSoundHelper::deleteInstance(); });
+}
+
+void ServicesTest::Restart()
+{
+    ShutDown();
+    StartUp();
 }
 
 std::string ServicesTest::UserPath(const std::string& name) const

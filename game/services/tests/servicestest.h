@@ -1,6 +1,8 @@
 // Shared fixture of the services tests: a fresh scratch folder (scratchdir.h) behind "user:" for
-// every test, helpers to write and read files in it, and removal of every services singleton after
-// the test so that each starts from first use.
+// every test, helpers to write and read files in it, and the GUI's and the services' contexts. A
+// test writes the saved files it starts with, then starts up (StartUp: the GUI's own singletons and
+// the services, in the start-up's order, reading those files, as the game's start-up does) before
+// it looks anything up; the fixture shuts them down in the shut-down's order after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +24,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The program's start on the files in the user folder now: the GUI's own singletons, then the
+    // services (GameServices::startUp, without a GUI manager).
+    void StartUp();
+    // The services' shut-down, then the GUI's own with the sound groups at their point, in the
+    // order the GUI manager deletes them. What was not made is only noted.
+    void ShutDown();
+    // Shut down and started again on the files in place now: the next run of the game.
+    void Restart();
+
     // Host path of a file in the temporary user folder.
     std::string UserPath(const std::string& name) const;
     void WriteUserFile(const std::string& name, const std::string& text) const;
@@ -30,8 +41,7 @@ protected:
     bool UserFileExists(const std::string& name) const;
 
     std::string mUserDir;
-    // The GUI's and the game services' singletons of this test (made on first look-up under
-    // the tests' rule).
+    // The GUI's and the game services' singletons of this test.
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
@@ -59,9 +69,6 @@ public:
     }
     NamedKind apple{"apple"}, bug{"bug"};
 };
-
-// Deletes every services singleton (safe when one was never made).
-void DeleteServiceSingletons();
 
 // Points "user:" at a host folder ("" for none), forgetting where user names led before.
 void UseUserDir(const std::string& path);

@@ -20,7 +20,7 @@ void SoundServicesTest::SetUp()
 void SoundServicesTest::TearDown()
 {
     // Singletons holding sounds and instances go before the manager and the cache.
-    DeleteServiceSingletons();
+    ShutDown();
     mManager.reset();
     for (auto& file : mFiles)
         TFile::AddMemoryFile(file.first.c_str(), nullptr, 0);

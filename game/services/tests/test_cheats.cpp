@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
+        StartUp();
         Cheats::instance()->setListener(&listener);
     }
 

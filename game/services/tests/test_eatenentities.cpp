@@ -145,6 +145,7 @@ TEST_F(EatenTest, ProfileHasAnEntryForEveryEdibleKindWithItsPicture)
 
 TEST_F(EatenTest, TotalsAddUpAndIgnoreInedibleKinds)
 {
+    StartUp();
     Profiles::instance()->setActiveProfile("Ann");
     TotalEntitiesEaten totals(&kinds);
     EXPECT_EQ(totals.getTotalEntitiesEaten(), 0);
@@ -171,6 +172,7 @@ TEST_F(EatenTest, TotalsAddUpAndIgnoreInedibleKinds)
 
 TEST_F(EatenTest, RoundTripSkipsUnnamedProfilesAndWritesEveryKind)
 {
+    StartUp();
     {
         TotalEntitiesEaten totals(&kinds);  // no active name: an unnamed profile
         totals.addEntities(apple, 4);
@@ -206,6 +208,7 @@ TEST_F(EatenTest, StaleKindsDropAndNewKindsStartAtZero)
                                        "<eatenentity name=\"bird\"></eatenentity>"
                                        "<eatenentity name=\"ghost\" num=\"-40\"></eatenentity>"
                                        "</profile></eatenentities>");
+    StartUp();
     Profiles::instance()->setActiveProfile("Ann");
     TotalEntitiesEaten totals(&kinds);
     EXPECT_EQ(totals.getActiveProfile()->getEntityNum("apple")->count, 7);
@@ -220,6 +223,7 @@ TEST_F(EatenTest, OlderFormIsConverted)
 {
     WriteUserFile("eatenentities.xml", "<eatenentities><eatenentity name=\"apple\" num=\"3\"></eatenentity>"
                                        "<eatenentity name=\"bird\" num=\"4\"></eatenentity></eatenentities>");
+    StartUp();
     TotalEntitiesEaten totals(&kinds);
     EXPECT_STREQ(Profiles::instance()->getActiveProfile().c_str(), "Player 1");
     EXPECT_TRUE(Profiles::instance()->profileExists("Player 1"));
@@ -234,6 +238,7 @@ TEST_F(EatenTest, OlderFormIsConverted)
 
 TEST_F(EatenTest, DamagedFilesGiveEmptyTotals)
 {
+    StartUp();
     const char* cases[] = {"", "<eatenentities", "\x01\x02", "<a><b><c>"};
     for (const char* text : cases)
     {
@@ -249,6 +254,7 @@ TEST_F(EatenTest, DamagedFilesGiveEmptyTotals)
 
 TEST_F(EatenTest, ProfileEditsKeepTheActiveProfile)
 {
+    StartUp();
     Profiles* p = Profiles::instance();
     p->setActiveProfile("B");
     TotalEntitiesEaten totals(&kinds);

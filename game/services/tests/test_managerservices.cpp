@@ -20,6 +20,8 @@ class ManagerServicesTest : public servicestest::SoundServicesTest
 
 TEST_F(ManagerServicesTest, FrameHooksReachTheServices)
 {
+    AddSound("alwaysloop.ogg", 0.2);
+    StartUp();
     GameManagerServices services;
     services.setWindowed(true);
     EXPECT_TRUE(Options::instance()->getWindowed());
@@ -35,7 +37,6 @@ TEST_F(ManagerServicesTest, FrameHooksReachTheServices)
     }
     EXPECT_TRUE(Cheats::instance()->getAllLevels());
 
-    AddSound("alwaysloop.ogg", 0.2);
     IntroLoop::instance()->play();
     IntroLoop::instance()->stopFade(0.5);
     services.updateMusic(0.25);

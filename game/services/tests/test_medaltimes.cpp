@@ -52,6 +52,7 @@ protected:
 
 TEST_F(MedalTimesTest, WithoutTheFileNoLevelHasTimes)
 {
+    StartUp();
     MedalTimes* m = MedalTimes::instance();
     EXPECT_EQ(m->getNumItems(), 0u);
     EXPECT_EQ(m->getMedalTimesItem("level01.xml"), nullptr);
@@ -73,6 +74,7 @@ TEST_F(MedalTimesTest, ReadsItemsWithDefaultsAndLaterEntriesReplace)
                   "<level name=\"a.xml\" timelimit=\"310\" goldtime=\"110\" silvertime=\"160\" "
                   "bronzetime=\"210\"></level><level></level><other name=\"c.xml\"></other>"
                   "</medaltimes>");
+    StartUp();
     MedalTimes* m = MedalTimes::instance();
     EXPECT_EQ(m->getNumItems(), 3u);
     MedalTimesItem* a = m->getMedalTimesItem("a.xml");
@@ -92,11 +94,13 @@ TEST_F(MedalTimesTest, ReadsItemsWithDefaultsAndLaterEntriesReplace)
 TEST_F(MedalTimesTest, RootOfAnotherNameReadsNothing)
 {
     WriteUserFile("levels/medaltimes.xml", "<times><level name=\"a.xml\" goldtime=\"100\"></level></times>");
+    StartUp();
     EXPECT_EQ(MedalTimes::instance()->getNumItems(), 0u);
 }
 
 TEST_F(MedalTimesTest, WriteThenReadRoundTrip)
 {
+    StartUp();
     MedalTimes* m = MedalTimes::instance();
     m->setLevelTimes("z.xml", 1, 2, 3, 4);
     m->setLevelTimes("a.xml", 500, 100, 200, 300);
@@ -105,7 +109,7 @@ TEST_F(MedalTimesTest, WriteThenReadRoundTrip)
     const std::string text = ReadUserFile("levels/medaltimes.xml");
     EXPECT_LT(text.find("a.xml"), text.find("z.xml"));
     MedalTimes::deleteInstance();
-    m = MedalTimes::instance();
+    m = MedalTimes::createInstance();
     ASSERT_EQ(m->getNumItems(), 2u);
     int gold = 0, silver = 0, bronze = 0;
     m->getMedalTimes("a.xml", gold, silver, bronze);

@@ -51,6 +51,7 @@ protected:
 
 TEST_F(MusicTest, IntroLoopPlayAndFadeIn)
 {
+    StartUp();
     IntroLoop* loop = IntroLoop::instance();
     const double music = Options::instance()->getMusicVolume();
     EXPECT_DOUBLE_EQ(loop->getMusicVolume(), music);
@@ -82,6 +83,7 @@ TEST_F(MusicTest, IntroLoopPlayAndFadeIn)
 
 TEST_F(MusicTest, IntroLoopFadeOutThenStops)
 {
+    StartUp();
     IntroLoop* loop = IntroLoop::instance();
     loop->play();
     const auto instance = loop->getInstance();
@@ -101,6 +103,7 @@ TEST_F(MusicTest, IntroLoopFadeOutThenStops)
 
 TEST_F(MusicTest, IntroLoopFadeInDuringAFadeOutLeavesNoOrphan)
 {
+    StartUp();
     IntroLoop* loop = IntroLoop::instance();
     loop->play();
     const auto old = loop->getInstance();
@@ -118,6 +121,7 @@ TEST_F(MusicTest, IntroLoopFadeInDuringAFadeOutLeavesNoOrphan)
 
 TEST_F(MusicTest, SongsAreNamedAndStreamed)
 {
+    StartUp();
     MusicSystem* m = MusicSystem::instance();
     EXPECT_EQ(m->getCurrentSong(), -1);
     EXPECT_FALSE(m->isJukeboxOn());
@@ -135,6 +139,7 @@ TEST_F(MusicTest, SongsAreNamedAndStreamed)
 
 TEST_F(MusicTest, PlayingTheCurrentSongChangesNothingEvenDuringAFade)
 {
+    StartUp();
     MusicSystem* m = MusicSystem::instance();
     m->playSong(0, false);
     const auto instance = m->getInstance();
@@ -152,6 +157,7 @@ TEST_F(MusicTest, PlayingTheCurrentSongChangesNothingEvenDuringAFade)
 
 TEST_F(MusicTest, StopAtOnceOrLinearFade)
 {
+    StartUp();
     MusicSystem* m = MusicSystem::instance();
     m->playSong(0, false);
     m->stop(0);
@@ -176,6 +182,7 @@ TEST_F(MusicTest, StopAtOnceOrLinearFade)
 
 TEST_F(MusicTest, JukeboxNeverRepeatsTheSongJustPlayed)
 {
+    StartUp();
     MusicSystem* m = MusicSystem::instance();
     m->setJukeboxOn(true);
     m->update(0.016);
@@ -196,6 +203,7 @@ TEST_F(MusicTest, JukeboxNeverRepeatsTheSongJustPlayed)
 
 TEST_F(MusicTest, PlayOnlyRepeatsItsSong)
 {
+    StartUp();
     MusicSystem* m = MusicSystem::instance();
     m->jukePlayOnly(2);
     m->setJukeboxOn(true);
@@ -218,6 +226,7 @@ TEST_F(MusicTest, PlayOnlyRepeatsItsSong)
 
 TEST_F(MusicTest, StaleCompletionsAreIgnored)
 {
+    StartUp();
     MusicSystem* m = MusicSystem::instance();
     m->playSong(0, false);
     const auto old = m->getInstance();
@@ -236,6 +245,7 @@ TEST_F(MusicTest, StaleCompletionsAreIgnored)
 
 TEST_F(MusicTest, CompletionsFromAnotherThreadWhileTheGameSwitchesSongs)
 {
+    StartUp();
     MusicSystem* m = MusicSystem::instance();
     m->setJukeboxOn(true);
     m->update(0.016);
@@ -271,6 +281,7 @@ TEST_F(MusicTest, MissingSongFilesPlayNothingAndTheJukeboxMovesOn)
     // Only "a.ogg" (song 0) exists in this folder layout.
     for (const char* name : {"b.ogg", "c.ogg"})
         TFile::AddMemoryFile((std::string("sounds/") + name).c_str(), nullptr, 0);
+    StartUp();
     MusicSystem* m = MusicSystem::instance();
     m->playSong(1, false);
     EXPECT_FALSE(m->isPlaying());
@@ -283,6 +294,7 @@ TEST_F(MusicTest, MissingSongFilesPlayNothingAndTheJukeboxMovesOn)
 
 TEST_F(MusicTest, VolumesFollowTheOptions)
 {
+    StartUp();
     MusicSystem* m = MusicSystem::instance();
     IntroLoop* loop = IntroLoop::instance();
     m->playSong(0, false);

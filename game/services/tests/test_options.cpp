@@ -33,12 +33,14 @@ protected:
 
 TEST_F(OptionsTest, MissingFileGivesDefaults)
 {
+    StartUp();
     ExpectDefaults(Options::instance());
     EXPECT_EQ(Options::instance()->getUseDepth(), 16);
 }
 
 TEST_F(OptionsTest, DamagedFilesGiveDefaults)
 {
+    StartUp();
     const char* cases[] = {
         "",
         "garbage that is not xml",
@@ -53,7 +55,7 @@ TEST_F(OptionsTest, DamagedFilesGiveDefaults)
         SCOPED_TRACE(text);
         Options::deleteInstance();
         WriteUserFile("options.xml", text);
-        ExpectDefaults(Options::instance());
+        ExpectDefaults(Options::createInstance());
     }
 }
 
@@ -67,6 +69,7 @@ struct DisplayCase
 
 TEST_F(OptionsTest, DisplayRulesOnReading)
 {
+    StartUp();
     const DisplayCase cases[] = {
         // Windowed play is always 800 x 600.
         {"<options><display width=\"1024\" height=\"768\" windowed=\"true\"></display></options>", 800, 600,
@@ -100,7 +103,7 @@ TEST_F(OptionsTest, DisplayRulesOnReading)
         SCOPED_TRACE(c.file);
         Options::deleteInstance();
         WriteUserFile("options.xml", c.file);
-        Options* o = Options::instance();
+        Options* o = Options::createInstance();
         EXPECT_EQ(o->getWidth(), c.width);
         EXPECT_EQ(o->getHeight(), c.height);
         EXPECT_EQ(o->getWindowed(), c.windowed);
@@ -112,6 +115,7 @@ TEST_F(OptionsTest, FileWithoutSoundKeepsDefaultVolumesAndAppliesDisplay)
 {
     WriteUserFile("options.xml", "<options><display width=\"1024\" height=\"768\" depth=\"32\"></display>"
                                  "<control sensitivity=\"0.25\" joystickon=\"true\"></control></options>");
+    StartUp();
     Options* o = Options::instance();
     EXPECT_EQ(o->getWidth(), 1024);
     EXPECT_EQ(o->getHeight(), 768);
@@ -127,6 +131,7 @@ TEST_F(OptionsTest, ChildrenAreFoundInAnyOrderAndVolumesAreNotBounded)
     WriteUserFile("options.xml",
                   "<options><sound musicvolume=\"1.5\" effectvolume=\"-0.25\"></sound>"
                   "<unknown></unknown><display width=\"1152\" height=\"864\"></display></options>");
+    StartUp();
     Options* o = Options::instance();
     EXPECT_EQ(o->getWidth(), 1152);
     EXPECT_DOUBLE_EQ(o->getMusicVolume(), 1.5);
@@ -137,6 +142,7 @@ TEST_F(OptionsTest, NumbersBeyondTheDoubleRangeKeepTheDefaults)
 {
     WriteUserFile("options.xml", "<options><control sensitivity=\"-1e999\"></control>"
                                  "<sound musicvolume=\"1e999\" effectvolume=\"0.25\"></sound></options>");
+    StartUp();
     Options* o = Options::instance();
     EXPECT_DOUBLE_EQ(o->getMouseSensitivity(), 0.5);
     EXPECT_DOUBLE_EQ(o->getMusicVolume(), 0.65);
@@ -145,6 +151,7 @@ TEST_F(OptionsTest, NumbersBeyondTheDoubleRangeKeepTheDefaults)
 
 TEST_F(OptionsTest, WriteThenReadRoundTrip)
 {
+    StartUp();
     Options* o = Options::instance();
     o->setWidth(1152);
     o->setHeight(864);
@@ -169,7 +176,7 @@ TEST_F(OptionsTest, WriteThenReadRoundTrip)
     EXPECT_EQ(text.find("<?xml"), std::string::npos);
 
     Options::deleteInstance();
-    o = Options::instance();
+    o = Options::createInstance();
     EXPECT_EQ(o->getWidth(), 1152);
     EXPECT_EQ(o->getHeight(), 864);
     EXPECT_EQ(o->getDepth(), 32);
@@ -182,13 +189,14 @@ TEST_F(OptionsTest, WriteThenReadRoundTrip)
 
 TEST_F(OptionsTest, WindowedSizeIsNotKeptAcrossARoundTrip)
 {
+    StartUp();
     Options* o = Options::instance();
     o->setWindowed(true);
     o->setWidth(1024);
     o->setHeight(768);
     ASSERT_TRUE(o->writeXML().Ok());
     Options::deleteInstance();
-    o = Options::instance();
+    o = Options::createInstance();
     EXPECT_TRUE(o->getWindowed());
     EXPECT_EQ(o->getWidth(), 800);
     EXPECT_EQ(o->getHeight(), 600);
@@ -197,6 +205,7 @@ TEST_F(OptionsTest, WindowedSizeIsNotKeptAcrossARoundTrip)
 
 TEST_F(OptionsTest, FailedWriteReportsAndKeepsTheOldFile)
 {
+    StartUp();
     Options* o = Options::instance();
     o->setWidth(1024);
     o->setHeight(768);

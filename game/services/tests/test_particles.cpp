@@ -17,10 +17,11 @@ using namespace Game;
 namespace
 {
 
+// The particles draw through the GUI's image maps: the GUI's own singletons are made.
 struct Particles : ::testing::Test
 {
-    // The GUI's and the game services' singletons of this test (made on first look-up under the
-    // tests' rule).
+    void SetUp() override { guiContext.startUp(); }
+
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
@@ -206,10 +207,11 @@ TEST_F(Particles, DrawingSetsTheMapsBlitState)
     EXPECT_FLOAT_EQ(map.getBlitR(), 0.5f);
 }
 
+// The sparkle runs on the GUI's frame timer: the GUI's own singletons are made.
 struct SparkleTimerTest : ::testing::Test
 {
-    // The GUI's and the game services' singletons of this test (made on first look-up under the
-    // tests' rule).
+    void SetUp() override { guiContext.startUp(); }
+
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
@@ -255,7 +257,7 @@ TEST_F(SparkleTimerTest, TheEmitTimerRunsOnTheTimeGiven)
     for (const Case& c : cases)
     {
         srand(5);
-        WGUI::Timer::instance()->update();  // frames of 0.001 s without a platform clock
+        WGUI::Timer::createInstance()->update();  // frames of 0.001 s without a platform clock
         Sparkle sparkle(nullptr, 0, 0, 1.0, 10, 1.0);
         bool shone = false;
         for (int i = 0; i < c.frames && !shone; ++i)

@@ -31,6 +31,7 @@ protected:
 
 TEST_F(ProfilesTest, FirstStartWithoutFiles)
 {
+    StartUp();
     Profiles* p = Profiles::instance();
     EXPECT_FALSE(p->hasActiveProfile());
     EXPECT_EQ(p->getNumProfiles(), 0);
@@ -59,6 +60,7 @@ TEST_F(ProfilesTest, FirstStartWithoutFiles)
 // the start) and that player's, in that order.
 TEST_F(ProfilesTest, TheFirstNameIsWrittenAfterTheEmptyNamesRecord)
 {
+    StartUp();
     LevelProgress* lp = LevelProgress::instance();
     Profiles::instance()->addProfile("Ann");
     Profiles::instance()->setActiveProfile("Ann");
@@ -123,14 +125,14 @@ TEST_F(ProfilesTest, EveryProgressRecordIsReadAsItIs)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LevelProgress::deleteInstance();
-        Profiles::deleteInstance();
+        ShutDown();
         for (const char* f : {"profiles.xml", "profiles.xml.bak", "levelprogress.xml.bak"})
             std::filesystem::remove(UserPath(f));
         if (c.profiles[0])
             WriteUserFile("profiles.xml", c.profiles);
         const std::string progress = "<levelprogress>" + c.progress + "</levelprogress>";
         WriteUserFile("levelprogress.xml", progress);
+        StartUp();
         LevelProgress* lp = LevelProgress::instance();
         std::vector<std::string> records;
         for (int i = 0; i < lp->getNumProfiles(); ++i)
@@ -154,6 +156,7 @@ TEST_F(ProfilesTest, EveryProgressRecordIsReadAsItIs)
 
 TEST_F(ProfilesTest, ProfilesAddRenameRemove)
 {
+    StartUp();
     Profiles* p = Profiles::instance();
     EXPECT_TRUE(p->addProfile("Ann"));
     EXPECT_TRUE(p->addProfile("Bob"));
@@ -180,6 +183,7 @@ TEST_F(ProfilesTest, ProfilesAddRenameRemove)
 
 TEST_F(ProfilesTest, ProfilesRoundTripKeepsOrderAndEscapes)
 {
+    StartUp();
     Profiles* p = Profiles::instance();
     const char* names[] = {"Zed", "Amy", "a<b>&\"c'", "Player 1"};
     for (const char* n : names)
@@ -187,7 +191,7 @@ TEST_F(ProfilesTest, ProfilesRoundTripKeepsOrderAndEscapes)
     p->setActiveProfile("Amy");
     ASSERT_TRUE(p->writeXML().Ok());
     Profiles::deleteInstance();
-    p = Profiles::instance();
+    p = Profiles::createInstance();
     ASSERT_EQ(p->getNumProfiles(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_STREQ(p->getNames()[static_cast<size_t>(i)].c_str(), names[i]);
@@ -200,6 +204,7 @@ TEST_F(ProfilesTest, ProfilesFileReadsEveryChildWithoutDuplicateTest)
                   "<?xml version=\"1.0\"?><profiles active=\"B\"><profile name=\"A\"></profile>"
                   "<anything name=\"B\"></anything><profile></profile>"
                   "<!-- note --><profile name=\"A\"></profile></profiles>");
+    StartUp();
     Profiles* p = Profiles::instance();
     ASSERT_EQ(p->getNumProfiles(), 4);
     EXPECT_STREQ(p->getNames()[0].c_str(), "A");
@@ -215,10 +220,10 @@ TEST_F(ProfilesTest, DamagedFilesLeaveNothing)
     for (const char* text : cases)
     {
         SCOPED_TRACE(text);
-        Profiles::deleteInstance();
-        LevelProgress::deleteInstance();
+        ShutDown();
         WriteUserFile("profiles.xml", text);
         WriteUserFile("levelprogress.xml", text);
+        StartUp();
         EXPECT_FALSE(Profiles::instance()->hasActiveProfile());
         EXPECT_EQ(LevelProgress::instance()->getNumProfiles(), 1);  // the empty name's
         // Reading alone never writes a new file; damaged bytes are kept aside (an empty file
@@ -229,6 +234,7 @@ TEST_F(ProfilesTest, DamagedFilesLeaveNothing)
 
 TEST_F(ProfilesTest, BestTimeOnlyLowersAndFirstWinStoresItsTime)
 {
+    StartUp();
     Profiles::instance()->setActiveProfile("Ann");
     LevelProgress* lp = LevelProgress::instance();
     lp->setActiveProfile();
@@ -251,6 +257,7 @@ TEST_F(ProfilesTest, BestTimeOnlyLowersAndFirstWinStoresItsTime)
 
 TEST_F(ProfilesTest, GameplayCheatBlocksResults)
 {
+    StartUp();
     Profiles::instance()->setActiveProfile("Ann");
     LevelProgress* lp = LevelProgress::instance();
     lp->setActiveProfile();
@@ -265,10 +272,10 @@ TEST_F(ProfilesTest, GameplayCheatBlocksResults)
 
 TEST_F(ProfilesTest, ProgressRoundTripPerProfileAndMode)
 {
+    WriteUserFile("profiles.xml", "<profiles active=\"Ann\"><profile name=\"Ann\"></profile>"
+                                  "<profile name=\"Bob\"></profile></profiles>");
+    StartUp();
     Profiles* p = Profiles::instance();
-    p->addProfile("Ann");
-    p->addProfile("Bob");
-    p->setActiveProfile("Ann");
     LevelProgress* lp = LevelProgress::instance();
     lp->setActiveProfile();
     lp->setProgressVars(LevelMode::kCasual, "b.xml", true, 100);
@@ -288,7 +295,7 @@ TEST_F(ProfilesTest, ProgressRoundTripPerProfileAndMode)
     EXPECT_EQ(CountOf(text, "<endurance"), 2);
     EXPECT_LT(text.find("\"a.xml\""), text.find("\"b.xml\""));
 
-    servicestest::DeleteServiceSingletons();
+    Restart();
     p = Profiles::instance();
     lp = LevelProgress::instance();
     EXPECT_STREQ(p->getActiveProfile().c_str(), "Bob");
@@ -313,6 +320,7 @@ TEST_F(ProfilesTest, OlderProgressFormIsConvertedAndBothFilesRewritten)
     WriteUserFile("levelprogress.xml",
                   "<levelprogress><normal><level name=\"level01.xml\" completed=\"true\" "
                   "time=\"77\"></level></normal><timeattack></timeattack></levelprogress>");
+    StartUp();
     LevelProgress* lp = LevelProgress::instance();
     Profiles* p = Profiles::instance();
     EXPECT_STREQ(p->getActiveProfile().c_str(), "Player 1");
@@ -331,7 +339,7 @@ TEST_F(ProfilesTest, OlderProgressFormIsConvertedAndBothFilesRewritten)
     EXPECT_NE(ReadUserFile("profiles.xml").find("Player 1"), std::string::npos);
 
     // The rewritten files read back the same way, now in the current form.
-    servicestest::DeleteServiceSingletons();
+    Restart();
     lp = LevelProgress::instance();
     EXPECT_STREQ(Profiles::instance()->getActiveProfile().c_str(), "Player 1");
     ASSERT_TRUE(lp->getProgressVars(LevelMode::kCasual, "level01.xml", completed, time));
@@ -347,6 +355,7 @@ TEST_F(ProfilesTest, ProgressReadingDefaultsAndLaterEntriesReplace)
                                        "<level completed=\"yes\"></level>"
                                        "<level name=\"big.xml\" time=\"99999999999999\"></level>"
                                        "</timeattack></profile><wrong name=\"Ann\"></wrong></levelprogress>");
+    StartUp();
     LevelProgress* lp = LevelProgress::instance();
     ASSERT_EQ(lp->getNumProfiles(), 1);
     bool completed = true;
@@ -363,6 +372,7 @@ TEST_F(ProfilesTest, ProgressReadingDefaultsAndLaterEntriesReplace)
 
 TEST_F(ProfilesTest, RemoveAndRenameKeepTheActiveIndexValid)
 {
+    StartUp();
     Profiles* p = Profiles::instance();
     LevelProgress* lp = LevelProgress::instance();
     lp->clear();
@@ -389,6 +399,7 @@ TEST_F(ProfilesTest, RemoveAndRenameKeepTheActiveIndexValid)
 
 TEST_F(ProfilesTest, AchievementCounts)
 {
+    StartUp();
     MedalTimes* medals = MedalTimes::instance();
     Profiles::instance()->setActiveProfile("Ann");
     LevelProgress* lp = LevelProgress::instance();

@@ -37,6 +37,7 @@ using servicestest::ServicesTest;
 
 using Kinds = servicestest::AppleAndBug;
 
+// A test writes the saved files, starts up on them, then reads them through readsGood below.
 class SavedFilesTest : public ServicesTest
 {
 protected:
@@ -68,7 +69,7 @@ protected:
 public:
     void ClearUserDir()
     {
-        servicestest::DeleteServiceSingletons();
+        ShutDown();
         RemoveScratchFolder(mUserDir);
         mkdir(mUserDir.c_str(), 0755);
         servicestest::UseUserDir(mUserDir);
@@ -103,7 +104,8 @@ struct ServiceFile
 {
     const char* file;
     const char* good;
-    std::function<bool(SavedFilesTest&)> readsGood;  // reads the files; true when it saw `good`
+    // What a start-up read, and the eaten totals read; true when it saw `good`.
+    std::function<bool(SavedFilesTest&)> readsGood;
 };
 
 std::vector<ServiceFile> serviceFiles()
@@ -157,6 +159,7 @@ TEST_F(SavedFilesTest, DamagedSavesAreKeptAsideAndTheBackupIsRead)
                 WriteUserFile(f.file, damaged);
                 if (withBackup)
                     WriteUserFile(std::string(f.file) + ".bak", good);
+                StartUp();
 
                 // The damaged bytes are never half-read: the backup, or nothing.
                 EXPECT_EQ(f.readsGood(*this), withBackup);
@@ -191,6 +194,7 @@ TEST_F(SavedFilesTest, AWellFormedFileOfAnotherKindIsDamaged)
             WriteUserFile(f.file, other);
             if (withBackup)
                 WriteUserFile(std::string(f.file) + ".bak", f.good);
+            StartUp();
             EXPECT_EQ(f.readsGood(*this), withBackup);
             const std::vector<std::string> kept = UserFilesStartingWith(std::string(f.file) + ".damaged-");
             ASSERT_EQ(kept.size(), 1u);
@@ -206,7 +210,7 @@ TEST_F(SavedFilesTest, AWellFormedFileOfAnotherKindIsDamaged)
     ClearUserDir();
     WriteUserFile("profiles.xml.bak", kProfiles);
     WriteUserFile("profiles.xml", kOptions);
-    Profiles::instance();
+    StartUp();
     TakeSavedStateReports();
     WriteUserFile("profiles.xml", kOptions);  // put back while the game ran
     ASSERT_TRUE(Profiles::instance()->writeXML().Ok());
@@ -233,6 +237,7 @@ TEST_F(SavedFilesTest, ProfileNamesOfAnyLengthAreRead)
         WriteUserFile("profiles.xml", withName(kProfiles, name));
         WriteUserFile("levelprogress.xml", withName(kProgress, name));
         WriteUserFile("eatenentities.xml", withName(kEaten, name));
+        StartUp();
         Profiles* p = Profiles::instance();
         EXPECT_TRUE(p->getActiveProfile() == str(name.c_str()));
         ASSERT_EQ(p->getNumProfiles(), 2);
@@ -254,7 +259,7 @@ TEST_F(SavedFilesTest, ProfileNamesOfAnyLengthAreRead)
         // Saved and read again, the name is whole.
         ASSERT_TRUE(p->writeXML().Ok());
         ASSERT_TRUE(LevelProgress::instance()->writeXML().Ok());
-        servicestest::DeleteServiceSingletons();
+        Restart();
         EXPECT_TRUE(Profiles::instance()->getActiveProfile() == str(name.c_str()));
         LevelProgress::instance()->setActiveProfile();
         EXPECT_EQ(CasualTime("a.xml"), 40);
@@ -272,8 +277,9 @@ TEST_F(SavedFilesTest, TruncatedProfileListSwitchesToNoPhantomProfile)
     for (const std::string& cut : cuts)
     {
         SCOPED_TRACE(cut);
-        servicestest::DeleteServiceSingletons();
+        ShutDown();
         WriteUserFile("profiles.xml", cut);
+        StartUp();
         Profiles* p = Profiles::instance();
         for (const str& name : p->getNames())
             EXPECT_TRUE(name == "Ann" || name == "Bobby") << name.c_str();
@@ -284,6 +290,7 @@ TEST_F(SavedFilesTest, TruncatedProfileListSwitchesToNoPhantomProfile)
 
 TEST_F(SavedFilesTest, EverySaveKeepsThePreviousVersionAsTheBackup)
 {
+    StartUp();
     Profiles* p = Profiles::instance();
     p->addProfile("Ann");
     ASSERT_TRUE(p->writeXML().Ok());
@@ -325,6 +332,7 @@ TEST_F(SavedFilesTest, OldFormProgressBecomesTheDefaultProfileMadeActive)
                                            "time=\"9\"></level></normal></levelprogress>");
         WriteUserFile("eatenentities.xml", "<eatenentities><eatenentity name=\"bug\" num=\"3\">"
                                            "</eatenentity></eatenentities>");
+        StartUp();
         LevelProgress* lp = LevelProgress::instance();
         TotalEntitiesEaten totals(&kinds);
         Profiles* p = Profiles::instance();
@@ -374,6 +382,7 @@ TEST_F(SavedFilesTest, AfterAConversionEveryStoreFollowsTheActiveProfile)
                       "<profiles active=\"Alice\"><profile name=\"Alice\"></profile></profiles>");
         WriteUserFile("levelprogress.xml", c.olderProgressFile ? olderProgress : currentProgress);
         WriteUserFile("eatenentities.xml", c.olderProgressFile ? currentEaten : olderEaten);
+        StartUp();
         LevelProgress* lp = LevelProgress::instance();
         {
             TotalEntitiesEaten totals(&kinds);
@@ -391,7 +400,7 @@ TEST_F(SavedFilesTest, AfterAConversionEveryStoreFollowsTheActiveProfile)
             lp->setProgressVars(LevelMode::kCasual, "z.xml", true, 5);
             ASSERT_TRUE(services::saveProfileFiles(lp, &totals, p));
         }
-        servicestest::DeleteServiceSingletons();
+        Restart();
         for (const char* name : {"Player 1", "Alice"})
         {
             SCOPED_TRACE(name);
@@ -447,6 +456,7 @@ TEST_F(SavedFilesTest, RecordsUnderAnUnlistedNameBecomeProfilesOfTheirOwn)
         WriteUserFile("eatenentities.xml", "<eatenentities><profile name=\"" + unlisted +
                                                "\"><eatenentity name=\"apple\" num=\"4\"></eatenentity>"
                                                "</profile></eatenentities>");
+        StartUp();
         LevelProgress* lp = LevelProgress::instance();
         TotalEntitiesEaten totals(&kinds);
         const std::string progressRead = ReadUserFile("levelprogress.xml");
@@ -471,7 +481,7 @@ TEST_F(SavedFilesTest, RecordsUnderAnUnlistedNameBecomeProfilesOfTheirOwn)
 
         // Saved, every record is where it was, and each player reaches their own.
         ASSERT_TRUE(services::saveProfileFiles(lp, &totals, p));
-        servicestest::DeleteServiceSingletons();
+        Restart();
         for (const char* name : {c.unlisted, c.emptyOne})
         {
             SCOPED_TRACE(name);
@@ -501,6 +511,7 @@ TEST_F(SavedFilesTest, UnlistedRecordsWithoutAClearOwnerBecomeProfiles)
                   "time=\"2\"></level></normal></profile>"
                   "<profile name=\"Di\"><normal><level name=\"d.xml\" completed=\"true\" "
                   "time=\"3\"></level></normal></profile></levelprogress>");
+    StartUp();
     EXPECT_TRUE(services::reconcileProfileRecords(LevelProgress::instance(), nullptr));
     Profiles* p = Profiles::instance();
     EXPECT_TRUE(p->profileExists("Cy"));
@@ -547,12 +558,13 @@ TEST_F(SavedFilesTest, ReconcilingQuotesLongNamesCutShortInTheLog)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        servicestest::DeleteServiceSingletons();
+        ShutDown();
         WriteUserFile("profiles.xml", "<profiles active=\"Ann\"><profile name=\"Ann\"></profile>" +
                                           c.profiles + "</profiles>");
         WriteUserFile("levelprogress.xml", "<levelprogress><profile name=\"Ann\">" + record +
                                                "</profile><profile name=\"" + longName + "\">" + record +
                                                "</profile></levelprogress>");
+        StartUp();
         LevelProgress* lp = LevelProgress::instance();
         std::vector<std::string> lines;
         qfSetDbgSink([&lines](const char* line) { lines.push_back(line); });
@@ -579,11 +591,12 @@ TEST_F(SavedFilesTest, OptionValuesWithoutANumberKeepTheirDefaults)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.value);
-        servicestest::DeleteServiceSingletons();
+        ShutDown();
         WriteUserFile("options.xml", std::string("<options><display depth=\"") + c.value +
                                          "\"></display><control sensitivity=\"" + c.value +
                                          "\"></control><sound musicvolume=\"" + c.value +
                                          "\"></sound></options>");
+        StartUp();
         Options* o = Options::instance();
         EXPECT_DOUBLE_EQ(o->getMouseSensitivity(), c.sensitivity);
         EXPECT_DOUBLE_EQ(o->getMusicVolume(), c.sensitivity == 0.5 ? 0.65 : c.sensitivity);
@@ -626,6 +639,7 @@ TEST_F(SavedFilesTest, FilesThePlayerCannotReadAreNeverReplaced)
             for (int run = 0; run < 2; ++run)
             {
                 SCOPED_TRACE("run " + std::to_string(run + 1));
+                StartUp();
                 for (const ServiceFile& f : files)
                     EXPECT_FALSE(f.readsGood(*this)) << f.file;
                 const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
@@ -647,18 +661,22 @@ TEST_F(SavedFilesTest, FilesThePlayerCannotReadAreNeverReplaced)
                     EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone) << saved.Describe();
                     EXPECT_EQ(saved.mError, EACCES);
                 }
-                servicestest::DeleteServiceSingletons();
+                ShutDown();
                 ForgetFilesLeftAlone();
             }
             return ::testing::Test::HasFailure() ? 1 : 0;
         });
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(folder(), before);
-    // Given back, everything is there.
+    // Given back, everything is there at the next start.
     for (const ServiceFile& f : files)
     {
         HandToPlayer(UserPath(f.file));
         ASSERT_EQ(chmod(UserPath(f.file).c_str(), 0600), 0);
+    }
+    StartUp();
+    for (const ServiceFile& f : files)
+    {
         EXPECT_TRUE(f.readsGood(*this)) << f.file;
         EXPECT_EQ(ReadUserFile(std::string(f.file) + ".bak"), f.good);
     }
@@ -689,9 +707,10 @@ TEST_F(SavedFilesTest, AStrayUnderASavedFilesNameGivesWayToItsWholeBackup)
         ASSERT_EQ(stray.make(UserPath("levelprogress.xml")), 0);
         for (int exit = 0; exit < 2; ++exit)
         {
+            StartUp();
             EXPECT_TRUE(serviceFiles()[1].readsGood(*this));
             ASSERT_TRUE(LevelProgress::instance()->writeXML().Ok());
-            servicestest::DeleteServiceSingletons();
+            ShutDown();
         }
         // The backup holds the wins it held (as the game writes them).
         const std::string backup = ReadUserFile("levelprogress.xml.bak");
@@ -713,9 +732,11 @@ TEST_F(SavedFilesTest, BothCopiesDamagedAreToldAfterAKillAndTheBackupIsKept)
     WriteUserFile("profiles.xml", kProfiles);
     WriteUserFile("levelprogress.xml", good.substr(0, good.size() / 2));
     WriteUserFile("levelprogress.xml.bak", backup);
+    StartUp();
     EXPECT_FALSE(serviceFiles()[1].readsGood(*this));
-    servicestest::DeleteServiceSingletons();
+    ShutDown();
     TakeSavedStateReports();  // killed before the notice
+    StartUp();
     EXPECT_FALSE(serviceFiles()[1].readsGood(*this));
     const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
     ASSERT_EQ(reports.size(), 1u);

@@ -60,6 +60,7 @@ protected:
 
 TEST_F(SavesTest, TheProfileFilesAreSavedInOneOrderAndEachFailureIsReported)
 {
+    StartUp();
     TotalEntitiesEaten totals(&kinds);
     MakeAnn(totals);
     const struct
@@ -106,6 +107,7 @@ TEST_F(SavesTest, TheProfileFilesAreSavedInOneOrderAndEachFailureIsReported)
 
 TEST_F(SavesTest, ChoosingAProfileMakesItActiveEverywhereThenSavesInOrder)
 {
+    StartUp();
     TotalEntitiesEaten totals(&kinds);
     MakeAnn(totals);
     Profiles::instance()->addProfile("Bob");
@@ -167,7 +169,7 @@ TEST_F(SavesTest, SavesMadeWhileReadingFollowTheOrderAndAreReported)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        servicestest::DeleteServiceSingletons();
+        ShutDown();
         for (const char* name : {"levelprogress.xml", "eatenentities.xml", "profiles.xml"})
             std::remove(UserPath(name).c_str());
         if (c.profiles)
@@ -177,6 +179,7 @@ TEST_F(SavesTest, SavesMadeWhileReadingFollowTheOrderAndAreReported)
         if (c.totals)
             WriteUserFile("eatenentities.xml", c.totals);
         FailingSaves failing;
+        StartUp();
         LevelProgress* progress = LevelProgress::instance();
         TotalEntitiesEaten totals(&kinds);
         if (c.reconcile)
@@ -196,6 +199,7 @@ TEST_F(SavesTest, AFolderThatCannotBeMadeIsTheReportedCause)
 {
     WriteUserFile("blocker", "not a folder");
     servicestest::UseUserDir(UserPath("blocker") + "/user");
+    StartUp();
     TotalEntitiesEaten totals(&kinds);
     MakeAnn(totals);
     std::vector<std::string> lines;
@@ -219,6 +223,7 @@ TEST_F(SavesTest, AFolderThatCannotBeMadeIsTheReportedCause)
 // layer met and where: no layer on the way (saved-state writer, document, file) adds its own.
 TEST_F(SavesTest, ALostSaveIsToldOnceWithItsCauseAndStep)
 {
+    StartUp();
     const std::string told =
         "The profiles could not be saved: " + kFull + " (writing " + UserPath("profiles.xml") + ")";
     auto linesOfALostSave = []

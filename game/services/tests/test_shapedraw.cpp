@@ -21,15 +21,27 @@ struct Fill
     float x1, y1, x2, y2;
 };
 
-class ShapeDrawTest : public ::testing::Test
+// The renderer on the recording handler and the GUI started, before the window the shapes are
+// drawn in is made.
+class ShapeDrawScreen : public ::testing::Test
 {
 protected:
-    // The GUI's singletons of this test (made on first look-up under the tests' rule).
-    wguitest::TestGui guiContext;
-
-    void SetUp() override
+    ShapeDrawScreen()
     {
         handler = InstallRecordingRenderer(640, 480);
+        guiContext.startUp();
+    }
+
+    // The GUI's singletons of this test.
+    wguitest::TestGui guiContext;
+    TRecordingDisplayHandler* handler = nullptr;
+};
+
+class ShapeDrawTest : public ShapeDrawScreen
+{
+protected:
+    void SetUp() override
+    {
         ASSERT_TRUE(TRenderer::GetInstance()->BeginDraw(false));
         ASSERT_TRUE(TRenderer::GetInstance()->Begin2d());
         // The window shows the world from (0, 0) to (320, 240) on 640 x 480 pixels: 2 px a unit.
@@ -45,6 +57,7 @@ protected:
     {
         TRenderer::GetInstance()->End2d();
         TRenderer::GetInstance()->EndDraw(false);
+        guiContext.shutDown();
         TRenderer::ShutDown();
     }
     std::vector<Fill> Fills() const
@@ -56,7 +69,6 @@ protected:
         return out;
     }
 
-    TRecordingDisplayHandler* handler = nullptr;
     WGUI::Window window;
 };
 

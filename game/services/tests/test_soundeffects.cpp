@@ -42,10 +42,9 @@ protected:
     float TypeVolume(int type) { return mManager->GetVolume(type) / mManager->GetVolume(-1); }
 };
 
+// The sound groups alone, made by the test.
 struct SoundHelper : ::testing::Test
 {
-    // The GUI's and the game services' singletons of this test (made on first look-up under the
-    // tests' rule).
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
@@ -53,7 +52,7 @@ struct SoundHelper : ::testing::Test
 TEST_F(SoundHelper, IdsCountUpFromOneThousandAcrossBothKinds)
 {
     TSoundHelper::deleteInstance();
-    TSoundHelper* h = TSoundHelper::instance();
+    TSoundHelper* h = TSoundHelper::createInstance();
     EXPECT_EQ(h->getSoundEffectGroupID(), 1000);
     EXPECT_EQ(h->getMusicGroupID(), 1001);
     EXPECT_EQ(h->getSoundEffectGroupID(), 1002);
@@ -80,6 +79,7 @@ TEST_F(SoundEffectsTest, DefinitionFile)
             "<sound name=\"missing\"><sample filename=\"nothere\"></sample></sound>"
             "<loopsound name=\"many\" filename=\"hum\" num=\"100000000\"></loopsound>"
             "</sounds>");
+    StartUp();
     SoundEffectSystem* s = SoundEffectSystem::instance();
     EXPECT_DOUBLE_EQ(s->getGlobalEffectVolume(), 0.95);  // the options' default
     EXPECT_EQ(s->getNumSoundEffects(), 3);
@@ -106,6 +106,7 @@ TEST_F(SoundEffectsTest, DefinitionFile)
 
 TEST_F(SoundEffectsTest, ShippedTableDefinesTheEffectsTheGamePlays)
 {
+    StartUp();
     const char* source = getenv("QF_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     SoundEffectSystem* s = SoundEffectSystem::instance();
@@ -121,13 +122,14 @@ TEST_F(SoundEffectsTest, ShippedTableDefinesTheEffectsTheGamePlays)
 
 TEST_F(SoundEffectsTest, MissingOrDamagedDefinitionFileDefinesNothing)
 {
+    StartUp();
     const char* cases[] = {nullptr, "", "<sounds", "garbage", "<!-- x --><?xml?>"};
     for (const char* text : cases)
     {
         SoundEffectSystem::deleteInstance();
         if (text)
             AddText("soundeffects.xml", text);
-        SoundEffectSystem* s = SoundEffectSystem::instance();
+        SoundEffectSystem* s = SoundEffectSystem::createInstance();
         EXPECT_EQ(s->getNumSoundEffects(), 0);
         EXPECT_EQ(s->getNumSoundEffectLoops(), 0);
         EXPECT_EQ(s->getSoundEffect("pop"), nullptr);
@@ -137,6 +139,7 @@ TEST_F(SoundEffectsTest, MissingOrDamagedDefinitionFileDefinesNothing)
 
 TEST_F(SoundEffectsTest, QuietPlaysAreDropped)
 {
+    StartUp();
     SoundEffect effect;
     effect.addSample("pop", 1.0f);
     effect.play(0.04f, 0);
@@ -155,6 +158,7 @@ TEST_F(SoundEffectsTest, QuietPlaysAreDropped)
 
 TEST_F(SoundEffectsTest, FreeVariantsAreTakenFromARandomStart)
 {
+    StartUp();
     SoundEffect effect;
     for (int i = 0; i < 3; ++i)
         effect.addSample("pop", 1.0f);
@@ -179,6 +183,7 @@ TEST_F(SoundEffectsTest, FreeVariantsAreTakenFromARandomStart)
 
 TEST_F(SoundEffectsTest, BusyVariantsGiveWayOnlyToALouderSound)
 {
+    StartUp();
     SoundEffect effect;
     for (int i = 0; i < 3; ++i)
         effect.addSample("pop", 1.0f);
@@ -203,7 +208,9 @@ TEST_F(SoundEffectsTest, BusyVariantsGiveWayOnlyToALouderSound)
 
 TEST_F(SoundEffectsTest, VariantVolumeIsGlobalTimesPlayTimesBase)
 {
-    Options::instance()->setSoundEffectVolume(0.5);
+    // The system takes the volume the options read at the start.
+    WriteUserFile("options.xml", "<options><sound effectvolume=\"0.5\"></sound></options>");
+    StartUp();
     SoundEffectSystem* s = SoundEffectSystem::instance();
     EXPECT_DOUBLE_EQ(s->getGlobalEffectVolume(), 0.5);
     SoundEffect effect;
@@ -222,8 +229,9 @@ TEST_F(SoundEffectsTest, VariantVolumeIsGlobalTimesPlayTimesBase)
 
 TEST_F(SoundEffectsTest, AVariantPlaysAtTheGlobalVolumeOfTheSystem)
 {
-    // The first play finds the system made in this test's context: made with the options' volume.
-    Options::instance()->setSoundEffectVolume(0.3);
+    // The first play finds the system as the start made it: with the volume the options read.
+    WriteUserFile("options.xml", "<options><sound effectvolume=\"0.3\"></sound></options>");
+    StartUp();
     SoundEffect effect;
     effect.addSample("pop", 1.0f);
     effect.play(1.0f, 0);
@@ -242,6 +250,7 @@ TEST_F(SoundEffectsTest, AVariantPlaysAtTheGlobalVolumeOfTheSystem)
 
 TEST_F(SoundEffectsTest, AVariantStopsCountingWhenItsTimerRunsOut)
 {
+    StartUp();
     SoundEffect effect;
     effect.addSample("pop", 1.0f);
     effect.play(1.0f, 0);
@@ -261,6 +270,7 @@ TEST_F(SoundEffectsTest, AVariantStopsCountingWhenItsTimerRunsOut)
 
 TEST_F(SoundEffectsTest, FrameTimersEndAVariantAfterItsLength)
 {
+    StartUp();
     SoundEffect effect;
     effect.addSample("pop", 1.0f);  // 0.2 s
     effect.play(1.0f, 0);
@@ -280,6 +290,7 @@ TEST_F(SoundEffectsTest, FrameTimersEndAVariantAfterItsLength)
 
 TEST_F(SoundEffectsTest, AVariantWithoutItsFilePlaysNothing)
 {
+    StartUp();
     SoundEffect effect;
     effect.addSample("nothere", 1.0f);
     effect.play(1.0f, 0);
@@ -289,6 +300,7 @@ TEST_F(SoundEffectsTest, AVariantWithoutItsFilePlaysNothing)
 
 TEST_F(SoundEffectsTest, LoopSlotsFollowTheirHolders)
 {
+    StartUp();
     SoundEffectLoop loop("hum", 2, 1.0f);
     RecordingHolder a, b, c;
 
@@ -334,6 +346,7 @@ TEST_F(SoundEffectsTest, LoopSlotsFollowTheirHolders)
 
 TEST_F(SoundEffectsTest, LoopVolumeIsClampedThenScaled)
 {
+    StartUp();
     SoundEffectSystem::instance()->setGlobalEffectVolume(0.5);
     SoundEffectLoop loop("hum", 1, 0.8f);
     RecordingHolder a;
@@ -346,6 +359,7 @@ TEST_F(SoundEffectsTest, StopLoopSoundsReleasesEverySlotAndTellsHolders)
 {
     AddText("soundeffects.xml", "<s><loopsound name=\"hum\" filename=\"hum\" num=\"2\"></loopsound>"
                                 "<loopsound name=\"drone\" filename=\"hum\"></loopsound></s>");
+    StartUp();
     SoundEffectSystem* s = SoundEffectSystem::instance();
     RecordingHolder a, b, c;
     s->getSoundEffectLoop("hum")->play(1.0f, 0, -1, &a);
@@ -362,6 +376,7 @@ TEST_F(SoundEffectsTest, StopLoopSoundsReleasesEverySlotAndTellsHolders)
 
 TEST_F(SoundEffectsTest, ALoopWithoutItsFileGivesNoSlot)
 {
+    StartUp();
     SoundEffectLoop loop("nothere", 2, 1.0f);
     RecordingHolder a;
     EXPECT_EQ(loop.play(1.0f, 0, -1, &a), -1);

@@ -1,6 +1,10 @@
 // The GUI context a test owns.
 #include "testgui.h"
 
+#include "text/minivecdraw.h"
+#include "text/mvec.h"
+#include "wgui_manager.h"
+
 namespace wguitest
 {
 
@@ -9,6 +13,29 @@ TestGui::TestGui()
     host = &plainHost;
 }
 
-TestGui::~TestGui() = default;
+TestGui::~TestGui()
+{
+    shutDown();
+}
+
+void TestGui::makeTextLayer()
+{
+    TFontData::CreateInstance();
+    TQfMiniVecDraw::CreateInstance();
+}
+
+void TestGui::startUp()
+{
+    makeTextLayer();
+    makeOwn();
+}
+
+void TestGui::shutDown(const std::function<void()>& between)
+{
+    if (WGUI::Manager::hasInstance())
+        WGUI::Manager::deleteInstance();
+    else
+        deleteOwn(false, between);
+}
 
 }  // namespace wguitest

@@ -1,12 +1,16 @@
 // The GUI context of a test, benchmark or fuzz program: what the program's start-up owns in the
 // game, a test owns here, for as long as it needs the GUI library. While it lives the library's
-// singletons are looked up in it (under the tests' rule each is made on its first look-up), and a
-// GUI manager the test makes hands itself to it. Nothing makes a context for a test: a look-up with
-// none stops with the singleton's name, so every fixture that uses the library holds one.
+// singletons are looked up in it, and a GUI manager the test makes hands itself to it. Nothing is
+// made on a look-up: the test makes what it uses with startUp(), in the start-up's order, once the
+// data the start-up would find is in place, and a look-up of one not made stops the program with
+// its name, as in the game. Nothing makes a context for a test either, so every fixture that uses
+// the library holds one.
 //
 // Its host is a plain one (plainhost.h) until the test makes a manager, and again once the
 // manager has gone.
 #pragma once
+
+#include <functional>
 
 #include "plainhost.h"
 #include "wgui_context.h"
@@ -26,8 +30,20 @@ class TestGui : private TestGuiHost, public WGUI::Context
 {
 public:
     TestGui();
-    // Deletes what the test left, as the context does.
+    // Takes down what the test left, as shutDown() does.
     ~TestGui();
+
+    // What the program has made of the GUI before the game looks anything up: the platform's
+    // text layer (the font cache and the shape rasteriser, which the program's platform makes with
+    // its renderer and which then live as long as the program), then the GUI's own singletons in
+    // the start-up's order (Context::makeOwn). The manager, built with the display's size, is the
+    // test's to make.
+    static void makeTextLayer();
+    void startUp();
+    // The shut-down's order: the manager when there is one (its destructor takes the GUI's own
+    // with it), else the GUI's own in the manager's order; between (the game's sound groups) at
+    // its point. What was never made is only noted.
+    void shutDown(const std::function<void()>& between = nullptr);
 };
 
 }  // namespace wguitest

@@ -360,6 +360,7 @@ TEST_F(FontCache, AFontCutShortIsNamedInTheLog)
 
 TEST_F(FontCache, InstalledCacheReplacesTheOwnOne)
 {
+    TFontData::CreateInstance();  // the program's own, which its platform makes at the start
     TFontData* own = TFontData::GetInstance();
     TFontData mine;
     TFontData::SetInstance(&mine);

@@ -38,6 +38,8 @@ protected:
         TFile::AddMemoryFile("fonts/default.mvec", mDefault.data(), unsigned(mDefault.size()));
         TFontData::SetInstance(&mFonts);
         TAssetManager::SetInstance(&mAssets);
+        // The rasteriser, as the program's platform makes it after its renderer.
+        TQfMiniVecDraw::CreateInstance();
     }
     void TearDownFonts()
     {
