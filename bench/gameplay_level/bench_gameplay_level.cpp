@@ -13,14 +13,18 @@
 #include "entityengine.h"
 #include "level.h"
 #include "playcontext.h"
+#include "recordingcore.h"
 #include "services/gamecontext.h"
 #include "testgui.h"
 #include "tiles.h"
 #include "wgui_window.h"
 
-// The singletons of the whole run, made on first look-up.
+// The singletons of the whole run: the framework core as the start-up makes it (a recording
+// renderer and the text layer, which the windows' fonts stand on), then the GUI's, the services'
+// and the gameplay's, made on first look-up.
 namespace
 {
+qftest::TRecordingCore gBenchCore(640, 480);
 wguitest::TestGui gBenchGui;
 Game::GameContext gBenchServices;
 Game::PlayContext gBenchPlay;

@@ -5,17 +5,19 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "imagefixtures.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
+#include "testcore.h"
 #include "testgui.h"
 #include "wgui_imagemap.h"
 
-// The singletons of the whole run, made on first look-up.
+// The singletons of the whole run: the framework core's context and asset cache (the renderer is
+// made into it by the set-up), then the GUI's, made on first look-up.
 namespace
 {
+qftest::TTestCore gBenchCore;
 wguitest::TestGui gBenchGui;
 }  // namespace
 
@@ -42,7 +44,6 @@ std::vector<uint32_t> Picture()
 // automatic mip levels, declared in memory.
 struct Setup
 {
-    TAssetManager assets;
     std::vector<uint8_t> png;
     std::string declarations;
     WGUI::ImageMap* map = nullptr;
@@ -55,7 +56,6 @@ struct Setup
         TRenderer::CreateInstance(std::move(owned));
         handler->SetDisplay(1024, 768, false, false, false, false);
         TRenderer::GetInstance()->PushClippingRectangle(TURect(0, 0, 1024, 768));
-        TAssetManager::SetInstance(&assets);
         png = qftest::EncodePngRgba(kSide, kSide, Picture());
         TFile::AddMemoryFile("graphics/bench.png", png.data(), static_cast<unsigned>(png.size()));
         declarations = "<imagemaps><imagemap name=\"bench\" filename=\"bench\" width=\"1024\" "

@@ -14,15 +14,18 @@
 #include "entityengine.h"
 #include "level.h"
 #include "playcontext.h"
+#include "recordingcore.h"
 #include "services/gamecontext.h"
 #include "testgui.h"
 #include "tiles.h"
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"
 
-// The singletons of the whole run, made on first look-up.
+// The singletons of the whole run: the framework core as the start-up makes it (a recording
+// renderer, the text layer), then the GUI's, the services' and the gameplay's, made on first look-up.
 namespace
 {
+qftest::TRecordingCore gFuzzCore(640, 480);
 wguitest::TestGui gFuzzGui;
 Game::GameContext gFuzzServices;
 Game::PlayContext gFuzzPlay;
@@ -69,8 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             level.readText("fuzz.xml", reinterpret_cast<const char*>(data), size);
             tiles->setLevelDim(-100, -100, 100, 100);
             tiles->update();
-            tiles->drawBottom();
-            tiles->drawTop();
+            {
+                qftest::TRecordingCore::TFrame frame(gFuzzCore);
+                tiles->drawBottom();
+                tiles->drawTop();
+            }
             for (const std::unique_ptr<EntityEmitter>& owned : emitters)
             {
                 EntityEmitter* e = owned.get();

@@ -5,6 +5,7 @@
 
 #include "foundation/assetmanager.h"
 #include "foundation/file.h"
+#include "foundation/foundationcontext.h"
 #include "services/options.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
@@ -26,11 +27,13 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TAssetManager assets;
+    // The foundation's context and its asset cache, which keeps the sounds (the platform
+    // object's in the game).
+    static TFoundationContext foundation;
     static bool ready = []
     {
         servicesfuzz::UserFolder();
-        TAssetManager::SetInstance(&assets);
+        TAssetManager::CreateInstance();
         return true;
     }();
     (void)ready;

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "foundation/rect.h"
+#include "recordingcore.h"
 #include "text/textgraphic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The framework core as the start-up makes it: the text layer lays the texts out.
+    static qftest::TRecordingCore core(640, 480);
     if (size < 4)
         return 0;
     // Widths 0..1023, sizes 0..63, flags 0..15, the legacy wrap; the limit from the width bytes.

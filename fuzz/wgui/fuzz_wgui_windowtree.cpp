@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/event.h"
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
@@ -14,9 +15,11 @@
 #include "wgui_transition.h"
 #include "wgui_window.h"
 
-// The singletons of the whole run, made on first look-up.
+// The singletons of the whole run: the framework core as the start-up makes it (a recording
+// renderer, the text layer), then the GUI's, made on first look-up.
 namespace
 {
+qftest::TRecordingCore gFuzzCore(640, 480);
 wguitest::TestGui gFuzzGui;
 }  // namespace
 
@@ -176,9 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 5:
         case 6:
+        {
             h.manager->update();
+            qftest::TRecordingCore::TFrame frame(gFuzzCore);
             h.manager->draw();
             break;
+        }
         case 7:
             if (WGUI::Window* w = h.pick(r, false))
             {

@@ -1,16 +1,19 @@
 // Any byte string read both as a chunked-image description and as a text-overlay description,
-// then drawn (without pictures or a display, so nothing reaches a screen).
+// then drawn, without pictures, on a recording renderer (nothing reaches a screen).
 #include <cstddef>
 #include <cstdint>
 
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_chunkedimage.h"
 #include "wgui_font.h"
 #include "wgui_imagemap.h"
 
-// The singletons of the whole run, made on first look-up.
+// The singletons of the whole run: the framework core as the start-up makes it (a recording
+// renderer, the text layer), then the GUI's, made on first look-up.
 namespace
 {
+qftest::TRecordingCore gFuzzCore(640, 480);
 wguitest::TestGui gFuzzGui;
 }  // namespace
 
@@ -18,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace WGUI;
     const char* text = reinterpret_cast<const char*>(data);
+    qftest::TRecordingCore::TFrame frame(gFuzzCore);
     ChunkedImage* image = ChunkedImage::fromText(text, size);
     image->blitAlphaRectFx(3, 4, 0.5f);
     for (int i = 0; i < image->getNumImageMaps(); ++i)

@@ -33,20 +33,25 @@ namespace wguitest
 class PlatformFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // The platform is made with the fixture and goes with it, so that it is there before the
+    // windows a test keeps as members are made and until they have gone, as the program's
+    // platform outlives what the game makes.
+    PlatformFixture()
     {
         THeadlessOptions options;
         options.prefix = "wgui";
-        ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
+        [&] { ASSERT_NO_FATAL_FAILURE(headless.SetUp(options)); }();
     }
-
-    void TearDown() override
+    ~PlatformFixture() override
     {
         // The manager if a test made one, then whichever GUI singletons a look-up made.
         WGUI::Manager::deleteInstance();
         WGUI::Manager::deleteSingletons();
         headless.TearDown();
     }
+
+    void SetUp() override {}
+    void TearDown() override {}
 
     void WriteFile(const std::string& relative, const std::string& text)
     {

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "glcontext.h"
 #include "sdlbackend.h"
 #include "imagefixtures.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "testcore.h"
 #include "testgui.h"
+#include "recordingcore.h"
 #include "wgui_button.h"
 #include "wgui_chunkedimage.h"
 #include "wgui_font.h"
@@ -41,6 +42,10 @@ const int kWidth = 320, kHeight = 240;
 class WidgetsGL : public ::testing::Test
 {
 protected:
+    // The framework core's context and asset cache, and its text layer, which the GUI members'
+    // fonts need before SetUp makes the renderer.
+    qftest::TTestCore core;
+    qftest::TTextLayer textLayer;
     // The GUI's singletons of this test (made on first look-up under the tests' rule).
     wguitest::TestGui guiContext;
 
@@ -55,7 +60,6 @@ protected:
             GTEST_FAIL() << "no OpenGL context: " << context.Error();
         handler = qftest::InstallGLRenderer(kWidth, kHeight);
         renderer = TRenderer::GetInstance();
-        TAssetManager::SetInstance(&assets);
         TFile::ShutDownFileSystem();
         TFile::SetResourcesDir(str(dir.c_str()));
         TFile::ScanForResources();
@@ -74,7 +78,6 @@ protected:
         Pathnames::deleteInstance();
         Timer::deleteInstance();
         TRenderer::ShutDown();
-        TAssetManager::SetInstance(nullptr);
         TFile::ShutDownFileSystem();
         TFile::SetResourcesDir(str());
     }
@@ -117,7 +120,6 @@ protected:
     qftest::TTestGLContext context;
     TGLDisplayHandler* handler = nullptr;
     TRenderer* renderer = nullptr;
-    TAssetManager assets;
     Window root;
 };
 

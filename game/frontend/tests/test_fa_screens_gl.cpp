@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "endurancemenu.h"
-#include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "glcontext.h"
 #include "sdlbackend.h"
@@ -33,6 +32,7 @@
 #include "render/renderer.h"
 #include "render/renderhost.h"
 #include "text/textgraphic.h"
+#include "recordingcore.h"
 #include "scratchdir.h"
 #include "test_fb_fixture.h"
 #include "services/cheats.h"
@@ -41,6 +41,7 @@
 #include "services/medaltimes.h"
 #include "foundation/stringtable.h"
 #include "services/profiles.h"
+#include "testcore.h"
 #include "testgui.h"
 #include "wgui_animation.h"
 #include "wgui_input.h"
@@ -81,6 +82,10 @@ void dumpShot(const std::vector<TColor32>& px, const std::string& name)
 class ScreensGL : public ::testing::Test
 {
 protected:
+    // The framework core's context and asset cache, and its text layer, which the GUI members'
+    // fonts need before SetUp makes the renderer.
+    qftest::TTestCore core;
+    qftest::TTextLayer textLayer;
     // The GUI's, the game services' and the gameplay's singletons of this test (made on first
     // look-up under the tests' rule).
     wguitest::TestGui guiContext;
@@ -104,7 +109,6 @@ protected:
         renderer = TRenderer::CreateInstance(std::move(handlerOwned));
         handler->SetDisplay(kWidth, kHeight, false, false, false, false);
         renderer->PushClippingRectangle(TURect(0, 0, kWidth, kHeight));
-        TAssetManager::SetInstance(&assets);
         TFile::ShutDownFileSystem();
         TFile::SetResourcesDir(str(dir.c_str()));
         TFile::SetUserDir(str(userDir.c_str()));
@@ -134,7 +138,6 @@ protected:
         WGUI::Pathnames::deleteInstance();
         WGUI::Timer::deleteInstance();
         TRenderer::ShutDown();
-        TAssetManager::SetInstance(nullptr);
         TFile::ShutDownFileSystem();
         TFile::SetResourcesDir(str());
         TFile::SetUserDir(str());
@@ -216,7 +219,6 @@ protected:
     qftest::TTestGLContext context;
     TGLDisplayHandler* handler = nullptr;
     TRenderer* renderer = nullptr;
-    TAssetManager assets;
     WGUI::Window root;
     std::vector<WGUI::Window*> made;
     GamePlayAccess play;

@@ -35,7 +35,18 @@ protected:
         WGUI::XmlElement root = doc->getRoot();
         engine.readXML(root);
     }
-    WGUI::Window window;
+    // Made once the platform is there: a window's fonts stand on its text layer.
+    void SetUp() override
+    {
+        LevelFixture::SetUp();
+        window = std::make_unique<WGUI::Window>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        LevelFixture::TearDown();
+    }
+    std::unique_ptr<WGUI::Window> window;
     std::unique_ptr<WGUI::XmlDocument> doc;
 };
 
@@ -43,7 +54,7 @@ protected:
 
 TEST_F(TilesTest, DefinitionsFile)
 {
-    TileEngine engine(&window);
+    TileEngine engine(window.get());
     TileDefs* defs = engine.getTileDefs();
     EXPECT_EQ(defs->getSize(), 2);
     ASSERT_NE(defs->getTileDef("dirt"), nullptr);
@@ -54,7 +65,7 @@ TEST_F(TilesTest, DefinitionsFile)
 
 TEST_F(TilesTest, GridFillsRowByRowWithEmptyCells)
 {
-    TileEngine engine(&window);
+    TileEngine engine(window.get());
     Read(engine, "<tilelayers><tilelayer tileswide=\"4\" tileshigh=\"2\" tilewidth=\"32\" tileheight=\"16\">"
                  "<tile name=\"dirt\"/><tile name=\"rock\" flipx=\"true\" angle=\"90\"/><tile name=\"null\"/>"
                  "<tile name=\"dirt\"/><tile name=\"dirt\"/><tile/><tile name=\"unknown\"/>"
@@ -76,7 +87,7 @@ TEST_F(TilesTest, GridFillsRowByRowWithEmptyCells)
 
 TEST_F(TilesTest, FewerTilesThanCellsAndRefusedSizes)
 {
-    TileEngine engine(&window);
+    TileEngine engine(window.get());
     Read(engine, "<tilelayers><tilelayer tileswide=\"3\" tileshigh=\"3\" tilewidth=\"8\" tileheight=\"8\">"
                  "<tile name=\"dirt\"/><tile name=\"dirt\"/></tilelayer>"
                  "<tilelayer tileswide=\"-3\" tileshigh=\"3\" tilewidth=\"8\" tileheight=\"8\"><tile "
@@ -94,7 +105,7 @@ TEST_F(TilesTest, FewerTilesThanCellsAndRefusedSizes)
 
 TEST_F(TilesTest, VisibleRangeFollowsTheView)
 {
-    TileEngine engine(&window);
+    TileEngine engine(window.get());
     engine.setLevelDim(-400, -300, 400, 300);
     Read(engine,
          "<tilelayers><tilelayer tileswide=\"20\" tileshigh=\"20\" tilewidth=\"64\" tileheight=\"64\"/>"
@@ -112,10 +123,10 @@ TEST_F(TilesTest, VisibleRangeFollowsTheView)
     };
     for (const Case& c : cases)
     {
-        window.setSpriteLeft(c.l);
-        window.setSpriteTop(c.t);
-        window.setSpriteRight(c.r);
-        window.setSpriteBottom(c.b);
+        window->setSpriteLeft(c.l);
+        window->setSpriteTop(c.t);
+        window->setSpriteRight(c.r);
+        window->setSpriteBottom(c.b);
         int c0, c1, r0, r1;
         engine.getLayer(0)->visibleRange(c0, c1, r0, r1);
         EXPECT_EQ(c0, c.c0) << c.l;
@@ -134,7 +145,7 @@ TEST_F(TilesTest, AnimatedTileFlipsAgainstTheFrame)
     TileDef def;
     def.animationDef = &anim;
     def.imageMap = nullptr;
-    Tile flipped(&window, &def, true, true, 0, 1, 1, 1, 1);
+    Tile flipped(window.get(), &def, true, true, 0, 1, 1, 1, 1);
     WGUI::ImageMap* m = nullptr;
     int cell = -1;
     bool fx = true, fy = false;
@@ -145,7 +156,7 @@ TEST_F(TilesTest, AnimatedTileFlipsAgainstTheFrame)
     EXPECT_TRUE(fy);
     TileDef still;
     still.cell = 7;
-    Tile plain(&window, &still, false, true, 0, 1, 1, 1, 1);
+    Tile plain(window.get(), &still, false, true, 0, 1, 1, 1, 1);
     plain.getPicture(m, cell, fx, fy);
     EXPECT_EQ(m, nullptr);
     EXPECT_EQ(cell, 7);
@@ -154,11 +165,11 @@ TEST_F(TilesTest, AnimatedTileFlipsAgainstTheFrame)
 
 TEST_F(TilesTest, EachEngineReadsTheDefinitionsAfresh)
 {
-    TileEngine first(&window);
+    TileEngine first(window.get());
     EXPECT_EQ(first.getTileDefs()->getTileDef("sand"), nullptr);
     WriteAsset("graphics/tiledefs.xml", "<tiledefs><tiledef name=\"sand\"/></tiledefs>");
     TFile::ScanForResources();
-    TileEngine second(&window);
+    TileEngine second(window.get());
     EXPECT_NE(second.getTileDefs()->getTileDef("sand"), nullptr);
     EXPECT_EQ(second.getTileDefs()->getTileDef("dirt"), nullptr);
 }

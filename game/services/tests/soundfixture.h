@@ -1,6 +1,7 @@
 // Sound set-up of the services tests: generated Ogg files registered as memory files under
-// "sounds/", the Ogg data source, an asset cache, and a sound manager on OpenAL's null output
-// initialised without its thread (nothing ends on its own; the tests say when a sound ended).
+// "sounds/", the Ogg data source, the framework core's context with its asset cache, and a sound
+// manager on OpenAL's null output initialised without its thread (nothing ends on its own; the
+// tests say when a sound ended).
 #pragma once
 
 #include <map>
@@ -8,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
 #include "servicestest.h"
 #include "sound/soundmanager.h"
+#include "testcore.h"
 
 namespace Game::servicestest
 {
@@ -26,7 +27,7 @@ protected:
     // Any text registered as "sounds/<name>".
     void AddText(const std::string& name, const std::string& text);
 
-    std::unique_ptr<TAssetManager> mAssets;
+    qftest::TTestCore mCore;
     std::unique_ptr<TSoundManager> mManager;
 
 private:

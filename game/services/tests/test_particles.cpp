@@ -7,7 +7,9 @@
 
 #include "services/gamecontext.h"
 #include "services/particles.h"
+#include "testcore.h"
 #include "testgui.h"
+#include "recordingcore.h"
 #include "wgui_imagemap.h"
 #include "wgui_timer.h"
 #include "wgui_window.h"
@@ -19,6 +21,9 @@ namespace
 
 struct Particles : ::testing::Test
 {
+    // The framework core's context and its text layer, which the windows' fonts need.
+    qftest::TTestCore core;
+    qftest::TTextLayer textLayer;
     // The GUI's and the game services' singletons of this test (made on first look-up under the
     // tests' rule).
     wguitest::TestGui guiContext;

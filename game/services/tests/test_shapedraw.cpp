@@ -8,7 +8,9 @@
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "services/collisionshapes.h"
+#include "testcore.h"
 #include "testgui.h"
+#include "recordingcore.h"
 #include "wgui_window.h"
 
 namespace
@@ -24,6 +26,10 @@ struct Fill
 class ShapeDrawTest : public ::testing::Test
 {
 protected:
+    // The framework core's context and its text layer, which the window's fonts need; the
+    // renderer is made in SetUp.
+    qftest::TTestCore core;
+    qftest::TTextLayer textLayer;
     // The GUI's singletons of this test (made on first look-up under the tests' rule).
     wguitest::TestGui guiContext;
 

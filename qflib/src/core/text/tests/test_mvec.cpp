@@ -13,7 +13,9 @@
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "scratchdir.h"
+#include "testcore.h"
 #include "text/mvec.h"
+#include "text/texthooks.h"
 #include "textfixtures.h"
 
 using namespace texttest;
@@ -360,6 +362,8 @@ TEST_F(FontCache, AFontCutShortIsNamedInTheLog)
 
 TEST_F(FontCache, InstalledCacheReplacesTheOwnOne)
 {
+    qftest::TTestCore core;
+    CreateTextSingletons();
     TFontData* own = TFontData::GetInstance();
     TFontData mine;
     TFontData::SetInstance(&mine);
