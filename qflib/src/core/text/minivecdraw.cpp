@@ -115,8 +115,6 @@ unsigned TQfMiniVecDraw::ShapeGeneration()
 
 void TQfMiniVecDraw::SendCaptured(const TScreenCapture& capture)
 {
-    if (!TRenderer::HasInstance())
-        return;
     TRenderer* renderer = TRenderer::GetInstance();
     if (capture.screenRun)
         renderer->SetTexture(nullptr);
@@ -246,12 +244,9 @@ bool TQfMiniVecDraw::Start(float x, float y, std::shared_ptr<TTexture> target)
     mFracY = static_cast<int>(4 * y) % 4;
     if (!target)
     {
-        if (TRenderer::HasInstance())
-        {
-            TRenderer::GetInstance()->SetTexture(nullptr);
-            if (mCapture)
-                mCapture->screenRun = true;
-        }
+        TRenderer::GetInstance()->SetTexture(nullptr);
+        if (mCapture)
+            mCapture->screenRun = true;
         return true;
     }
     if (!mTarget)
@@ -316,7 +311,7 @@ void TQfMiniVecDraw::Flush()
         return;
     if (mPixels)
         FlushToPixelBuffer();
-    else if (!mTarget && !mDiscard && TRenderer::HasInstance())
+    else if (!mTarget && !mDiscard)
     {
         if (mCapture)
         {

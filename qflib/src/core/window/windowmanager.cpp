@@ -336,13 +336,9 @@ void TWindowManager::SetScreen(TScreen* screen)
         return;
     mScreen = screen;
     PushModal(screen);
-    if (TRenderer::HasInstance())
-    {
-        TRect viewport;
-        TRenderer::GetInstance()->GetViewport(&viewport);
-        screen->SetWindowSize(unsigned(std::max(viewport.Width(), 0)),
-                              unsigned(std::max(viewport.Height(), 0)));
-    }
+    TRect viewport;
+    TRenderer::GetInstance()->GetViewport(&viewport);
+    screen->SetWindowSize(unsigned(std::max(viewport.Width(), 0)), unsigned(std::max(viewport.Height(), 0)));
     screen->OnNewParent();
 }
 
@@ -739,8 +735,6 @@ void TWindowManager::DrawStack()
         if (TModalWindow* top = GetTopModalWindow())
             top->DoModalProcess(TTask::kContextDraw);
     }
-    if (!TRenderer::HasInstance())
-        return;
     TRenderer* renderer = TRenderer::GetInstance();
     if (!mLayerCache)
     {
@@ -827,7 +821,7 @@ void TWindowManager::EndFrame(TRenderer* renderer)
 
 void TWindowManager::DrawHoverOutline()
 {
-    if (!mOutlineHover || !mHover || !TWindow::IsLive(mHover) || !TRenderer::HasInstance())
+    if (!mOutlineHover || !mHover || !TWindow::IsLive(mHover))
         return;
     TRenderer* renderer = TRenderer::GetInstance();
     TRect screen(0, 0, 0, 0);
