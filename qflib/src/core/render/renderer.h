@@ -62,6 +62,8 @@ public:
     // Makes the instance with a given display handler (the platform or a test chooses); an
     // existing instance is shut down first.
     static TRenderer* CreateInstance(std::unique_ptr<TDisplayHandler> handler);
+    // Whether there is one, for tests: what draws runs while the renderer the start-up made
+    // lives, so production code never asks (the layer check fails on a file that does).
     static bool HasInstance();
     // Deletes the HUD's text, the display handler, then the state, and clears the instance.
     static void ShutDown();
