@@ -8,10 +8,11 @@ names a file of a higher layer, or of another layer on the same row, is a fault.
 system's headers (POSIX, Linux, the window system) are included only in the platform folder and
 in the files listed in OS_EXCEPTIONS, each with the reason it cannot go there; the README's
 Layout section lists the same exceptions. The GUI library names nothing of the game: not its
-namespace and not the window names of its screens (read from the navigation seam). A production
-file of the GUI library or the game asks no singleton whether it exists (`hasInstance()`): what
+namespace and not the window names of its screens (read from the navigation seam). No production
+file asks a singleton whether it exists (`hasInstance()`, the framework's `HasInstance()`): what
 it uses is made before it runs by the context that owns it, and a test builds the contexts it
-needs; the framework's own `HasInstance` and the tests are not checked.
+needs. The singleton mechanism itself (foundation/singletons.h) and an accessor's own
+declaration or definition are not questions; the tests are not checked.
 
 Test support (qflib/testsupport) is a layer of its own above the framework core and below the
 platform: it reaches the window system only through the backend interface a test hands it, so
@@ -109,9 +110,12 @@ SCREEN_NAMES = "game/services/navigation.cpp"
 SCREEN_NAME = re.compile(r'case\s+Screen::\w+:\s*return\s+"([^"]+)"')
 GAME_NAMESPACE = re.compile(r"\bnamespace\s+Game\b|\bGame::")
 
-# The folders whose production files never ask a singleton whether it exists, and the question.
-NO_EXISTENCE_QUESTION = ("wgui/", "game/")
-EXISTENCE_QUESTION = re.compile(r"\bhasInstance\s*\(")
+# The question whether a singleton exists, which no production file asks; the files of the
+# singleton mechanism, which make the accessor that answers it; and the accessor's own
+# declaration or definition ("static bool HasInstance();", "bool TRenderer::HasInstance()").
+EXISTENCE_QUESTION = re.compile(r"\b[hH]asInstance\s*\(")
+SINGLETON_MECHANISM = ("foundation/singletons.h", "foundation/singletons.cpp")
+EXISTENCE_ACCESSOR = re.compile(r"^\s*(static\s+)?bool\s+(\w+::)*[hH]asInstance\s*\(\s*\)\s*(;|\{|$)")
 
 
 def layer_table():
@@ -231,16 +235,16 @@ def game_names_in_gui(root, files):
 
 def existence_questions(root, files):
     faults = []
-    for path, number, code in code_lines(root, files, NO_EXISTENCE_QUESTION):
-        if EXISTENCE_QUESTION.search(code):
-            faults.append("%s:%d: asks a singleton whether it exists (hasInstance()); what a "
-                          "production file of the GUI library or the game uses is made before it "
-                          "runs" % (path, number))
+    asking = [f for f in files if f not in SINGLETON_MECHANISM]
+    for path, number, code in code_lines(root, asking, ""):
+        if EXISTENCE_QUESTION.search(code) and not EXISTENCE_ACCESSOR.match(code):
+            faults.append("%s:%d: asks a singleton whether it exists (hasInstance()); what "
+                          "production code uses is made before it runs" % (path, number))
     return faults
 
 
-# Each line of the files below the folders given (one or a tuple), as (path, number, the line
-# without its // comment).
+# Each line of the files below the folders given (one or a tuple; "" for all), as (path, number,
+# the line without its // comment).
 def code_lines(root, files, folders):
     for path in files:
         if not path.startswith(folders):

@@ -91,8 +91,9 @@ class LayerCheck(unittest.TestCase):
         ]
         self.check_cases(cases)
 
-    def test_the_gui_and_the_game_ask_no_singleton_whether_it_exists(self):
+    def test_production_code_asks_no_singleton_whether_it_exists(self):
         asks = "if (Manager::hasInstance())\n    draw();\n"
+        renderer = "qflib/src/core/render/renderer"
         cases = [
             ("the GUI library", "wgui/src/wgui_window.cpp", asks,
              "wgui/src/wgui_window.cpp:1: asks a singleton whether it exists"),
@@ -103,10 +104,19 @@ class LayerCheck(unittest.TestCase):
              "game/frontend/mainmenu.h:1: asks a singleton whether it exists"),
             ("a test of the game", "game/play/tests/test_engine.cpp", asks, None),
             ("the GUI's test support", "wgui/tests/support/testgui.cpp", asks, None),
-            ("the framework, which holds the question", "foundation/singletons.h",
+            ("the singleton mechanism, which makes the accessor", "foundation/singletons.h",
              "static bool hasInstance() { return false; }\n", None),
-            ("the framework's own renderer question", "wgui/src/wgui_shapes.cpp",
-             "if (!TRenderer::HasInstance())\n    return;\n", None),
+            ("the GUI library asking the framework", "wgui/src/wgui_shapes.cpp",
+             "if (!TRenderer::HasInstance())\n    return;\n",
+             "wgui/src/wgui_shapes.cpp:1: asks a singleton whether it exists"),
+            ("the framework core itself", "qflib/src/core/window/window.cpp",
+             "bool drawn = TRenderer::HasInstance() && Draw();\n",
+             "qflib/src/core/window/window.cpp:1: asks a singleton whether it exists"),
+            ("the accessor's declaration", renderer + ".h", "    static bool HasInstance();\n", None),
+            ("the accessor's definition", renderer + ".cpp",
+             "bool TRenderer::HasInstance()\n{\n    return qfHasHeld(&TCoreContext::renderer);\n}\n", None),
+            ("a test of the framework", "qflib/src/core/render/tests/test_renderer_state.cpp",
+             "ASSERT_TRUE(TRenderer::HasInstance());\n", None),
             ("a comment", "game/play/entitymotion.cpp", "// once asked hasInstance() here\n", None),
         ]
         self.check_cases(cases)

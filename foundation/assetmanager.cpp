@@ -1,7 +1,7 @@
 // TAssetManager: the name cache of shared assets by weak reference.
 #include "foundation/assetmanager.h"
 
-static TAssetManager* sInstance = nullptr;
+#include "foundation/foundationcontext.h"
 
 TAssetManager::TAssetManager()
 {
@@ -9,18 +9,21 @@ TAssetManager::TAssetManager()
 
 TAssetManager::~TAssetManager()
 {
-    if (sInstance == this)
-        sInstance = nullptr;
 }
 
 TAssetManager* TAssetManager::GetInstance()
 {
-    return sInstance;
+    return qfFindHeld(&TFoundationContext::assets);
 }
 
-void TAssetManager::SetInstance(TAssetManager* manager)
+TAssetManager* TAssetManager::CreateInstance()
 {
-    sInstance = manager;
+    return qfMakeHeld(&TFoundationContext::assets, "TAssetManager", [] { return new TAssetManager(); });
+}
+
+void TAssetManager::DeleteInstance()
+{
+    qfDeleteHeld(&TFoundationContext::assets, "TAssetManager");
 }
 
 void TAssetManager::AddAsset(str name, std::shared_ptr<TAsset> asset)

@@ -17,9 +17,13 @@ public:
     TAssetManager();
     ~TAssetManager();  // drops the weak references; destroys no asset
 
-    // The one manager, owned by the platform object, which registers it (null before and after).
+    // The one manager, held by the foundation's context (foundationcontext.h): the platform
+    // object makes it with itself and deletes it as it goes. Null before it is made and after it
+    // is deleted, and with no context.
     static TAssetManager* GetInstance();
-    static void SetInstance(TAssetManager* manager);
+    // Makes it when there is none; returns the one held.
+    static TAssetManager* CreateInstance();
+    static void DeleteInstance();
 
     void AddAsset(str name, std::shared_ptr<TAsset> asset);
     // The live asset of that name, or empty. An unknown name leaves an empty entry behind.

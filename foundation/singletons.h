@@ -6,6 +6,7 @@
 // carrying on half set up.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,13 @@ private:
     T* mHeld = nullptr;
 };
 
-// A singleton whose own constructor hands it over (the GUI manager, built with the display's
-// size): the made one is adopted, and it takes itself out as the last step of its destructor,
-// which notes its own deletion. A look-up before it was made stops the program (qfSingletonMissing).
+// A singleton handed over by its own constructor (the GUI manager, built with the display's size,
+// which notes its own deletion) or by the call that makes it with what it is made from
+// (qfMakeHeld): the made one is adopted, and one that handed itself over takes itself out as the
+// last step of its destructor (qfForgetHeld). A look-up before it was made stops the program
+// (qfSingletonMissing). The way to delete it is taken when it is adopted, so a context may hold a
+// kind it only declares (one of a layer above the context's); the held one is read atomically,
+// so a worker thread that runs while the context lives may look it up.
 template <class T>
 class THandedSlot
 {
@@ -129,29 +134,37 @@ public:
     THandedSlot(const THandedSlot&) = delete;
     THandedSlot& operator=(const THandedSlot&) = delete;
 
-    void Adopt(T* made) { mHeld = made; }
+    void Adopt(T* made)
+    {
+        mDelete = [](T* going) { delete going; };
+        mHeld.store(made);
+    }
     void Forget(const T* going)
     {
-        if (mHeld == going)
-            mHeld = nullptr;
+        T* expected = const_cast<T*>(going);
+        mHeld.compare_exchange_strong(expected, nullptr);
     }
     void Delete()
     {
-        T* going = mHeld;
-        delete going;  // forgets itself
-        mHeld = nullptr;
+        if (T* going = mHeld.load())
+            mDelete(going);  // forgets itself
+        mHeld.store(nullptr);
     }
     T* Get() const
     {
-        if (!mHeld)
+        T* held = mHeld.load();
+        if (!held)
             qfSingletonMissing(mName);
-        return mHeld;
+        return held;
     }
-    bool Has() const { return mHeld != nullptr; }
+    // The held one, or null: for a singleton that answers null while there is none.
+    T* Find() const { return mHeld.load(); }
+    bool Has() const { return mHeld.load() != nullptr; }
 
 private:
     const char* mName;
-    T* mHeld = nullptr;
+    std::atomic<T*> mHeld{nullptr};
+    void (*mDelete)(T*) = nullptr;
 };
 
 // The member `member` (a singleton's slot, or another part of the context) of the current context
@@ -180,6 +193,35 @@ void qfDeleteHeld(THandedSlot<T> Context::*member, const char*)
 {
     if (Context* context = gCurrentContext<Context>)
         (context->*member).Delete();
+}
+
+// The one the slot holds, or null (also with no context): the look-up of a singleton that answers
+// null while there is none.
+template <class Context, class T>
+T* qfFindHeld(THandedSlot<T> Context::*member)
+{
+    Context* context = gCurrentContext<Context>;
+    return context ? (context->*member).Find() : nullptr;
+}
+
+// Makes one with `make` (a function returning the new one) and hands it to the slot, unless it
+// holds one already; the one held. For a singleton its owner makes with what it is made from.
+template <class Context, class T, class Make>
+T* qfMakeHeld(THandedSlot<T> Context::*member, const char* name, Make make)
+{
+    THandedSlot<T>& slot = qfHeldSlot(member, name);
+    if (!slot.Has())
+        slot.Adopt(make());
+    return slot.Get();
+}
+
+// The last step of a handed singleton's destructor: out of its slot, when it is the one held
+// there (nothing with no context).
+template <class Context, class T>
+void qfForgetHeld(THandedSlot<T> Context::*member, const T* going)
+{
+    if (Context* context = gCurrentContext<Context>)
+        (context->*member).Forget(going);
 }
 
 // Whether the slot holds one (false with no context).

@@ -16,7 +16,8 @@
 #include "tiles.h"
 #include "wgui_window.h"
 
-// The GUI's, the services' and the gameplay's singletons of the whole run, started by the first
+// The singletons of the whole run: the framework core (a recording renderer, then the text
+// layer), made with it, then the GUI's, the services' and the gameplay's, started by the first
 // benchmark as the game's start-up starts them.
 namespace
 {

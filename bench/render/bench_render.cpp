@@ -14,6 +14,7 @@
 #include "render/texture.h"
 #include "render/vertexset.h"
 #include "sdlbackend.h"
+#include "testcore.h"
 
 namespace
 {
@@ -118,6 +119,7 @@ void SubmitFrame(TRenderer* renderer, const std::shared_ptr<TTexture>& sprite)
 
 void BM_Submit10000SpritesRecording(benchmark::State& state)
 {
+    qftest::TTestCore core;  // the framework core's context, which holds the renderer
     auto handler = std::make_unique<TRecordingDisplayHandler>();
     TRecordingDisplayHandler* recorder = handler.get();
     TRenderer* renderer = TRenderer::CreateInstance(std::move(handler));
@@ -140,6 +142,7 @@ BENCHMARK(BM_Submit10000SpritesRecording)->Unit(benchmark::kMillisecond);
 void BM_Submit10000SpritesOpenGL(benchmark::State& state)
 {
     qftest::TTestGLContext context;
+    qftest::TTestCore core;  // the framework core's context, which holds the renderer
     if (!context.Create(CreateSdlBackend, 640, 480))
     {
         state.SkipWithError("no OpenGL context");

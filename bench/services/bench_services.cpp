@@ -18,14 +18,17 @@
 #include "services/levelprogress.h"
 #include "services/particles.h"
 #include "services/profiles.h"
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_paths.h"
 #include "wgui_xmldocument.h"
 
-// The GUI's and the services' contexts of the run: each benchmark makes the singletons it uses, in
-// the start-up's order, and deletes them after.
+// The framework core of the run, made with it as the program's platform is made before the game
+// (a recording renderer, then the text layer), and the GUI's and the services' contexts: each
+// benchmark makes the singletons it uses, in the start-up's order, and deletes them after.
 namespace
 {
+qftest::TRecordingCore gBenchCore(640, 480);
 wguitest::TestGui gBenchGui;
 Game::GameContext gBenchServices;
 

@@ -23,6 +23,7 @@
 #include "sound/oggfixture.h"
 #include "sound/sound.h"
 #include "sound/soundmanager.h"
+#include "testcore.h"
 
 namespace
 {
@@ -101,6 +102,7 @@ void OpenLoopback()
 // matters; 0 shows the cost of polling alone): the share of one CPU the sound thread uses (its own scheduler statistics over each 200 ms of wall time).
 static void BM_SoundThreadCpu(benchmark::State& state)
 {
+    qftest::TTestCore core;  // the framework core's context and asset cache
     RegisterMusic();
     TSoundManager::SetDeviceOpener(nullptr);
     std::unique_ptr<TSoundManager> manager(new TSoundManager);
@@ -144,6 +146,7 @@ BENCHMARK(BM_SoundThreadCpu)->Arg(0)->Arg(8)->Iterations(10)->Unit(benchmark::kM
 // between passes: the decoding of the refills, spread over the passes, plus the OpenAL queries.
 static void BM_Pass8Streams(benchmark::State& state)
 {
+    qftest::TTestCore core;  // the framework core's context and asset cache
     RegisterMusic();
     TSoundManager::SetDeviceOpener(&OpenLoopback);
     std::unique_ptr<TSoundManager> manager(new TSoundManager);

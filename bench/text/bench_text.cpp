@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "foundation/assetmanager.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "text/minivecdraw.h"
 #include "text/mvec.h"
+#include "testcore.h"
 #include "text/textgraphic.h"
+#include "text/texthooks.h"
 
 namespace
 {
@@ -30,7 +31,9 @@ std::string MarkedUpText(size_t bytes)
 
 void BM_Layout4KBMarkup(benchmark::State& state)
 {
-    TFontData::CreateInstance();  // as the program's platform makes it at the start
+    // The framework core's context and the text layer, as the start-up makes them.
+    qftest::TTestCore core;
+    CreateTextSingletons();
     const std::string text = MarkedUpText(4096);
     TTextGraphic* t = TTextGraphic::Create(str(text.c_str(), text.size()), 400, 10000, 0, "__DEFAULT", 16,
                                            TColor(1, 1, 1, 1));
@@ -45,7 +48,8 @@ void BM_Layout4KBMarkup(benchmark::State& state)
 }
 BENCHMARK(BM_Layout4KBMarkup)->Unit(benchmark::kMicrosecond);
 
-// A recording renderer, the built-in font and 20 lines of text, drawn once to fill the cache.
+// The framework core's context, a recording renderer and the text layer (in the start-up's
+// order), the built-in font and 20 lines of text, drawn once to fill the cache.
 class TDrawSetup
 {
 public:
@@ -55,10 +59,7 @@ public:
         mHandler = handler.get();
         TRenderer::CreateInstance(std::move(handler));
         mHandler->SetDisplay(640, 480, false, false, false, false);
-        TAssetManager::SetInstance(&mAssets);
-        // The text layer's singletons, as the program's platform makes them after its renderer.
-        TFontData::CreateInstance();
-        TQfMiniVecDraw::CreateInstance();
+        CreateTextSingletons();
         std::string text;
         for (int i = 0; i < 20; ++i)
             text += "Line " + std::to_string(i) + ": the quick brown fox jumps over the dog\n";
@@ -72,10 +73,9 @@ public:
         mTarget.reset();
         TQfMiniVecDraw::DeleteInstance();
         TRenderer::ShutDown();
-        TAssetManager::SetInstance(nullptr);
     }
+    qftest::TTestCore mCore;
     TRecordingDisplayHandler* mHandler;
-    TAssetManager mAssets;
     TTextGraphic* mText;
     std::shared_ptr<TTexture> mTarget;
 };

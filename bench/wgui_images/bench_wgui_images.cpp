@@ -5,17 +5,20 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "imagefixtures.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_imagemap.h"
 
-// The GUI's context of the whole run, started once the renderer is there.
+// The singletons of the whole run: the framework core as the start-up makes it (a renderer on the
+// recording display handler, drawing clipped to 1024 x 768, then the text layer), made with the
+// run, then the GUI's, started by the set-up.
 namespace
 {
+qftest::TRecordingCore gBenchCore(1024, 768);
 wguitest::TestGui gBenchGui;
 }  // namespace
 
@@ -38,11 +41,10 @@ std::vector<uint32_t> Picture()
     return words;
 }
 
-// A renderer on the recording handler and one 1024 x 1024 map of 64 x 64 cells with three
+// The GUI started on the run's renderer, and one 1024 x 1024 map of 64 x 64 cells with three
 // automatic mip levels, declared in memory.
 struct Setup
 {
-    TAssetManager assets;
     std::vector<uint8_t> png;
     std::string declarations;
     WGUI::ImageMap* map = nullptr;
@@ -50,12 +52,7 @@ struct Setup
 
     Setup()
     {
-        auto owned = std::make_unique<TRecordingDisplayHandler>();
-        handler = owned.get();
-        TRenderer::CreateInstance(std::move(owned));
-        handler->SetDisplay(1024, 768, false, false, false, false);
-        TRenderer::GetInstance()->PushClippingRectangle(TURect(0, 0, 1024, 768));
-        TAssetManager::SetInstance(&assets);
+        handler = gBenchCore.handler;
         gBenchGui.startUp();
         png = qftest::EncodePngRgba(kSide, kSide, Picture());
         TFile::AddMemoryFile("graphics/bench.png", png.data(), static_cast<unsigned>(png.size()));

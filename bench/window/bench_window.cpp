@@ -7,6 +7,7 @@
 #include "foundation/clock.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
+#include "testcore.h"
 #include "window/modalwindow.h"
 #include "window/window.h"
 #include "window/windowmanager.h"
@@ -49,6 +50,8 @@ struct Harness
         TRenderer::ShutDown();
         qfSetTimeSource(TTimeSource());
     }
+    // The framework core's context, first: the renderer and the manager are held by it.
+    qftest::TTestCore core;
     TRecordingDisplayHandler* handler;
     TWindowManager* manager;
     TScreen* screen;

@@ -5,6 +5,7 @@
 
 #include "foundation/asset.h"
 #include "foundation/assetmanager.h"
+#include "foundation/foundationcontext.h"
 
 namespace
 {
@@ -103,13 +104,22 @@ TEST(AssetCache, ClassIdentitiesAndCasts)
     EXPECT_EQ(loose.GetCast<TTestTexture>(), nullptr);
 }
 
-TEST(AssetCache, InstanceIsRegisteredByTheOwner)
+// The one cache is held by the foundation's context: a look-up answers null before it is made,
+// after it is deleted and with no context at all; what the owner left goes with the context.
+TEST(AssetCache, TheOneCacheIsHeldByTheFoundationsContext)
 {
     EXPECT_EQ(TAssetManager::GetInstance(), nullptr);
     {
-        TAssetManager manager;
-        TAssetManager::SetInstance(&manager);
-        EXPECT_EQ(TAssetManager::GetInstance(), &manager);
+        TFoundationContext context;
+        EXPECT_EQ(TAssetManager::GetInstance(), nullptr);
+        TAssetManager* made = TAssetManager::CreateInstance();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(TAssetManager::GetInstance(), made);
+        EXPECT_EQ(TAssetManager::CreateInstance(), made) << "made once";
+        TAssetManager::DeleteInstance();
+        EXPECT_EQ(TAssetManager::GetInstance(), nullptr);
+        TAssetManager::CreateInstance();
     }
     EXPECT_EQ(TAssetManager::GetInstance(), nullptr);
+    TAssetManager::DeleteInstance();  // no context, nothing held: nothing happens
 }

@@ -12,6 +12,7 @@
 #include "bridge_driver.h"
 #include "budget_alloc.h"
 #include "foundation/debug.h"
+#include "recordingcore.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
 
@@ -28,11 +29,10 @@ struct Setup
         TBudgetAlloc::sLimit = size_t(64) << 20;
         luaHelper_defaultAlloc = &TBudgetAlloc::Alloc;
         InstallScriptedWidgets();
-        auto handler = std::make_unique<TRecordingDisplayHandler>();
-        handler->SetDisplay(640, 480, false, false, false, false);
-        TRenderer::CreateInstance(std::move(handler));
-        TRenderer::GetInstance()->PushClippingRectangle(TURect(0, 0, 640, 480));
     }
+    // The framework core as the start-up makes it: a renderer on a recording display handler of
+    // 640 x 480 and the text layer; each run's window manager hands itself to its context.
+    qftest::TRecordingCore core{640, 480};
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include "bridge/particlefuncs.h"
 #include "bridge/texteditwindow.h"
-#include "text/mvec.h"
+#include "recordingcore.h"
 #include "window/windowstyle.h"
 
 namespace
@@ -242,8 +242,8 @@ void RunParticles(Input& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The font cache, as the program's platform makes it at the start.
-    TFontData::CreateInstance();
+    // The framework core as the start-up makes it: the text edits lay their text out.
+    static qftest::TRecordingCore core(640, 480);
     Input in(data, size);
     if (in.Byte() & 1)
         RunParticles(in);

@@ -11,7 +11,8 @@
 #include "playstart.h"
 #include "wgui_xmldocument.h"
 
-// The GUI's, the services' and the gameplay's singletons of the whole run, started at the first
+// The singletons of the whole run: the framework core (a recording renderer, then the text
+// layer), made with it, then the GUI's, the services' and the gameplay's, started at the first
 // input as the game's start-up starts them.
 namespace
 {

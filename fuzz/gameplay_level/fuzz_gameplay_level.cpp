@@ -18,7 +18,8 @@
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"
 
-// The GUI's, the services' and the gameplay's singletons of the whole run, started at the first
+// The singletons of the whole run: the framework core (a recording renderer, then the text
+// layer), made with it, then the GUI's, the services' and the gameplay's, started at the first
 // input as the game's start-up starts them.
 namespace
 {
@@ -67,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             level.readText("fuzz.xml", reinterpret_cast<const char*>(data), size);
             tiles->setLevelDim(-100, -100, 100, 100);
             tiles->update();
-            tiles->drawBottom();
-            tiles->drawTop();
+            {
+                qftest::TRecordingCore::TFrame frame(gFuzzRun.core());
+                tiles->drawBottom();
+                tiles->drawTop();
+            }
             for (const std::unique_ptr<EntityEmitter>& owned : emitters)
             {
                 EntityEmitter* e = owned.get();

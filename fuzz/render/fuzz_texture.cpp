@@ -13,6 +13,7 @@
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "testcore.h"
 
 namespace
 {
@@ -28,6 +29,8 @@ str ReadConfig(const char* key)
 
 struct Setup
 {
+    // The framework core's context and asset cache, before the renderer as in the start-up.
+    qftest::TTestCore core;
     Setup()
     {
         qfSetConfigReader(&ReadConfig);

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "services/soundeffects.h"
 #include "services/soundhelper.h"
@@ -25,14 +24,6 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TAssetManager assets;
-    static bool ready = []
-    {
-        servicesfuzz::UserFolder();
-        TAssetManager::SetInstance(&assets);
-        return true;
-    }();
-    (void)ready;
     servicesfuzz::StartUp();
     servicesfuzz::WriteUserFile("soundeffects.xml", data, size);
     SoundEffectSystem::deleteInstance();

@@ -15,13 +15,16 @@
 #include "services/gamecontext.h"
 #include "services/servicelifetime.h"
 #include "services/soundhelper.h"
+#include "recordingcore.h"
 #include "testgui.h"
 
 namespace
 {
 
-// The singletons of the whole run for every services target, in their contexts; shut down in the
-// shut-down's order when the run ends.
+// The singletons of the whole run for every services target, in their contexts: the framework
+// core (its asset cache keeps the sounds; a recording renderer, then the text layer, which the
+// GUI's fonts stand on), made with the run as the program's platform is made before the game,
+// then the GUI's and the services'; shut down in the shut-down's order when the run ends.
 struct FuzzRun
 {
     ~FuzzRun()
@@ -29,6 +32,7 @@ struct FuzzRun
         Game::GameServices::shutDown();
         gui.shutDown([] { Game::TSoundHelper::deleteInstance(); });
     }
+    qftest::TRecordingCore core{640, 480};
     wguitest::TestGui gui;
     Game::GameContext services;
 };

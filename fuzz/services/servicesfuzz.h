@@ -1,9 +1,9 @@
-// Shared set-up of the services fuzz targets: the GUI and game contexts of the run, a private
-// temporary folder behind "user:" (and a levels file inside it), and helpers to put the input in
-// place and compare written files. The run starts up once, on the empty folder, as the game does
-// (the GUI's own singletons, then the services in their order), and shuts down in the shut-down's
-// order when it ends; each input makes again, in the start-up's order, the services that read
-// it.
+// Shared set-up of the services fuzz targets: the framework core's (with its asset cache), the
+// GUI's and the game's contexts of the run, a private temporary folder behind "user:" (and a
+// levels file inside it), and helpers to put the input in place and compare written files. The
+// run starts up once, on the empty folder, as the game does (the GUI's own singletons, then the
+// services in their order), and shuts down in the shut-down's order when it ends; each input
+// makes again, in the start-up's order, the services that read it.
 #pragma once
 
 #include <cstddef>

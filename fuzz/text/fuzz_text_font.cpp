@@ -5,11 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "recordingcore.h"
 #include "text/minivecdraw.h"
 #include "text/mvec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The framework core as the start-up makes it: a run into a buffer starts as a run on the
+    // screen does, which leaves the renderer with no texture.
+    static qftest::TRecordingCore core(96, 96);
     unsigned char* image = new unsigned char[size ? size : 1];
     if (size)
         memcpy(image, data, size);

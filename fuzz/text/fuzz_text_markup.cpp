@@ -1,15 +1,16 @@
 // Styled-text markup laid out in a box whose width comes from the input (0 included), then
-// measured, picked, scrolled and drawn (without a renderer the spans are converted and dropped).
+// measured, picked, scrolled and drawn in a frame of a recording renderer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "text/minivecdraw.h"
-#include "text/mvec.h"
+#include "recordingcore.h"
 #include "text/textgraphic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The framework core as the start-up makes it: the renderer and the text layer.
+    static qftest::TRecordingCore core(640, 480);
     if (size < 4)
         return 0;
     // Widths 0..1023, sizes 0..63, flags 0..15.
@@ -18,9 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const unsigned flags = data[3] & 15;
     TTextGraphic::mLegacyLineWrap = (data[3] & 16) != 0;
     const std::string text(reinterpret_cast<const char*>(data + 4), size - 4);
-    // The text layer's singletons, as the program's platform makes them at the start.
-    TFontData::CreateInstance();
-    TQfMiniVecDraw::CreateInstance();
 
     TTextGraphic* t =
         TTextGraphic::Create(str(text.c_str(), text.size()), width, 200, flags,
@@ -34,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[3] & 64)
         t->SetRotation(float(data[0]), 10, 10);
     t->SetScroll(float(data[1] & 3) * 0.5f);
-    t->Draw(TVec2(3.5f, -2.25f), 256, (data[3] & 128) ? 1.5f : 1.0f, 1, 1.0f, nullptr);
+    {
+        qftest::TRecordingCore::TFrame frame(core);
+        t->Draw(TVec2(3.5f, -2.25f), 256, (data[3] & 128) ? 1.5f : 1.0f, 1, 1.0f, nullptr);
+    }
     TTextGraphic::Destroy(t);
     return 0;
 }

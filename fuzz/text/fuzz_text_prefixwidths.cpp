@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "foundation/rect.h"
-#include "text/mvec.h"
+#include "recordingcore.h"
 #include "text/textgraphic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The framework core as the start-up makes it: the text layer lays the texts out.
+    static qftest::TRecordingCore core(640, 480);
     if (size < 4)
         return 0;
     // Widths 0..1023, sizes 0..63, flags 0..15, the legacy wrap; the limit from the width bytes.
@@ -27,8 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text(reinterpret_cast<const char*>(data + 4), std::min<size_t>(size - 4, 300));
     // A text ends at its first NUL, as the game's strings do.
     text = text.substr(0, text.find('\0'));
-    // The font cache, as the program's platform makes it at the start.
-    TFontData::CreateInstance();
 
     TTextGraphic* block =
         TTextGraphic::Create(str(""), width, 200, flags, "__DEFAULT", fontSize, TColor(1, 1, 1, 1));

@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "app/event.h"
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"
 #include "wgui_window.h"
 
-// The GUI's context of the whole run; each input runs between a start-up and a shut-down of its
-// singletons, as a run of the program would.
+// The singletons of the whole run: the framework core as the start-up makes it (a recording
+// renderer, then the text layer), made with the run, and the GUI's context; each input runs
+// between a start-up and a shut-down of the GUI's singletons, as a run of the program would.
 namespace
 {
+qftest::TRecordingCore gFuzzCore(640, 480);
 wguitest::TestGui gFuzzGui;
 }  // namespace
 
@@ -177,9 +180,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 5:
         case 6:
+        {
             h.manager->update();
+            qftest::TRecordingCore::TFrame frame(gFuzzCore);
             h.manager->draw();
             break;
+        }
         case 7:
             if (WGUI::Window* w = h.pick(r, false))
             {

@@ -5,15 +5,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_animation.h"
 #include "wgui_imagemap.h"
 #include "wgui_timer.h"
 
-// The GUI's context of the whole run; each input runs between a start-up and a shut-down of its
-// singletons, as a run of the program would.
+// The singletons of the whole run: the framework core as the start-up makes it (a recording
+// renderer, then the text layer), made with the run, and the GUI's context; each input runs
+// between a start-up and a shut-down of the GUI's singletons, as a run of the program would.
 namespace
 {
+qftest::TRecordingCore gFuzzCore(640, 480);
 wguitest::TestGui gFuzzGui;
 }  // namespace
 

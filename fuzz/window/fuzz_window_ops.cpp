@@ -12,6 +12,7 @@
 #include "foundation/clock.h"
 #include "foundation/debug.h"
 #include "recordinghandler.h"
+#include "testcore.h"
 #include "render/renderer.h"
 #include "window/button.h"
 #include "window/message.h"
@@ -209,6 +210,9 @@ void SetUpOnce()
     done = true;
     qfSetTimeSource([]() { return gNow; });
     qfSetDbgSink([](const char*) {});  // hot keys without buttons report every press
+    // The framework core's context and asset cache, then the renderer, as the start-up makes
+    // them; each run's window manager hands itself to the context.
+    static qftest::TTestCore core;
     auto handler = std::make_unique<TRecordingDisplayHandler>();
     gHandler = handler.get();
     gHandler->SetDisplay(320, 240, false, false, false, false);

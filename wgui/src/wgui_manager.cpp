@@ -518,8 +518,6 @@ void Manager::setGlobalBlendMode(int mode)
     if (mode == globalBlendMode)
         return;
     globalBlendMode = mode;
-    if (!TRenderer::HasInstance())
-        return;
     if (mode == 0)
         TRenderer::GetInstance()->SetBlendMode(TRenderer::kBlendAlpha);
     else if (mode == 1)
@@ -573,7 +571,7 @@ TClassId WGame::ClassId()
 
 void WGame::Draw()
 {
-    if (!manager || !TRenderer::HasInstance())
+    if (!manager)
         return;
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer->Begin2d())

@@ -601,18 +601,14 @@ void TextBox::draw()
     const int L = getLeft(), T = getTop();
     const double a = getOpacity();
     graphic->SetColor(TColor(0, 0, 0, static_cast<float>(a)));
-    TRenderer* renderer = TRenderer::HasInstance() ? TRenderer::GetInstance() : nullptr;
-    if (renderer)
-    {
-        const int cx1 = L > 0 ? L : 0, cy1 = T > 0 ? T : 0;
-        const int cx2 = L + viewWidth > cx1 ? L + viewWidth : cx1;
-        const int cy2 = T + viewHeight > cy1 ? T + viewHeight : cy1;
-        renderer->PushClippingRectangle(TURect(static_cast<uint32_t>(cx1), static_cast<uint32_t>(cy1),
-                                               static_cast<uint32_t>(cx2), static_cast<uint32_t>(cy2)));
-    }
+    TRenderer* renderer = TRenderer::GetInstance();
+    const int cx1 = L > 0 ? L : 0, cy1 = T > 0 ? T : 0;
+    const int cx2 = L + viewWidth > cx1 ? L + viewWidth : cx1;
+    const int cy2 = T + viewHeight > cy1 ? T + viewHeight : cy1;
+    renderer->PushClippingRectangle(TURect(static_cast<uint32_t>(cx1), static_cast<uint32_t>(cy1),
+                                           static_cast<uint32_t>(cx2), static_cast<uint32_t>(cy2)));
     graphic->Draw(TRect(L, T - contentY, L + 10000, T + viewHeight), 1.0f, 0, 1.0f, nullptr);
-    if (renderer)
-        renderer->PopClippingRectangle();
+    renderer->PopClippingRectangle();
 }
 
 }  // namespace WGUI

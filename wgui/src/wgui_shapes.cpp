@@ -38,8 +38,6 @@ QF_HELD_SINGLETON_FORWARDS(Shapes, Context, shapes)
 
 void Shapes::drawFillRect(double x1, double y1, double x2, double y2, double r, double g, double b, double a)
 {
-    if (!TRenderer::HasInstance())
-        return;
     TColor32 colour(channelByte(r), channelByte(g), channelByte(b), channelByte(a));
     TTransformedLitVert verts[6] = {
         vertex(x1, y1, colour), vertex(x2, y1, colour), vertex(x1, y2, colour),

@@ -38,26 +38,30 @@ namespace wguitest
 class PlatformFixture : public ::testing::Test
 {
 protected:
-    // A platform that could not be set up fails the test, which then does not run.
+    // The platform and the GUI are made with the fixture and go with it, so that they are there
+    // before the windows a test keeps as members are made and until those have gone, as the
+    // program's start-up comes before its screens and its shut-down after them. A platform that
+    // could not be set up fails the test, which then does not run.
     explicit PlatformFixture(bool startsGui = true)
     {
         THeadlessOptions options;
         options.prefix = "wgui";
-        headless.SetUp(options);
+        [&] { ASSERT_NO_FATAL_FAILURE(headless.SetUp(options)); }();
         if (startsGui && !HasFatalFailure())
             StartGui();
     }
-
-    void SetUp() override {}
-
-    void TearDown() override
+    ~PlatformFixture() override
     {
         // The manager if a test made one (it takes the GUI's own with it), else the GUI's own.
         guiContext.shutDown();
         headless.TearDown();
     }
 
-    // The GUI's singletons, in the start-up's order.
+    void SetUp() override {}
+    void TearDown() override {}
+
+    // The GUI's singletons, in the start-up's order, after the platform's (its renderer and text
+    // layer).
     void StartGui() { guiContext.startUp(); }
     // The GUI shut down (with the manager, if there is one) and started again on the data in place
     // now, as the next run of the program would find it.

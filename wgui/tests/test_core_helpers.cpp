@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_angles.h"
 #include "wgui_colour.h"
@@ -476,7 +477,9 @@ struct Paths : ::testing::Test
 {
     void SetUp() override { guiContext.startUp(); }
 
-    // The GUI's singletons of this test.
+    // The framework core as the start-up makes it (the GUI's fonts stand on its text layer), then
+    // the GUI's singletons of this test.
+    qftest::TRecordingCore core{640, 480};
     wguitest::TestGui guiContext;
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/event.h"
 #include "test_core_fixture.h"
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_input.h"
 #include "wgui_timer.h"
@@ -24,7 +25,9 @@ class InputTest : public ::testing::Test
 protected:
     void SetUp() override { guiContext.startUp(); }
 
-    // The GUI's singletons of this test.
+    // The framework core as the start-up makes it (the GUI's fonts stand on its text layer), then
+    // the GUI's singletons of this test.
+    qftest::TRecordingCore core{640, 480};
     wguitest::TestGui guiContext;
 };
 

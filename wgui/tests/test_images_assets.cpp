@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_imagemap.h"
 
@@ -27,7 +28,9 @@ std::string ShippedDeclarations()
 
 struct Registry : ::testing::Test
 {
-    // The GUI's singletons of this test.
+    // The framework core as the start-up makes it (the GUI's fonts stand on its text layer), then
+    // the GUI's singletons of this test.
+    qftest::TRecordingCore core{640, 480};
     wguitest::TestGui guiContext;
 
     void SetUp() override

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "glcontext.h"
 #include "sdlbackend.h"
 #include "imagefixtures.h"
 #include "render/gl/gldisplayhandler.h"
 #include "render/renderer.h"
+#include "testcore.h"
 #include "testgui.h"
+#include "text/texthooks.h"
 #include "wgui_button.h"
 #include "wgui_chunkedimage.h"
 #include "wgui_font.h"
@@ -59,9 +60,10 @@ protected:
             Fail(std::string("no OpenGL context: ") + context.Error());
             return;
         }
+        // The framework core as the start-up makes it: the renderer, then the text layer.
         handler = qftest::InstallGLRenderer(kWidth, kHeight);
         renderer = TRenderer::GetInstance();
-        TAssetManager::SetInstance(&assets);
+        CreateTextSingletons();
         TFile::ShutDownFileSystem();
         TFile::SetResourcesDir(str(dir.c_str()));
         TFile::ScanForResources();
@@ -77,17 +79,17 @@ protected:
             return;
         guiContext.shutDown();
         TRenderer::ShutDown();
-        TAssetManager::SetInstance(nullptr);
         TFile::ShutDownFileSystem();
         TFile::SetResourcesDir(str());
     }
 
-    // The GUI's singletons of this test.
+    // The framework core's context and asset cache, which hold the renderer and the text layer
+    // made on them; then the GUI's singletons of this test.
+    qftest::TTestCore core;
     wguitest::TestGui guiContext;
     qftest::TTestGLContext context;
     TGLDisplayHandler* handler = nullptr;
     TRenderer* renderer = nullptr;
-    TAssetManager assets;
 };
 
 class WidgetsGL : public WidgetsGLScreen

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "endurancemenu.h"
-#include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "glcontext.h"
 #include "sdlbackend.h"
@@ -32,6 +31,7 @@
 #include "render/gl/glheaders.h"
 #include "render/renderer.h"
 #include "render/renderhost.h"
+#include "text/texthooks.h"
 #include "text/textgraphic.h"
 #include "scratchdir.h"
 #include "test_fb_fixture.h"
@@ -43,6 +43,7 @@
 #include "services/profiles.h"
 #include "services/servicelifetime.h"
 #include "services/soundhelper.h"
+#include "testcore.h"
 #include "testgui.h"
 #include "wgui_animation.h"
 #include "wgui_input.h"
@@ -105,12 +106,10 @@ protected:
         }
         scratch = std::make_unique<TScratchDir>("fagl");
         userDir = scratch->Path();
-        auto handlerOwned = TGLDisplayHandler::CreateInstance();
-        handler = static_cast<TGLDisplayHandler*>(handlerOwned.get());
-        renderer = TRenderer::CreateInstance(std::move(handlerOwned));
-        handler->SetDisplay(kWidth, kHeight, false, false, false, false);
-        renderer->PushClippingRectangle(TURect(0, 0, kWidth, kHeight));
-        TAssetManager::SetInstance(&assets);
+        // The framework core as the start-up makes it: the renderer, then the text layer.
+        handler = qftest::InstallGLRenderer(kWidth, kHeight);
+        renderer = TRenderer::GetInstance();
+        CreateTextSingletons();
         TFile::ShutDownFileSystem();
         TFile::SetResourcesDir(str(dir.c_str()));
         TFile::SetUserDir(str(userDir.c_str()));
@@ -131,21 +130,21 @@ protected:
         GameServices::shutDown([] { UnitConverter::deleteInstance(); });
         guiContext.shutDown([] { TSoundHelper::deleteInstance(); });
         TRenderer::ShutDown();
-        TAssetManager::SetInstance(nullptr);
         TFile::ShutDownFileSystem();
         TFile::SetResourcesDir(str());
         TFile::SetUserDir(str());
         scratch.reset();
     }
 
-    // The GUI's, the game services' and the gameplay's singletons of this test.
+    // The framework core's context and asset cache, which hold the renderer and the text layer
+    // made on them; then the GUI's, the game services' and the gameplay's singletons of this test.
+    qftest::TTestCore core;
     wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;
     qftest::TTestGLContext context;
     TGLDisplayHandler* handler = nullptr;
     TRenderer* renderer = nullptr;
-    TAssetManager assets;
     std::unique_ptr<TScratchDir> scratch;  // the user folder
     std::string userDir;
 };

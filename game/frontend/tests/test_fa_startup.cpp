@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/corecontext.h"
 #include "comicwindow.h"
 #include "fakebackend.h"
 #include "foundation/singletons.h"
@@ -821,11 +822,11 @@ TEST_F(StartUpTest, WithThePlayScreenTheLogoHandsOverToTheMainMenu)
 }
 
 // An accessor only looks up: a look-up of what the start-up did not make stops the program with
-// its name, the GUI manager's and the renderer's as every other's, with the contexts there and
-// nothing made in them (with none, the look-up stops naming the missing context instead). The
-// platform's own parts (the facade, its window, asset and sound managers and the game-state store)
-// are there only while the platform is, and answer null outside it, as the framework's code
-// expects.
+// its name, the GUI manager's and the renderer's as every other's, with the contexts there (the
+// framework core's, the GUI's and the game's) and nothing made in them (with none, the look-up
+// stops naming the missing context instead). The platform's own parts (the facade, its window,
+// asset and sound managers and the game-state store) are there only while the platform is, and
+// answer null outside it, as the framework's code expects.
 TEST(SingletonLookUp, ALookUpOfWhatTheStartUpDidNotMakeStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -845,6 +846,7 @@ TEST(SingletonLookUp, ALookUpOfWhatTheStartUpDidNotMakeStopsTheProgram)
     {
         EXPECT_DEATH(
             {
+                TCoreContext core;
                 WGUI::Context gui;
                 GameContext game;
                 c.lookUp();

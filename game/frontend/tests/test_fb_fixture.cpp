@@ -105,8 +105,6 @@ void FrontEndTest::SetUp()
     options.displayHeight = 600;
     options.assetFiles = {{"strings.xml", "<Workbook><Table>\n" + rows + "</Table></Workbook>\n"}};
     ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
-    // The text layer's singletons, as the program's platform makes them after its renderer.
-    wguitest::TestGui::makeTextLayer();
     root = headless.folders.root;
     savedCwd = headless.folders.savedCwd;
     handler = headless.handler;

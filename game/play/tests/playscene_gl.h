@@ -37,6 +37,7 @@
 #include "services/soundeffects.h"
 #include "sound/soundhooks.h"
 #include "testgui.h"
+#include "text/texthooks.h"
 #include "tipwindow.h"
 #include "unitconverter.h"
 #include "victorywindow.h"
@@ -76,11 +77,14 @@ public:
         InstallSoundHooks();
         if (!context.Create(CreateSdlBackend, kWidth, kHeight))
             return fail(error, "no OpenGL context: " + context.Error());
-        handler = qftest::InstallGLRenderer(kWidth, kHeight);
+        // The platform object (with the framework core's context), the facade, the renderer and
+        // the text layer, in the start-up's order.
         auto backendOwned = folders.MakeBackend();
         backend = backendOwned.get();
         data = new TPlatformData(std::move(backendOwned), 0, nullptr, false);
         platform = new TPlatform(data);
+        handler = qftest::InstallGLRenderer(kWidth, kHeight);
+        CreateTextSingletons();
         backend->AdvanceMs(1000);
         playtest::StartPlay(guiContext, [this](Options&) { makeManager(kWidth, kHeight, "bench"); });
         srand(4242);
@@ -102,8 +106,7 @@ public:
     {
         destroy();
         playtest::DeletePlaySingletons();
-        delete platform;
-        TRenderer::ShutDown();
+        delete platform;  // the renderer goes with its context, after the windows
         TPlatformHooks::ResetAll();
         folders.Remove();
     }

@@ -1,5 +1,6 @@
 // Shared fixture of the services tests: a fresh scratch folder (scratchdir.h) behind "user:" for
-// every test, helpers to write and read files in it, and the GUI's and the services' contexts. A
+// every test, helpers to write and read files in it, the framework core, and the GUI's and the
+// services' contexts. A
 // test writes the saved files it starts with, then starts up (StartUp: the GUI's own singletons and
 // the services, in the start-up's order, reading those files, as the game's start-up does) before
 // it looks anything up; the fixture shuts them down in the shut-down's order after it.
@@ -13,6 +14,7 @@
 #include "foundation/str.h"
 #include "services/eatenentities.h"
 #include "services/gamecontext.h"
+#include "recordingcore.h"
 #include "testgui.h"
 
 namespace Game::servicestest
@@ -41,7 +43,10 @@ protected:
     bool UserFileExists(const std::string& name) const;
 
     std::string mUserDir;
-    // The GUI's and the game services' singletons of this test.
+    // The framework core as the program's platform makes it before the game (a renderer on the
+    // recording display handler, then the text layer, which the GUI's fonts stand on), then the
+    // GUI's and the game services' singletons of this test.
+    qftest::TRecordingCore core{640, 480};
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };

@@ -10,8 +10,6 @@ namespace Game::servicestest
 void SoundServicesTest::SetUp()
 {
     ServicesTest::SetUp();
-    mAssets.reset(new TAssetManager);
-    TAssetManager::SetInstance(mAssets.get());
     TOggDataSource::Register();
     mManager.reset(new TSoundManager);
     mManager->Init(false);
@@ -25,8 +23,6 @@ void SoundServicesTest::TearDown()
     for (auto& file : mFiles)
         TFile::AddMemoryFile(file.first.c_str(), nullptr, 0);
     mFiles.clear();
-    TAssetManager::SetInstance(nullptr);
-    mAssets.reset();
     ServicesTest::TearDown();
 }
 

@@ -1,6 +1,6 @@
 // Sound set-up of the services tests: generated Ogg files registered as memory files under
-// "sounds/", the Ogg data source, an asset cache, and a sound manager on OpenAL's null output
-// initialised without its thread (nothing ends on its own; the tests say when a sound ended).
+// "sounds/", the Ogg data source, and a sound manager on OpenAL's null output initialised without its thread (nothing ends on its own; the
+// tests say when a sound ended).
 #pragma once
 
 #include <map>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
 #include "servicestest.h"
 #include "sound/soundmanager.h"
 
@@ -26,7 +25,6 @@ protected:
     // Any text registered as "sounds/<name>".
     void AddText(const std::string& name, const std::string& text);
 
-    std::unique_ptr<TAssetManager> mAssets;
     std::unique_ptr<TSoundManager> mManager;
 
 private:

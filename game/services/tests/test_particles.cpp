@@ -7,6 +7,7 @@
 
 #include "services/gamecontext.h"
 #include "services/particles.h"
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_imagemap.h"
 #include "wgui_timer.h"
@@ -17,11 +18,14 @@ using namespace Game;
 namespace
 {
 
-// The particles draw through the GUI's image maps: the GUI's own singletons are made.
+// The particles draw through the GUI's image maps: the framework core (a renderer on the
+// recording display handler, then the text layer, which the window's fonts stand on) and the
+// GUI's own singletons are made, in the start-up's order.
 struct Particles : ::testing::Test
 {
     void SetUp() override { guiContext.startUp(); }
 
+    qftest::TRecordingCore core{640, 480};
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };
@@ -207,11 +211,13 @@ TEST_F(Particles, DrawingSetsTheMapsBlitState)
     EXPECT_FLOAT_EQ(map.getBlitR(), 0.5f);
 }
 
-// The sparkle runs on the GUI's frame timer: the GUI's own singletons are made.
+// The sparkle runs on the GUI's frame timer: the framework core and the GUI's own singletons
+// are made, in the start-up's order.
 struct SparkleTimerTest : ::testing::Test
 {
     void SetUp() override { guiContext.startUp(); }
 
+    qftest::TRecordingCore core{640, 480};
     wguitest::TestGui guiContext;
     GameContext servicesContext;
 };

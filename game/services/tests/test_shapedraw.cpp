@@ -8,6 +8,7 @@
 #include "recordinghandler.h"
 #include "render/renderer.h"
 #include "services/collisionshapes.h"
+#include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_window.h"
 
@@ -21,20 +22,17 @@ struct Fill
     float x1, y1, x2, y2;
 };
 
-// The renderer on the recording handler and the GUI started, before the window the shapes are
-// drawn in is made.
+// The framework core (the renderer on the recording handler, then the text layer) and the GUI
+// started, before the window the shapes are drawn in is made; they go after it.
 class ShapeDrawScreen : public ::testing::Test
 {
 protected:
-    ShapeDrawScreen()
-    {
-        handler = InstallRecordingRenderer(640, 480);
-        guiContext.startUp();
-    }
+    ShapeDrawScreen() { guiContext.startUp(); }
 
+    qftest::TRecordingCore core{640, 480};
     // The GUI's singletons of this test.
     wguitest::TestGui guiContext;
-    TRecordingDisplayHandler* handler = nullptr;
+    TRecordingDisplayHandler* handler = core.handler;
 };
 
 class ShapeDrawTest : public ShapeDrawScreen
@@ -57,8 +55,6 @@ protected:
     {
         TRenderer::GetInstance()->End2d();
         TRenderer::GetInstance()->EndDraw(false);
-        guiContext.shutDown();
-        TRenderer::ShutDown();
     }
     std::vector<Fill> Fills() const
     {

@@ -1,9 +1,11 @@
-// A platform facade with no window system under it, for tests: scratch folders, the window
-// hooks, a renderer on the recording display handler (a clipping rectangle of the display's
-// size, 640 x 480 unless the options say otherwise) and a
-// TPlatform over the fake backend, with the clock one second in. TearDown undoes all of it and
-// leaves the process as it was. SetUp reports failures through GoogleTest: call it inside
-// ASSERT_NO_FATAL_FAILURE.
+// A platform facade with no window system under it, for tests: scratch folders, the window hooks,
+// render hooks that make the renderer on the recording display handler (a clipping rectangle of
+// the display's size, 640 x 480 unless the options say otherwise) and text hooks that make the
+// font cache and the rasteriser; then, as the program's start-up does and in its order, the
+// platform object (with the framework core's context) over the fake backend, the facade, the
+// renderer and the text layer, with the clock one second in. TearDown deletes the facade, whose
+// tear-down goes in the program's order, and leaves the process as it was. SetUp reports failures
+// through GoogleTest: call it inside ASSERT_NO_FATAL_FAILURE.
 #pragma once
 
 #include <string>
@@ -31,8 +33,8 @@ struct THeadlessOptions
     int displayWidth = 640;  // the display's size
     int displayHeight = 480;
     bool displayOnHandler = true;  // tell the recording handler the display's size
-    // Make the TPlatform here; when not, the test makes it (e.g. through QuillfireExec with
-    // folders.MakeBackend()).
+    // Make the platform here; when not, the test makes it (e.g. through QuillfireExec with
+    // folders.MakeBackend()), and the hooks make the renderer and the text layer then.
     bool makePlatform = true;
 };
 
@@ -40,8 +42,8 @@ class THeadlessPlatform
 {
 public:
     void SetUp(const THeadlessOptions& options = THeadlessOptions());
-    // Deletes the platform, shuts the renderer down, resets the hooks and the script factory
-    // and removes the scratch folders.
+    // Deletes the platform (which shuts the renderer down), resets the hooks and the script
+    // factory and removes the scratch folders.
     void TearDown();
 
     // One pass of the application's loop: the next event (or idle) from the platform's pump,
@@ -49,6 +51,7 @@ public:
     TEvent Pump();
 
     TScratchFolders folders;
+    // The recording display handler of the renderer the start-up made (null until then).
     TRecordingDisplayHandler* handler = nullptr;
     FakeBackend* backend = nullptr;
     TPlatformData* data = nullptr;

@@ -334,3 +334,14 @@ TRecordingDisplayHandler* InstallRecordingRenderer(int width, int height, bool t
     TRenderer::GetInstance()->PushClippingRectangle(TURect(0, 0, uint32_t(width), uint32_t(height)));
     return handler;
 }
+
+void TRecordingRenderHooks::EnsureRenderer()
+{
+    handler = InstallRecordingRenderer(mWidth, mHeight, mTellDisplay);
+}
+
+void TRecordingRenderHooks::ShutDown()
+{
+    TRenderer::ShutDown();
+    handler = nullptr;
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/seams.h"
 #include "render/displayhandler.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
@@ -134,3 +135,25 @@ private:
 // width x height; tellDisplay also gives the handler that display size first (as a display
 // set-up would). The renderer owns the handler: TRenderer::ShutDown ends both.
 TRecordingDisplayHandler* InstallRecordingRenderer(int width, int height, bool tellDisplay = true);
+
+// The render hooks of a headless platform: the start-up's EnsureRenderer makes the renderer on a
+// new recording display handler (InstallRecordingRenderer with these arguments) and the
+// shut-down's ShutDown ends it, as the program's hooks do with OpenGL; the others are the
+// default hooks'.
+class TRecordingRenderHooks : public TRenderHooks
+{
+public:
+    TRecordingRenderHooks(int width, int height, bool tellDisplay)
+        : mWidth(width), mHeight(height), mTellDisplay(tellDisplay)
+    {
+    }
+    void EnsureRenderer() override;
+    void ShutDown() override;
+
+    // The handler of the renderer made last; null once it was shut down.
+    TRecordingDisplayHandler* handler = nullptr;
+
+private:
+    int mWidth, mHeight;
+    bool mTellDisplay;
+};

@@ -1,8 +1,6 @@
 // The GUI context a test owns.
 #include "testgui.h"
 
-#include "text/minivecdraw.h"
-#include "text/mvec.h"
 #include "wgui_manager.h"
 
 namespace wguitest
@@ -18,15 +16,8 @@ TestGui::~TestGui()
     shutDown();
 }
 
-void TestGui::makeTextLayer()
-{
-    TFontData::CreateInstance();
-    TQfMiniVecDraw::CreateInstance();
-}
-
 void TestGui::startUp()
 {
-    makeTextLayer();
     makeOwn();
 }
 

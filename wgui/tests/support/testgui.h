@@ -33,12 +33,12 @@ public:
     // Takes down what the test left, as shutDown() does.
     ~TestGui();
 
-    // What the program has made of the GUI before the game looks anything up: the platform's
-    // text layer (the font cache and the shape rasteriser, which the program's platform makes with
-    // its renderer and which then live as long as the program), then the GUI's own singletons in
-    // the start-up's order (Context::makeOwn). The manager, built with the display's size, is the
+    // What the program's start-up makes of the GUI before the game looks anything up: the GUI's
+    // own singletons in the start-up's order (Context::makeOwn). The framework core comes before
+    // them, as the program's platform makes it: a fixture whose tests draw or lay out text holds
+    // it ahead of this context (a headless platform, whose start-up makes the renderer and the
+    // text layer, or qftest::TRecordingCore). The manager, built with the display's size, is the
     // test's to make.
-    static void makeTextLayer();
     void startUp();
     // The shut-down's order: the manager when there is one (its destructor takes the GUI's own
     // with it), else the GUI's own in the manager's order; between (the game's sound groups) at

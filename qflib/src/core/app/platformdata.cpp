@@ -58,8 +58,7 @@ TPlatformData::TPlatformData(std::unique_ptr<TBackend> backend, int, char**, boo
 
     // Window manager, asset manager, string table.
     mWindowManager = TPlatformHooks::Window().CreateWindowManager();
-    mAssetManager = new TAssetManager();
-    TAssetManager::SetInstance(mAssetManager);
+    TAssetManager::CreateInstance();
     mStringTable = new TStringTable();
 
     gyFlip = DesktopHeight(mBackend.get());
@@ -119,10 +118,7 @@ void TPlatformData::DeleteOwnedServices()
 {
     delete mStringTable;
     mStringTable = nullptr;
-    if (mAssetManager && TAssetManager::GetInstance() == mAssetManager)
-        TAssetManager::SetInstance(nullptr);
-    delete mAssetManager;
-    mAssetManager = nullptr;
+    TAssetManager::DeleteInstance();
 }
 
 unsigned int TPlatformData::Timer()

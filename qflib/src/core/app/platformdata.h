@@ -12,13 +12,13 @@
 #include "foundation/rect.h"
 #include "foundation/str.h"
 #include "app/backend.h"
+#include "app/corecontext.h"
 #include "app/event.h"
 #include "app/platform.h"
 #include "app/task.h"
 #include "app/translate.h"
 
 class TStringTable;
-class TAssetManager;
 class TTexture;
 class TSoundManager;
 class TWindowManager;
@@ -133,6 +133,9 @@ private:
     TEvent MakeRecord(int32_t type, int32_t param = 0) const;
 
     std::unique_ptr<TBackend> mBackend;
+    // The framework core's singletons (the asset cache among them), current from here on and
+    // until the backend goes; what the tear-down left is deleted with it.
+    TCoreContext mCore;
     TRandom mRandom;
     uint64_t mStartMs = 0;
     bool mQuitRequested = false;
@@ -142,7 +145,6 @@ private:
     str mResourcesDir, mUserDir, mCommonDir, mDesktopDir, mVersion;
     TTaskList mTasks;
     TWindowManager* mWindowManager = nullptr;
-    TAssetManager* mAssetManager = nullptr;
     TSoundManager* mSoundManager = nullptr;
     TStringTable* mStringTable = nullptr;
     std::deque<TEvent> mQueue;  // first in, first out; each native event's group stays together

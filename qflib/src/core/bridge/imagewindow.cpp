@@ -164,7 +164,7 @@ void TImage::Init(TWindowStyle& style)
 
 void TImage::Draw()
 {
-    if (!mTexture || !TRenderer::HasInstance())
+    if (!mTexture)
         return;
     TRenderer* renderer = TRenderer::GetInstance();
     const bool began = renderer->Begin2d();

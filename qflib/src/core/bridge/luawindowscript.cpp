@@ -592,8 +592,6 @@ void TLuaWindowScript::FillRect(TLuaTable* rect, TLuaTable* color)
         if (r.y2 < r.y1)
             r.y2 = r.y1;
     }
-    if (!TRenderer::HasInstance())
-        return;
     TRenderer* renderer = TRenderer::GetInstance();
     renderer->PushClippingRectangle(r);
     renderer->FillRect(r, c, std::shared_ptr<TTexture>());

@@ -309,26 +309,21 @@ TFlashHostData::~TFlashHostData()
         return;
     gMovieFlag = false;
     // Both buffers show black before the game window comes back.
-    if (TRenderer::HasInstance())
+    TRenderer* renderer = TRenderer::GetInstance();
+    for (int i = 0; i < 2; i++)
     {
-        TRenderer* renderer = TRenderer::GetInstance();
-        for (int i = 0; i < 2; i++)
+        if (!renderer->BeginDraw(false))
+            continue;
+        if (renderer->Begin2d())
         {
-            if (!renderer->BeginDraw(false))
-                continue;
-            if (renderer->Begin2d())
-            {
-                TRect viewport;
-                renderer->GetViewport(&viewport);
-                const uint32_t w =
-                    uint32_t(viewport.right > viewport.left ? viewport.right - viewport.left : 0);
-                const uint32_t h =
-                    uint32_t(viewport.bottom > viewport.top ? viewport.bottom - viewport.top : 0);
-                renderer->FillRect(TURect(0, 0, w, h), TColor(0, 0, 0, 1), nullptr);
-                renderer->End2d();
-            }
-            renderer->EndDraw(true);
+            TRect viewport;
+            renderer->GetViewport(&viewport);
+            const uint32_t w = uint32_t(viewport.right > viewport.left ? viewport.right - viewport.left : 0);
+            const uint32_t h = uint32_t(viewport.bottom > viewport.top ? viewport.bottom - viewport.top : 0);
+            renderer->FillRect(TURect(0, 0, w, h), TColor(0, 0, 0, 1), nullptr);
+            renderer->End2d();
         }
+        renderer->EndDraw(true);
     }
     if (mPresenter)
         mPresenter->Hide();

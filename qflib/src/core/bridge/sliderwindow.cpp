@@ -233,8 +233,6 @@ int TSlider::BuildTexture(std::shared_ptr<TTexture> piece, int offset, TTransfor
 
 void TSlider::Draw()
 {
-    if (!TRenderer::HasInstance())
-        return;
     TRenderer* renderer = TRenderer::GetInstance();
     const bool began = renderer->Begin2d();
     TTransformedLitVert vertices[6];

@@ -174,7 +174,7 @@ void TText::Init(TWindowStyle& style)
 
 void TText::Draw()
 {
-    if (!mTextGraphic || !TRenderer::HasInstance())
+    if (!mTextGraphic)
         return;
     TRenderer* renderer = TRenderer::GetInstance();
     const bool began = renderer->Begin2d();

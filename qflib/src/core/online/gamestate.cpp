@@ -3,13 +3,12 @@
 
 #include <climits>
 
+#include "app/corecontext.h"
 #include "app/platform.h"
 #include "bridge/lpcd.h"
 #include "sound/soundmanager.h"
 
 const char* const TGameState::kMute = "mute";
-
-TGameState* TGameStateData::mGameState = nullptr;
 
 std::vector<TGameStateHandler*>& TGameStateData::Handlers()
 {
@@ -55,21 +54,21 @@ void TGameState::SetVolumeControl(TGameStateVolume* volume)
 
 TGameState* TGameState::GetInstance()
 {
-    return TGameStateData::mGameState;
+    return qfFindHeld(&TCoreContext::gameState);
 }
 
 TGameState* TGameState::CreateInstance(lua_State* scriptState)
 {
-    if (!TGameStateData::mGameState)
-        new TGameState(scriptState);
-    return TGameStateData::mGameState;
+    // The store hands itself to the context as it is made.
+    TGameState* store = GetInstance();
+    return store ? store : new TGameState(scriptState);
 }
 
 void TGameState::DestroyInstance()
 {
-    if (TGameStateData::mGameState)
+    if (TGameState* store = GetInstance())
     {
-        delete TGameStateData::mGameState;
+        delete store;
         return;
     }
     // No store was ever made: the registered handlers still get their shut-down work.
@@ -84,7 +83,7 @@ void TGameState::DestroyInstance()
 
 TGameState::TGameState(lua_State* scriptState) : mData(new TGameStateData)
 {
-    TGameStateData::mGameState = this;
+    qfHeldSlot(&TCoreContext::gameState, "TGameState").Adopt(this);
     RegisterScriptGlobals(scriptState);
 }
 
@@ -100,8 +99,7 @@ TGameState::~TGameState()
     }
     delete mData;
     mData = nullptr;
-    if (TGameStateData::mGameState == this)
-        TGameStateData::mGameState = nullptr;
+    qfForgetHeld(&TCoreContext::gameState, this);
 }
 
 void TGameState::RegisterHandler(TGameStateHandler* handler)

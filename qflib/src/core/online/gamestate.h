@@ -44,7 +44,6 @@ struct TGameStateData
     std::map<str, str> mState;  // entries are never removed
     float mSavedVolume = 0;     // master volume saved while muted
 
-    static class TGameState* mGameState;
     static std::vector<TGameStateHandler*>& Handlers();  // registration order; outlives the store
 };
 
@@ -53,7 +52,8 @@ class TGameState
 public:
     static const char* const kMute;  // "mute"
 
-    // The store the start-up made (CreateInstance), else null. Never makes one.
+    // The store the start-up made (CreateInstance), else null (also before the platform object
+    // exists). Never makes one. Held by the framework core's context (app/corecontext.h).
     static TGameState* GetInstance();
     // Makes the store, when there is none, and registers its five script globals in the given
     // script engine state (the window script's; null registers none). The platform facade's
@@ -63,7 +63,8 @@ public:
     // ShutdownHandler runs, then it is deleted, in registration order.
     static void DestroyInstance();
 
-    // Registers the script globals in scriptState (when not null).
+    // Registers the script globals in scriptState (when not null). The store hands itself to the
+    // framework core's context, which must be current, and takes itself out as it goes.
     explicit TGameState(lua_State* scriptState = nullptr);
     virtual ~TGameState();
     TGameState(const TGameState&) = delete;

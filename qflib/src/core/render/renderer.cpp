@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/corecontext.h"
 #include "foundation/confighook.h"
 #include "foundation/debug.h"
 #include "foundation/singletons.h"
@@ -14,48 +15,39 @@
 
 void (*gPostDrawFunc)() = nullptr;
 
-TRenderer* TRenderer::sInstance = nullptr;
-
 TRenderer::TRenderer(std::unique_ptr<TDisplayHandler> handler) : mHandler(std::move(handler))
 {
 }
 
 TRenderer::~TRenderer()
 {
-    // The display handler goes first; the state (textures held) after it.
+    // The HUD's text block draws through the renderer and may hold textures: it goes first,
+    // while the renderer (still found through its accessor) and its display handler exist. The
+    // display handler goes next; the state (textures held) after it.
+    ReleaseHudText();
     mHandler.reset();
 }
 
 TRenderer* TRenderer::GetInstance()
 {
-    // The start-up makes the renderer before anything draws; code that may run without one
-    // asks HasInstance first.
-    if (!sInstance)
-        qfSingletonNotMade("TRenderer");
-    return sInstance;
+    return qfHeldSlot(&TCoreContext::renderer, "TRenderer").Get();
 }
 
 TRenderer* TRenderer::CreateInstance(std::unique_ptr<TDisplayHandler> handler)
 {
     ShutDown();
-    sInstance = new TRenderer(std::move(handler));
-    return sInstance;
+    qfHeldSlot(&TCoreContext::renderer, "TRenderer").Adopt(new TRenderer(std::move(handler)));
+    return GetInstance();
 }
 
 bool TRenderer::HasInstance()
 {
-    return sInstance != nullptr;
+    return qfHasHeld(&TCoreContext::renderer);
 }
 
 void TRenderer::ShutDown()
 {
-    // The HUD's text block draws through the renderer and may hold textures: it goes first,
-    // while the renderer and its display handler still exist.
-    if (sInstance)
-        ReleaseHudText();
-    TRenderer* r = sInstance;
-    sInstance = nullptr;
-    delete r;
+    qfDeleteHeld(&TCoreContext::renderer, "TRenderer");
 }
 
 bool TRenderer::BeginDraw(bool keep)

@@ -11,6 +11,8 @@
 #include "foundation/rect.h"
 #include "foundation/str.h"
 
+template <class T>
+class THandedSlot;
 class TDisplayHandler;
 class TTexture;
 class TVertexSet;
@@ -53,15 +55,17 @@ public:
     };
 
     // The instance that start-up made (the OpenGL display handler, see the render hooks) or a
-    // test made with CreateInstance. Never made here on first use: a look-up before either
-    // stops the program (foundation/singletons.h; under the tests' rule it answers null). Code
-    // that may run without a renderer asks HasInstance first.
+    // test made with CreateInstance, held by the framework core's context (app/corecontext.h).
+    // Never made here on first use: a look-up before either stops the program with its name
+    // (foundation/singletons.h).
     static TRenderer* GetInstance();
     // Makes the instance with a given display handler (the platform or a test chooses); an
     // existing instance is shut down first.
     static TRenderer* CreateInstance(std::unique_ptr<TDisplayHandler> handler);
+    // Whether there is one, for tests: what draws runs while the renderer the start-up made
+    // lives, so production code never asks (the layer check fails on a file that does).
     static bool HasInstance();
-    // Deletes the display handler, then the state, and clears the instance.
+    // Deletes the HUD's text, the display handler, then the state, and clears the instance.
     static void ShutDown();
 
     TDisplayHandler* GetDisplayHandler() { return mHandler.get(); }
@@ -138,12 +142,11 @@ public:
     static long long GetMaxTextureBytes();
 
 private:
+    friend class THandedSlot<TRenderer>;
     explicit TRenderer(std::unique_ptr<TDisplayHandler> handler);
     ~TRenderer();
     void ApplyClipTop();
     void DrawHUD();
-
-    static TRenderer* sInstance;
 
     std::unique_ptr<TDisplayHandler> mHandler;
     TFrameRateRing mFrameStamps;

@@ -98,13 +98,8 @@ TDisplayHandler* Handler()
 class TRenderPlatformHooks : public TRenderHooks
 {
 public:
-    // Start-up builds the renderer on the OpenGL display handler, unless a test made one with
-    // a display handler of its own.
-    void EnsureRenderer() override
-    {
-        if (!TRenderer::HasInstance())
-            TRenderer::CreateInstance(TGLDisplayHandler::CreateInstance());
-    }
+    // Start-up builds the renderer on the OpenGL display handler.
+    void EnsureRenderer() override { TRenderer::CreateInstance(TGLDisplayHandler::CreateInstance()); }
 
     void RebuildDisplay() override
     {

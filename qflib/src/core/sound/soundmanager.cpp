@@ -9,6 +9,7 @@
 #include <AL/alc.h>
 #include <AL/efx.h>
 
+#include "app/corecontext.h"
 #include "sound/soundinstance.h"
 
 TMutex SoundManagerMutex::mMutex;
@@ -17,7 +18,6 @@ TMutex TLockSoundMutex::mMutex;
 namespace
 {
 
-std::atomic<TSoundManager*> sInstance{nullptr};
 TSoundManager::TDeviceOpener sDeviceOpener = &TSoundManager::OpenDefaultDevice;
 
 }  // namespace
@@ -104,7 +104,7 @@ void TSoundManager::SetDeviceOpener(TDeviceOpener opener)
 
 TSoundManager* TSoundManager::GetInstance()
 {
-    return sInstance.load();
+    return qfFindHeld(&TCoreContext::soundManager);
 }
 
 TSoundManager::TSoundManager() : mData(nullptr), mInitialised(false), mShuttingDown(false), mAppActive(true)
@@ -113,7 +113,7 @@ TSoundManager::TSoundManager() : mData(nullptr), mInitialised(false), mShuttingD
         TSoundLock lock(SoundManagerMutex::mMutex);
         mData = new TSoundManagerData;
     }
-    sInstance.store(this);
+    qfHeldSlot(&TCoreContext::soundManager, "TSoundManager").Adopt(this);
 }
 
 TSoundManager::~TSoundManager()
@@ -131,8 +131,7 @@ TSoundManager::~TSoundManager()
         mData = nullptr;
         mInitialised.store(false);
     }
-    TSoundManager* self = this;
-    sInstance.compare_exchange_strong(self, nullptr);
+    qfForgetHeld(&TCoreContext::soundManager, this);
 }
 
 bool TSoundManager::Init(bool startThread)

@@ -122,7 +122,8 @@ public:
     bool WaitForPassCount(uint64_t count, std::chrono::milliseconds guard);
 
     // The manager the sound code plays through: the one most recently constructed and still
-    // alive, or null.
+    // alive, or null. Each one hands itself to the framework core's context (app/corecontext.h),
+    // which must be current, and takes itself out as it goes.
     static TSoundManager* GetInstance();
 
     // Opens the OpenAL device and makes a context current (the default opens the default

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/corecontext.h"
 #include "foundation/singletons.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -15,11 +16,6 @@ namespace
 // Bumped whenever shape programs are freed; each rasteriser drops its cache on a mismatch.
 unsigned gShapeGeneration = 1;
 void (*gInvalidateScreen)() = nullptr;
-std::unique_ptr<TQfMiniVecDraw>& Instance()
-{
-    static std::unique_ptr<TQfMiniVecDraw> instance;
-    return instance;
-}
 
 // Quarter rows beyond this distance from the shape's origin are dropped, as columns beyond the
 // coverage rows are clamped: a shape reaches at most 1600 pixels up or down. Huge coordinates,
@@ -83,24 +79,23 @@ TQfMiniVecDraw::~TQfMiniVecDraw()
 
 TQfMiniVecDraw* TQfMiniVecDraw::GetInstance()
 {
-    if (!Instance())
-        qfSingletonNotMade("TQfMiniVecDraw");
-    CreateInstance();
-    return Instance().get();
+    return qfHeldSlot(&TCoreContext::rasteriser, "TQfMiniVecDraw").Get();
 }
 
 void TQfMiniVecDraw::CreateInstance()
 {
-    if (!Instance())
-    {
-        Instance().reset(new TQfMiniVecDraw());
-        Instance()->Calibrate();
-    }
+    qfMakeHeld(&TCoreContext::rasteriser, "TQfMiniVecDraw",
+               []
+               {
+                   TQfMiniVecDraw* made = new TQfMiniVecDraw();
+                   made->Calibrate();
+                   return made;
+               });
 }
 
 void TQfMiniVecDraw::DeleteInstance()
 {
-    Instance().reset();
+    qfDeleteHeld(&TCoreContext::rasteriser, "TQfMiniVecDraw");
 }
 
 void TQfMiniVecDraw::SetInvalidateScreenHook(void (*hook)())
@@ -120,8 +115,6 @@ unsigned TQfMiniVecDraw::ShapeGeneration()
 
 void TQfMiniVecDraw::SendCaptured(const TScreenCapture& capture)
 {
-    if (!TRenderer::HasInstance())
-        return;
     TRenderer* renderer = TRenderer::GetInstance();
     if (capture.screenRun)
         renderer->SetTexture(nullptr);
@@ -251,12 +244,9 @@ bool TQfMiniVecDraw::Start(float x, float y, std::shared_ptr<TTexture> target)
     mFracY = static_cast<int>(4 * y) % 4;
     if (!target)
     {
-        if (TRenderer::HasInstance())
-        {
-            TRenderer::GetInstance()->SetTexture(nullptr);
-            if (mCapture)
-                mCapture->screenRun = true;
-        }
+        TRenderer::GetInstance()->SetTexture(nullptr);
+        if (mCapture)
+            mCapture->screenRun = true;
         return true;
     }
     if (!mTarget)
@@ -321,7 +311,7 @@ void TQfMiniVecDraw::Flush()
         return;
     if (mPixels)
         FlushToPixelBuffer();
-    else if (!mTarget && !mDiscard && TRenderer::HasInstance())
+    else if (!mTarget && !mDiscard)
     {
         if (mCapture)
         {

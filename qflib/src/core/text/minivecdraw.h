@@ -40,7 +40,9 @@ public:
     TQfMiniVecDraw& operator=(const TQfMiniVecDraw&) = delete;
 
     // The one rasteriser, made and calibrated by CreateInstance, which start-up calls through
-    // the text hooks; DeleteInstance frees it.
+    // the text hooks, and held by the framework core's context (app/corecontext.h) with the
+    // platform object; DeleteInstance frees it. Never made on a look-up: one before it was made
+    // stops the program.
     static TQfMiniVecDraw* GetInstance();
     static void CreateInstance();
     static void DeleteInstance();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "app/corecontext.h"
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/singletons.h"
@@ -167,14 +168,6 @@ float TMvecFont::GetLinePercent()
 namespace
 {
 
-TFontData* gInstalledFonts = nullptr;
-
-std::unique_ptr<TFontData>& OwnFonts()
-{
-    static std::unique_ptr<TFontData> own;
-    return own;
-}
-
 TMvecFont* BuiltInFont()
 {
     unsigned char* copy = new unsigned char[kDefaultFontSize];
@@ -249,21 +242,16 @@ TMvecFont* TFontData::GetMvec(str name)
 
 TFontData* TFontData::GetInstance()
 {
-    if (gInstalledFonts)
-        return gInstalledFonts;
-    if (!OwnFonts())
-        qfSingletonNotMade("TFontData");
-    CreateInstance();
-    return OwnFonts().get();
+    TFontData* installed = qfHeldSlot(&TCoreContext::installedFonts, "TFontData");
+    return installed ? installed : qfHeldSlot(&TCoreContext::fonts, "TFontData").Get();
 }
 
 void TFontData::CreateInstance()
 {
-    if (!OwnFonts())
-        OwnFonts().reset(new TFontData());
+    qfMakeHeld(&TCoreContext::fonts, "TFontData", [] { return new TFontData(); });
 }
 
 void TFontData::SetInstance(TFontData* fonts)
 {
-    gInstalledFonts = fonts;
+    qfHeldSlot(&TCoreContext::installedFonts, "TFontData") = fonts;
 }

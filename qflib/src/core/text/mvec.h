@@ -87,8 +87,9 @@ public:
     size_t GetFontCount() const { return mFonts.size(); }
 
     // The cache the text code uses: the installed one, or the own one that start-up made
-    // (CreateInstance) and that is kept until the program ends. SetInstance does not take
-    // ownership; null goes back to the own one.
+    // (CreateInstance, through the text hooks), held by the framework core's context
+    // (app/corecontext.h) with the platform object. Never made on a look-up: one before it was
+    // made stops the program. SetInstance does not take ownership; null goes back to the own one.
     static TFontData* GetInstance();
     static void CreateInstance();
     static void SetInstance(TFontData* fonts);

@@ -1249,8 +1249,7 @@ void TTextGraphic::Draw(const TVec2& pos, unsigned maxHeight, float scale, int s
     TQfMiniVecDraw* r = TQfMiniVecDraw::GetInstance();
     // Only a draw to the screen from an idle rasteriser, whose lines depend on nothing but
     // this block and the arguments, is kept; a draw into a texture writes pixels instead.
-    const bool keep =
-        gDrawReuse && !target && !mReplace && !mAccumulate && TRenderer::HasInstance() && r->IsIdle();
+    const bool keep = gDrawReuse && !target && !mReplace && !mAccumulate && r->IsIdle();
     TDrawnKey key;
     if (keep)
     {

@@ -15,11 +15,7 @@ class TPlatformTextHooks : public TTextHooks
 {
 public:
     void SetLegacyLineWrap() override { TTextGraphic::mLegacyLineWrap = true; }
-    void CreateSingletons() override
-    {
-        TFontData::CreateInstance();
-        TQfMiniVecDraw::CreateInstance();
-    }
+    void CreateSingletons() override { CreateTextSingletons(); }
 };
 
 void InvalidateScreen()
@@ -29,6 +25,12 @@ void InvalidateScreen()
 }
 
 }  // namespace
+
+void CreateTextSingletons()
+{
+    TFontData::CreateInstance();
+    TQfMiniVecDraw::CreateInstance();
+}
 
 void InstallTextHooks()
 {

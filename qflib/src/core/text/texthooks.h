@@ -7,3 +7,7 @@
 void InstallTextHooks();
 // Removes them again (tests).
 void UninstallTextHooks();
+
+// The text layer's step of the start-up, which the text hooks take once the renderer exists: the
+// font cache, then the rasteriser. They live with the platform object.
+void CreateTextSingletons();

@@ -45,8 +45,6 @@ TScreen::TScreen()
 
 void TScreen::Draw()
 {
-    if (!TRenderer::HasInstance())
-        return;
     TRenderer* renderer = TRenderer::GetInstance();
     TWindowManager* manager = TWindowManager::GetInstance();
     if (!mNeverClear && (mAlwaysClear || (manager && manager->GetTopModalWindow() == this)))

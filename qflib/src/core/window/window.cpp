@@ -605,8 +605,6 @@ bool TWindow::DoDraw(EDrawMode mode)
     {
         return false;
     }
-    if (!TRenderer::HasInstance())
-        return false;
     TRenderer* renderer = TRenderer::GetInstance();
 
     TRect screen;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/corecontext.h"
 #include "app/platform.h"
 #include "foundation/clock.h"
 #include "render/renderer.h"
@@ -11,8 +12,6 @@
 #include "window/modalwindow.h"
 #include "window/windowplatform.h"
 #include "window/windowscript.h"
-
-TWindowManager* TWindowManager::sInstance = nullptr;
 
 namespace
 {
@@ -28,8 +27,7 @@ void CallBoolMember(const void* record, bool argument)
 
 TWindowManager::TWindowManager()
 {
-    if (!sInstance)
-        sInstance = this;
+    qfHeldSlot(&TCoreContext::windowManager, "TWindowManager").Adopt(this);
 }
 
 TWindowManager::~TWindowManager()
@@ -50,13 +48,12 @@ TWindowManager::~TWindowManager()
         std::unique_ptr<TMessage> message = std::move(mQueue.front());
         mQueue.pop_front();
     }
-    if (sInstance == this)
-        sInstance = nullptr;
+    qfForgetHeld(&TCoreContext::windowManager, this);
 }
 
 TWindowManager* TWindowManager::GetInstance()
 {
-    return sInstance;
+    return qfFindHeld(&TCoreContext::windowManager);
 }
 
 TModalWindow* TWindowManager::GetTopModalWindow() const
@@ -339,13 +336,9 @@ void TWindowManager::SetScreen(TScreen* screen)
         return;
     mScreen = screen;
     PushModal(screen);
-    if (TRenderer::HasInstance())
-    {
-        TRect viewport;
-        TRenderer::GetInstance()->GetViewport(&viewport);
-        screen->SetWindowSize(unsigned(std::max(viewport.Width(), 0)),
-                              unsigned(std::max(viewport.Height(), 0)));
-    }
+    TRect viewport;
+    TRenderer::GetInstance()->GetViewport(&viewport);
+    screen->SetWindowSize(unsigned(std::max(viewport.Width(), 0)), unsigned(std::max(viewport.Height(), 0)));
     screen->OnNewParent();
 }
 
@@ -742,8 +735,6 @@ void TWindowManager::DrawStack()
         if (TModalWindow* top = GetTopModalWindow())
             top->DoModalProcess(TTask::kContextDraw);
     }
-    if (!TRenderer::HasInstance())
-        return;
     TRenderer* renderer = TRenderer::GetInstance();
     if (!mLayerCache)
     {
@@ -830,7 +821,7 @@ void TWindowManager::EndFrame(TRenderer* renderer)
 
 void TWindowManager::DrawHoverOutline()
 {
-    if (!mOutlineHover || !mHover || !TWindow::IsLive(mHover) || !TRenderer::HasInstance())
+    if (!mOutlineHover || !mHover || !TWindow::IsLive(mHover))
         return;
     TRenderer* renderer = TRenderer::GetInstance();
     TRect screen(0, 0, 0, 0);

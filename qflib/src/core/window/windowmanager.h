@@ -47,12 +47,14 @@ public:
     static const uint32_t kForegroundDrawMs = 12;
     static const uint32_t kBackgroundDrawMs = 200;
 
+    // The manager hands itself to the framework core's context (app/corecontext.h), which must
+    // be current, and takes itself out as it goes.
     TWindowManager();
     virtual ~TWindowManager();
     TWindowManager(const TWindowManager&) = delete;
     TWindowManager& operator=(const TWindowManager&) = delete;
 
-    // The manager in use (the platform's), or null.
+    // The manager in use (the platform's: the one made last that still lives), or null.
     static TWindowManager* GetInstance();
 
     TWindowScript* GetScript() const { return mScript; }
@@ -151,8 +153,6 @@ private:
     void DrawHoverOutline();
     void EndFrame(TRenderer* renderer);
     void KeepInvalidAfterInterruptedPass();
-
-    static TWindowManager* sInstance;
 
     std::shared_ptr<TTexture> mLayerCache;
     TWindow* mScreen = nullptr;

@@ -23,9 +23,11 @@
 #include "app/platformdata.h"
 #include "glpin.h"
 #include "render/gl/gldisplayhandler.h"
+#include "render/renderer.h"
 #include "render/renderhost.h"
 #include "scratchdir.h"
 #include "sdlbackend.h"
+#include "testcore.h"
 
 // Xlib last: its macros clash with names of ours.
 #define GL_GLEXT_PROTOTYPES 1
@@ -468,6 +470,23 @@ void DrawFrame(SdlBackend& backend, TGLDisplayHandler& handler, const std::vecto
     glFinish();
 }
 
+// An OpenGL display handler owned by a renderer in a framework core of its own, as in the program:
+// the handler asks its renderer, as it draws, whether it is in 2-D, and hands it the finished
+// frame for a capture. The test drives the handler itself.
+class TRendererOnGL
+{
+public:
+    TRendererOnGL() { TRenderer::CreateInstance(std::make_unique<TGLDisplayHandler>()); }
+    ~TRendererOnGL() { TRenderer::ShutDown(); }
+    TGLDisplayHandler& Handler()
+    {
+        return *static_cast<TGLDisplayHandler*>(TRenderer::GetInstance()->GetDisplayHandler());
+    }
+
+private:
+    qftest::TTestCore mCore;
+};
+
 // A display handler drawing width x height, the whole of it open to drawing.
 void SetDisplayOf(TGLDisplayHandler& handler, int width, int height)
 {
@@ -568,7 +587,8 @@ TEST(SdlNoWindowManagerTest, EveryFrameIsSwappedWholeIntoTheWindow)
     TBackendHost host(&backend);
     SetRenderHost(&host);
     {
-        TGLDisplayHandler handler;
+        TRendererOnGL owner;
+        TGLDisplayHandler& handler = owner.Handler();
         SetDisplayOf(handler, kW, kH);
         const std::vector<TFill> red = {{0, 0, kW, kH, 0xFF0000}};
         const std::vector<TFill> redBlue = {{0, 0, kW, kH, 0xFF0000}, {8, 4, 24, 12, 0x0000FF}};
@@ -741,7 +761,8 @@ TEST_F(SdlSwapOnXTest, AWindowWhoseSwapsHandBackOlderFramesIsGivenWholeFrames)
         TBackendHost host(&backend);
         SetRenderHost(&host);
         {
-            TGLDisplayHandler handler;
+            TRendererOnGL owner;
+            TGLDisplayHandler& handler = owner.Handler();
             SetDisplayOf(handler, kW, kH);
             const std::vector<TFill> red = {{0, 0, kW, kH, 0xFF0000}};
             const std::vector<TFill> blueBox = {{0, 0, kW, kH, 0xFF0000}, {8, 4, 24, 12, 0x0000FF}};

@@ -30,8 +30,6 @@
 #include "scriptengine/api.h"
 #include "scriptengine/auxlib.h"
 #include "scriptengine/libs.h"
-#include "text/minivecdraw.h"
-#include "text/mvec.h"
 #include "window/message.h"
 #include "window/modalwindow.h"
 #include "window/window.h"
@@ -119,9 +117,6 @@ protected:
         options.assetFiles = AssetFiles();
         options.installScript = &InstallWindowScriptFactory;
         ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
-        // The text layer's singletons, as the program's platform makes them after its renderer.
-        TFontData::CreateInstance();
-        TQfMiniVecDraw::CreateInstance();
         script = dynamic_cast<TLuaWindowScript*>(manager->GetScript());
         ASSERT_NE(script, nullptr);
         platform->SetDisplay(640, 480, false);

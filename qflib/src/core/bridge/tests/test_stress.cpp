@@ -7,6 +7,7 @@
 
 #include "bridge_driver.h"
 #include "bridge_fixture.h"
+#include "testcore.h"
 
 using namespace btest;
 
@@ -32,6 +33,8 @@ protected:
         SetMovieHostFactory(nullptr);
     }
 
+    // The framework core's context: the renderer made in SetUp, the driver's window manager.
+    qftest::TTestCore core;
     DbgCapture dbg;
 };
 

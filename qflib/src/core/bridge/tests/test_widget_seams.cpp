@@ -11,8 +11,6 @@
 #include "bridge/buttonwindow.h"
 #include "bridge/textwindow.h"
 #include "imagefixtures.h"
-#include "text/minivecdraw.h"
-#include "text/mvec.h"
 #include "text/textgraphic.h"
 #include "window_fixture.h"
 
@@ -48,9 +46,6 @@ protected:
         wtest::PlatformWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The text layer's singletons, as the program's platform makes them after its renderer.
-        TFontData::CreateInstance();
-        TQfMiniVecDraw::CreateInstance();
         MakeScreen();
         dialog = PushLayer("dialog", 640, 480);
         // The platform turned the switch on when it found the string table; each test sets it.

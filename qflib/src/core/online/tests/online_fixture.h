@@ -1,6 +1,7 @@
-// A scratch working folder with a "user" folder behind "user:", an empty configuration, a
-// platform facade without a platform object (so the store can be made) and a controllable
-// millisecond clock for the statistics timers.
+// A scratch working folder with a "user" folder behind "user:", an empty configuration, the
+// framework core's context that the platform object would bring, a platform facade without a
+// platform object (so the store can be made in that context) and a controllable millisecond clock
+// for the statistics timers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "online/gamedata.h"
 #include "online/gamestate.h"
 #include "scratchdir.h"
+#include "testcore.h"
 
 namespace onlinetest
 {
@@ -47,6 +49,7 @@ protected:
         savedCwd = cwd;
         ASSERT_EQ(chdir(root.c_str()), 0);
         TConfig::Map().clear();
+        core = std::make_unique<qftest::TTestCore>();
         platform.reset(new TPlatform(nullptr));
         TFile::ShutDownFileSystem();
         TFile::SetUserDir(str((root + "/user").c_str()));
@@ -66,6 +69,7 @@ protected:
         TGameState::SetVolumeControl(nullptr);
         TQfGameData::SetTimerSource(nullptr);
         platform.reset();
+        core.reset();
         TConfig::Map().clear();
         TFile::ShutDownFileSystem();
         TFile::SetUserDir(str());
@@ -101,6 +105,7 @@ protected:
     }
 
     std::string root, savedCwd;
+    std::unique_ptr<qftest::TTestCore> core;
     std::unique_ptr<TPlatform> platform;
     std::vector<std::string> debugLines;
 };

@@ -24,7 +24,9 @@ protected:
     void SetUp() override
     {
         OnlineFixture::SetUp();
-        platform.reset();  // each case builds its own facade
+        // Each case builds its own platform object (with its own context) and facade.
+        platform.reset();
+        core.reset();
         InstallOnlineHooks();
         std::filesystem::create_directories(root + "/res/assets");
     }
@@ -72,7 +74,7 @@ TEST_F(OnlineStartupTest, TheConfigurationPicksAtMostOneHandler)
         TPlatform::SetConfig(str("site"), str(""));  // nothing leaves the machine
         {
             TPlatform facade(new TPlatformData(MakeBackend(), 0, nullptr, false));
-            ASSERT_NE(TGameStateData::mGameState, nullptr);
+            ASSERT_NE(TGameState::GetInstance(), nullptr);
             const auto& handlers = TGameStateData::Handlers();
             if (c.kind == kNone)
             {
@@ -87,7 +89,7 @@ TEST_F(OnlineStartupTest, TheConfigurationPicksAtMostOneHandler)
             }
         }
         // Shut-down destroyed the store and its handler.
-        EXPECT_EQ(TGameStateData::mGameState, nullptr);
+        EXPECT_EQ(TGameState::GetInstance(), nullptr);
         EXPECT_TRUE(TGameStateData::Handlers().empty());
     }
 }

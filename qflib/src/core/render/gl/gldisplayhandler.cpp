@@ -641,8 +641,7 @@ void TGLDisplayHandler::DrawVerticesNow(int drawType, const TVertexSet& set)
 
     const int format = set.GetFormat();
     // Recorded calls are drawn after the frame's 2-D mode ended; they were all made inside it.
-    if (mProjectionDirty && format != 3 &&
-        (mReplaying || (TRenderer::HasInstance() && TRenderer::GetInstance()->In2d())))
+    if (mProjectionDirty && format != 3 && (mReplaying || TRenderer::GetInstance()->In2d()))
         ApplyOrthogonalProjection();
 
     bool restoreProjection = false;
@@ -914,7 +913,7 @@ void TGLDisplayHandler::EndDraw(bool show)
         glFlush();
         return;
     }
-    if (mCursor && TRenderer::HasInstance())
+    if (mCursor)
     {
         TRenderer* renderer = TRenderer::GetInstance();
         if (renderer->Begin2d())
@@ -929,8 +928,7 @@ void TGLDisplayHandler::PostEndDraw(bool swap)
 {
     if (mDeferring)
         ResolveFrame();
-    if (TRenderer::HasInstance())
-        TRenderer::GetInstance()->RunCapture();
+    TRenderer::GetInstance()->RunCapture();
     if (!swap)
         return;
     TRenderHost& host = GetRenderHost();

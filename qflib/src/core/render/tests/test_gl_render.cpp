@@ -26,6 +26,7 @@
 #include "render/texture.h"
 #include "render/vertexset.h"
 #include "sdlbackend.h"
+#include "testcore.h"
 
 namespace
 {
@@ -46,7 +47,6 @@ protected:
             GTEST_FAIL() << "no OpenGL context: " << mContext.Error();
         mHandler = qftest::InstallGLRenderer(kWidth, kHeight);
         mRenderer = TRenderer::GetInstance();
-        TAssetManager::SetInstance(&mAssets);
     }
     void TearDown() override
     {
@@ -57,7 +57,6 @@ protected:
         for (const auto& f : mFiles)
             TFile::AddMemoryFile(f.first.c_str(), nullptr, 0);
         TRenderer::ShutDown();
-        TAssetManager::SetInstance(nullptr);
     }
 
     void AddPng(const std::string& name, int w, int h, const std::vector<uint32_t>& words)
@@ -127,9 +126,11 @@ protected:
     }
 
     qftest::TTestGLContext mContext;
+    // The framework core's context and asset cache, before the renderer as in the start-up (and
+    // gone before the GL context).
+    qftest::TTestCore mCore;
     TGLDisplayHandler* mHandler = nullptr;
     TRenderer* mRenderer = nullptr;
-    TAssetManager mAssets;
     std::map<std::string, std::vector<uint8_t>> mFiles;
 };
 

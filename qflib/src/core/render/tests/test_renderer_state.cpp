@@ -10,6 +10,7 @@
 #include "foundation/debug.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
+#include "testcore.h"
 #include "render/renderhost.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
@@ -53,6 +54,8 @@ protected:
         TRenderer::ShutDown();
     }
 
+    // The framework core's context, which holds the renderer.
+    qftest::TTestCore mCore;
     TRecordingDisplayHandler* mHandler = nullptr;
     TRenderer* mRenderer = nullptr;
     TFakeHost mHost;

@@ -9,6 +9,7 @@
 #include "imagefixtures.h"
 #include "recordinghandler.h"
 #include "render/renderer.h"
+#include "testcore.h"
 #include "render/renderhooks.h"
 #include "render/texture.h"
 
@@ -31,6 +32,8 @@ protected:
         TRenderer::ShutDown();
     }
 
+    // The framework core's context, which holds the renderer.
+    qftest::TTestCore mCore;
     TRecordingDisplayHandler* mHandler = nullptr;
     TRenderer* mRenderer = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "render/vertexset.h"
+#include "testcore.h"
 
 namespace
 {
@@ -37,7 +38,6 @@ protected:
         mHandler = handler.get();
         mRenderer = TRenderer::CreateInstance(std::move(handler));
         mHandler->SetDisplay(640, 480, false, false, false, false);
-        TAssetManager::SetInstance(&mAssets);
         gConfig = &mConfig;
         qfSetConfigReader(ReadConfig);
     }
@@ -48,7 +48,6 @@ protected:
         qfSetConfigReader(nullptr);
         gConfig = nullptr;
         TRenderer::ShutDown();
-        TAssetManager::SetInstance(nullptr);
     }
 
     void AddFile(const std::string& name, const std::vector<uint8_t>& bytes)
@@ -69,9 +68,10 @@ protected:
         return static_cast<const TMemTextureData*>(t->GetData())->PixelAt(x, y);
     }
 
+    // The framework core's context and asset cache, before the renderer as in the start-up.
+    qftest::TTestCore mCore;
     TRecordingDisplayHandler* mHandler = nullptr;
     TRenderer* mRenderer = nullptr;
-    TAssetManager mAssets;
     std::map<std::string, std::string> mConfig;
     std::map<std::string, std::vector<uint8_t>> mFiles;
 };
@@ -102,9 +102,9 @@ TEST_F(Textures, CreatedTexturesAreRegisteredUnderTheirFullAddress)
     char want[64];
     std::snprintf(want, sizeof want, "%" PRIxPTR ":tex:r", reinterpret_cast<uintptr_t>(t.get()));
     EXPECT_EQ(std::string(TTexture::GetCreatedHandle(t.get()).c_str()), want);
-    EXPECT_EQ(mAssets.GetAsset(want), t);
+    EXPECT_EQ(TAssetManager::GetInstance()->GetAsset(want), t);
     t.reset();
-    EXPECT_FALSE(mAssets.GetAsset(want));
+    EXPECT_FALSE(TAssetManager::GetInstance()->GetAsset(want));
 }
 
 TEST_F(Textures, CreateGivesTransparentBlack)
@@ -177,7 +177,7 @@ TEST_F(Textures, SameHandleSharesOneTextureWhileHeld)
     std::shared_ptr<TTexture> again = TTexture::Get("pic.png", 0);
     ASSERT_TRUE(again);
     (void)old;
-    EXPECT_FALSE(mAssets.GetAsset("nothing:tex"));
+    EXPECT_FALSE(TAssetManager::GetInstance()->GetAsset("nothing:tex"));
 }
 
 TEST_F(Textures, NameWithoutExtensionSearchesPngThenJpgThenJp2)
@@ -267,7 +267,7 @@ TEST_F(Textures, AutoMergedMaskGivesAlphaOnlyWhenEnabled)
     ASSERT_TRUE(plain);
     EXPECT_EQ(Pixel(plain, 3, 3).Alpha(), 255);
     plain.reset();
-    mAssets.RemoveAsset("photo.jpg:tex");
+    TAssetManager::GetInstance()->RemoveAsset("photo.jpg:tex");
 
     mConfig["automergemask"] = "1";
     std::shared_ptr<TTexture> merged = TTexture::Get("photo.jpg", 0);

@@ -89,8 +89,6 @@ void ClearConfig()
 
 void SoundTest::SetUp()
 {
-    mAssets.reset(new TAssetManager);
-    TAssetManager::SetInstance(mAssets.get());
     TOggDataSource::Register();
     ClearConfig();
     qfSetConfigReader(&ReadConfig);
@@ -109,8 +107,6 @@ void SoundTest::TearDown()
     qfSetConfigReader(nullptr);
     for (auto& file : mFiles)
         TFile::AddMemoryFile(file.first.c_str(), nullptr, 0);
-    TAssetManager::SetInstance(nullptr);
-    mAssets.reset();
     TSoundManager::SetDeviceOpener(nullptr);
     gLoopback = nullptr;
 }

@@ -17,6 +17,7 @@
 #include "sound/oggfixture.h"
 #include "sound/sound.h"
 #include "sound/soundmanager.h"
+#include "testcore.h"
 
 namespace soundtest
 {
@@ -56,7 +57,8 @@ protected:
     std::vector<std::string> DebugLines();
     bool HasDebugLine(const std::string& line);
 
-    std::unique_ptr<TAssetManager> mAssets;
+    // The framework core's context and asset cache; the managers hand themselves to it.
+    qftest::TTestCore mCore;
     std::unique_ptr<TSoundManager> mManager;
 
 private:

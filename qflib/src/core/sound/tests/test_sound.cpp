@@ -43,7 +43,7 @@ TEST_F(SoundAssetTest, NamesOptionsGroupsAndCacheKeys)
         ASSERT_TRUE(sound);
         EXPECT_STREQ(sound->GetName().c_str(), c.cutName);
         EXPECT_EQ(sound->GetData()->mGroup, c.group);
-        EXPECT_EQ(qfAssetCast<TSound>(mAssets->GetAsset(c.key)), sound);
+        EXPECT_EQ(qfAssetCast<TSound>(TAssetManager::GetInstance()->GetAsset(c.key)), sound);
         EXPECT_EQ(TSound::Get(c.name, c.inMemory, c.groupArgument), sound);  // cached while held
     }
 }

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "recordinghandler.h"
+#include "render/renderer.h"
+#include "testcore.h"
 #include "text/minivecdraw.h"
 #include "text/mvec.h"
 #include "textfixtures.h"
@@ -15,13 +18,25 @@ using namespace texttest;
 namespace
 {
 
-class Raster : public ::testing::Test
+// A run into a pixel buffer starts as a run on the screen does, which leaves the renderer with no
+// texture: the renderer stands by as in the program, on a recording display handler.
+class WithRenderer : public ::testing::Test
+{
+protected:
+    void SetUp() override { InstallRecordingRenderer(640, 480); }
+    void TearDown() override { TRenderer::ShutDown(); }
+
+    qftest::TTestCore mCore;
+};
+
+class Raster : public WithRenderer
 {
 protected:
     static constexpr unsigned kW = 128, kH = 96;
 
     void SetUp() override
     {
+        WithRenderer::SetUp();
         mPixels.assign(size_t(kW) * kH, TColor32(0u));
         mDraw.SetColor(1, TColor(1, 1, 1, 1), 1.0f);
         mDraw.mReplace = true;
@@ -382,7 +397,9 @@ void ProgramArea(const unsigned char* p, size_t n, double* area, double* perimet
     *area = std::fabs(sum) / 2;
 }
 
-TEST(GlyphCoverage, MatchesTheOutlineAreaAtSeveralSizes)
+using GlyphCoverage = WithRenderer;
+
+TEST_F(GlyphCoverage, MatchesTheOutlineAreaAtSeveralSizes)
 {
     const std::vector<uint8_t> bytes = ReadFile(GeneratedFont("default.mvec"));
     ASSERT_FALSE(bytes.empty());
@@ -430,7 +447,7 @@ TEST(GlyphCoverage, MatchesTheOutlineAreaAtSeveralSizes)
         }
 }
 
-TEST(GlyphCoverage, SixteenPixelLineSpansItsAscentAndDescent)
+TEST_F(GlyphCoverage, SixteenPixelLineSpansItsAscentAndDescent)
 {
     // At size 16, ascent plus descent take 0.8 x 16 = 12.8 pixels.
     const std::vector<uint8_t> bytes = ReadFile(GeneratedFont("default.mvec"));

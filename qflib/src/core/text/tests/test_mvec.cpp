@@ -13,7 +13,9 @@
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "scratchdir.h"
+#include "testcore.h"
 #include "text/mvec.h"
+#include "text/texthooks.h"
 #include "textfixtures.h"
 
 using namespace texttest;
@@ -360,7 +362,8 @@ TEST_F(FontCache, AFontCutShortIsNamedInTheLog)
 
 TEST_F(FontCache, InstalledCacheReplacesTheOwnOne)
 {
-    TFontData::CreateInstance();  // the program's own, which its platform makes at the start
+    qftest::TTestCore core;
+    CreateTextSingletons();
     TFontData* own = TFontData::GetInstance();
     TFontData mine;
     TFontData::SetInstance(&mine);

@@ -12,6 +12,7 @@
 #include "foundation/confighook.h"
 #include "foundation/file.h"
 #include "foundation/rect.h"
+#include "testcore.h"
 #include "text/mvec.h"
 #include "text/plaintext.h"
 #include "text/textgraphic.h"
@@ -90,6 +91,8 @@ protected:
         return t->GetLines()[0]->mWidth;
     }
 
+    // The framework core's context, in which the test's own font cache is installed.
+    qftest::TTestCore mCore;
     std::vector<uint8_t> mDefault, mTiny, mFlat, mDeep;
     TFontData mFonts;
     std::vector<TTextGraphic*> mBlocks;

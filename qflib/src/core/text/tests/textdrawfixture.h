@@ -1,5 +1,6 @@
-// Shared set-up of the drawing tests: the generated default font as "fonts/default.mvec", a font
-// cache of the test's own, and helpers that read pixels.
+// Shared set-up of the drawing tests: the framework core's context and asset cache, the generated
+// default font as "fonts/default.mvec", the text layer's font cache and rasteriser made after the
+// test's renderer (as the start-up makes them), and helpers that read pixels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/assetmanager.h"
 #include "foundation/file.h"
 #include "render/texture.h"
 #include "text/minivecdraw.h"
 #include "text/mvec.h"
 #include "text/textgraphic.h"
+#include "text/texthooks.h"
+#include "testcore.h"
 #include "textfixtures.h"
 
 namespace texttest
@@ -36,16 +38,11 @@ protected:
         mDefault = ReadFile(GeneratedFont("default.mvec"));
         ASSERT_FALSE(mDefault.empty());
         TFile::AddMemoryFile("fonts/default.mvec", mDefault.data(), unsigned(mDefault.size()));
-        TFontData::SetInstance(&mFonts);
-        TAssetManager::SetInstance(&mAssets);
-        // The rasteriser, as the program's platform makes it after its renderer.
-        TQfMiniVecDraw::CreateInstance();
+        CreateTextSingletons();
     }
     void TearDownFonts()
     {
         TQfMiniVecDraw::DeleteInstance();
-        TFontData::SetInstance(nullptr);
-        TAssetManager::SetInstance(nullptr);
         TFile::AddMemoryFile("fonts/default.mvec", nullptr, 0);
     }
 
@@ -78,9 +75,8 @@ protected:
         return out;
     }
 
+    qftest::TTestCore mCore;
     std::vector<uint8_t> mDefault;
-    TFontData mFonts;
-    TAssetManager mAssets;
 };
 
 }  // namespace texttest

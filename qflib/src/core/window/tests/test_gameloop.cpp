@@ -10,6 +10,7 @@ namespace
 
 Log* gLog = nullptr;
 bool gSawScreen = false;
+int gEndDraws = 0;
 
 class QuitButton : public LogButton
 {
@@ -53,9 +54,13 @@ void LoopMain(TPlatform* platform, const char*)
             LastFakeBackend()->PushEvent(enter);
         }
     }
+    // The renderer the start-up made goes with the platform once Main returns.
+    gEndDraws =
+        static_cast<TRecordingDisplayHandler*>(TRenderer::GetInstance()->GetDisplayHandler())->endDrawCount;
 }
 
-// The platform is made by the framework's entry, so the fixture stops at the renderer.
+// The platform is made by the framework's entry, so the fixture stops at the hooks, through which
+// the entry makes the renderer (on the recording display handler) and the text layer.
 class GameLoop : public ::testing::Test
 {
 protected:
@@ -67,11 +72,10 @@ protected:
         options.displayOnHandler = false;
         options.makePlatform = false;
         ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
-        handler = headless.handler;
+        gEndDraws = 0;
     }
     void TearDown() override { headless.TearDown(); }
     THeadlessPlatform headless;
-    TRecordingDisplayHandler* handler = nullptr;
 };
 
 }  // namespace
@@ -92,6 +96,6 @@ TEST_F(GameLoop, EnterPressesTheDefaultButtonWhoseQuitMessageEndsTheLoop)
     ASSERT_NE(command, log.end());
     EXPECT_NE(std::find(command, log.end(), "quit"), log.end()) << "the loop ended after the press";
     EXPECT_NE(std::find(log.begin(), log.end(), "game:deleted"), log.end());
-    EXPECT_GE(handler->endDrawCount, 1) << "idle steps drew the stack";
+    EXPECT_GE(gEndDraws, 1) << "idle steps drew the stack";
     gLog = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "testcore.h"
 #include "window_fixture.h"
 
 using namespace wtest;
@@ -461,6 +462,8 @@ class WindowDraw : public ::testing::Test
 protected:
     void SetUp() override { handler = InstallRecordingRenderer(640, 480); }
     void TearDown() override { TRenderer::ShutDown(); }
+    // The framework core's context, which holds the renderer.
+    qftest::TTestCore core;
     DrawProbe* Probe(TWindow* parent, const char* name, TRect r)
     {
         auto* p = new DrawProbe(&log, handler, name);
