@@ -36,8 +36,9 @@ int PlainHost::getButtonCell(int state, int i) const
 
 void PlainHost::setGlobalBlendMode(int mode)
 {
-    // No cache: each call sets the renderer (0 normal, 1 additive).
-    if (TRenderer::HasInstance() && (mode == 0 || mode == 1))
+    // No cache: each call sets the renderer (0 normal, 1 additive). It is called as a picture is
+    // drawn, so the renderer the test made for its drawing is there.
+    if (mode == 0 || mode == 1)
         TRenderer::GetInstance()->SetBlendMode(mode == 0 ? TRenderer::kBlendAlpha
                                                          : TRenderer::kBlendAdditive);
 }

@@ -1,8 +1,8 @@
 // The host a test runs the library on when it has no GUI manager: the windows lay out on the
 // default display size (Window::setDefaultDisplaySize), there is no window tree, tooltip or
 // drawn pointer (the pointer rests at 0, 0 and its calls do nothing), the skins are the
-// defaults, the blend mode goes straight to the renderer when there is one, and no frame runs
-// transitions (a chain stays on its finished transition and goes with it).
+// defaults, the blend mode goes straight to the renderer (a test that draws has made one), and
+// no frame runs transitions (a chain stays on its finished transition and goes with it).
 #pragma once
 
 #include "wgui_host.h"
