@@ -29,7 +29,7 @@
 #include "services/options.h"
 #include "services/gamecontext.h"
 #include "services/profiles.h"
-#include "services/tests/failingsaves.h"
+#include "failingsaves.h"
 #include "test_fb_fixture.h"
 #include "wgui_context.h"
 #include "wgui_input.h"
