@@ -17,7 +17,7 @@
 #include "services/profiles.h"
 #include "failingsaves.h"
 #include "recordingscreen.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "wgui_font.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"

@@ -30,7 +30,7 @@
 #include "services/gamecontext.h"
 #include "services/profiles.h"
 #include "failingsaves.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "wgui_context.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"

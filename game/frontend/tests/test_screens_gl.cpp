@@ -34,7 +34,7 @@
 #include "text/texthooks.h"
 #include "text/textgraphic.h"
 #include "scratchdir.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "services/cheats.h"
 #include "services/gamecontext.h"
 #include "services/levelprogress.h"
