@@ -14,7 +14,7 @@ function(qf_include_root target name folder)
   set(root ${PROJECT_BINARY_DIR}/include/${target})
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${folder} ${root}/${name} SYMBOLIC)
-  target_include_directories(${target} PUBLIC ${root})
+  qf_use_include_root(${target} ${root})
 endfunction()
 
 # qf_include_files(<target> <headers...>)
@@ -27,7 +27,18 @@ function(qf_include_files target)
     get_filename_component(name ${header} NAME)
     file(CREATE_LINK ${path} ${root}/${name} SYMBOLIC)
   endforeach()
-  target_include_directories(${target} PUBLIC ${root})
+  qf_use_include_root(${target} ${root})
+endfunction()
+
+# The root is the library's and its users' (only its users' for a library of headers alone, an
+# INTERFACE library).
+function(qf_use_include_root target root)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
 endfunction()
 
 find_program(QF_CAT cat)

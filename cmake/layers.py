@@ -17,7 +17,11 @@ declaration or definition are not questions; the tests are not checked.
 Test support (qflib/testsupport) is a layer of its own above the framework core and below the
 platform: it reaches the window system only through the backend interface a test hands it, so
 it never includes a header of SDL or X11, and the POSIX headers only in the files listed in
-TEST_SUPPORT_OS with their reasons. No production file includes test support.
+TEST_SUPPORT_OS with their reasons. A module's own test support, what its tests share with the
+tests, benchmarks and fuzz targets of other modules, lives in its tests/support folder and is
+checked with its module's layer: it includes its own layer, the layers below it, their own test
+support and the shared test support, under the same rules on the operating system. The shared
+test support includes no module's own. No production file includes test support of either kind.
 
     python3 cmake/layers.py <source root>
 
@@ -50,8 +54,11 @@ LAYERS = [
     [("frontend", "game/frontend/")],
 ]
 
-# Folders inside a layer that hold no production code.
+# Folders inside a layer that hold no production code; of a tests folder, only the module's own
+# test support (tests/support) is checked.
 NOT_PRODUCTION = {"tests"}
+MODULE_SUPPORT = "support"
+MODULE_SUPPORT_PATH = re.compile(r"(^|/)tests/%s/" % MODULE_SUPPORT)
 TEST_SUPPORT = "testsupport"
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp")
@@ -135,12 +142,21 @@ def layer_of(path, folders):
     return None
 
 
+# A module's own test support, in its tests/support folder.
+def module_support(path):
+    return MODULE_SUPPORT_PATH.search(path) is not None
+
+
+def is_test_support(path, folders):
+    return layer_of(path, folders) == TEST_SUPPORT or module_support(path)
+
+
 def production_files(root, folders):
-    return [f for f in source_files(root, folders) if layer_of(f, folders) != TEST_SUPPORT]
+    return [f for f in source_files(root, folders) if not is_test_support(f, folders)]
 
 
 def test_support_files(root, folders):
-    return [f for f in source_files(root, folders) if layer_of(f, folders) == TEST_SUPPORT]
+    return [f for f in source_files(root, folders) if is_test_support(f, folders)]
 
 
 def source_files(root, folders):
@@ -148,7 +164,11 @@ def source_files(root, folders):
     tops = sorted({folder.split("/")[0] for folder, _ in folders})
     for top in tops:
         for here, dirs, names in os.walk(os.path.join(root, top)):
-            dirs[:] = sorted(d for d in dirs if d not in NOT_PRODUCTION)
+            if os.path.basename(here) in NOT_PRODUCTION:
+                dirs[:] = [d for d in dirs if d == MODULE_SUPPORT]
+                continue
+            dirs[:] = sorted(d for d in dirs if d not in NOT_PRODUCTION or
+                             os.path.isdir(os.path.join(here, d, MODULE_SUPPORT)))
             for name in sorted(names):
                 if name.endswith(SOURCE_SUFFIXES):
                     path = os.path.relpath(os.path.join(here, name), root).replace(os.sep, "/")
@@ -180,13 +200,15 @@ def check(root):
             by_tail.setdefault("/".join(parts[i:]), []).append(path)
 
     faults, os_users = [], set()
+    testing_files = set(support)
     for path in files + support:
         layer = layer_of(path, folders)
-        exceptions = TEST_SUPPORT_OS if layer == TEST_SUPPORT else OS_EXCEPTIONS
+        testing = path in testing_files
+        exceptions = TEST_SUPPORT_OS if testing else OS_EXCEPTIONS
         for number, quoted, name in includes(root, path):
             where = "%s:%d" % (path, number)
             if not quoted or not name.endswith(SOURCE_SUFFIXES):
-                if layer == TEST_SUPPORT and WINDOW_SYSTEM_HEADER.search(name):
+                if testing and WINDOW_SYSTEM_HEADER.search(name):
                     faults.append("%s: <%s>: test support reaches the window system only through "
                                   "the backend a test hands it" % (where, name))
                 elif OS_HEADER.search(name) and layer != "platform":
@@ -207,9 +229,14 @@ def check(root):
                     continue  # a system or generated header
                 target = found[0]
             other = layer_of(target, folders)
-            if other == TEST_SUPPORT and layer != TEST_SUPPORT:
+            if target in testing_files and not testing:
                 faults.append("%s: \"%s\" is test support, which production code never includes (%s)"
                               % (where, name, target))
+            elif layer == TEST_SUPPORT and module_support(target):
+                faults.append("%s: \"%s\" is a module's own test support, which the shared test support "
+                              "never includes (%s)" % (where, name, target))
+            elif other == TEST_SUPPORT and testing:
+                continue  # a module's own test support builds on the shared one
             elif other != layer and rank_of[other] >= rank_of[layer]:
                 faults.append("%s: \"%s\" runs up from %s to %s (%s)" % (where, name, layer, other, target))
 

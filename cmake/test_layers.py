@@ -37,6 +37,8 @@ def clean_tree(root):
     write(root, "qflib/testsupport/fakebackend.h", '#include "app/backend.h"\n')
     write(root, "qflib/testsupport/render/glcontext.cpp",
           '#include "app/backend.h"\n#include "fakebackend.h"\n#include "render/renderer.h"\n')
+    write(root, "wgui/tests/support/testgui.h", '#include "wgui_window.h"\n#include "fakebackend.h"\n')
+    write(root, "game/play/tests/support/playstart.cpp", '#include "testgui.h"\n')
 
 
 class LayerCheck(unittest.TestCase):
@@ -91,6 +93,36 @@ class LayerCheck(unittest.TestCase):
         ]
         self.check_cases(cases)
 
+    def test_a_modules_own_test_support_keeps_its_layer(self):
+        testgui = "wgui/tests/support/testgui.h"
+        fixture = "qflib/src/core/window/tests/support/window_fixture.h"
+        cases = [
+            # (what, file changed, its text, the fault it gives or None)
+            ("its own layer, a layer below, the shared test support", testgui,
+             '#include "wgui_window.h"\n#include "render/renderer.h"\n#include "fakebackend.h"\n', None),
+            ("the shared test support from the framework core's own", fixture,
+             '#include "fakebackend.h"\n#include "render/renderer.h"\n', None),
+            ("the test support of a layer below", "game/play/tests/support/playstart.h",
+             '#include "testgui.h"\n', None),
+            ("SDL in a module's test support", testgui, "#include <SDL.h>\n",
+             testgui + ":1: <SDL.h>: test support reaches the window system only through the backend"),
+            ("POSIX in a module's test support", testgui, "#include <unistd.h>\n",
+             testgui + ":1: <unistd.h> talks to the operating system"),
+            ("a layer above", fixture, '#include "wgui_window.h"\n',
+             fixture + ':1: "wgui_window.h" runs up from window to wgui'),
+            ("the test support of a layer above", fixture, '#include "testgui.h"\n',
+             fixture + ':1: "testgui.h" runs up from window to wgui'),
+            ("a module's test support from production code", "wgui/src/wgui_manager.cpp",
+             '#include "testgui.h"\n',
+             'wgui/src/wgui_manager.cpp:1: "testgui.h" is test support, which production code never'),
+            ("a module's test support from the shared test support", "qflib/testsupport/render/glcontext.cpp",
+             '#include "testgui.h"\n',
+             'qflib/testsupport/render/glcontext.cpp:1: "testgui.h" is a module\'s own test support'),
+            ("a module's tests, which are not checked", "wgui/tests/test_core_window.cpp",
+             "#include <SDL.h>\n#include <unistd.h>\n", None),
+        ]
+        self.check_cases(cases)
+
     def test_production_code_asks_no_singleton_whether_it_exists(self):
         asks = "if (Manager::hasInstance())\n    draw();\n"
         renderer = "qflib/src/core/render/renderer"
@@ -127,8 +159,9 @@ class LayerCheck(unittest.TestCase):
             _, folders = layers.layer_table()
             production = layers.production_files(root, folders)
             support = layers.test_support_files(root, folders)
-            self.assertFalse([f for f in production if f.startswith("qflib/testsupport/")])
-            self.assertEqual(len(support), len(layers.TEST_SUPPORT_OS) + 2)
+            self.assertFalse([f for f in production if f.startswith("qflib/testsupport/") or "/tests/" in f])
+            self.assertEqual(len(support), len(layers.TEST_SUPPORT_OS) + 4)
+            self.assertIn("wgui/tests/support/testgui.h", support)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/singletons.h"
-#include "test_core_fixture.h"
+#include "platformfixture.h"
 #include "wgui_context.h"
 #include "wgui_cursor.h"
 #include "wgui_host.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/event.h"
-#include "test_core_fixture.h"
+#include "platformfixture.h"
 #include "recordingcore.h"
 #include "testgui.h"
 #include "wgui_input.h"

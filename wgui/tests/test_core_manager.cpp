@@ -8,7 +8,7 @@
 
 #include "app/backend.h"
 #include "foundation/singletons.h"
-#include "test_core_fixture.h"
+#include "platformfixture.h"
 #include "wgui_input.h"
 #include "wgui_label.h"
 #include "wgui_paths.h"

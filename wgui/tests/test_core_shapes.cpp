@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "test_core_fixture.h"
-#include "test_widgets_fixture.h"
+#include "platformfixture.h"
+#include "widgetfixture.h"
 #include "wgui_button.h"
 #include "wgui_fancywindow.h"
 #include "wgui_manager.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "test_core_fixture.h"
+#include "platformfixture.h"
 #include "wgui_font.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"

@@ -10,7 +10,7 @@
 
 #include "app/platform.h"
 #include "foundation/xml.h"
-#include "test_core_fixture.h"
+#include "platformfixture.h"
 #include "wgui_xmldocument.h"
 
 using namespace WGUI;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/debug.h"
-#include "test_widgets_fixture.h"
+#include "widgetfixture.h"
 #include "text/textgraphic.h"
 #include "wgui_animation.h"
 #include "wgui_chunkedimage.h"

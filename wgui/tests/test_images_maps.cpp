@@ -10,7 +10,7 @@
 
 #include "foundation/debug.h"
 #include "render/texture.h"
-#include "test_widgets_fixture.h"
+#include "widgetfixture.h"
 #include "wgui_imagemap.h"
 
 using namespace WGUI;

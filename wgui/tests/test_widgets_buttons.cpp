@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "test_widgets_fixture.h"
+#include "widgetfixture.h"
 #include "text/plaintext.h"
 #include "text/textgraphic.h"
 #include "wgui_button.h"

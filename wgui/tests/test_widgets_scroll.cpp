@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "test_widgets_fixture.h"
+#include "widgetfixture.h"
 #include "wgui_button.h"
 #include "wgui_font.h"
 #include "wgui_graphic.h"

@@ -56,7 +56,7 @@
 #include "services/options.h"
 #include "services/profiles.h"
 #include "contentfiles.h"
-#include "test_level_fixture.h"
+#include "levelfixture.h"
 #include "tipwindow.h"
 #include "unitconverter.h"
 #include "victorywindow.h"

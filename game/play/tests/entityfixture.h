@@ -18,7 +18,7 @@
 #include "services/gamecontext.h"
 #include "services/particles.h"
 #include "services/servicelifetime.h"
-#include "test_core_fixture.h"
+#include "platformfixture.h"
 #include "unitconverter.h"
 #include "wgui_window.h"
 #include "wgui_xmldocument.h"

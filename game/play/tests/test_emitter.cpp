@@ -14,7 +14,7 @@
 #include "greygoo.h"
 #include "level.h"
 #include "path.h"
-#include "test_level_fixture.h"
+#include "levelfixture.h"
 
 using namespace Game;
 

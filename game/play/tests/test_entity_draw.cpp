@@ -8,7 +8,7 @@
 #include "entityfixture.h"
 #include "services/servicelifetime.h"
 #include "services/soundhelper.h"
-#include "test_widgets_fixture.h"
+#include "widgetfixture.h"
 
 using namespace Game;
 

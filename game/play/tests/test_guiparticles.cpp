@@ -6,7 +6,7 @@
 #include "services/gamecontext.h"
 #include "services/managerservices.h"
 #include "services/particles.h"
-#include "test_core_fixture.h"
+#include "platformfixture.h"
 #include "wgui_manager.h"
 #include "wgui_window.h"
 

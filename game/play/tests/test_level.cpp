@@ -14,7 +14,7 @@
 #include "foundation/file.h"
 #include "level.h"
 #include "partition.h"
-#include "test_level_fixture.h"
+#include "levelfixture.h"
 #include "tiles.h"
 #include "wgui_window.h"
 

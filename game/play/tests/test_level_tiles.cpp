@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "test_level_fixture.h"
+#include "levelfixture.h"
 #include "tiles.h"
 #include "wgui_animation.h"
 #include "wgui_imagemap.h"

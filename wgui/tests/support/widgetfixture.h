@@ -14,7 +14,7 @@
 #include "foundation/file.h"
 #include "imagefixtures.h"
 #include "render/renderer.h"
-#include "test_core_fixture.h"
+#include "platformfixture.h"
 #include "wgui_animation.h"
 #include "wgui_cursor.h"
 #include "wgui_font.h"

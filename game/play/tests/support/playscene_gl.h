@@ -1,9 +1,8 @@
 // The play screen of a real level on a platform over the fake backend (its clock moves only
 // when a frame ticks it), drawing through OpenGL (SDL's offscreen driver) with the pictures of
-// the build's assets folder. Shared by the frame benchmark and the long-play memory test.
+// the build's assets folder. Shared by the benchmarks and tests that draw a level: the frame
+// benchmark, the names benchmark, the frame allocation test and the long-play memory test.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>

@@ -15,7 +15,7 @@
 #include "services/levelprogress.h"
 #include "services/medaltimes.h"
 #include "services/music.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "wgui_button.h"
 #include "noticewindow.h"
 #include "wgui_input.h"

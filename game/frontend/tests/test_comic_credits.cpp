@@ -17,7 +17,7 @@
 #include "level.h"
 #include "screenlinks.h"
 #include "services/music.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "text/textgraphic.h"
 #include "wgui_chunkedimage.h"
 #include "wgui_manager.h"

@@ -25,7 +25,7 @@
 #include "playscreenaccess.h"
 #include "profilewindows.h"
 #include "services/navigation.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "victorywindow.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"

@@ -20,7 +20,7 @@
 #include "services/music.h"
 #include "services/navigation.h"
 #include "services/profiles.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "wgui_button.h"
 #include "wgui_fancywindow.h"
 #include "wgui_font.h"

@@ -1,4 +1,4 @@
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 
 #include <unistd.h>
 

@@ -15,7 +15,7 @@
 #include "wgui_imagemap.h"
 #include "screenlinks.h"
 #include "services/eatenentities.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"
 

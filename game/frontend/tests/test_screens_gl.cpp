@@ -34,7 +34,7 @@
 #include "text/texthooks.h"
 #include "text/textgraphic.h"
 #include "scratchdir.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "services/cheats.h"
 #include "services/gamecontext.h"
 #include "services/levelprogress.h"
@@ -55,11 +55,8 @@
 #include "wgui_timer.h"
 #include "wgui_transition.h"
 #include "wgui_window.h"
-#ifdef WOMBIX_HAVE_GAMEPLAY
 #include "levelstatus.h"
-#include "text/textgraphic.h"
 #include "unitconverter.h"
-#endif
 
 using namespace Game;
 
@@ -995,7 +992,6 @@ TEST_F(TextFitGL, TheWidestTextsFitEveryBox)
     std::vector<str> texts, any;
     widestTexts(texts, any);
     ASSERT_GT(texts.size(), 10u);
-#ifdef WOMBIX_HAVE_GAMEPLAY
     LevelStatus* status = add(new LevelStatus());
     status->setVictorySpecialEntities(true, 10);
     TimerDisplay* timer = add(new TimerDisplay());
@@ -1021,7 +1017,6 @@ TEST_F(TextFitGL, TheWidestTextsFitEveryBox)
     expectFits("specials goal", status->getSpecialsGoalLabel(), status->getSpecialsBox(), texts, any);
     expectFits("time", timer->getTimeLabel(), timer->getTimeLabel()->getParent(), texts, any);
     expectFits("level name", timer->getNameLabel(), timer->getNameLabel()->getParent(), texts, any);
-#endif
     MainMenu* menu = add(new MainMenu(play));
     Profiles::instance()->addProfile("W");
     Profiles::instance()->setActiveProfile("W");
@@ -1127,7 +1122,6 @@ TEST_F(TextFitGL, TextThatFitsKeepsItsSizeAndWiderTextShrinksToTheRoom)
     delete label;
 }
 
-#ifdef WOMBIX_HAVE_GAMEPLAY
 // ---- the status display ---------------------------------------------------------------------
 
 // The play screen's panels drawn alone with the built pictures and font. Every text they show, at
@@ -1376,6 +1370,5 @@ TEST_F(StatusTextGL, EveryTextOfTheStatusDisplayStaysInsideItsBox)
         EXPECT_LT(ink.y2 + 1, timeBox.y1) << "name \"" << name.c_str() << "\" meets the time's box";
     }
 }
-#endif
 
 }  // namespace

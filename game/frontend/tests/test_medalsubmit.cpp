@@ -15,7 +15,7 @@
 #include "online/loopserver.h"
 #include "online/simplehttp.h"
 #include "services/levelprogress.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"

@@ -13,7 +13,7 @@
 #include "services/cheats.h"
 #include "services/levelprogress.h"
 #include "services/options.h"
-#include "test_fb_fixture.h"
+#include "screenfixture.h"
 #include "wgui_manager.h"
 #include "wgui_transition.h"
 
