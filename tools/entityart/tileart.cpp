@@ -2240,13 +2240,16 @@ Canvas filamentPiece(int piece, int look, int size)
         look % 2 == 0 ? 1 : 0, rgb(1, 1, 1, 0.95), 0.7, 1.1, 4);
 }
 
-// Copies a tile into cell `cell` of a 512 x 512 sheet with its one-pixel wrapped border.
+// Copies a square tile into cell `cell` of a sheet with its one-pixel wrapped border: the cells
+// of the padded grid, each the tile's width and 2 px more, row by row (a 512 x 512 sheet of
+// world tiles holds two in a row).
 void putWrapped(Canvas& sheet, int cell, const Canvas& t)
 {
-    const int ox = (cell % 2) * (P + 2), oy = (cell / 2) * (P + 2);
-    for (int y = 0; y < P + 2; ++y)
-        for (int x = 0; x < P + 2; ++x)
-            sheet.put(ox + x, oy + y, t.at((x - 1 + P) % P, (y - 1 + P) % P));
+    const int size = t.width(), perRow = sheet.width() / (size + 2);
+    const int ox = (cell % perRow) * (size + 2), oy = (cell / perRow) * (size + 2);
+    for (int y = 0; y < size + 2; ++y)
+        for (int x = 0; x < size + 2; ++x)
+            sheet.put(ox + x, oy + y, t.at((x - 1 + size) % size, (y - 1 + size) % size));
 }
 
 // A sheet of small square pieces `size` px wide, each in a cell of the padded grid with its
@@ -2255,16 +2258,9 @@ void putWrapped(Canvas& sheet, int cell, const Canvas& t)
 Canvas waySheet(int size, int sheetWidth, int sheetHeight, const std::function<Canvas(int, int, int)>& piece)
 {
     Canvas sheet(sheetWidth, sheetHeight);
-    const int perRow = sheetWidth / (size + 2);
     for (int cell = 0; cell < kWayCorners + kWayFullLooks - 1; ++cell)
-    {
-        const Canvas t =
-            cell < kWayCorners ? piece(cell, 0, size) : piece(kWayCorners - 1, cell - kWayCorners + 1, size);
-        const int ox = (cell % perRow) * (size + 2), oy = (cell / perRow) * (size + 2);
-        for (int y = 0; y < size + 2; ++y)
-            for (int x = 0; x < size + 2; ++x)
-                sheet.put(ox + x, oy + y, t.at((x - 1 + size) % size, (y - 1 + size) % size));
-    }
+        putWrapped(sheet, cell,
+                   cell < kWayCorners ? piece(cell, 0, size) : piece(kWayCorners - 1, cell - kWayCorners + 1, size));
     return sheet;
 }
 

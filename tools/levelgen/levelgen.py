@@ -956,6 +956,17 @@ def tile_cell(kind, tint, alpha, flip, flipy=False, angle=0):
     return "<tile%s/>" % attrs([(k, fmt(v) if not isinstance(v, str) else v) for k, v in a])
 
 
+def from_side(side, tw, th, w, h):
+    """Across a field of tw x th cells (w x h units) from its side "w", "e", "n" or "s": the cells
+    and the units that way, and the place of the cell (x, y) counted from that side (0 next to it)."""
+    count, along = (tw, w) if side in "we" else (th, h)
+
+    def place(x, y):
+        k = x if side in "we" else y
+        return count - 1 - k if side in "es" else k
+    return count, along, place
+
+
 def light_of(light, tw, th, w, h):
     """The colour a light lays the cell (x, y) of a field's grid in: one colour all over, or
     (side, near, far) the colour of a low sun's light at the near side ("w", "e", "n" or "s"),
@@ -964,13 +975,10 @@ def light_of(light, tw, th, w, h):
     if not isinstance(light[0], str):
         return lambda x, y: light
     side, near, far = light
+    _count, along, place = from_side(side, tw, th, w, h)
 
     def at(x, y):
-        k = x if side in "we" else y
-        count, along = (tw, w) if side in "we" else (th, h)
-        if side in "es":
-            k = count - 1 - k
-        t = min(1.0, (k + 0.5) * TILE_STEP / float(along))
+        t = min(1.0, (place(x, y) + 0.5) * TILE_STEP / float(along))
         return tuple(round(f + (n - f) * (1 - t) ** 2, 3) for n, f in zip(near, far))
     return at
 
@@ -1012,20 +1020,16 @@ def tile_layers(row, tname, w, h, index):
         side, near, far = light
         if world_t not in LIGHT_COATS or ground != "ground" + world_t:
             raise SystemExit("%s: no coat of its ground for the light %s" % (row["file"], row["light"]))
-        count, along = (tw, w) if side in "we" else (th, h)
+        count, along, place = from_side(side, tw, th, w, h)
         at = [round(max(0.0, 1.0 - k * TILE_STEP / float(along)) ** 2, 3) for k in range(count + 1)]
         turn = {"w": (0, False), "e": (0, True), "n": (270, False), "s": (90, False)}[side]
-
-        def from_side(x, y):
-            k = x if side in "we" else y
-            return count - 1 - k if side in "es" else k
         layer(False, lambda x, y: tile_cell(ground, far, None, False))
-        layer(False, lambda x, y: tile_cell("lightcoat" + world_t, near, at[from_side(x, y) + 1], False)
-              if at[from_side(x, y) + 1] >= 0.005 else '<tile name="null"/>')
+        layer(False, lambda x, y: tile_cell("lightcoat" + world_t, near, at[place(x, y) + 1], False)
+              if at[place(x, y) + 1] >= 0.005 else '<tile name="null"/>')
         layer(False, lambda x, y: tile_cell("lightfade" + world_t, near,
-                                            round((at[from_side(x, y)] - at[from_side(x, y) + 1]) /
-                                                  (1 - at[from_side(x, y) + 1]), 3), turn[1], angle=turn[0])
-              if at[from_side(x, y)] - at[from_side(x, y) + 1] >= 0.005 else '<tile name="null"/>')
+                                            round((at[place(x, y)] - at[place(x, y) + 1]) /
+                                                  (1 - at[place(x, y) + 1]), 3), turn[1], angle=turn[0])
+              if at[place(x, y)] - at[place(x, y) + 1] >= 0.005 else '<tile name="null"/>')
     else:
         layer(False, lambda x, y: tile_cell(ground, light, None, False))
     # the landmarks the idea names, where its emitters run (leveldesign's marks: name, column, row,
