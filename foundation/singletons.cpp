@@ -33,11 +33,6 @@ const char* nameOf(const char* name)
 
 void qfSingletonNotMade(const char* name)
 {
-    qfSingletonMissing(name);
-}
-
-void qfSingletonMissing(const char* name)
-{
     stop(std::string(nameOf(name)) + " was looked up before the start-up made it");
 }
 

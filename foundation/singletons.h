@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// Called by a singleton's accessor when the singleton does not exist: writes "<name> was looked
-// up before the start-up made it" to the debug output and standard error and aborts.
+// Called by a singleton's accessor when the singleton does not exist (whether its slot makes it or
+// it is handed over, as the GUI manager built with the display's size is): writes "<name> was
+// looked up before the start-up made it" to the debug output and standard error and aborts.
 [[noreturn]] void qfSingletonNotMade(const char* name);
 
 // The order of a start-up or a shut-down, for the tests that check it. While recording is on,
@@ -44,11 +45,6 @@ inline C* gCurrentContext = nullptr;
 // A look-up of the singleton <name> with no context of its kind: writes "<name> was looked up with
 // no context holding it" to the debug output and standard error and aborts.
 [[noreturn]] void qfNoContext(const char* name);
-
-// A look-up of a singleton before it was made, in its context (one built with arguments, such as
-// the GUI manager with the display's size, as every other): reported as qfSingletonNotMade
-// reports it, then the program stops.
-[[noreturn]] void qfSingletonMissing(const char* name);
 
 // A member of a context that makes it the current one of its kind for its life. Declared first,
 // so that it is undone last: the other members' destructors may still look up through it.
@@ -121,7 +117,7 @@ private:
 // which notes its own deletion) or by the call that makes it with what it is made from
 // (qfMakeHeld): the made one is adopted, and one that handed itself over takes itself out as the
 // last step of its destructor (qfForgetHeld). A look-up before it was made stops the program
-// (qfSingletonMissing). The way to delete it is taken when it is adopted, so a context may hold a
+// (qfSingletonNotMade). The way to delete it is taken when it is adopted, so a context may hold a
 // kind it only declares (one of a layer above the context's); the held one is read atomically,
 // so a worker thread that runs while the context lives may look it up.
 template <class T>
@@ -154,7 +150,7 @@ public:
     {
         T* held = mHeld.load();
         if (!held)
-            qfSingletonMissing(mName);
+            qfSingletonNotMade(mName);
         return held;
     }
     // The held one, or null: for a singleton that answers null while there is none.

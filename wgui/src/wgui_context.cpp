@@ -41,7 +41,7 @@ Host& host()
     if (!c)
         qfNoContext("WGUI::Host");
     if (!c->host)
-        qfSingletonMissing("WGUI::Host");
+        qfSingletonNotMade("WGUI::Host");
     return *c->host;
 }
 

@@ -33,9 +33,4 @@ TRecordingCore::TFrame::~TFrame()
     mCore.handler->calls.clear();
 }
 
-TTextLayer::TTextLayer()
-{
-    CreateTextSingletons();
-}
-
 }  // namespace qftest

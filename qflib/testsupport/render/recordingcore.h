@@ -1,12 +1,7 @@
 // The framework core of a test, benchmark or fuzz program without a platform object, as the
-// start-up makes it (see testcore.h for the context and the asset cache):
-// - TRecordingCore: all of it in the start-up's order, the context and the asset cache, a
-//   renderer on a recording display handler, then the text layer; the renderer is shut down
-//   first as it goes, the rest goes with the context.
-// - TTextLayer: the text layer alone (CreateTextSingletons), made as a member of that type is,
-//   for a fixture whose GUI members are built before its set-up makes the renderer and need the
-//   GUI's fonts, which stand on the text layer. Declared right after the core, it is there before
-//   them; its parts go with the core's context.
+// start-up makes it (see testcore.h for the context and the asset cache): all of it in the
+// start-up's order, the context and the asset cache, a renderer on a recording display handler,
+// then the text layer; the renderer is shut down first as it goes, the rest goes with the context.
 #pragma once
 
 #include "testcore.h"
@@ -44,11 +39,6 @@ public:
 
 private:
     TTestCore mCore;
-};
-
-struct TTextLayer
-{
-    TTextLayer();
 };
 
 }  // namespace qftest
