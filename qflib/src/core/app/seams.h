@@ -133,7 +133,8 @@ public:
     virtual ~TTextHooks();
     virtual void SetLegacyLineWrap() {}
     // Makes the text layer's singletons (the font cache and the vector-text rasteriser); start-up
-    // calls it once the renderer exists. They live until the program ends.
+    // calls it once the renderer exists. They go with the platform object's context at the end of
+    // the tear-down.
     virtual void CreateSingletons() {}
 };
 

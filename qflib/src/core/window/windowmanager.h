@@ -54,7 +54,7 @@ public:
     TWindowManager(const TWindowManager&) = delete;
     TWindowManager& operator=(const TWindowManager&) = delete;
 
-    // The manager in use (the platform's: the one made last that still lives), or null.
+    // The manager in use (the platform's: the one made last, while it lives), or null.
     static TWindowManager* GetInstance();
 
     TWindowScript* GetScript() const { return mScript; }
