@@ -278,8 +278,7 @@ SdlBackend::SdlBackend()
     {
         gDisplayOwner = this;
         gDisplayThread = pthread_self();
-        InstallDisplayLossHandler();
-        InstallWindowSystemErrorHandler();
+        InstallWindowSystemHandlers();
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
     {
@@ -318,8 +317,7 @@ SdlBackend::~SdlBackend()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (gDisplayOwner == this)
     {
-        RemoveWindowSystemErrorHandler();
-        RemoveDisplayLossHandler();
+        RemoveWindowSystemHandlers();
         gDisplayOwner = nullptr;
     }
     ReapChildren();
