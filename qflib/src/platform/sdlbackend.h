@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,7 +148,6 @@ private:
     bool WaitUntilCoveringDisplay(unsigned timeoutMs);
 
     bool mVideo = false;
-    std::atomic<bool> mDisplayLost{false};  // from then on nothing reaches the window system
     uint32_t mWakeEvent = uint32_t(-1);  // SDL's number for the wake-up event
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;                  // SDL_GLContext
