@@ -16,7 +16,6 @@ Usage: blackbox_displaylost.py <game executable>
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -26,7 +25,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_metadata import tool  # noqa: E402
 from blackbox_saves import fail  # noqa: E402
-from gamerun import PROFILES, PROGRESS, SAVED, broken_run, children, game_env, start_xvfb, whole_xml  # noqa: E402
+from gamerun import PROFILES, PROGRESS, SAVED, broken_run, children, game_env, kill, start_xvfb, whole_xml  # noqa: E402
 
 DISPLAY_LOST = 3  # the status --help and the manual page give
 HOLD_US = 5000000  # how long strace holds the game, in microseconds
@@ -110,11 +109,7 @@ class Run:
 
     def close(self):
         if self.proc and self.proc.poll() is None:
-            # The game under strace first: it would outlive its tracer.
-            for pid in children(self.proc.pid):
-                os.kill(pid, signal.SIGKILL)
-            self.proc.kill()
-            self.proc.wait()
+            kill(self.proc)
         if os.path.exists(self.user + '.strace'):
             os.remove(self.user + '.strace')
         if self.xvfb.poll() is None:

@@ -23,7 +23,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_metadata import tool  # noqa: E402
 from blackbox_saves import fail, game_data_folder  # noqa: E402
-from gamerun import PROFILES, PROGRESS, SAVED, broken_run, children, game_env, whole_xml  # noqa: E402
+from gamerun import PROFILES, PROGRESS, SAVED, broken_run, game_env, kill, whole_xml  # noqa: E402
 
 
 def run_game(game, user, prefix=None, signal_after=None, sig=signal.SIGTERM, reader_gone=False):
@@ -46,11 +46,7 @@ def run_game(game, user, prefix=None, signal_after=None, sig=signal.SIGTERM, rea
         try:
             status = proc.wait(timeout=120)
         except subprocess.TimeoutExpired:
-            # The game under strace first: it would outlive its tracer.
-            for pid in children(proc.pid):
-                os.kill(pid, signal.SIGKILL)
-            proc.kill()
-            proc.wait()
+            kill(proc)
             status = None
     with open(log_path, 'rb') as f:
         text = f.read().decode('utf-8', 'replace')

@@ -2,6 +2,7 @@
 game runs in (its save folder, sound and OpenGL without devices, the sanitizers' settings), and
 the look at its output for a sanitizer's report or an abort."""
 import os
+import signal
 import subprocess
 import time
 import xml.dom.minidom
@@ -78,6 +79,15 @@ def children(pid):
             return [int(p) for p in f.read().split()]
     except OSError:
         return []
+
+
+def kill(proc):
+    """Kills the game started as proc and waits for it; where proc is strace, the game under it
+    first (it would outlive its tracer)."""
+    for pid in children(proc.pid):
+        os.kill(pid, signal.SIGKILL)
+    proc.kill()
+    proc.wait()
 
 
 def broken_run(log_text):

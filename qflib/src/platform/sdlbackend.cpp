@@ -239,12 +239,14 @@ namespace
 // game's own, the one whose saves may be written).
 SdlBackend* gDisplayOwner = nullptr;
 pthread_t gDisplayThread;
-std::atomic<bool> gDisplayLostOnce{false};
+// Set when a loss is first noticed and never cleared (the program ends in its handling): from
+// then on nothing reaches the window system, the sound thread's wakes included.
+std::atomic<bool> gDisplayLost{false};
 }  // namespace
 
 void SdlBackend::DisplayLost(const char* displayName)
 {
-    const bool first = !gDisplayLostOnce.exchange(true);
+    const bool first = !gDisplayLost.exchange(true);
     SdlBackend* backend = gDisplayOwner;
     // Another thread, or a loss noticed again while the first is handled, ends at once: the
     // game's state can only be written by the thread that runs it, once.
@@ -252,7 +254,6 @@ void SdlBackend::DisplayLost(const char* displayName)
     {
         WriteDbg("The connection to the display %s was lost: the game saves what a quit saves and ends.",
                  displayName ? displayName : "");
-        backend->mDisplayLost.store(true);
         backend->RunDisplayLostHandler();
         std::fflush(nullptr);
     }
@@ -278,8 +279,7 @@ SdlBackend::SdlBackend()
     {
         gDisplayOwner = this;
         gDisplayThread = pthread_self();
-        InstallDisplayLossHandler();
-        InstallWindowSystemErrorHandler();
+        InstallWindowSystemHandlers();
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
     {
@@ -318,8 +318,7 @@ SdlBackend::~SdlBackend()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (gDisplayOwner == this)
     {
-        RemoveWindowSystemErrorHandler();
-        RemoveDisplayLossHandler();
+        RemoveWindowSystemHandlers();
         gDisplayOwner = nullptr;
     }
     ReapChildren();
@@ -391,7 +390,7 @@ TBackend::EWaitResult SdlBackend::WaitEvent(TNativeEvent* out, unsigned timeoutM
 void SdlBackend::WakeWait()
 {
     // SDL's queue takes events from any thread and wakes a wait under way.
-    if (!mVideo || mWakeEvent == uint32_t(-1) || mDisplayLost.load())
+    if (!mVideo || mWakeEvent == uint32_t(-1) || gDisplayLost.load())
         return;
     SDL_Event wake = {};
     wake.type = mWakeEvent;

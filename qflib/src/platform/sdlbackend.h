@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,7 +148,6 @@ private:
     bool WaitUntilCoveringDisplay(unsigned timeoutMs);
 
     bool mVideo = false;
-    std::atomic<bool> mDisplayLost{false};  // from then on nothing reaches the window system
     uint32_t mWakeEvent = uint32_t(-1);  // SDL's number for the wake-up event
     SDL_Window* mWindow = nullptr;
     void* mContext = nullptr;                  // SDL_GLContext
@@ -192,16 +190,13 @@ void RemoveTerminationSignals();
 // game has started), a termination signal ends it at once with this status; -1 goes back to the
 // quit request.
 void EndOnTerminationSignal(int status);
-// Watches the X connections (Xlib's handler of a lost connection, which otherwise ends the
-// program with exit() from inside Xlib): a lost connection goes to SdlBackend::DisplayLost.
-// Nothing where the X11 driver is not built in.
-void InstallDisplayLossHandler();
-void RemoveDisplayLossHandler();
-// Takes the place of Xlib's handler of refused requests (which ends the program with exit()
-// from inside Xlib) while the video runs: one that nobody expected (the game's window destroyed
-// by another program) is reported (ReportWindowSystemError) and the game quits in order.
-void InstallWindowSystemErrorHandler();
-void RemoveWindowSystemErrorHandler();
+// Take the place of Xlib's two handlers, each of which otherwise ends the program with exit()
+// from inside Xlib, while the video runs: a lost connection goes to SdlBackend::DisplayLost; a
+// refused request that nobody expected (the game's window destroyed by another program) is
+// reported (ReportWindowSystemError) and the game quits in order. Nothing where the X11 driver
+// is not built in.
+void InstallWindowSystemHandlers();
+void RemoveWindowSystemHandlers();
 // Notes a refused request (its error and request codes; the first is written to the standard
 // error). Safe from inside Xlib's handler.
 void ReportWindowSystemError(int errorCode, int requestCode);

@@ -23,9 +23,8 @@ bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo* info)
 namespace
 {
 XIOErrorHandler gPreviousIOErrorHandler = nullptr;
-bool gIOErrorHandlerInstalled = false;
 XErrorHandler gPreviousErrorHandler = nullptr;
-bool gErrorHandlerInstalled = false;
+bool gHandlersInstalled = false;
 
 // A request the server refused that nobody was waiting for (SDL and the GL driver catch the
 // ones they expect with handlers of their own): the window destroyed by another program, for
@@ -47,50 +46,33 @@ int OnConnectionLost(Display* display)
 }  // namespace
 #endif
 
-void InstallDisplayLossHandler()
+void InstallWindowSystemHandlers()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (gIOErrorHandlerInstalled)
+    if (gHandlersInstalled)
         return;
-    // The one handler serves every connection of the process, SDL's included (SDL loads the
-    // same Xlib).
+    // Each handler serves every connection of the process, SDL's included (SDL loads the same
+    // Xlib).
     gPreviousIOErrorHandler = XSetIOErrorHandler(&OnConnectionLost);
-    gIOErrorHandlerInstalled = true;
-#endif
-}
-
-void RemoveDisplayLossHandler()
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (!gIOErrorHandlerInstalled)
-        return;
-    XSetIOErrorHandler(gPreviousIOErrorHandler);
-    gPreviousIOErrorHandler = nullptr;
-    gIOErrorHandlerInstalled = false;
-#endif
-}
-
-void InstallWindowSystemErrorHandler()
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (gErrorHandlerInstalled)
-        return;
     gPreviousErrorHandler = XSetErrorHandler(&OnRefusedRequest);
-    gErrorHandlerInstalled = true;
+    gHandlersInstalled = true;
 #endif
 }
 
-void RemoveWindowSystemErrorHandler()
+void RemoveWindowSystemHandlers()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!gErrorHandlerInstalled)
+    if (!gHandlersInstalled)
         return;
-    // Only while it is still ours: SDL puts back the one it found when its video stops.
+    // The handler of refused requests only while it is still ours: SDL puts back the one it
+    // found when its video stops.
     const XErrorHandler current = XSetErrorHandler(gPreviousErrorHandler);
     if (current != &OnRefusedRequest)
         XSetErrorHandler(current);
+    XSetIOErrorHandler(gPreviousIOErrorHandler);
     gPreviousErrorHandler = nullptr;
-    gErrorHandlerInstalled = false;
+    gPreviousIOErrorHandler = nullptr;
+    gHandlersInstalled = false;
 #endif
 }
 

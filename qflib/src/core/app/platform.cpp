@@ -217,11 +217,7 @@ TPlatform::~TPlatform()
         // Platform tasks.
         mData->GetTaskList().DestroyAll();
         // Sound manager, rasteriser, renderer.
-        if (TSoundManager* sound = mData->GetSoundManager())
-        {
-            mData->SetSoundManager(nullptr);
-            TPlatformHooks::Sound().DeleteSoundManager(sound);
-        }
+        mData->DeleteSoundManager();
         TPlatformHooks::Render().DeleteRasteriser();
         TPlatformHooks::Render().ShutDown();
     }
@@ -238,9 +234,7 @@ TPlatform::~TPlatform()
         delete data;
     }
     // Statistics upload, while "qfgamehandle" and "version" are still configured.
-    if (IsEnabled(str(kPostMetrics)))
-        TPlatformHooks::GameState().PostMetrics();
-    TPlatformHooks::GameState().AbortRequests();
+    UploadStatistics();
     // Configuration, file layer. (No JPEG 2000 decoder state to stop.)
     TConfig::Map().clear();
     TFile::ShutDownFileSystem();
@@ -264,14 +258,13 @@ void TPlatform::DisplayLost()
     if (!platform)
         return;
     if (TPlatformData* data = platform->mData)
-    {
-        if (TSoundManager* sound = data->GetSoundManager())
-        {
-            data->SetSoundManager(nullptr);
-            TPlatformHooks::Sound().DeleteSoundManager(sound);
-        }
-    }
+        data->DeleteSoundManager();
     TPlatformHooks::GameState().DestroyStore();
+    UploadStatistics();
+}
+
+void TPlatform::UploadStatistics()
+{
     if (IsEnabled(str(kPostMetrics)))
         TPlatformHooks::GameState().PostMetrics();
     TPlatformHooks::GameState().AbortRequests();

@@ -143,6 +143,10 @@ public:
     static void DisplayLost();
 
 private:
+    // The statistics upload, when asked for, then the end of every request still under way: the
+    // last of the shut-down's and of a lost display's steps.
+    static void UploadStatistics();
+
     static TPlatform* mPlatform;
     TTaskList mTextureRefreshListeners;
     TPlatformData* mData = nullptr;

@@ -103,12 +103,7 @@ TPlatformData::~TPlatformData()
         TPlatformHooks::Window().DeleteWindowManager(manager);
     }
     mTasks.DestroyAll();
-    if (mSoundManager)
-    {
-        TSoundManager* sound = mSoundManager;
-        mSoundManager = nullptr;
-        TPlatformHooks::Sound().DeleteSoundManager(sound);
-    }
+    DeleteSoundManager();
     DeleteOwnedServices();
     qfSetTimeSource(TTimeSource());
     // The backend (window and GL context) goes with the members.
@@ -448,6 +443,14 @@ void TPlatformData::ApplyActions(uint32_t actions)
     if (actions & kActionRebuildDisplay)
         TPlatformHooks::Render().RebuildDisplay();
     // kActionRebuildMouseTracker: enter and exit notices need no tracking region here.
+}
+
+void TPlatformData::DeleteSoundManager()
+{
+    TSoundManager* sound = mSoundManager;
+    mSoundManager = nullptr;
+    if (sound)
+        TPlatformHooks::Sound().DeleteSoundManager(sound);
 }
 
 void TPlatformData::SetSoundManager(TSoundManager* manager)

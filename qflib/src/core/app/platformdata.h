@@ -120,6 +120,9 @@ public:
     // Also hands the manager the backend's wake-up, so work for its main-thread pass ends the
     // pump's wait.
     void SetSoundManager(TSoundManager* manager);
+    // Takes the sound manager out, then deletes it (its thread stopped, then its device closed);
+    // nothing when there is none.
+    void DeleteSoundManager();
     str GetUserDir() const { return mUserDir; }
     str GetCommonDir() const { return mCommonDir; }
     str GetDesktopDir() const { return mDesktopDir; }
