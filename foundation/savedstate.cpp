@@ -43,25 +43,11 @@ std::map<std::string, TLeftAlone> gLeftAlone;  // by the host path of the saved 
 int gFolderLock = -1;
 int gLockFile = -1;
 
-std::string FileName(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
 void AddReport(const std::string& path, bool restored, bool tooLarge, const std::string& damagedCopy,
                const std::string& backupCopy = std::string(), bool missingBesideDamagedBackup = false)
 {
     TSavedStateReport report;
-    report.mFile = FileName(path);
+    report.mFile = FileNameOf(path);
     report.mRestored = restored;
     report.mTooLarge = tooLarge;
     report.mDamagedCopy = damagedCopy;
@@ -210,7 +196,7 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
                 bool fileLeftAlone)
 {
     TSavedStateReport report;
-    report.mFile = FileName(path);
+    report.mFile = FileNameOf(path);
     report.mUnreadablePath = unreadable;
     report.mError = state.mFolder ? EISDIR : state.mError;
     report.mUser = UserName(geteuid());
@@ -340,7 +326,7 @@ std::string KeptBefore(const std::string& path)
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
         return std::string();
     const std::string folder = FolderOf(path);
-    const std::string prefix = FileName(path) + ".damaged-";
+    const std::string prefix = FileNameOf(path) + ".damaged-";
     TDirectorySearch search(folder.c_str());
     str name;
     while (search.GetNextFile(&name, nullptr))
@@ -450,13 +436,23 @@ bool MakeFolder(const std::string& folder)
 }
 }  // namespace
 
-void SyncFolderOf(const std::string& path)
+std::string FileNameOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".")
-                         : slash == 0               ? std::string("/")
-                                                    : path.substr(0, slash);
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     fsync(fd);
