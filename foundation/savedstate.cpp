@@ -43,25 +43,11 @@ std::map<std::string, TLeftAlone> gLeftAlone;  // by the host path of the saved 
 int gFolderLock = -1;
 int gLockFile = -1;
 
-std::string FileName(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
 void AddReport(const std::string& path, bool restored, bool tooLarge, const std::string& damagedCopy,
                const std::string& backupCopy = std::string(), bool missingBesideDamagedBackup = false)
 {
     TSavedStateReport report;
-    report.mFile = FileName(path);
+    report.mFile = FileNameOf(path);
     report.mRestored = restored;
     report.mTooLarge = tooLarge;
     report.mDamagedCopy = damagedCopy;
@@ -139,31 +125,29 @@ eReadBytes Classify(const std::string& path, int openError, TNameState& state)
 }
 
 // The file's bytes, read whole; what stood there instead goes to state.
-eReadBytes ReadBytes(const std::string& path, std::string& out, TNameState* state = nullptr)
+eReadBytes ReadBytes(const std::string& path, std::string& out, TNameState& state)
 {
-    TNameState local;
-    TNameState& s = state ? *state : local;
-    s = TNameState();
+    state = TNameState();
     out.clear();
     // Never blocks: a named pipe or a device under a saved file's name is not one of ours.
     FILE* file = qfOpenRegularFile(path.c_str(), "rb");
     if (!file)
-        return Classify(path, errno, s);
+        return Classify(path, errno, state);
     eReadBytes result = kBytesRead;
-    if (fstat(fileno(file), &s.mStat) != 0)
+    if (fstat(fileno(file), &state.mStat) != 0)
     {
-        s.mError = errno;
+        state.mError = errno;
         result = kBytesUnread;
     }
-    else if (static_cast<unsigned long long>(s.mStat.st_size) > kMaxSavedState)
+    else if (static_cast<unsigned long long>(state.mStat.st_size) > kMaxSavedState)
     {
-        s.mKnown = true;
-        s.mSize = static_cast<unsigned long long>(s.mStat.st_size);
+        state.mKnown = true;
+        state.mSize = static_cast<unsigned long long>(state.mStat.st_size);
         result = kBytesTooLarge;
     }
     else
     {
-        s.mKnown = true;
+        state.mKnown = true;
         char buffer[65536];
         size_t got;
         errno = 0;
@@ -171,14 +155,14 @@ eReadBytes ReadBytes(const std::string& path, std::string& out, TNameState* stat
             out.append(buffer, got);
         if (ferror(file))
         {
-            s.mError = errno ? errno : EIO;
+            state.mError = errno ? errno : EIO;
             result = kBytesUnread;
         }
         else if (out.size() > kMaxSavedState)
         {
             // It grew while it was read.
             result = kBytesTooLarge;
-            s.mSize = out.size();
+            state.mSize = out.size();
         }
     }
     if (result != kBytesRead)
@@ -210,7 +194,7 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
                 bool fileLeftAlone)
 {
     TSavedStateReport report;
-    report.mFile = FileName(path);
+    report.mFile = FileNameOf(path);
     report.mUnreadablePath = unreadable;
     report.mError = state.mFolder ? EISDIR : state.mError;
     report.mUser = UserName(geteuid());
@@ -340,7 +324,7 @@ std::string KeptBefore(const std::string& path)
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
         return std::string();
     const std::string folder = FolderOf(path);
-    const std::string prefix = FileName(path) + ".damaged-";
+    const std::string prefix = FileNameOf(path) + ".damaged-";
     TDirectorySearch search(folder.c_str());
     str name;
     while (search.GetNextFile(&name, nullptr))
@@ -419,7 +403,7 @@ TSaveResult KeepAsBackup(const std::string& bakPath, const std::string& old, con
 {
     std::string backup;
     TNameState state;
-    const eReadBytes read = ReadBytes(bakPath, backup, &state);
+    const eReadBytes read = ReadBytes(bakPath, backup, state);
     if (read == kBytesRead && backup == old)
         return TSaveResult::Saved(bakPath);
     if (read == kBytesUnread)
@@ -450,13 +434,23 @@ bool MakeFolder(const std::string& folder)
 }
 }  // namespace
 
-void SyncFolderOf(const std::string& path)
+std::string FileNameOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".")
-                         : slash == 0               ? std::string("/")
-                                                    : path.substr(0, slash);
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     fsync(fd);
@@ -483,7 +477,7 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     const std::string bakPath = path + ".bak";
     std::string bytes;
     TNameState state;
-    const eReadBytes read = ReadBytes(path, bytes, &state);
+    const eReadBytes read = ReadBytes(path, bytes, state);
     if (read == kBytesRead && IsWhole(isWhole, bytes))
     {
         result.mOutcome = kSavedStateRead;
@@ -512,7 +506,7 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     const bool tooLarge = read == kBytesTooLarge;
     std::string backup;
     TNameState backupState;
-    const eReadBytes backupRead = ReadBytes(bakPath, backup, &backupState);
+    const eReadBytes backupRead = ReadBytes(bakPath, backup, backupState);
     if (backupRead == kBytesUnread)
     {
         // Its backup may be the only whole version: both stay as they are until it is mended.
@@ -576,7 +570,7 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     std::string old;
     TNameState state;
     TSaveResult backupKept;
-    const eReadBytes read = ReadBytes(path, old, &state);
+    const eReadBytes read = ReadBytes(path, old, state);
     if (read == kBytesUnread)
         return TSaveResult::Failed(TSaveResult::kLeftAlone, state.mError, path);
     if (read == kBytesRead && IsWhole(isWhole, old))

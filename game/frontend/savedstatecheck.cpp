@@ -48,31 +48,17 @@ void prepare()
 namespace
 {
 
-std::string fileName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
 // The news of a restored or lost file.
 str restoredOrLost(const TSavedStateReport& r)
 {
     if (r.mRestored)
         return screens::text(r.mTooLarge ? "savedtoolargerestored" : "savedrestored", labelOf(r.mFile));
     if (r.mMissingBesideDamagedBackup)
-        return screens::text("savedbackuplost", labelOf(r.mFile), str(fileName(r.mBackupCopy).c_str()));
+        return screens::text("savedbackuplost", labelOf(r.mFile), str(FileNameOf(r.mBackupCopy).c_str()));
     str line = screens::text(r.mTooLarge ? "savedtoolarge" : "savedlost", labelOf(r.mFile),
-                             str(fileName(r.mDamagedCopy).c_str()));
+                             str(FileNameOf(r.mDamagedCopy).c_str()));
     if (!r.mBackupCopy.empty())
-        line += str(" ") + screens::text("savedbackupkept", str(fileName(r.mBackupCopy).c_str()));
+        line += str(" ") + screens::text("savedbackupkept", str(FileNameOf(r.mBackupCopy).c_str()));
     return line;
 }
 
@@ -92,7 +78,7 @@ str unreadableParagraph(const UnreadableGroup& group)
     for (const std::string& name : group.names)
         names += (names.empty() ? "" : ", ") + name;
     const str listed(names.c_str());
-    const str folder(folderOf(r.mUnreadablePath).c_str());
+    const str folder(FolderOf(r.mUnreadablePath).c_str());
     const str user(r.mUser.c_str());
     str text;
     switch (r.mUnreadable)
@@ -127,14 +113,14 @@ str noticeText(const std::vector<TSavedStateReport>& reports, const Frontend::Un
             paragraphs.push_back(restoredOrLost(r));
         else if (r.mUnreadable == kFolderInTheWay)
             paragraphs.push_back(screens::text("savedfolderinplace", labelOf(r.mFile),
-                                               str(fileName(r.mUnreadablePath).c_str())));
+                                               str(FileNameOf(r.mUnreadablePath).c_str())));
         else
         {
             auto same = [&r](const UnreadableGroup& g)
             {
                 return g.first->mUnreadable == r.mUnreadable && g.first->mOwner == r.mOwner &&
                        g.first->mError == r.mError &&
-                       folderOf(g.first->mUnreadablePath) == folderOf(r.mUnreadablePath);
+                       FolderOf(g.first->mUnreadablePath) == FolderOf(r.mUnreadablePath);
             };
             auto group = std::find_if(groups.begin(), groups.end(), same);
             if (group == groups.end())
@@ -143,9 +129,9 @@ str noticeText(const std::vector<TSavedStateReport>& reports, const Frontend::Un
                 group = groups.end() - 1;
                 group->first = &r;
             }
-            group->names.push_back(fileName(r.mUnreadablePath));
+            group->names.push_back(FileNameOf(r.mUnreadablePath));
             // The file is left alone for its backup's sake: it is not saved either.
-            if (r.mFileLeftAlone && fileName(r.mUnreadablePath) != r.mFile)
+            if (r.mFileLeftAlone && FileNameOf(r.mUnreadablePath) != r.mFile)
                 group->leftAloneForTheirBackup.push_back(labelOf(r.mFile));
         }
     }

@@ -25,7 +25,8 @@ import time
 # The shared helpers come from the other black-box test, without a bytecode cache in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from blackbox_saves import SUPPRESSIONS, gl_driver_libraries, whole_xml  # noqa: E402
+import gamerun  # noqa: E402
+from blackbox_saves import whole_xml  # noqa: E402
 
 OPTIONS = b'<options><display width="800" height="600" depth="32" windowed="true"></display></options>\n'
 PROGRESS = (
@@ -55,17 +56,12 @@ def fail(message, log=None):
 
 
 def game_env(user, leaks=True):
-    env = dict(os.environ)
+    """The shared headless environment, without a display at all and with no common folder and no
+    shader cache of its own."""
+    env = gamerun.game_env(user, leaks=leaks)
     env.pop('DISPLAY', None)  # nothing is shown anywhere, a second copy's notice included
-    env.update({'SDL_VIDEODRIVER': 'offscreen', 'ALSOFT_DRIVERS': 'null', 'LIBGL_ALWAYS_SOFTWARE': '1',
-                'MESA_SHADER_CACHE_DISABLE': 'true', 'ZESTKIT_USER_DIR': user,
-                'ZESTKIT_COMMON_DIR': os.path.join(tempfile.gettempdir(), 'wombix-no-common'),
-                'WOMBIX_RANDOM_SEED': '1'})
-    env['ASAN_OPTIONS'] = (env.get('ASAN_OPTIONS', '') + ':detect_leaks=%d' % (1 if leaks else 0)).lstrip(':')
-    env['LSAN_OPTIONS'] = (env.get('LSAN_OPTIONS', '') + ':suppressions=' + SUPPRESSIONS).lstrip(':')
-    preload = gl_driver_libraries()
-    if preload:
-        env['LD_PRELOAD'] = ':'.join(preload + [p for p in env.get('LD_PRELOAD', '').split(':') if p])
+    env.update({'MESA_SHADER_CACHE_DISABLE': 'true',
+                'ZESTKIT_COMMON_DIR': os.path.join(tempfile.gettempdir(), 'wombix-no-common')})
     return env
 
 

@@ -27,8 +27,7 @@ import sys
 # The shared helpers come from the other black-box tests, without a bytecode cache in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from blackbox_saves import whole_xml  # noqa: E402
-import blackbox_savefolder  # noqa: E402
+import gamerun  # noqa: E402
 from blackbox_savefolder import (LOCK_LINE, OPTIONS, PROFILES, PROGRESS, Game, fail, folder_state,  # noqa: E402
                                  has_progress, read, scratch, write)
 
@@ -243,7 +242,7 @@ def stage_for_player(game):
     leak checker's suppressions in a scratch folder. The folder the player's runs start in."""
     assets = os.path.join(os.path.dirname(game), '..', 'assets')
     reach = subprocess.run(AS_PLAYER + ['sh', '-c', 'test -x "$1" && test -d "$2" && test -r "$3"', 'reach', game,
-                                        assets, blackbox_savefolder.SUPPRESSIONS], cwd='/')
+                                        assets, gamerun.SUPPRESSIONS], cwd='/')
     if reach.returncode == 0:
         return game
     stage = scratch()
@@ -254,8 +253,8 @@ def stage_for_player(game):
     shutil.copy2(game, staged)
     shutil.copytree(assets, os.path.join(stage, 'assets'))
     suppressions = os.path.join(stage, 'lsan_gl.supp')
-    shutil.copy2(blackbox_savefolder.SUPPRESSIONS, suppressions)
-    blackbox_savefolder.SUPPRESSIONS = suppressions
+    shutil.copy2(gamerun.SUPPRESSIONS, suppressions)
+    gamerun.SUPPRESSIONS = suppressions
     for top, folders, files in os.walk(stage):
         for name in folders:
             os.chmod(os.path.join(top, name), 0o755)

@@ -8,15 +8,13 @@ import time
 import xml.dom.minidom
 
 from blackbox_metadata import tool
-from blackbox_saves import SUPPRESSIONS, fail, gl_driver_libraries
+from blackbox_saves import GOOD_PROFILES as PROFILES, SAVED, SUPPRESSIONS, fail, gl_driver_libraries
 
-# The four files the quit's save writes, in its order; a player's progress and the list of
-# players that make it hers.
-SAVED = ['options.xml', 'eatenentities.xml', 'levelprogress.xml', 'profiles.xml']
+# SAVED: the four files the quit's save writes, in its order. A player's progress (one level
+# won) and the list of players that makes it hers (PROFILES).
 PROGRESS = ('<levelprogress><profile name="Ann"><normal>'
             '<level name="level01.xml" completed="true" time="41"></level>'
             '</normal><timeattack></timeattack><endurance></endurance></profile></levelprogress>\n')
-PROFILES = '<profiles active="Ann"><profile name="Ann"></profile></profiles>\n'
 
 
 def whole_xml(path):
