@@ -84,7 +84,8 @@ protected:
     }
     std::string User(const std::string& rel) const { return mDir / ("user/" + rel); }
 
-    TScratchDir mDir;
+    // Some cases hand the folder to another user: one that user can reach.
+    TScratchDir mDir{"qftest", TScratchName::kAnyCase, PlayerScratchBase()};
     std::vector<std::string> mLines;
 };
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -64,4 +65,19 @@ int RunAsPlayer(const std::function<int()>& steps)
     if (waitpid(child, &status, 0) != child)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const char* PlayerScratchBase()
+{
+    static const char* const base = []() -> const char*
+    {
+        if (!RunByRoot())
+            return nullptr;
+        const char* tmp = std::getenv("TMPDIR");
+        const char* usual = tmp && *tmp ? tmp : "/tmp";
+        // Searching a folder needs search permission on every folder on its way.
+        const bool reached = RunAsPlayer([usual] { return access(usual, X_OK) == 0 ? 0 : 1; }) == 0;
+        return reached ? nullptr : "/tmp";
+    }();
+    return base;
 }

@@ -18,3 +18,7 @@ unsigned int PlayerUserId();
 // is the steps' result (0 when they went well), and -1 when the child did not end by itself.
 // Output is flushed before the child ends.
 int RunAsPlayer(const std::function<int()>& steps);
+// The folder to make the scratch folders handed to the player in: null (the usual $TMPDIR, or
+// /tmp) where the player can reach it, else /tmp. A tree checked out where only its owner may
+// enter (a private temporary folder) holds the tests' $TMPDIR out of the player's reach.
+const char* PlayerScratchBase();

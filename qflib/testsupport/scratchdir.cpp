@@ -111,9 +111,9 @@ void Forget(const std::string& path)
 
 }  // namespace
 
-std::string MakeScratchFolder(const char* prefix, std::string* error, TScratchName name)
+std::string MakeScratchFolder(const char* prefix, std::string* error, TScratchName name, const char* within)
 {
-    const char* tmp = getenv("TMPDIR");
+    const char* tmp = within ? within : getenv("TMPDIR");
     std::string base = tmp && *tmp ? tmp : "/tmp";
     if (name == TScratchName::kLowerCase)
     {
@@ -148,10 +148,10 @@ void RemoveScratchFolder(const std::string& path)
     Forget(path);
 }
 
-TScratchDir::TScratchDir(const char* prefix, TScratchName name)
+TScratchDir::TScratchDir(const char* prefix, TScratchName name, const char* base)
 {
     std::string error;
-    mPath = MakeScratchFolder(prefix, &error, name);
+    mPath = MakeScratchFolder(prefix, &error, name, base);
     if (mPath.empty())
         throw std::runtime_error(error);
 }

@@ -1,6 +1,6 @@
 // The scratch folder of a test, for every module's tests (it needs nothing of the framework):
-// $TMPDIR (or /tmp) /<prefix>-XXXXXX, made by the constructor and removed with everything in it
-// by the destructor. A folder that cannot be made throws std::runtime_error, which fails the
+// $TMPDIR (or /tmp, or the base folder given) /<prefix>-XXXXXX, made by the constructor and
+// removed with everything in it by the destructor. A folder that cannot be made throws std::runtime_error, which fails the
 // test that asked for it.
 #pragma once
 
@@ -19,7 +19,9 @@ enum class TScratchName
 class TScratchDir
 {
 public:
-    explicit TScratchDir(const char* prefix = "qftest", TScratchName name = TScratchName::kAnyCase);
+    // base: the folder to make it in, when not $TMPDIR (or /tmp); null for those.
+    explicit TScratchDir(const char* prefix = "qftest", TScratchName name = TScratchName::kAnyCase,
+                         const char* base = nullptr);
     ~TScratchDir();
     TScratchDir(const TScratchDir&) = delete;
     TScratchDir& operator=(const TScratchDir&) = delete;
@@ -44,5 +46,5 @@ private:
 // tear-down: the new folder's path, or empty (with the reason in error). A folder still there
 // when the process that made it ends through exit() is removed then.
 std::string MakeScratchFolder(const char* prefix, std::string* error,
-                              TScratchName name = TScratchName::kAnyCase);
+                              TScratchName name = TScratchName::kAnyCase, const char* base = nullptr);
 void RemoveScratchFolder(const std::string& path);

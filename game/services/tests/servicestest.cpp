@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "foundation/file.h"
+#include "otheruser.h"
 #include "scratchdir.h"
 #include "services/servicelifetime.h"
 #include "services/soundhelper.h"
@@ -35,7 +36,8 @@ void UseUserDir(const std::string& path)
 void ServicesTest::SetUp()
 {
     std::string error;
-    mUserDir = MakeScratchFolder("services_test", &error);
+    // Some cases hand the user folder to another user: one that user can reach.
+    mUserDir = MakeScratchFolder("services_test", &error, TScratchName::kAnyCase, PlayerScratchBase());
     ASSERT_FALSE(mUserDir.empty()) << error;
     UseUserDir(mUserDir);
 }
