@@ -30,6 +30,13 @@ inline std::string BuiltAssets()
     return std::string(dir ? dir : ".") + "/assets/";
 }
 
+// The tile a level's own light sheet draws one of its tiles from: the name before its "@" (the
+// tile "road@city5" is the road, drawn in the light of city5).
+inline std::string BaseTile(const std::string& tile)
+{
+    return tile.substr(0, tile.find('@'));
+}
+
 // The file's bytes; false when it cannot be opened.
 inline bool ReadFile(const std::filesystem::path& path, std::string* out)
 {

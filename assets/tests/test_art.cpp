@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -114,8 +115,8 @@ struct Ground
 };
 
 // light: the colour a level lays the ground in (its time of day, its weather); air: what the
-// level lays over it between the eye and the ground (a veil, rain, a low sun's glow), given the
-// pixel of the ground's cell and its colour so far, the colour seen.
+// level lays over it between the eye and the ground in layers of their own on the ground's grid,
+// given the pixel of the ground's cell and its colour so far, the colour seen.
 using Air = std::function<Rgb(int, int, const Rgb&)>;
 
 Ground ReadGround(const Picture& pic, const Rect& r, const Rgb& light = {1, 1, 1}, const Air& air = nullptr)
@@ -175,6 +176,11 @@ struct Legibility
 const double kStandOut = 30.0;
 // Half of a thing's silhouette must stand out for its shape to read against the ground.
 const double kMinShare = 0.5;
+// A level's light may change how the things on its ground look, but it does not take the colour
+// a kind of food's body is painted in into the ground's: where their difference falls below
+// kStandOut, the light keeps at least this share of the difference the world's own ground shows
+// in daylight (a helicopter painted green is not to vanish on a sky lit green).
+const double kKeptInLight = 0.4;
 
 Legibility Measure(const Picture& pic, const Rect& cell, const Rgb& tint, double tintAlpha, const Ground& g)
 {
@@ -218,6 +224,7 @@ struct KindPicture
     Rgb tint{1, 1, 1};
     double alpha = 1;
     bool threat = false;  // it eats or hurts the goo
+    Rgb own{1, 1, 1};     // its own colour: the one its meals' sparks and its flash show
 };
 
 class ArtTest : public ::testing::Test
@@ -241,6 +248,7 @@ protected:
             k.cell = PictureOf(Attr(d, "imagemap"), IntAttr(d, "imagemapcell", 0), Attr(d, "animationdef"));
             k.tint = {NumAttr(d, "r", 1), NumAttr(d, "g", 1), NumAttr(d, "b", 1)};
             k.alpha = NumAttr(d, "a", 1);
+            k.own = {NumAttr(d, "effectr", 1), NumAttr(d, "effectg", 1), NumAttr(d, "effectb", 1)};
             for (TXmlNode* r : Children(d, "reaction"))
             {
                 const std::string effect = Attr(r, "effect");
@@ -286,13 +294,17 @@ protected:
 // and the kinds it brings on (its emitters, and the goo). Its ground is filled in by
 // ArtTest::Levels.
 // A tile as a layer lays it: which, mirrored how, turned by how much (degrees counter-clockwise on
-// the screen, a right angle taking east to north) and in what colour (the level's light).
+// the screen, a right angle taking east to north) and in what colour (the level's light). A tile
+// of a level's own light sheet ("<tile>@<level>") is the picture of another tile drawn in the
+// level's light under its air, laid in white: `base` is the tile it is drawn from and `light` the
+// colour it is drawn in (for any other tile, the tile itself and the colour it is laid in).
 struct LaidTile
 {
-    std::string name;
+    std::string name, base;
     bool flipX = false, flipY = false;
     int angle = 0;
     Rgb colour{1, 1, 1};
+    Rgb light{1, 1, 1};
     double alpha = 1;
 };
 
@@ -306,26 +318,71 @@ struct TileLayerGrid
 
 struct LevelCast
 {
-    std::string file, ground;
+    std::string file, ground;      // the ground: the tile its pictures are drawn from
     double width = 0, height = 0;  // the field
-    Rgb groundColour{1, 1, 1};     // the colour the ground is laid in: the level's light
-    // the tiles laid on the field's grid under and over the entities, and how often
+    Rgb groundColour{1, 1, 1};     // the colour the ground is drawn in: the level's light
+    // the tiles laid on the field's grid under and over the entities (by the tiles their pictures
+    // are drawn from), and how often
     std::map<std::string, int> below, above;
     std::set<std::string> kinds;
     std::set<std::string> specials;  // the kinds to be found, in a level won by finding them
     std::vector<TileLayerGrid> layers;
+    // the paths its walkers follow, each a list of cubic Bezier pieces (x1 y1 coefx1 coefy1 x2 y2
+    // coefx2 coefy2, from the field's middle), once each
+    std::set<std::vector<std::array<double, 8>>> paths;
 };
 
-// The tiles of a level's light: the air it lays between the eye and the field (a veil, rain, a
-// low sun's glow).
+// The tiles of a level's light laid in layers of their own: the air it lays between the eye and
+// the field (a storm's streaks of rain; what lies evenly is drawn into the tiles under it).
 bool IsAir(const std::string& tile)
 {
     return tile.compare(0, 5, "light") == 0;
 }
 
+// The light each tile of the levels' light sheets is drawn in, by its name: the recipes
+// tools/levelgen writes for tools/entityart (lights.txt: a cell of a sheet in a light running
+// from one colour to another, the mean of the two; a sheet of a way's pieces in one light), read
+// through the tiles that name those cells.
+std::map<std::string, Rgb> ReadLitLights()
+{
+    std::map<std::pair<std::string, int>, Rgb> cells;  // (light sheet, cell) -> light
+    std::map<std::string, Rgb> sheets;                 // a way's light sheet -> light
+    std::istringstream in(
+        contenttest::ReadText(contenttest::SourceAssets() + "../tools/levelgen/lights.txt"));
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string what, sheet, from, along;
+        int width = 0, height = 0, cell = 0, fromCell = 0;
+        Rgb a, b;
+        if (!(words >> what))
+            continue;
+        if (what == "cell" && words >> sheet >> width >> height >> cell >> from >> fromCell >> along >> a.r >>
+                                  a.g >> a.b >> b.r >> b.g >> b.b)
+            cells[{sheet, cell}] = {(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2};
+        else if (what == "sheet" && words >> sheet >> from >> a.r >> a.g >> a.b)
+            sheets[sheet] = a;
+    }
+    std::map<std::string, Rgb> out;
+    Doc t = LoadXml(contenttest::SourceAssets() + "graphics/tiledefs.xml");
+    if (!t.root)
+        return out;
+    for (TXmlNode* d : Children(t.root, "tiledef"))
+    {
+        const std::string map = Attr(d, "imagemap");
+        auto c = cells.find({map, IntAttr(d, "cell", 0)});
+        if (c != cells.end())
+            out[Attr(d, "name")] = c->second;
+        else if (sheets.count(map))
+            out[Attr(d, "name")] = sheets[map];
+    }
+    return out;
+}
+
 std::vector<LevelCast> ReadLevels()
 {
     std::vector<LevelCast> out;
+    const std::map<std::string, Rgb> litLights = ReadLitLights();
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(contenttest::SourceAssets() + "levels"))
         if (e.path().extension() == ".xml" && e.path().filename() != "medaltimes.xml")
@@ -347,6 +404,16 @@ std::vector<LevelCast> ReadLevels()
             level.kinds.insert(Attr(e, "entitydef"));
             if (findSpecials && Attr(e, "special") == "true")
                 level.specials.insert(Attr(e, "entitydef"));
+            for (TXmlNode* c : Children(e, "controller"))
+            {
+                std::vector<std::array<double, 8>> path;
+                for (TXmlNode* p : Children(c, "pair"))
+                    path.push_back({NumAttr(p, "x1", 0), NumAttr(p, "y1", 0), NumAttr(p, "coefx1", 0),
+                                    NumAttr(p, "coefy1", 0), NumAttr(p, "x2", 0), NumAttr(p, "y2", 0),
+                                    NumAttr(p, "coefx2", 0), NumAttr(p, "coefy2", 0)});
+                if (Attr(c, "type") == "pathfollow" && !path.empty())
+                    level.paths.insert(path);
+            }
         }
         for (TXmlNode* layers : Children(d.root, "tilelayers"))
             for (TXmlNode* layer : Children(layers, "tilelayer"))
@@ -366,13 +433,19 @@ std::vector<LevelCast> ReadLevels()
                     if (!Attr(t, "name").empty() && Attr(t, "name") != "null")
                     {
                         laid.name = Attr(t, "name");
+                        laid.base = contenttest::BaseTile(laid.name);
                         if (counted && !IsAir(laid.name))
-                            ++(grid.onTop ? level.above : level.below)[laid.name];
+                            ++(grid.onTop ? level.above : level.below)[laid.base];
                     }
                     laid.flipX = Attr(t, "flipx") == "true";
                     laid.flipY = Attr(t, "flipy") == "true";
                     laid.angle = ((static_cast<int>(NumAttr(t, "angle", 0)) % 360) + 360) % 360;
                     laid.colour = {NumAttr(t, "r", 1), NumAttr(t, "g", 1), NumAttr(t, "b", 1)};
+                    laid.light = laid.colour;
+                    auto lit = litLights.find(laid.name);
+                    if (lit != litLights.end())
+                        laid.light = {laid.colour.r * lit->second.r, laid.colour.g * lit->second.g,
+                                      laid.colour.b * lit->second.b};
                     laid.alpha = NumAttr(t, "a", 1);
                     grid.cells.push_back(laid);
                 }
@@ -393,7 +466,7 @@ std::vector<LevelCast> ArtTest::Levels()
         {
             auto it = tiles.find(t.first);
             if (it == tiles.end() || it->second.file.empty() || t.second <= best)
-                continue;
+                continue;  // (the ground's pictures in the level's light are drawn from it)
             const arttest::Picture* pic = pictures.get(it->second.file);
             if (!pic)
                 continue;
@@ -406,9 +479,9 @@ std::vector<LevelCast> ArtTest::Levels()
         }
         for (const TileLayerGrid& layer : l.layers)
             for (const LaidTile& t : layer.cells)
-                if (!layer.onTop && t.name == l.ground)
+                if (!layer.onTop && t.base == l.ground)
                 {
-                    l.groundColour = t.colour;
+                    l.groundColour = t.light;
                     break;
                 }
     }
@@ -485,21 +558,22 @@ TEST_F(ArtTest, EveryCellIsSurroundedByClearPadding)
 }
 
 // The alpha of a tile as a layer lays it, at (x, y) of its cell: mirrored, then turned (a quarter
-// turn counter-clockwise takes the picture's (x, y) to (y, n - 1 - x)).
+// turn counter-clockwise takes the picture's (x, y) to (y, n - 1 - x); only square pictures are
+// turned).
 double LaidAlpha(const Picture& pic, const Rect& r, const LaidTile& t, int x, int y)
 {
-    const int n = r.x2 - r.x1;
+    const int w = r.x2 - r.x1, h = r.y2 - r.y1;
     int u = x, v = y;
     for (int k = 0; k < t.angle / 90; ++k)
     {
         const int was = u;
-        u = n - 1 - v;
+        u = w - 1 - v;
         v = was;
     }
     if (t.flipX)
-        u = n - 1 - u;
+        u = w - 1 - u;
     if (t.flipY)
-        v = n - 1 - v;
+        v = h - 1 - v;
     return pic.at(r.x1 + u, r.y1 + v)[3] / 255.0;
 }
 
@@ -507,12 +581,12 @@ double LaidAlpha(const Picture& pic, const Rect& r, const LaidTile& t, int x, in
 // top or the left; `depth` pixels in from the side.
 std::vector<double> Side(const Picture& pic, const Rect& r, const LaidTile& t, int side, int depth = 0)
 {
-    const int n = r.x2 - r.x1;
+    const int w = r.x2 - r.x1, h = r.y2 - r.y1, n = side < 2 ? h : w;
     std::vector<double> out(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
     {
-        const int x = side == 0 ? depth : (side == 1 ? n - 1 - depth : k);
-        const int y = side == 2 ? depth : (side == 3 ? n - 1 - depth : k);
+        const int x = side == 0 ? depth : (side == 1 ? w - 1 - depth : k);
+        const int y = side == 2 ? depth : (side == 3 ? h - 1 - depth : k);
         out[static_cast<size_t>(k)] = LaidAlpha(pic, r, t, x, y);
     }
     return out;
@@ -861,7 +935,8 @@ const int kShotStep = 8;
 struct FieldShot
 {
     int width = 0, height = 0;
-    std::vector<Rgb> px;  // row by row
+    std::vector<Rgb> px;     // row by row
+    std::vector<bool> bare;  // the ground alone shows there, under the light's air at most
 };
 
 FieldShot ShootField(const LevelCast& l, const std::map<std::string, CellRef>& tiles, Pictures& pictures)
@@ -870,6 +945,7 @@ FieldShot ShootField(const LevelCast& l, const std::map<std::string, CellRef>& t
     shot.width = static_cast<int>(l.width) / kShotStep;
     shot.height = static_cast<int>(l.height) / kShotStep;
     shot.px.assign(static_cast<size_t>(shot.width) * shot.height, Rgb{});
+    shot.bare.assign(shot.px.size(), true);
     struct Layer
     {
         const TileLayerGrid* grid;
@@ -895,6 +971,7 @@ FieldShot ShootField(const LevelCast& l, const std::map<std::string, CellRef>& t
         for (int px = 0; px < shot.width; ++px)
         {
             Rgb sum;
+            bool bare = true;
             for (int s = 0; s < 4; ++s)
             {
                 const double x = px * kShotStep + 2 + 4 * (s % 2), y = py * kShotStep + 2 + 4 * (s / 2);
@@ -913,10 +990,12 @@ FieldShot ShootField(const LevelCast& l, const std::map<std::string, CellRef>& t
                     const double a = LaidColour(*layer.pics[i], layer.rects[i], g.cells[i],
                                                 x - col * g.tileWidth, y - row * g.tileHeight, &t);
                     c = {c.r + (t.r - c.r) * a, c.g + (t.g - c.g) * a, c.b + (t.b - c.b) * a};
+                    bare = bare && (&layer == &layers.front() || a <= 0.0 || IsAir(g.cells[i].name));
                 }
                 sum = {sum.r + c.r / 4, sum.g + c.g / 4, sum.b + c.b / 4};
             }
             shot.px[static_cast<size_t>(py) * shot.width + px] = sum;
+            shot.bare[static_cast<size_t>(py) * shot.width + px] = bare;
         }
     return shot;
 }
@@ -967,6 +1046,8 @@ FieldShot SideBySide(const std::vector<const FieldShot*>& shots, int height)
 // pixels' colours in cells of L* a* b* kPaletteBin wide, with how many pixels fall in each).
 const double kPaletteBin = 5.0;
 
+// What a field shows at a glance: its overall colour, and the colours it shows anywhere (its
+// pixels' colours in cells of L* a* b* kPaletteBin wide, with how many pixels fall in each).
 struct FieldLook
 {
     Lab mean;
@@ -1017,16 +1098,142 @@ double OwnColours(const FieldLook& a, const FieldLook& b, double apart)
     return a.pixels ? static_cast<double>(own) / a.pixels : 0.0;
 }
 
+// How far one field's ground is from being another's in a light of its own: over the places where
+// both show their ground alone (from their top-left corners, where both lay their first tile), the
+// share of the second's variation in colour (its sum of squares about its mean, over the three
+// channels) that no change of colour taken to the first accounts for. The change is a gain and an
+// offset per channel, fitted by least squares: a light, a veil or a storm's grey over the whole
+// field is such a change, so the same ground in another light leaves next to nothing unexplained,
+// however far apart the two lights are; another ground leaves most of it. -1 where the two grounds
+// show together in too few places to tell.
+double GroundUnexplained(const FieldShot& a, const FieldShot& b)
+{
+    const int w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+    std::vector<std::pair<const Rgb*, const Rgb*>> both;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const size_t i = static_cast<size_t>(y) * a.width + x, j = static_cast<size_t>(y) * b.width + x;
+            if (a.bare[i] && b.bare[j])
+                both.emplace_back(&a.px[i], &b.px[j]);
+        }
+    if (both.size() < 200)
+        return -1.0;
+    double residual = 0, total = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+        auto channel = [c](const Rgb& p) { return c == 0 ? p.r : (c == 1 ? p.g : p.b); };
+        double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
+        for (const auto& p : both)
+        {
+            const double u = channel(*p.first), v = channel(*p.second);
+            sx += u;
+            sy += v;
+            sxx += u * u;
+            sxy += u * v;
+            syy += v * v;
+        }
+        const double n = static_cast<double>(both.size()), varA = sxx - sx * sx / n, varB = syy - sy * sy / n,
+                     cov = sxy - sx * sy / n;
+        total += varB;
+        residual += varA > 1e-12 ? varB - cov * cov / varA : varB;
+    }
+    return total > 1e-12 ? residual / total : 0.0;
+}
+
+// A place a level lays on its ground under the entities: a landmark, by the tile its picture is
+// drawn from and the colour the field shows where it lies (the mean of its cells in the field's
+// picture) with the field's overall colour taken out (the difference between the two: a white
+// plate on a yellow cloth is that in any light, a faint lane of dust a little lighter than the
+// night round it), or a way on its fine grid, by its style (its pieces' names without the piece);
+// not the ground, its detail or the light's rain.
+struct Place
+{
+    std::string kind;
+    Lab colour;
+    bool coloured = false;
+};
+
+std::vector<Place> PlacesOf(const LevelCast& l, const FieldShot& shot, const Lab& field)
+{
+    std::vector<Place> places;
+    std::set<std::string> seen;
+    std::map<std::string, std::pair<Rgb, int>>
+        landmarks;  // kind -> the sum of its cells' pixels, and how many
+    for (size_t i = 1; i < l.layers.size(); ++i)
+    {
+        const TileLayerGrid& g = l.layers[i];
+        for (size_t cell = 0; cell < g.cells.size(); ++cell)
+        {
+            const LaidTile& t = g.cells[cell];
+            if (g.onTop || t.name.empty() || IsAir(t.name) || t.base.compare(0, 6, "detail") == 0 ||
+                t.base.compare(0, 6, "ground") == 0 || g.wide <= 0)
+                continue;
+            if (g.tileWidth < l.layers[0].tileWidth)
+            {
+                const std::string style = t.base.substr(0, t.base.find_first_of("0123456789"));
+                if (seen.insert(style).second)
+                    places.push_back({style, {}, false});
+                continue;
+            }
+            const int cx = static_cast<int>(cell) % g.wide, cy = static_cast<int>(cell) / g.wide;
+            auto& sum = landmarks[t.base];
+            for (int y = cy * g.tileHeight / kShotStep;
+                 y < std::min(shot.height, (cy + 1) * g.tileHeight / kShotStep); ++y)
+                for (int x = cx * g.tileWidth / kShotStep;
+                     x < std::min(shot.width, (cx + 1) * g.tileWidth / kShotStep); ++x)
+                {
+                    const Rgb& p = shot.px[static_cast<size_t>(y) * shot.width + x];
+                    sum.first = {sum.first.r + p.r, sum.first.g + p.g, sum.first.b + p.b};
+                    ++sum.second;
+                }
+        }
+    }
+    for (const auto& m : landmarks)
+    {
+        const double n = std::max(1, m.second.second);
+        const Lab laid = ToLab({m.second.first.r / n, m.second.first.g / n, m.second.first.b / n});
+        places.push_back({m.first, {laid.L - field.L, laid.a - field.a, laid.b - field.b}, true});
+    }
+    return places;
+}
+
+// Whether two levels lay the same places: each place of either is laid by the other too, of the
+// same kind and, for a landmark, in a colour within `apart` as laid.
+bool SamePlaces(const std::vector<Place>& a, const std::vector<Place>& b, double apart)
+{
+    auto within = [apart](const std::vector<Place>& from, const std::vector<Place>& in)
+    {
+        for (const Place& p : from)
+            if (std::none_of(in.begin(), in.end(),
+                             [&](const Place& q) {
+                                 return q.kind == p.kind &&
+                                        (!p.coloured || !q.coloured || DeltaE(p.colour, q.colour) < apart);
+                             }))
+                return false;
+        return true;
+    };
+    return within(a, b) && within(b, a);
+}
+
 TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwnAsLaid)
 {
     // The levels of a world told apart on the pictures a player sees, not on the design table:
     // each level's field is drawn as the game lays its tiles under the entities (the ground, the
-    // landmarks, the ground detail, in the level's light), and any two of a world's pictures
-    // differ at a glance: in their overall colour (the light, or the ground), or in a part of
-    // the field of some size shown in colours the other never shows (a landmark of its own).
-    // With QF_FIELD_SHOTS=<folder>, each level's picture is written there as <level>.png.
+    // landmarks, the ways, the ground detail, the rain, in the level's light), and any two of a
+    // world's pictures differ at a glance: in their overall colour (the light, or the ground), or
+    // in a part of the field of some size shown in colours the other never shows (a landmark of
+    // its own). And a light is not all that tells them apart: where neither shows colours of its
+    // own, one's ground is not the other's in another light (GroundUnexplained), or they lay
+    // places of their own (another kind, or one that shows otherwise against its field, the
+    // field's overall colour taken out). With QF_FIELD_SHOTS=<folder>, each level's picture is
+    // written there as <level>.png.
     const double kApartInWorld = 10.0;
     const double kOwnShare = 0.1;
+    // a ground whose variation another ground in a light of its own leaves half unexplained is
+    // another ground; a place whose colour against its field is three just-noticeable differences
+    // from the other's shows otherwise
+    const double kOtherGround = 0.5, kOtherPlace = kStandOut / 4;
     const char* folder = std::getenv("QF_FIELD_SHOTS");
     const std::map<std::string, contenttest::PlanRow> plan = contenttest::ReadPlan();
     struct Seen
@@ -1034,6 +1241,8 @@ TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwnAsLaid)
         std::string file;
         FieldLook look;
         int order;
+        std::shared_ptr<FieldShot> shot;
+        std::vector<Place> places;
     };
     std::map<std::string, std::vector<Seen>> worlds;
     std::map<std::string, std::vector<std::pair<int, FieldShot>>> shots;  // world -> its levels' pictures
@@ -1042,9 +1251,12 @@ TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwnAsLaid)
         auto row = plan.find(l.file);
         if (row == plan.end() || row->second.world == "endurance")
             continue;
-        const FieldShot shot = ShootField(l, tiles, pictures);
+        const auto held = std::make_shared<FieldShot>(ShootField(l, tiles, pictures));
+        const FieldShot& shot = *held;
         ASSERT_GT(shot.px.size(), 0u) << l.file;
-        worlds[row->second.world].push_back({l.file, LookOf(shot), row->second.order});
+        const FieldLook look = LookOf(shot);
+        worlds[row->second.world].push_back(
+            {l.file, look, row->second.order, held, PlacesOf(l, shot, look.mean)});
         if (folder)
         {
             EXPECT_TRUE(
@@ -1074,11 +1286,23 @@ TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwnAsLaid)
                 const double d = DeltaE(a.look.mean, b.look.mean);
                 const double own = std::max(OwnColours(a.look, b.look, kStandOut / 2),
                                             OwnColours(b.look, a.look, kStandOut / 2));
-                std::printf("    %-12s %-12s dE %5.1f  own colours %4.2f%s\n", a.file.c_str(), b.file.c_str(),
-                            d, own, d < kApartInWorld && own < kOwnShare ? "  <- alike" : "");
+                const double ground =
+                    std::max(GroundUnexplained(*a.shot, *b.shot), GroundUnexplained(*b.shot, *a.shot));
+                const bool samePlaces = SamePlaces(a.places, b.places, kOtherPlace);
+                const bool tinted = own < kOwnShare && ground >= 0 && ground < kOtherGround && samePlaces;
+                std::printf("    %-12s %-12s dE %5.1f  own colours %4.2f  ground unexplained %5.2f  %s%s\n",
+                            a.file.c_str(), b.file.c_str(), d, own, ground,
+                            samePlaces ? "same places" : "places of their own",
+                            (d < kApartInWorld && own < kOwnShare) || tinted ? "  <- alike" : "");
                 EXPECT_TRUE(d >= kApartInWorld || own >= kOwnShare)
                     << a.file << " and " << b.file << " look alike as laid: overall colours " << d
                     << " apart, and no more than " << own << " of either shows colours the other does not";
+                EXPECT_FALSE(tinted) << a.file << " and " << b.file
+                                     << " differ only in their light: one's ground is "
+                                     << "the other's in another light (" << ground
+                                     << " of it unexplained), they "
+                                     << "lay the same places, and no more than " << own
+                                     << " of either shows colours the other does not";
             }
     }
     EXPECT_GE(pairs, 100);
@@ -1145,6 +1369,178 @@ TEST_F(ArtTest, WaysRunOnWithoutASeam)
     EXPECT_GT(borders, 1000);
 }
 
+// Points along a path every `step` units or so, in the field's own coordinates (from its top-left
+// corner), each with the unit normal there.
+struct PathPoint
+{
+    double x, y, nx, ny;
+};
+
+std::vector<PathPoint> AlongPath(const std::vector<std::array<double, 8>>& path, double width, double height,
+                                 double step)
+{
+    std::vector<PathPoint> out;
+    for (const auto& p : path)
+    {
+        const double ax = p[0], ay = p[1], bx = p[4], by = p[5];
+        const double cx = ax + p[2], cy = ay + p[3], dx = bx + p[6], dy = by + p[7];
+        const int n = std::max(4, static_cast<int>(std::hypot(bx - ax, by - ay) / step));
+        for (int k = 0; k < n; ++k)
+        {
+            const double t = static_cast<double>(k) / n, u = 1 - t;
+            const double x = ax * u * u * u + 3 * cx * u * u * t + 3 * dx * u * t * t + bx * t * t * t;
+            const double y = ay * u * u * u + 3 * cy * u * u * t + 3 * dy * u * t * t + by * t * t * t;
+            const double tx = 3 * u * u * (cx - ax) + 6 * u * t * (dx - cx) + 3 * t * t * (bx - dx);
+            const double ty = 3 * u * u * (cy - ay) + 6 * u * t * (dy - cy) + 3 * t * t * (by - dy);
+            const double len = std::hypot(tx, ty);
+            if (len > 0)
+                out.push_back({x + width / 2, y + height / 2, -ty / len, tx / len});
+        }
+    }
+    return out;
+}
+
+TEST_F(ArtTest, WaysRunAsOneSmoothBandAlongTheirWalkers)
+{
+    // A way is one smooth band along the curve its walkers follow, not a run of the fine grid's
+    // squares with a step at every cell: across the band, at nine in ten of the curve's points on
+    // it, the band is as wide (where it is at least half its strength there) as at the others to
+    // within a quarter of its width, and its middle lies on the curve to within a tenth of it.
+    // Measured at points every 8 units along each walker's path that keeps to a way, away from the
+    // field's edges and from the other ways (where two bands make one).
+    const double kOut = 90, kStep = 8;
+    int measured = 0;
+    std::printf("Ways along their walkers' paths: the band's width at half strength (median, and the "
+                "widths within which 90%% of the points lie) and how far its middle strays from the path:\n");
+    for (const LevelCast& l : ReadLevels())
+        for (const TileLayerGrid& g : l.layers)
+        {
+            if (g.onTop || g.tileWidth <= 0 || l.layers.empty() || g.tileWidth >= l.layers[0].tileWidth ||
+                std::all_of(g.cells.begin(), g.cells.end(),
+                            [](const LaidTile& t) { return t.name.empty() || IsAir(t.name); }))
+                continue;
+            auto alphaAt = [&](double x, double y)
+            {
+                const int col = static_cast<int>(std::floor(x / g.tileWidth)),
+                          row = static_cast<int>(std::floor(y / g.tileHeight));
+                if (x < 0 || y < 0 || col >= g.wide || row >= g.high)
+                    return 0.0;
+                const LaidTile& t = g.cells[static_cast<size_t>(row) * g.wide + col];
+                auto it = t.name.empty() ? tiles.end() : tiles.find(t.name);
+                const Picture* pic = it == tiles.end() ? nullptr : pictures.get(it->second.file);
+                Rgb unused;
+                return pic ? LaidColour(*pic, it->second.rect, t, x - col * g.tileWidth,
+                                        y - row * g.tileHeight, &unused)
+                           : 0.0;
+            };
+            // the paths, once each (walkers going both ways along one way follow it from either end)
+            std::vector<std::vector<PathPoint>> all;
+            for (const auto& path : l.paths)
+            {
+                std::vector<PathPoint> points = AlongPath(path, l.width, l.height, kStep);
+                auto on = [&](const std::vector<PathPoint>& other)
+                {
+                    return std::all_of(points.begin(), points.end(),
+                                       [&](const PathPoint& p)
+                                       {
+                                           return std::any_of(
+                                               other.begin(), other.end(),
+                                               [&](const PathPoint& q)
+                                               { return std::hypot(q.x - p.x, q.y - p.y) < kStep; });
+                                       });
+                };
+                if (std::none_of(all.begin(), all.end(), on))
+                    all.push_back(std::move(points));
+            }
+            auto inside = [&](const PathPoint& p)
+            { return p.x >= kOut && p.y >= kOut && p.x <= l.width - kOut && p.y <= l.height - kOut; };
+            // the band's strength across it at p, every unit from -kOut to kOut along the normal, each
+            // the mean over a few units round it (the grains in a trail are not its edge)
+            auto across = [&](const PathPoint& p)
+            {
+                std::vector<double> a;
+                for (double o = -kOut; o <= kOut; o += 1)
+                {
+                    double sum = 0;
+                    for (int u = -3; u <= 3; ++u)
+                        for (int v = -3; v <= 3; v += 3)
+                            sum += alphaAt(p.x + (o + u) * p.nx + v * p.ny, p.y + (o + u) * p.ny - v * p.nx);
+                    a.push_back(sum / 21);
+                }
+                return a;
+            };
+            // the paths that keep to this way: on its band at three in four of their points on the field
+            std::vector<const std::vector<PathPoint>*> ways;
+            for (const auto& points : all)
+            {
+                int in = 0, on = 0;
+                for (const PathPoint& p : points)
+                    if (inside(p))
+                    {
+                        ++in;
+                        on += alphaAt(p.x, p.y) >= 0.05;
+                    }
+                if (in >= 20 && on >= in * 3 / 4)
+                    ways.push_back(&points);
+            }
+            std::vector<double> widths, strays;
+            for (const std::vector<PathPoint>* points : ways)
+                for (const PathPoint& p : *points)
+                {
+                    // away from the field's edges and from the other ways (where they cross or run side
+                    // by side two bands make one)
+                    if (!inside(p) ||
+                        std::any_of(ways.begin(), ways.end(),
+                                    [&](const std::vector<PathPoint>* other)
+                                    {
+                                        return other != points &&
+                                               std::any_of(
+                                                   other->begin(), other->end(),
+                                                   [&](const PathPoint& q)
+                                                   { return std::hypot(q.x - p.x, q.y - p.y) < 2 * kOut; });
+                                    }))
+                        continue;
+                    const std::vector<double> a = across(p);
+                    const size_t mid = a.size() / 2;
+                    const double top = *std::max_element(a.begin() + mid - 8, a.begin() + mid + 9);
+                    // the run at half strength round the middle
+                    size_t lo = mid, hi = mid;
+                    while (lo > 0 && a[lo - 1] >= top / 2)
+                        --lo;
+                    while (hi + 1 < a.size() && a[hi + 1] >= top / 2)
+                        ++hi;
+                    if (top < 0.05 || lo == 0 || hi + 1 == a.size() || a[mid] < top / 2)
+                        continue;
+                    widths.push_back(static_cast<double>(hi - lo + 1));
+                    strays.push_back(std::fabs((lo + hi) / 2.0 - mid));
+                }
+            if (widths.size() < 20)
+                continue;
+            auto at = [](std::vector<double> v, double q)
+            {
+                std::sort(v.begin(), v.end());
+                return v[static_cast<size_t>(q * (v.size() - 1))];
+            };
+            const double median = at(widths, 0.5), low = at(widths, 0.05), high = at(widths, 0.95),
+                         stray = at(strays, 0.95);
+            ++measured;
+            std::printf(
+                "  %-12s %-10s width %5.1f (%5.1f .. %5.1f)  middle within %4.1f\n", l.file.c_str(),
+                contenttest::BaseTile(
+                    g.cells[std::distance(g.cells.begin(),
+                                          std::find_if(g.cells.begin(), g.cells.end(),
+                                                       [](const LaidTile& t) { return !t.name.empty(); }))]
+                        .name)
+                    .c_str(),
+                median, low, high, stray);
+            EXPECT_LE(high - low, 0.25 * median) << l.file << ": the way's band runs " << low << " to "
+                                                 << high << " wide along its walkers' path";
+            EXPECT_LE(stray, 0.1 * median)
+                << l.file << ": the way's band strays " << stray << " from its walkers' path";
+        }
+    EXPECT_GE(measured, 4);
+}
+
 TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwn)
 {
     // Two levels of one world are told apart at a glance: they lie on different grounds, or the
@@ -1174,13 +1570,13 @@ TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwn)
         // glow is not a sun's golden one)
         for (size_t i = 1; i < l.layers.size(); ++i)
             for (const LaidTile& m : l.layers[i].cells)
-                if (!l.layers[i].onTop && !m.name.empty() && m.name != l.ground &&
-                    m.name.compare(0, 6, "detail") != 0 && m.name.compare(0, 6, "ground") != 0)
+                if (!l.layers[i].onTop && !m.name.empty() && m.base != l.ground &&
+                    m.base.compare(0, 6, "detail") != 0 && m.base.compare(0, 6, "ground") != 0)
                 {
                     char colour[48];
-                    std::snprintf(colour, sizeof colour, " in %.1f,%.1f,%.1f", m.colour.r / l.groundColour.r,
-                                  m.colour.g / l.groundColour.g, m.colour.b / l.groundColour.b);
-                    look.landmarks.insert(m.name + (std::string(colour) == " in 1.0,1.0,1.0" ? "" : colour));
+                    std::snprintf(colour, sizeof colour, " in %.1f,%.1f,%.1f", m.light.r / l.groundColour.r,
+                                  m.light.g / l.groundColour.g, m.light.b / l.groundColour.b);
+                    look.landmarks.insert(m.base + (std::string(colour) == " in 1.0,1.0,1.0" ? "" : colour));
                 }
         worlds[row->second.world].push_back(look);
     }
@@ -1210,11 +1606,40 @@ TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwn)
     EXPECT_GE(pairs, 100);
 }
 
+// The colour a thing's body is painted in: of its opaque pixels in a colour (not the grey of its
+// ink, glass, tyres or blades), the ones in the commonest colour (in cells of a sixteenth of each
+// channel), their mean. False for a thing painted in greys alone.
+bool PaintedBody(const Picture& pic, const Rect& cell, const Rgb& tint, Rgb* body)
+{
+    std::map<std::tuple<int, int, int>, std::pair<Rgb, int>> painted;
+    for (int y = cell.y1; y < cell.y2; ++y)
+        for (int x = cell.x1; x < cell.x2; ++x)
+        {
+            const uint8_t* p = pic.at(x, y);
+            const Rgb c{p[0] / 255.0 * tint.r, p[1] / 255.0 * tint.g, p[2] / 255.0 * tint.b};
+            const Lab lab = ToLab(c);
+            if (p[3] < 250 || std::hypot(lab.a, lab.b) < 15)
+                continue;
+            auto& bin = painted[std::make_tuple(p[0] / 16, p[1] / 16, p[2] / 16)];
+            bin.first = {bin.first.r + c.r, bin.first.g + c.g, bin.first.b + c.b};
+            ++bin.second;
+        }
+    if (painted.empty())
+        return false;
+    const auto most =
+        std::max_element(painted.begin(), painted.end(),
+                         [](const auto& a, const auto& b) { return a.second.second < b.second.second; });
+    *body = {most->second.first.r / most->second.second, most->second.first.g / most->second.second,
+             most->second.first.b / most->second.second};
+    return true;
+}
+
 TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
 {
     // Every kind that any of a world's levels brings on stands out from each of the world's
     // grounds: where a world has several looks (space), from every one of them, whichever
-    // levels lie on it now.
+    // levels lie on it now. And the light a level lays its ground in keeps the colour of each kind
+    // of food apart from it (kKeptInLight).
     const std::vector<LevelCast> levels = Levels();
     const std::vector<std::string> sheets = TileSheets();
     std::map<std::string, std::set<std::string>> worldKinds;  // world sheet -> kinds in its levels
@@ -1224,7 +1649,7 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
         worldKinds[WorldOf(tiles[l.ground].file, sheets)].insert(l.kinds.begin(), l.kinds.end());
     }
     // Each ground as a level lays it, in the level's light (the time of day, the weather, the air
-    // it lays over the field: a veil, rain, a low sun's glow, cell by cell), with the kinds to be
+    // over the field, drawn into its tiles or laid over them cell by cell), with the kinds to be
     // seen on it: on a world's ground, all the world's kinds; on an opaque landmark a level lays
     // under them (a street, a park's lawn), that level's.
     struct Laid
@@ -1263,14 +1688,15 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
             return air;
         };
         for (size_t cell = 0; cell < g0.cells.size(); ++cell)
-            if (g0.cells[cell].name == l.ground)
-                worlds[{l.ground, g0.cells[cell].colour, airAt(cell)}].insert(all.begin(), all.end());
+            if (g0.cells[cell].base == l.ground)
+                worlds[{g0.cells[cell].name, g0.cells[cell].colour, airAt(cell)}].insert(all.begin(),
+                                                                                         all.end());
         for (size_t i = 1; i < l.layers.size(); ++i)
             for (size_t cell = 0; cell < l.layers[i].cells.size(); ++cell)
             {
                 const LaidTile& t = l.layers[i].cells[cell];
                 if (l.layers[i].onTop || l.layers[i].tileWidth != g0.tileWidth || t.name.empty() ||
-                    !tiles.count(t.name) || t.name == l.ground)
+                    !tiles.count(t.name) || t.base == l.ground)
                     continue;
                 const CellRef& c = tiles[t.name];
                 const arttest::Picture* pic = pictures.get(c.file);
@@ -1311,6 +1737,10 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
                 through += " " + t.name + " " + std::to_string(t.alpha).substr(0, 4);
         }
         const Ground ground = ReadGround(*gp, gc.rect, w.first.light, air);
+        // the same ground in daylight: the tile it is drawn from, in no light, under no air
+        const CellRef& pc = tiles[contenttest::BaseTile(w.first.tile)];
+        const arttest::Picture* pp = pictures.get(pc.file);
+        const Ground plain = pp ? ReadGround(*pp, pc.rect) : ground;
         const std::string where = w.first.tile +
                                   (w.first.light.r == 1 && w.first.light.g == 1 && w.first.light.b == 1
                                        ? std::string()
@@ -1328,10 +1758,24 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
             ASSERT_NE(kp, nullptr) << k.cell.file;
             const Legibility l = Measure(*kp, k.cell.rect, k.tint, k.alpha, ground);
             ++measured;
-            std::printf("    %-14s share %4.2f  dE %5.1f  ratio %4.2f%s\n", kind.c_str(), l.share,
-                        l.meanDelta, l.ratio, l.share < kMinShare ? "  <- hard to see" : "");
+            Rgb body;
+            const bool coloured = !k.threat && PaintedBody(*kp, k.cell.rect, k.tint, &body);
+            const double bodyDelta = coloured ? DeltaE(ToLab(body), ground.meanLab) : 0,
+                         daylight = coloured ? DeltaE(ToLab(body), plain.meanLab) : 0;
+            const bool drowned = coloured && bodyDelta < kStandOut && bodyDelta < kKeptInLight * daylight;
+            std::printf("    %-14s share %4.2f  dE %5.1f  ratio %4.2f", kind.c_str(), l.share, l.meanDelta,
+                        l.ratio);
+            if (coloured)
+                std::printf("  body dE %5.1f (%5.1f in daylight) ratio %4.2f", bodyDelta, daylight,
+                            ContrastRatio(body, ground.mean));
+            std::printf("%s%s\n", l.share < kMinShare ? "  <- hard to see" : "",
+                        drowned ? "  <- in the light's colour" : "");
             EXPECT_GE(l.share, kMinShare) << kind << " on " << where << " (mean dE " << l.meanDelta
                                           << ", contrast ratio " << l.ratio << ")";
+            EXPECT_FALSE(drowned) << kind << " on " << where
+                                  << ": the light takes the colour its body is painted in "
+                                  << "to within " << bodyDelta << " of the ground's (" << daylight
+                                  << " in daylight), contrast ratio " << ContrastRatio(body, ground.mean);
         }
     }
     EXPECT_GT(measured, 60);
@@ -1995,11 +2439,61 @@ const std::map<std::string, std::vector<std::string>> kGroundFeatures = {
     {"flowerbed", {"flowerbed"}},
 };
 
+// How plainly a level's ways show on its field: the share of the field the ways' bands cover
+// (their pieces laid at all) and the share where the field drawn with them differs from the field
+// drawn without them by more than `apart` (what stands out from the ground as a player sees it).
+struct WayShows
+{
+    double covered = 0, standsOut = 0;
+};
+
+WayShows ShowOfWays(const LevelCast& l, const std::map<std::string, CellRef>& tiles, Pictures& pictures,
+                    double apart)
+{
+    auto isWay = [&](const TileLayerGrid& g)
+    {
+        return !l.layers.empty() && !g.onTop && g.tileWidth < l.layers[0].tileWidth &&
+               std::any_of(g.cells.begin(), g.cells.end(),
+                           [](const LaidTile& t) { return !t.name.empty() && !IsAir(t.name); });
+    };
+    LevelCast without = l;
+    without.layers.clear();
+    for (const TileLayerGrid& g : l.layers)
+        if (!isWay(g))
+            without.layers.push_back(g);
+    WayShows shows;
+    if (without.layers.size() == l.layers.size())
+        return shows;
+    const FieldShot with = ShootField(l, tiles, pictures), bare = ShootField(without, tiles, pictures);
+    long covered = 0, out = 0;
+    for (size_t i = 0; i < with.px.size() && i < bare.px.size(); ++i)
+    {
+        const double d = DeltaE(ToLab(with.px[i]), ToLab(bare.px[i]));
+        covered += d > 0.5;
+        out += d > apart;
+    }
+    shows.covered = with.px.empty() ? 0.0 : static_cast<double>(covered) / with.px.size();
+    shows.standsOut = with.px.empty() ? 0.0 : static_cast<double>(out) / with.px.size();
+    return shows;
+}
+
 TEST_F(TipTest, TipsNameOnlyWhatTheirGroundDraws)
 {
     // A tip that sends the player along a trail or a filament, to the pond or round the hedge, is
-    // about something drawn on its level's ground: a landmark, a way or the ground itself.
-    int named = 0;
+    // about something drawn on its level's ground: a landmark, a way or the ground itself. A way it
+    // names shows plainly, in the level's light and air: of the field its bands cover, at least
+    // kWayShows stands out from the ground beside it by a colour difference seen at a glance
+    // (two thirds of kStandOut), as the ants' trail on a spring leaf does at noon.
+    const double kWayShows = 1.0 / 8, kApart = kStandOut * 2 / 3;
+    std::map<std::string, LevelCast> levels;
+    for (const LevelCast& l : ReadLevels())
+        levels[l.file] = l;
+    int named = 0, ways = 0;
+    std::set<std::pair<std::string, std::string>> looked;  // (level, feature) whose ways were measured
+    std::printf(
+        "Ways a tip names: the share of the field their bands cover, and the share standing out by dE > "
+        "%.0f\n",
+        kApart);
     for (const LevelTip& t : tips)
         for (const std::string& w : Words(t.title + " " + t.text))
             for (const auto& f : kGroundFeatures)
@@ -2007,14 +2501,31 @@ TEST_F(TipTest, TipsNameOnlyWhatTheirGroundDraws)
                 if (w != f.first && w != f.first + "s" && w != f.first + "es")
                     continue;
                 ++named;
-                bool drawn = false;
+                bool drawn = false, way = false;
                 for (const std::string& tile : t.drawn)
                     for (const std::string& prefix : f.second)
-                        drawn = drawn || tile.compare(0, prefix.size(), prefix) == 0;
+                        if (tile.compare(0, prefix.size(), prefix) == 0)
+                        {
+                            drawn = true;
+                            way = way || contenttest::BaseTile(tile).find_first_of("0123456789") !=
+                                             std::string::npos;
+                        }
                 EXPECT_TRUE(drawn) << t.file << ": the tip \"" << t.title << ": " << t.text << "\" names the "
                                    << w << ", which the level's ground does not draw";
+                if (!way || !looked.insert({t.file, f.first}).second)
+                    continue;
+                ++ways;
+                const WayShows shows = ShowOfWays(levels[t.file], tiles, pictures, kApart);
+                std::printf("  %-12s %-10s covered %5.3f  standing out %5.3f  (%.2f of it)\n", t.file.c_str(),
+                            w.c_str(), shows.covered, shows.standsOut,
+                            shows.covered > 0 ? shows.standsOut / shows.covered : 0.0);
+                EXPECT_GE(shows.standsOut, kWayShows * shows.covered)
+                    << t.file << ": the tip names the " << w << ", but of the " << shows.covered
+                    << " of the field its bands cover only " << shows.standsOut
+                    << " stands out from the ground";
             }
     EXPECT_GE(named, 10);
+    EXPECT_GE(ways, 3);
 }
 
 TEST_F(TipTest, NoTipPictureServesMoreThanTwoTips)

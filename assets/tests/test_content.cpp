@@ -1502,7 +1502,7 @@ TEST_F(LevelTest, TrafficKeepsToTheStreets)
                 const int wide = static_cast<int>(Num(layer, "tileswide"));
                 const auto tiles = Children(layer, "tile");
                 for (size_t i = 0; i < tiles.size(); ++i)
-                    if (streets.count(Attr(tiles[i], "name")))
+                    if (streets.count(contenttest::BaseTile(Attr(tiles[i], "name"))))
                     {
                         street.insert({static_cast<int>(i) % wide, static_cast<int>(i) / wide});
                         tile = Num(layer, "tilewidth");

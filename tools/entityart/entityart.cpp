@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -489,7 +490,7 @@ const KindArt kKinds[] = {
     {"balloon", drawBalloon, 0.8, rgb(0.98, 0.5, 0.1)},
     {"bird", drawBird, 1.5, rgb(0.92, 0.68, 0.3)},
     {"cloud", drawCloud, 1.8, rgb(0.93, 0.94, 0.98)},
-    {"helicopter", drawHelicopter, 1.8, rgb(0.3, 0.55, 0.3)},
+    {"helicopter", drawHelicopter, 1.8, rgb(0.13, 0.33, 0.15)},
     {"airship", drawAirship, 2.4, rgb(0.78, 0.78, 0.7)},
     {"plane", drawPlane, 1.6, rgb(0.7, 0.1, 0.12)},
     {"satellite", dSatellite, 1.6, rgb(0.8, 0.75, 0.45)},
@@ -1136,16 +1137,35 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: entityart <output folder> | entityart --icon <size> <file>\n");
+        std::fprintf(stderr,
+                     "usage: entityart <output folder> [<lights>] | entityart --icon <size> <file>\n");
         return 2;
     }
     gOut = argv[1];
+    // The levels' lights, as tools/levelgen writes them (one sheet line or cell line each).
+    std::vector<std::string> lights;
+    if (argc == 3)
+    {
+        std::ifstream in(argv[2]);
+        if (!in)
+        {
+            std::fprintf(stderr, "entityart: cannot read %s\n", argv[2]);
+            return 1;
+        }
+        for (std::string line; std::getline(in, line);)
+            lights.push_back(line);
+    }
     makeEntities();
     makeGooAndEyes();
     makeMedalsParticles();
-    makeTileSheets(save);
+    std::string error;
+    if (!makeTileSheets(save, lights, &error))
+    {
+        std::fprintf(stderr, "entityart: %s\n", error.c_str());
+        return 1;
+    }
     makeIcons();
     makeTitle();
     makeLevelSelect();

@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <sstream>
 #include <vector>
 
 namespace art
@@ -30,9 +32,10 @@ const char* const kTileWorlds[12] = {"soil", "bacteria", "blood", "amoeba", "bug
                                      "fish", "grass",    "city",  "sky",    "space", "end"};
 const char* const kLandmarkSheets[8] = {"tablemarks", "cityroads",   "citypark",   "bugsmarks",
                                         "grassmarks", "grassgarden", "spacemarks", "skymarks"};
-const char* const kSpaceLooks[10] = {"spaceorbits",   "spaceorbitsaurora", "spacemoons",   "spacemoonsdust",
-                                     "spacestars",    "spacestarsblue",    "spacenebulae", "spacenebulaeteal",
-                                     "spacegalaxies", "spacegalaxiesweb"};
+const char* const kSpaceLooks[11] = {"spaceorbits",      "spaceorbitsaurora", "spacemoons",
+                                     "spacemoonsdust",   "spacestars",        "spacestarsblue",
+                                     "spacenebulae",     "spacenebulaeteal",  "spacegalaxies",
+                                     "spacegalaxiesweb", "spacemoonsswirl"};
 const char* const kWorldLooks[5] = {"bugsspring", "bugsrose", "bugsorchid", "fishweed", "fishdeep"};
 
 namespace
@@ -438,6 +441,43 @@ Canvas spaceGround(int look)
         }
         break;
     }
+    case 10:  // the moons by a black hole: near black, the dust drawn into fine arcs that wind round
+              // eddies, dull bronze where it lies thickest
+    {
+        const Colour base = rgb(0.025, 0.03, 0.01), dust = rgb(0.38, 0.37, 0.06);
+        double ex[3], ey[3], turn[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            ex[i] = r.range(0, P);
+            ey[i] = r.range(0, P);
+            turn[i] = r.next() < 0.5 ? -1.0 : 1.0;
+        }
+        g.paintBox(0, 0, P, P,
+                   [&](double x, double y)
+                   {
+                       // each eddy and its copies a tile away, so the arcs run on across every edge
+                       double t = 0;
+                       for (int i = 0; i < 3; ++i)
+                           for (int kx = -1; kx <= 1; ++kx)
+                               for (int ky = -1; ky <= 1; ++ky)
+                               {
+                                   const double dx = x - ex[i] - kx * P, dy = y - ey[i] - ky * P,
+                                                d = std::hypot(dx, dy);
+                                   if (d > 200)
+                                       continue;
+                                   const double arc =
+                                       0.5 + 0.5 * std::sin(d / 8.0 + turn[i] * 2 * std::atan2(dy, dx) +
+                                                            2.0 * pnoise(x, y, seed + i, 3));
+                                   // the eddy's eye is dark, swept clear
+                                   t += std::pow(arc, 4) * std::exp(-d / 85.0) *
+                                        (1 - std::exp(-d * d / 900.0));
+                               }
+                       const double n = 0.5 + 0.5 * pnoise(x, y, seed + 5, 2);
+                       return shade(lerp(base, dust, std::min(1.0, 0.55 * t + 0.1 * n)), grain(x, y, 0.1));
+                   });
+        starField(g, r, 35, 0.5, 1.1, rgb(1.0, 0.8, 0.65));
+        break;
+    }
     case 9:  // the galaxies, the cosmic web: warm black, faint threads of gold between knots
     {
         const Colour base = rgb(0.07, 0.04, 0.015), thread = rgb(0.30, 0.20, 0.07);
@@ -506,6 +546,19 @@ Canvas spaceDetail(int look)
         for (int i = 0; i < 30; ++i)
             t.ellipse(spot(r, 10), spot(r, 10), 0.7, 0.7, rgb(1.0, 0.8, 0.65, 0.5));
         break;
+    case 10:  // by the black hole: a curl of bronze dust wound tight, with motes drawn after it
+    {
+        const double turn = r.next() < 0.5 ? -1.0 : 1.0;
+        for (int i = 0; i < 90; ++i)
+        {
+            const double u = i / 90.0, rad = 12 + 60 * u, ang = a + turn * u * 2.4 * kPi, s = 0.5 + 0.8 * u;
+            t.ellipse(x + std::cos(ang) * rad, y + std::sin(ang) * rad, s, s,
+                      rgb(0.85, 0.5, 0.3, 0.2 + 0.35 * (1 - u)));
+        }
+        for (int i = 0; i < 24; ++i)
+            t.ellipse(spot(r, 10), spot(r, 10), 0.7, 0.7, rgb(1.0, 0.75, 0.55, 0.45));
+        break;
+    }
     case 4:  // stars: a tight crowd of small stars in its own faint glow
     case 5:
     {
@@ -585,6 +638,9 @@ Canvas spaceProps(int look)
     }
     case 3:  // moons in dust: a slant of sunlit dust passing near
         wisp(t, x, y, along + r.range(-0.3, 0.3), 180, 18, 20, rgb(1.0, 0.6, 0.5, 0.18));
+        break;
+    case 10:  // by the black hole: a dark arc of dust passing near, bent round it
+        wisp(t, x, y, along + r.range(-0.3, 0.3), 190, 14, 30, rgb(0.05, 0.01, 0.0, 0.4));
         break;
     case 4:  // stars: a lane of dark dust drifting across
         wisp(t, x, y, along + r.range(-0.3, 0.3), 200, 12, 24, rgb(0.03, 0.01, 0.0, 0.45));
@@ -2131,65 +2187,51 @@ Canvas lookProps(int look)
 
 // ----- the light and the ways ------------------------------------------------------------------
 // A level is seen in a light of its own: the colour its tiles are laid in and, for some lights,
-// the air between the eye and the field, laid in a layer of its own over the ground, the
-// landmarks and the ground detail, under the entities ("tileslight"):
-//   cell 0  an even veil, white at half alpha: laid in a colour, a haze over the whole cell (the
-//           glow of a star or a cloud of gas over space, a hazy or a pink morning sky);
-//   cell 1  rain: a grey veil with streaks of falling rain and wet sheen, drawn down the wind,
-//           seamless (a storm);
-//   cells 2, 3  the lawn's and the city's ground fading from whole at the west edge to nothing at
-//           the east: laid over the ground in another colour, with the ground itself at an even
-//           alpha under it, a low sun's light that turns evenly across a column from one colour
-//           to the other, the ground's texture whole (dusk, warm in the west).
-Canvas lightVeil()
+// the air between the eye and the field. What of it lies evenly over the whole field (a haze of
+// colour, the grey of a storm, a low sun's light running across each column) is drawn into the
+// pictures it lies over, in the levels' own light sheets (see makeTileSheets); what is uneven, a
+// storm's streaks of falling rain, is laid in a layer of its own, scattered, only where it shows:
+// "tilesrain", kRainPieces pieces kRainWide x kRainHigh px, each a soft streak drawn down the
+// wind that fades out inside the piece.
+Canvas rainPiece(int piece)
 {
-    return painted([](double, double) { return rgb(1, 1, 1, 0.5); });
-}
-
-Canvas fadingGround(int world)
-{
-    Canvas t = ground(world);
-    for (int y = 0; y < P; ++y)
-        for (int x = 0; x < P; ++x)
+    Canvas t(kRainWide, kRainHigh);
+    Rng r(4100 + static_cast<uint32_t>(piece) * 7);
+    // a streak from its top (x, y), `length` long, leaning with the wind by `lean` px a px down
+    const double length = r.range(24, 36), lean = r.range(0.04, 0.08), width = r.range(0.8, 1.3);
+    const double x = r.range(4.5, kRainWide - 4.5 - lean * length), y = r.range(4, kRainHigh - 4 - length);
+    const double strength = r.range(0.6, 0.9);
+    t.fill(
+        x - 4, y, x + lean * length + 4, y + length,
+        [=](double, double py) { return py >= y && py <= y + length; },
+        [=](double px, double py)
         {
-            const Colour c = t.at(x, y);
-            t.put(x, y, alpha(c, 1.0 - (x + 0.5) / P));
-        }
+            const double along = (py - y) / length, across = std::fabs(px - (x + lean * (py - y)));
+            const double k = std::sin(kPi * along) * std::exp(-across * across / (2 * width * width));
+            return rgb(1, 1, 1, strength * k);
+        });
     return t;
 }
 
-Canvas rain()
-{
-    return painted(
-        [](double x, double y)
-        {
-            // streaks along the fall (y), thin across it, thicker here and there; a mottle of wet
-            const double streak = std::max(0.0, warped(x, y, 4100, 6, 10, 5, 2));
-            const double sheet = 0.5 + 0.5 * pnoise(x, y, 4101, 2);
-            const double k = 0.34 + 0.12 * sheet + 0.3 * std::pow(streak, 1.5);
-            const double tone = 0.86 + 0.14 * streak;
-            return rgb(tone, tone, tone, std::min(0.75, k));
-        });
-}
-
 // The ways walkers keep to, drawn where they run in a layer of their own on a fine grid (the
-// ants' trail over the leaf, the bright filaments of the cosmic web): small square pieces, each an
-// even wash with a little grain whose strength runs between the strengths at its four corners
-// (none, half or full), so that pieces laid by the way's distance from the grid's corners join
-// into one smooth band, full along the way and fading out to either side, with no edge at the
-// cells' borders. Piece nw + 3 ne + 9 sw + 27 se has those strengths at its corners (0 none, 1
-// half, 2 full); the full piece (80) has kWayFullLooks - 1 more looks after the 81 (grain lies
-// where it falls, and a trail's core is many pieces long). The wash stays under half alpha, a
-// see-through band.
-const int kWayCorners = 81, kWayFullLooks = 4;
-const double kWayHalf = 0.4;
+// ants' trail over the leaf, wet and dark in a storm; the bright filaments of the cosmic web):
+// small square pieces, each an even wash with a little grain whose strength runs between the
+// strengths at its four corners (kWayLevels steps from none to full), so that pieces laid by the
+// way's distance from the grid's corners join into one smooth band, full along the way and fading
+// out to either side, with no edge at the cells' borders. Piece nw + n ne + n^2 sw + n^3 se (n =
+// kWayLevels) has those strengths at its corners (0 none .. n - 1 full); the full piece has
+// kWayFullLooks - 1 more looks after the others (grain lies where it falls, and a trail's core is
+// many pieces long). The wash stays under half alpha, a see-through band.
+const int kWayLevels = 5;
+const int kWayCorners = kWayLevels * kWayLevels * kWayLevels * kWayLevels, kWayFullLooks = 4;
 
 // The wash's strength (0 .. 1) at (u, v) of a piece (0 .. 1 across and down).
 double wayWash(int piece, double u, double v)
 {
-    auto level = [](int k) { return k == 0 ? 0.0 : (k == 1 ? kWayHalf : 1.0); };
-    const double nw = level(piece % 3), ne = level(piece / 3 % 3), sw = level(piece / 9 % 3),
-                 se = level(piece / 27 % 3);
+    auto level = [](int k) { return static_cast<double>(k) / (kWayLevels - 1); };
+    const double nw = level(piece % kWayLevels), ne = level(piece / kWayLevels % kWayLevels),
+                 sw = level(piece / (kWayLevels * kWayLevels) % kWayLevels),
+                 se = level(piece / (kWayLevels * kWayLevels * kWayLevels) % kWayLevels);
     return (nw * (1 - u) + ne * u) * (1 - v) + (sw * (1 - u) + se * u) * v;
 }
 
@@ -2229,6 +2271,17 @@ Canvas antTrailPiece(int piece, int look, int size)
         1 + look % 3, rgb(0.3, 0.2, 0.1, 0.85), 0.9, 1.5, 3.5);
 }
 
+// The trail in the rain: the soil the feet carried, soaked dark, and a wet sheen along it where
+// it is full.
+Canvas wetTrailPiece(int piece, int look, int size)
+{
+    return wayPiece(
+        piece, size, 4250 + static_cast<uint32_t>(piece * 5 + look),
+        [](double k, double n)
+        { return rgb(0.17 + 0.04 * n, 0.11 + 0.03 * n, 0.06, std::max(0.0, 0.55 * k + 0.08 * n * k)); },
+        1 + look % 3, rgb(0.55, 0.5, 0.42, 0.7), 0.7, 1.2, 3.5);
+}
+
 // A filament's piece: glowing gas, with now and then a star too small to eat caught in it where
 // the filament is full.
 Canvas filamentPiece(int piece, int look, int size)
@@ -2240,27 +2293,28 @@ Canvas filamentPiece(int piece, int look, int size)
         look % 2 == 0 ? 1 : 0, rgb(1, 1, 1, 0.95), 0.7, 1.1, 4);
 }
 
-// Copies a square tile into cell `cell` of a sheet with its one-pixel wrapped border: the cells
-// of the padded grid, each the tile's width and 2 px more, row by row (a 512 x 512 sheet of
+// Copies a tile into cell `cell` of a sheet with its one-pixel wrapped border: the cells of the
+// padded grid, each the tile's width and height and 2 px more, row by row (a 512 x 512 sheet of
 // world tiles holds two in a row).
 void putWrapped(Canvas& sheet, int cell, const Canvas& t)
 {
-    const int size = t.width(), perRow = sheet.width() / (size + 2);
-    const int ox = (cell % perRow) * (size + 2), oy = (cell / perRow) * (size + 2);
-    for (int y = 0; y < size + 2; ++y)
-        for (int x = 0; x < size + 2; ++x)
-            sheet.put(ox + x, oy + y, t.at((x - 1 + size) % size, (y - 1 + size) % size));
+    const int w = t.width(), h = t.height(), perRow = sheet.width() / (w + 2);
+    const int ox = (cell % perRow) * (w + 2), oy = (cell / perRow) * (h + 2);
+    for (int y = 0; y < h + 2; ++y)
+        for (int x = 0; x < w + 2; ++x)
+            sheet.put(ox + x, oy + y, t.at((x - 1 + w) % w, (y - 1 + h) % h));
 }
 
 // A sheet of small square pieces `size` px wide, each in a cell of the padded grid with its
-// one-pixel wrapped border, row by row: the 81 pieces by their corners, then the full piece's other
+// one-pixel wrapped border, row by row: the pieces by their corners, then the full piece's other
 // looks.
 Canvas waySheet(int size, int sheetWidth, int sheetHeight, const std::function<Canvas(int, int, int)>& piece)
 {
     Canvas sheet(sheetWidth, sheetHeight);
     for (int cell = 0; cell < kWayCorners + kWayFullLooks - 1; ++cell)
         putWrapped(sheet, cell,
-                   cell < kWayCorners ? piece(cell, 0, size) : piece(kWayCorners - 1, cell - kWayCorners + 1, size));
+                   cell < kWayCorners ? piece(cell, 0, size)
+                                      : piece(kWayCorners - 1, cell - kWayCorners + 1, size));
     return sheet;
 }
 
@@ -2271,8 +2325,134 @@ Canvas groundTile(int world)
     return ground(world);
 }
 
-void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& save)
+namespace
 {
+
+// A sheet as it is saved, 8 bits a channel, for the lights' sheets drawn from it.
+struct Saved
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Saved asSaved(const Canvas& c)
+{
+    Saved s{c.width(), c.height(), std::vector<uint8_t>(static_cast<size_t>(c.width()) * c.height() * 4)};
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+        {
+            const Colour p = c.at(x, y);
+            uint8_t* d = &s.rgba[(static_cast<size_t>(y) * c.width() + x) * 4];
+            int k = 0;
+            for (double v : {p.r, p.g, p.b, p.a})
+                d[k++] = static_cast<uint8_t>(std::lround(std::max(0.0, std::min(1.0, v)) * 255.0));
+        }
+    return s;
+}
+
+// One step of a light's recipe: its pixels from a box of a sheet drawn before, in the light.
+struct LitBox
+{
+    std::string from;
+    int x1 = 0, y1 = 0, w = 0, h = 0;  // the box in the sheet drawn before
+    int x = 0, y = 0;                  // where it goes
+    // the light's colour at the west (top) edge of a 254 px tile and at its east (bottom) edge,
+    // running evenly across it (down it)
+    double r = 1, g = 1, b = 1, r2 = 1, g2 = 1, b2 = 1;
+    bool down = false;
+    double ar = 0, ag = 0, ab = 0, aa = 0;  // the air over it
+};
+
+// The pixels of `box`, each as the tile would show laid in the light's colour under the air:
+// the colour times the light there, then the air laid over it; the alpha as it was. A tile's
+// light runs across it from its first pixel to its last, and its border repeats the opposite
+// edge, light and all, as every padded cell's does.
+void paintLit(Canvas& out, const Saved& from, const LitBox& box)
+{
+    for (int dy = 0; dy < box.h; ++dy)
+        for (int dx = 0; dx < box.w; ++dx)
+        {
+            const int sx = box.x1 + dx, sy = box.y1 + dy;
+            if (sx < 0 || sy < 0 || sx >= from.width || sy >= from.height)
+                continue;
+            const int along = ((box.down ? dy : dx) - 1 + P) % P;
+            const double t = (along + 0.5) / P;
+            const double r = box.r + (box.r2 - box.r) * t, g = box.g + (box.g2 - box.g) * t,
+                         b = box.b + (box.b2 - box.b) * t;
+            const uint8_t* p = &from.rgba[(static_cast<size_t>(sy) * from.width + sx) * 4];
+            out.put(box.x + dx, box.y + dy,
+                    rgb(p[0] / 255.0 * r * (1 - box.aa) + box.ar * box.aa,
+                        p[1] / 255.0 * g * (1 - box.aa) + box.ag * box.aa,
+                        p[2] / 255.0 * b * (1 - box.aa) + box.ab * box.aa, p[3] / 255.0));
+        }
+}
+
+}  // namespace
+
+bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& saveSheet,
+                    const std::vector<std::string>& lights, std::string* error)
+{
+    // The lights' recipes: every sheet named "tiles..." that a line draws from is kept as saved.
+    struct LitSheet
+    {
+        int width = 512, height = 512;
+        std::vector<LitBox> boxes;
+    };
+    std::map<std::string, LitSheet> lit;
+    std::map<std::string, Saved> kept;
+    for (const std::string& line : lights)
+    {
+        std::istringstream in(line);
+        std::string what, name;
+        if (!(in >> what) || what[0] == '#')
+            continue;
+        LitBox box;
+        int width = 0, height = 0, cell = 0, fromCell = 0;
+        std::string along;
+        bool read = false;
+        if (what == "cell" && in >> name >> width >> height >> cell >> box.from >> fromCell >> along >>
+                                  box.r >> box.g >> box.b >> box.r2 >> box.g2 >> box.b2)
+        {
+            // a 254 px tile of a sheet laid out as a world's: cells of 256 px with their borders,
+            // two to a row in the sheet drawn from, as many as fit in a row of the light's sheet
+            const int perRow = width / 256;
+            box.x1 = (fromCell % 2) * 256;
+            box.y1 = (fromCell / 2) * 256;
+            box.w = box.h = 256;
+            box.x = perRow > 0 ? (cell % perRow) * 256 : 0;
+            box.y = perRow > 0 ? (cell / perRow) * 256 : 0;
+            box.down = along == "y";
+            read = perRow > 0 && cell >= 0 && box.x + 256 <= width && box.y + 256 <= height &&
+                   fromCell >= 0 && fromCell < 4 && (along == "x" || along == "y");
+            LitSheet& sheet = lit[name];
+            sheet.width = width;
+            sheet.height = height;
+        }
+        else if (what == "sheet" && in >> name >> box.from >> box.r >> box.g >> box.b)
+        {
+            box.w = box.h = -1;  // the whole sheet, in one light
+            box.r2 = box.r;
+            box.g2 = box.g;
+            box.b2 = box.b;
+            read = true;
+            lit[name];
+        }
+        if (!read || !(in >> box.ar >> box.ag >> box.ab >> box.aa))
+        {
+            *error = "a light's line not understood: " + line;
+            return false;
+        }
+        lit[name].boxes.push_back(box);
+        kept[box.from];
+    }
+    auto save = [&](const Canvas& c, const std::string& name)
+    {
+        saveSheet(c, name);
+        auto k = kept.find(name);
+        if (k != kept.end())
+            k->second = asSaved(c);
+    };
+
     for (int w = 0; w < 12; ++w)
     {
         Canvas sheet(512, 512);
@@ -2315,16 +2495,15 @@ void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         save(sheet, std::string("tiles") + kLandmarkSheets[m]);
     }
     {
-        Canvas sheet(512, 512);
-        putWrapped(sheet, 0, lightVeil());
-        putWrapped(sheet, 1, rain());
-        putWrapped(sheet, 2, fadingGround(7));
-        putWrapped(sheet, 3, fadingGround(8));
-        save(sheet, "tileslight");
+        Canvas sheet(512, 64);
+        for (int piece = 0; piece < kRainPieces; ++piece)
+            putWrapped(sheet, piece, rainPiece(piece));
+        save(sheet, "tilesrain");
     }
-    save(waySheet(kAntTrailPiece, 256, 128, antTrailPiece), "tilesanttrail");
-    save(waySheet(kFilamentPiece, 512, 256, filamentPiece), "tilesfilament");
-    for (int look = 0; look < 10; ++look)
+    save(waySheet(kAntTrailPiece, 512, 512, antTrailPiece), "tilesanttrail");
+    save(waySheet(kAntTrailPiece, 512, 512, wetTrailPiece), "tilesanttrailwet");
+    save(waySheet(kFilamentPiece, 1024, 512, filamentPiece), "tilesfilament");
+    for (int look = 0; look < 11; ++look)
     {
         Canvas sheet(512, 512);
         putWrapped(sheet, 0, spaceGround(look));
@@ -2342,6 +2521,37 @@ void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
             putWrapped(sheet, 3, lookGround(look, kPi));
         save(sheet, std::string("tiles") + kWorldLooks[look]);
     }
+    for (auto& sheet : lit)
+    {
+        for (const LitBox& box : sheet.second.boxes)
+        {
+            const Saved& from = kept[box.from];
+            if (from.width == 0)
+            {
+                *error =
+                    "the light's sheet " + sheet.first + " is drawn from " + box.from + ", which is no sheet";
+                return false;
+            }
+            if (box.w < 0)
+            {
+                sheet.second.width = from.width;
+                sheet.second.height = from.height;
+            }
+        }
+        Canvas out(sheet.second.width, sheet.second.height);
+        for (LitBox box : sheet.second.boxes)
+        {
+            const Saved& from = kept[box.from];
+            if (box.w < 0)
+            {
+                box.w = from.width;
+                box.h = from.height;
+            }
+            paintLit(out, from, box);
+        }
+        saveSheet(out, sheet.first);
+    }
+    return true;
 }
 
 }  // namespace art

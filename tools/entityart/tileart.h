@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 
@@ -13,8 +14,8 @@ namespace art
 extern const char* const kTileWorlds[12];
 // Space's looks, each with a sheet of its own "tiles<look>" laid out as a world's: two for each
 // of its groups of levels (the orbits, the moons, the stars, the nebulae, the galaxies), taking
-// turns level by level.
-extern const char* const kSpaceLooks[10];
+// turns level by level, and a third for the moons by the black hole.
+extern const char* const kSpaceLooks[11];
 // The leaf's and the tank's looks, each a sheet "tiles<look>" laid out as a world's: a spring
 // leaf, a rose's petal and an orchid's beside the leaf's own; a weedy tank and a deep one beside the
 // tank's own water (whose moving second frame is cell 3, as the world's).
@@ -24,15 +25,28 @@ extern const char* const kWorldLooks[5];
 // furrows, hedges and pond, the leaf's webs and pebbles), laid under the entities.
 extern const char* const kLandmarkSheets[8];
 
-// The light's sheet "tileslight" (an even veil, rain, the lawn's and the city's grounds fading)
-// and the ways' sheets of small pieces on a fine grid: "tilesanttrail" (256 x 128, pieces
-// kAntTrailPiece px wide) and "tilesfilament" (512 x 256, kFilamentPiece px), 81 pieces by the
+// A storm's streaks of rain, "tilesrain" (kRainPieces pieces kRainWide x kRainHigh px); the ways'
+// sheets of small pieces on a fine grid: "tilesanttrail" and "tilesanttrailwet" (512 x 512, pieces
+// kAntTrailPiece px wide) and "tilesfilament" (1024 x 512, kFilamentPiece px), the pieces by the
 // strengths at their corners and more looks of the full piece.
+const int kRainPieces = 8, kRainWide = 12, kRainHigh = 48;
 const int kAntTrailPiece = 16;
 const int kFilamentPiece = 24;
 
-// Draws every world's sheet and hands each to save(canvas, name).
-void makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& save);
+// Draws every world's sheet and hands each to save(canvas, name); then the sheets of the levels'
+// lights that `lights` asks for (the lines tools/levelgen/levelgen.py writes to lights.txt), each
+// drawn from sheets drawn before:
+//   cell <sheet> <width> <height> <cell> <from sheet> <from cell> <x|y> <r g b> <r g b>
+//        <air r g b> <air alpha>
+//   sheet <sheet> <from sheet> <r g b> <air r g b> <air alpha>
+// A cell is one 254 px tile of a sheet laid out as a world's (cells 0 to 3, two to a row) put in
+// a cell of the light's sheet, as many to a row as its width holds, in a light that runs evenly
+// from the first colour at its west (top) edge to the second at its east (bottom) edge; a sheet is
+// a whole sheet of small pieces in one light. Each pixel is its colour times the light's there,
+// with the air laid over it (its colour at its alpha); the alpha stays as it was. False, with the
+// reason, for a line not understood or a sheet drawn from one that was not drawn.
+bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& save,
+                    const std::vector<std::string>& lights, std::string* error);
 
 // One world's ground tile (kGroundTile px square, seamless), for pictures that show a world.
 Canvas groundTile(int world);

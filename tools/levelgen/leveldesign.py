@@ -782,8 +782,9 @@ def mark(name, i, j, angle=0, fx=False, fy=False, tint=(1.0, 1.0, 1.0)):
 
 def way(style, points, closed=False):
     """A way walkers keep to, drawn where they run (levelgen's WAY_STYLES: "anttrail" the ants'
-    trail over the leaf, "filament" a bright filament of the cosmic web): the same curve through
-    the points as the column, trail or filament that follows it (smooth)."""
+    trail over the leaf, "anttrailwet" the same soaked dark in a storm, "filament" a bright
+    filament of the cosmic web): the same curve through the points as the column, trail or
+    filament that follows it (smooth)."""
     return (style, smooth(points, closed=closed))
 
 
@@ -1645,7 +1646,7 @@ LEVELS = [
           + shooter(c, "beetle", "spit", 2.2, 6.0, 0.1, 1, 15, 400, 3.0, 0.4, "b", out=25)),
       show=["ant", "spider"], light="storm",
       marks=[mark("burrow", i, j) for i, j in BUGS4_NESTS] + [mark("twig", 3, 2), mark("twig", 4, 3, fx=True)],
-      ways=[way("anttrail", BUGS4_RED), way("anttrail", BUGS4_BLACK)],
+      ways=[way("anttrailwet", BUGS4_RED), way("anttrailwet", BUGS4_BLACK)],
       tip=("The crossing", "A spider waits where the ant trails cross. Eat along the "
                                    "trails and keep off the middle.", "spider")),
     L("bugs5.xml", "The nest: red and black ants pour out of the nest in waves and file off along its trails while "
@@ -2586,8 +2587,8 @@ LEVELS += [
           + swooper(c, "blackhole", 2.5, 6.5, [24, 42], [(-1350, 680), (-900, 640), (-500, 600)], 60, 300, 0.4)),
       marks=[mark("dustlane", i, j, tint=(0.8, 0.55, 1.0)) for j in (5, 6) for i in range(S9.cols)],
       show=["blackhole"], tip=("It comes back", "A black hole sweeps in along its path every so often, then "
-                               "hunts. Grow on the rocks and moons before it comes.", "asteroid"), light="redglow",
-      look="spacemoonsdust"),
+                               "hunts. Grow on the rocks and moons before it comes.", "asteroid"), light="goldglow",
+      look="spacemoonsswirl"),
     L("space10.xml", "The solar system: moons, rocks and planets circle the sun in their rings, satellites "
       "are launched into the inner ring one by one, a far belt of rocks rings it all; comets cut across",
       (S10.w, S10.h), (0, 270, 3800), "size", lambda c: (

@@ -609,12 +609,14 @@ def entitydefs():
 # planet's airglow and a green-black one hung with aurora; the moons a slate blue with ring dust
 # and a dark plum lit by slanting dust; the stars a warm brown crowded with stars and a blue star
 # cloud cut by dark lanes; the nebulae violet veils and teal filaments; the galaxies a deep
-# indigo field and a warm black cosmic web. The leaf's levels and the tank's (tileart.cpp's
-# kWorldLooks) lie on grounds of their own beside their world's: the leaf a young spring leaf, a
-# rose's petal and an orchid's; the tank a weedy tank (in the green gloom of its weed) and a dark deep one
-# with rocks on the bottom. The tanks' water moves (ANIMATED_LOOKS: cell 3 of the sheet is its second frame).
+# indigo field and a warm black cosmic web; and the moons by the black hole (space9) a third look of
+# their own, near black, the dust wound into dull bronze arcs round eddies. The leaf's levels and
+# the tank's (tileart.cpp's kWorldLooks) lie on grounds of their own beside their world's: the leaf
+# a young spring leaf, a rose's petal and an orchid's; the tank a weedy tank (in the green gloom of
+# its weed) and a dark deep one with rocks on the bottom. The tanks' water moves (ANIMATED_LOOKS:
+# cell 3 of the sheet is its second frame).
 LOOKS = ["spaceorbits", "spaceorbitsaurora", "spacemoons", "spacemoonsdust", "spacestars", "spacestarsblue",
-         "spacenebulae", "spacenebulaeteal", "spacegalaxies", "spacegalaxiesweb",
+         "spacenebulae", "spacenebulaeteal", "spacegalaxies", "spacegalaxiesweb", "spacemoonsswirl",
          "bugsspring", "bugsrose", "bugsorchid", "fishweed", "fishdeep"]
 ANIMATED_LOOKS = ["fishweed", "fishdeep"]
 
@@ -647,10 +649,14 @@ LANDMARKS += [(name, "tiles" + sheet, cell) for sheet, names in LANDMARK_CELLS.i
 # from them): the colour every tile of its layers is drawn in, and the air between the eye and
 # the field. The colour is one for the whole field, or (side, near, far) a low sun's: near at that
 # side of the field ("w", "e", "n", "s"), turning to far across it as the square of the way
-# across, column by column (row by row). The air, laid over the ground, the landmarks and the
-# ground detail in a layer of its own under the entities ("tileslight", tools/entityart's
-# tileart.cpp): None, clear; ("veil", colour, alpha), a haze of that colour over the whole field;
-# ("rain", colour, alpha), a storm's rain. The things on the field keep their own colours.
+# across, evenly across each column (row). The air, over the ground, the landmarks, the ways and
+# the ground detail, under the entities: None, clear; ("veil", colour, alpha), a haze of that
+# colour over the whole field; ("rain", colour, alpha), a storm's rain: a grey veil (RAIN_EVEN of
+# its alpha, in RAIN_TONE of its colour) and streaks of rain. The things on the field keep their
+# own colours. What lies evenly over the whole field is baked into the pictures it lies over (the
+# level's own light sheet, see LitSheets), so that a software-drawn frame pays nothing for it:
+# a veil, the rain's grey, a low sun's light running across each column. Only the rain's streaks
+# are laid in a layer of their own, scattered, where they show ("tilesrain").
 LIGHTS = {
     "noon": ((1.0, 1.0, 1.0), None),
     "morning": ((0.86, 0.95, 1.0), None),
@@ -692,36 +698,42 @@ LIGHTS = {
 }
 
 
-# The light's sheet: the even veil, rain and the grounds that fade from the west edge (a low sun's
-# light; LIGHT_COATS: the worlds whose grounds have them, each with a coat of its own ground).
-LIGHT_CELLS = ["lightveil", "lightrain", "lightfadegrass", "lightfadecity"]
-LIGHT_COATS = ["grass", "city"]
+# The rain's share laid evenly as a grey veil (of its alpha, in that share of its colour), and its
+# streaks: RAIN_PIECES pieces of the sheet "tilesrain" (tools/entityart's tileart.cpp), each a
+# streak in a cell RAIN_CELL wide and high, laid scattered on a grid of their own, one cell in
+# RAIN_EVERY, in the rain's colour and alpha.
+RAIN_EVEN, RAIN_TONE = 0.4, 0.86
+RAIN_PIECES, RAIN_CELL, RAIN_EVERY = 8, (12, 48), 5
 
-# The ways walkers keep to (a row's "ways": the ants' trail, the cosmic web's filaments), drawn
-# where they run in a layer of their own on a fine grid of `step` units, under the entities:
-# pieces of the sheet "tiles<style>" (tools/entityart's tileart.cpp), each a wash running between
-# the strengths at its four corners: full within `core` of the way's line, half within `reach`,
-# none beyond, so that the pieces join into one smooth band. A cell whose corners are all clear
-# is left empty (a tile without a name).
+# The ways walkers keep to (a row's "ways": the ants' trail, wet and dark in a storm, the cosmic
+# web's filaments), drawn where they run in a layer of their own on a fine grid of `step` units,
+# under the entities: pieces of the sheet "tiles<style>" (tools/entityart's tileart.cpp), each a
+# wash running between the strengths at its four corners: full within `core` of the way's line,
+# falling evenly to none at `reach`, in WAY_LEVELS steps, so that the pieces join into one smooth
+# band. A cell whose corners are all clear is left empty (a tile without a name).
 WAY_STYLES = {
-    "anttrail": dict(step=16, core=14, reach=34, size=(256, 128)),
-    "filament": dict(step=24, core=22, reach=64, size=(512, 256)),
+    "anttrail": dict(step=16, core=14, reach=34, size=(512, 512)),
+    "anttrailwet": dict(step=16, core=14, reach=34, size=(512, 512)),
+    "filament": dict(step=24, core=10, reach=64, size=(1024, 512)),
 }
-WAY_CORNERS, WAY_FULL_LOOKS = 81, 4  # pieces by their corners; looks of the full piece
+WAY_LEVELS = 5
+WAY_CORNERS, WAY_FULL_LOOKS = WAY_LEVELS ** 4, 4  # pieces by their corners; looks of the full piece
 
 
 def way_pieces():
-    """The names of a way's pieces and their cells in its sheet: piece nw + 3 ne + 9 sw + 27 se
-    has those strengths at its corners (0 none, 1 half, 2 full); the full piece's other looks
-    follow the 81."""
-    return [str(k) for k in range(WAY_CORNERS)] + ["80%s" % "bcd"[k] for k in range(WAY_FULL_LOOKS - 1)]
+    """The names of a way's pieces and their cells in its sheet: piece nw + n ne + n^2 sw + n^3 se
+    (n = WAY_LEVELS) has those strengths at its corners (0 none .. n - 1 full); the full piece's
+    other looks follow."""
+    full = WAY_CORNERS - 1
+    return [str(k) for k in range(WAY_CORNERS)] + ["%d%s" % (full, "bcd"[k]) for k in range(WAY_FULL_LOOKS - 1)]
 
 
-def tiledefs():
+def tiledefs(lit=None):
     """Each world's sheet "tiles<world>" (tools/entityart/tileart.cpp) holds four padded cells:
     0 the ground, 1 ground detail (mostly clear, for a layer under the entities), 2 props
     (mostly clear, sparse, for a layer over the entities) and 3 the world's extra: the fish
-    tank's second water frame, the lawn's grass tufts, the sky's wisp of cloud."""
+    tank's second water frame, the lawn's grass tufts, the sky's wisp of cloud. With `lit` (a
+    LitSheets), the tiles of the levels' lights follow."""
     out = ["<tiledefs>"]
     for t in THEMES:
         for kind, cell in (("ground", 0), ("detail", 1), ("props", 2)):
@@ -734,16 +746,16 @@ def tiledefs():
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
     for name, sheet, cell in LANDMARKS:
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
-    for cell, name in enumerate(LIGHT_CELLS):
-        out.append('  <tiledef name="%s" imagemap="tileslight" cell="%d"/>' % (name, cell))
-    for world in LIGHT_COATS:
-        out.append('  <tiledef name="lightcoat%s" imagemap="tiles%s" cell="0"/>' % (world, world))
+    for cell in range(RAIN_PIECES):
+        out.append('  <tiledef name="lightrain%d" imagemap="tilesrain" cell="%d"/>' % (cell, cell))
     for style in WAY_STYLES:
         for cell, piece in enumerate(way_pieces()):
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (style, piece, style, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
     out.append('  <tiledef name="grasstuft" imagemap="tilesgrass" cell="3"/>')
     out.append('  <tiledef name="cloudwisp" imagemap="tilessky" cell="3"/>')
+    for name, sheet, cell in (lit.tiledefs() if lit else []):
+        out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
     out.append("</tiledefs>")
     return "\n".join(out) + "\n"
 
@@ -988,15 +1000,140 @@ def lit(tint, light):
     return tuple(round(t * l, 3) for t, l in zip(tint, light))
 
 
+def air_over(air):
+    """What of a light's air lies evenly over the whole field, as (colour, alpha), or None: a
+    veil whole, the rain's grey share."""
+    if not air:
+        return None
+    if air[0] == "veil":
+        return air[1], air[2]
+    if air[0] == "rain":
+        return tuple(round(RAIN_TONE * c, 3) for c in air[1]), round(RAIN_EVEN * air[2], 3)
+    raise SystemExit("unknown air %s" % air[0])
+
+
+def pow2(n):
+    k = 256
+    while k < n:
+        k *= 2
+    return k
+
+
+class LitSheets:
+    """The pictures of the levels' lights. A level whose light lays something evenly over the whole
+    field (a veil, a storm's grey, a low sun's light running across each column) has the tiles it
+    lays under that light drawn in it once, in a sheet of its own ("tileslit<level>", 254 px cells
+    two or four to a row; a way's pieces in a sheet "tileslit<level><style>" laid out as the way's
+    own), which tools/entityart draws from the recipes this writes (lights.txt); the level lays
+    them in white. A lit tile is named after the tile it is drawn from and the level,
+    "<tile>@<level>": the art tests read what it shows off the tile it comes from."""
+
+    def __init__(self):
+        self.cells = {}  # level -> [(name, tile, light, air)]
+        self.sheets = {}  # level -> [(sheet, style, light, air)]
+        self.defs = None
+
+    def source(self, tile):
+        if self.defs is None:
+            self.defs = {}
+            for line in tiledefs().split("\n"):
+                if 'imagemap="' in line:
+                    name = line.split('name="')[1].split('"')[0]
+                    self.defs[name] = (line.split('imagemap="')[1].split('"')[0],
+                                       int(line.split('cell="')[1].split('"')[0]) if 'cell="' in line else 0)
+        if tile not in self.defs:
+            raise SystemExit("a light over %s, which has no picture of its own" % tile)
+        return self.defs[tile]
+
+    def cell(self, level, tile, light, air):
+        """The lit tile of `tile` in level: light is ("x" or "y", colour at the west or top edge,
+        colour at the east or bottom edge); air (colour, alpha) or None."""
+        self.source(tile)
+        cells = self.cells.setdefault(level, [])
+        for name, t, l, a in cells:
+            if (t, l, a) == (tile, light, air):
+                return name
+        same = sum(1 for _n, t, _l, _a in cells if t == tile)
+        name = "%s@%s" % (tile, level) + ("-%d" % (same + 1) if same else "")
+        cells.append((name, tile, light, air))
+        return name
+
+    def way(self, level, style, light, air):
+        """A way's pieces in level drawn in the light under the air: each piece named style +
+        piece + "@" + level."""
+        sheets = self.sheets.setdefault(level, [])
+        if not any(st == style for _s, st, _l, _a in sheets):
+            sheets.append(("tileslit%s%s" % (level, style), style, light, air))
+
+    def size(self, level):
+        n = len(self.cells.get(level, []))
+        width = 512 if n <= 8 else 1024
+        return width, pow2(256 * -(-n // (width // 256)))
+
+    def tiledefs(self):
+        out = []
+        for level in sorted(self.cells):
+            out += [(name, "tileslit" + level, k) for k, (name, _t, _l, _a) in enumerate(self.cells[level])]
+        for level in sorted(self.sheets):
+            for sheet, style, _l, _a in self.sheets[level]:
+                out += [("%s%s@%s" % (style, piece, level), sheet, k) for k, piece in enumerate(way_pieces())]
+        return out
+
+    def image_maps(self):
+        out = []
+        for level in sorted(self.cells):
+            out += ['<imagemap name="tileslit%s" filename="tileslit%s" width="%d" height="%d">'
+                    % ((level, level) + self.size(level)), '<cellgridpadded width="254" height="254"/>',
+                    '</imagemap>']
+        for level in sorted(self.sheets):
+            for sheet, style, _l, _a in self.sheets[level]:
+                way = WAY_STYLES[style]
+                out += ['<imagemap name="%s" filename="%s" width="%d" height="%d">' % ((sheet, sheet) + way["size"]),
+                        '<cellgridpadded width="%d" height="%d"/>' % (way["step"], way["step"]), '</imagemap>']
+        return out
+
+    def recipes(self):
+        out = ["# The levels' light sheets, written by tools/levelgen/levelgen.py and drawn by tools/entityart:",
+               "# cell <sheet> <width> <height> <cell> <from sheet> <from cell> <x|y> <light at the west or top>",
+               "#   <light at the east or bottom> <air colour> <air alpha>: a 254 px tile in the light, which",
+               "#   runs evenly across it, under the air;",
+               "# sheet <sheet> <from sheet> <light> <air colour> <air alpha>: a way's pieces in the light under",
+               "#   the air."]
+        num = lambda c: " ".join(fmt(v) for v in c)
+        for level in sorted(self.cells):
+            w, h = self.size(level)
+            for k, (_name, tile, (along, west, east), air) in enumerate(self.cells[level]):
+                sheet, cell = self.source(tile)
+                air = air or ((0.0, 0.0, 0.0), 0.0)
+                out.append("cell tileslit%s %d %d %d %s %d %s %s %s %s %s"
+                           % (level, w, h, k, sheet, cell, along, num(west), num(east), num(air[0]), fmt(air[1])))
+        for level in sorted(self.sheets):
+            for sheet, style, light, air in self.sheets[level]:
+                air = air or ((0.0, 0.0, 0.0), 0.0)
+                out.append("sheet %s tiles%s %s %s %s" % (sheet, style, num(light), num(air[0]), fmt(air[1])))
+        return "\n".join(out) + "\n"
+
+
+LIT = LitSheets()
+
+
+def rain_hash(x, y):
+    h = ((x * 73856093) ^ (y * 19349663) ^ 0x5bd1e995) % 2 ** 32
+    h = ((h ^ (h >> 13)) * 1274126177) % 2 ** 32
+    return h ^ (h >> 16)
+
+
 def tile_layers(row, tname, w, h, index):
     """The ground (animated water in the fish tank); with the row's "d" a sparse layer of ground
     detail under the entities, with "p" a sparse layer of props over them: on the outermost ring
     of tiles and one tile in eight inside, kept off the goo's first tile and its neighbours, so
-    that nothing on top hides a threat where the goo begins."""
+    that nothing on top hides a threat where the goo begins. What the light lays evenly over the
+    field is drawn into the tiles under it (LitSheets)."""
     grid = design.Grid(w, h)
     tw, th = grid.cols, grid.rows
     kinds = tile_kinds()
     world_t = tname
+    level = row["file"][:-4]
     # a level's own look (a group of levels within its world) once its tiles are defined
     look = row.get("look")
     if look and "ground" + look in kinds:
@@ -1004,51 +1141,69 @@ def tile_layers(row, tname, w, h, index):
     ground = "groundfishwater" if row["anim"] and tname == world_t else "ground" + tname
     light, air = LIGHTS[row.get("light") or "noon"]
     light_at = light_of(light, tw, th, w, h)
+    even = air_over(air)
     out = ["  <tilelayers>"]
 
-    def layer(ontop, cell, wide=tw, high=th, step=TILE_STEP):
+    def layer(ontop, cell, wide=tw, high=th, step=TILE_STEP, step_down=None):
         out.append('    <tilelayer tileswide="%d" tileshigh="%d" tilewidth="%d" tileheight="%d" ontop="%s">'
-                   % (wide, high, step, step, fmt(ontop)))
+                   % (wide, high, step, step_down or step, fmt(ontop)))
         for y in range(high):
             out.append("      " + "".join(cell(x, y) for x in range(wide)))
         out.append("    </tilelayer>")
 
+    def under_air(kind, colour, alpha, flip, flipy=False, angle=0):
+        """A tile under the light's air: drawn in it, laid in white."""
+        if not even:
+            return tile_cell(kind, colour, alpha, flip, flipy, angle)
+        return tile_cell(LIT.cell(level, kind, ("x", colour, colour), even), (1.0, 1.0, 1.0), alpha, flip, flipy,
+                         angle)
+
     if isinstance(light[0], str):
-        # a low sun's light: the ground in the far colour, and over it a coat of the ground in the
-        # near colour, its alpha falling evenly across each column (row) from the near side, the
-        # even coat at the column's far strength and the fading coat making up the rest
+        # a low sun's light: the ground in the near colour at that side, turning to the far colour
+        # across the field as the square of the way across, evenly across each column (row): each
+        # column's ground drawn in the light running across it
         side, near, far = light
-        if world_t not in LIGHT_COATS or ground != "ground" + world_t:
-            raise SystemExit("%s: no coat of its ground for the light %s" % (row["file"], row["light"]))
+        if even:
+            raise SystemExit("%s: a low sun's light with air over it" % row["file"])
         count, along, place = from_side(side, tw, th, w, h)
         at = [round(max(0.0, 1.0 - k * TILE_STEP / float(along)) ** 2, 3) for k in range(count + 1)]
-        turn = {"w": (0, False), "e": (0, True), "n": (270, False), "s": (90, False)}[side]
-        layer(False, lambda x, y: tile_cell(ground, far, None, False))
-        layer(False, lambda x, y: tile_cell("lightcoat" + world_t, near, at[place(x, y) + 1], False)
-              if at[place(x, y) + 1] >= 0.005 else '<tile name="null"/>')
-        layer(False, lambda x, y: tile_cell("lightfade" + world_t, near,
-                                            round((at[place(x, y)] - at[place(x, y) + 1]) /
-                                                  (1 - at[place(x, y) + 1]), 3), turn[1], angle=turn[0])
-              if at[place(x, y)] - at[place(x, y) + 1] >= 0.005 else '<tile name="null"/>')
+        mixed = lambda t: tuple(round(f + (n - f) * t, 3) for n, f in zip(near, far))
+
+        def sunlit(x, y):
+            k = place(x, y)
+            a, b = mixed(at[k]), mixed(at[k + 1])
+            if a == b:
+                return tile_cell(ground, a, None, False)
+            if side in "es":
+                a, b = b, a
+            return tile_cell(LIT.cell(level, ground, ("x" if side in "we" else "y", a, b), None), (1.0, 1.0, 1.0),
+                             None, False)
+        layer(False, sunlit)
     else:
-        layer(False, lambda x, y: tile_cell(ground, light, None, False))
+        layer(False, lambda x, y: under_air(ground, light, None, False))
     # the landmarks the idea names, where its emitters run (leveldesign's marks: name, column, row,
     # angle, flips)
     marks = {}
     for name, i, j, angle, fx, fy, tint in row.get("marks") or []:
         if name not in kinds or not (0 <= i < tw and 0 <= j < th) or (i, j) in marks:
             raise SystemExit("%s: landmark %s at %d,%d" % (row["file"], name, i, j))
-        marks[(i, j)] = tile_cell(name, lit(tint, light_at(i, j)), None, fx, fy, angle)
+        marks[(i, j)] = under_air(name, lit(tint, light_at(i, j)), None, fx, fy, angle)
     if marks:
         layer(False, lambda x, y: marks.get((x, y), '<tile name="null"/>'))
     # the ways its walkers keep to, on a fine grid of their own
     for style in sorted(set(way[0] for way in row.get("ways") or [])):
         step = WAY_STYLES[style]["step"]
         pieces = way_cells(style, [way[1] for way in row["ways"] if way[0] == style], w, h)
+        if even:
+            if isinstance(light[0], str):
+                raise SystemExit("%s: a way under air in a low sun's light" % row["file"])
+            LIT.way(level, style, light, even)
 
         def piece(x, y):
             if (x, y) not in pieces:
                 return "<tile/>"
+            if even:
+                return tile_cell("%s%s@%s" % (style, pieces[(x, y)], level), (1.0, 1.0, 1.0), None, False)
             return tile_cell(style + pieces[(x, y)], light_at(x * step // TILE_STEP, y * step // TILE_STEP), None,
                              False)
         layer(False, piece, int(math.ceil(w / float(step))), int(math.ceil(h / float(step))), step)
@@ -1056,13 +1211,17 @@ def tile_layers(row, tname, w, h, index):
         own = "detail" + tname
         kind, tint, alpha = (own, (1.0, 1.0, 1.0), 1.0) if own in kinds else DETAIL_STAND_IN[world_t]
         # an irregular scatter: about one cell in three, none on a landmark
-        layer(False, lambda x, y: tile_cell(kind, lit(tint, light_at(x, y)), alpha, (x + 2 * y) % 2 == 1)
+        layer(False, lambda x, y: under_air(kind, lit(tint, light_at(x, y)), alpha, (x + 2 * y) % 2 == 1)
               if (x * 5 + y * 7 + index) % 3 == 0 and (x, y) not in marks else '<tile name="null"/>')
-    # the air between the eye and the field, over all of it
-    if air and air[0] in ("veil", "rain"):
-        kind = "lightveil" if air[0] == "veil" else "lightrain"
-        alpha = air[2] / 0.5 if kind == "lightveil" else air[2]  # the veil's picture is at half alpha
-        layer(False, lambda x, y: tile_cell(kind, air[1], alpha, False))
+    # the rain's streaks, scattered over the field on a grid of their own
+    if air and air[0] == "rain":
+        def streak(x, y):
+            k = rain_hash(x, y)
+            if k % RAIN_EVERY:
+                return "<tile/>"
+            return tile_cell("lightrain%d" % ((k >> 8) % RAIN_PIECES), air[1], air[2], False)
+        rw, rh = RAIN_CELL
+        layer(False, streak, int(math.ceil(w / float(rw))), int(math.ceil(h / float(rh))), rw, rh)
     if "p" in row["layers"]:
         own = "props" + tname
         stand_in = PROPS_STAND_IN.get(world_t)
@@ -1116,13 +1275,20 @@ def way_cells(style, ways, w, h):
                         d = math.hypot(i * step - px, j * step - py)
                         if d < near.get((i, j), reach):
                             near[(i, j)] = d
-    level = lambda i, j: 0 if (i, j) not in near else (2 if near[(i, j)] <= core else 1)
+    top = WAY_LEVELS - 1
+
+    def level(i, j):
+        if (i, j) not in near:
+            return 0
+        return int(round(top * (1.0 - max(0.0, min(1.0, (near[(i, j)] - core) / float(reach - core))))))
     out = {}
+    full = WAY_CORNERS - 1
     for i in range(cols):
         for j in range(rows):
-            piece = level(i, j) + 3 * level(i + 1, j) + 9 * level(i, j + 1) + 27 * level(i + 1, j + 1)
-            if piece == WAY_CORNERS - 1:
-                out[(i, j)] = way_pieces()[[80, 81, 80, 82, 80, 83][(i * 7 + j * 13) % 6]]
+            piece = (level(i, j) + WAY_LEVELS * level(i + 1, j) + WAY_LEVELS ** 2 * level(i, j + 1)
+                     + WAY_LEVELS ** 3 * level(i + 1, j + 1))
+            if piece == full:
+                out[(i, j)] = way_pieces()[[full, full + 1, full, full + 2, full, full + 3][(i * 7 + j * 13) % 6]]
             elif piece:
                 out[(i, j)] = str(piece)
     return out
@@ -1350,13 +1516,15 @@ def tile_maps():
     """The image maps of the tile sheets: each world's "tiles<world>" and each look's
     "tiles<look>", 512 x 512 with four padded cells of 254 px (tools/entityart/tileart.cpp)."""
     out = []
-    for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS + ["light"]:
+    for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS:
         out += ['<imagemap name="tiles%s" filename="tiles%s" width="512" height="512">' % (name, name),
                 '<cellgridpadded width="254" height="254"/>', '</imagemap>']
+    out += ['<imagemap name="tilesrain" filename="tilesrain" width="512" height="64">',
+            '<cellgridpadded width="%d" height="%d"/>' % RAIN_CELL, '</imagemap>']
     for style, way in WAY_STYLES.items():
         out += ['<imagemap name="tiles%s" filename="tiles%s" width="%d" height="%d">' % ((style, style) + way["size"]),
                 '<cellgridpadded width="%d" height="%d"/>' % (way["step"], way["step"]), '</imagemap>']
-    return out
+    return out + LIT.image_maps()
 
 
 def replace_maps(lines, prefix, maps, where_they_were=False):
@@ -1393,7 +1561,6 @@ def main():
     root = sys.argv[1]
     write(root, "strings.xml", strings())
     write(root, "graphics/entitydefs.xml", entitydefs())
-    write(root, "graphics/tiledefs.xml", tiledefs())
     write(root, "graphics/animationdefs.xml", animationdefs())
     for stem, blocks in COMICS:
         write(root, "graphics/%s.png.xml" % stem, chunked(stem, 800, 600))
@@ -1410,7 +1577,6 @@ def main():
         ("mapcity", 0, 240, 160, 400, 183, (0.15, 0.15, 0.3)),
         ("mapsky", 0, 460, 100, 620, 123, (0.15, 0.15, 0.3)),
         ("mapspace", 0, 470, 250, 730, 273, (0.9, 0.9, 1.0))]))
-    write_image_maps(root)
     runs = read_runs(root)
     newcomer = read_newcomer(root)
     practised = read_practised(root)
@@ -1424,13 +1590,18 @@ def main():
         theme = stem.rstrip("0123456789")
         counts[theme] = counts.get(theme, 0) + 1
         medals[fname] = all_times[fname]
-        text = level_xml(rows[fname], theme, counts[theme], index, medals[fname])
-        write(root, "levels/" + fname, text)
-        facts.append((fname, rows[fname], text))
+        facts.append((fname, rows[fname], level_xml(rows[fname], theme, counts[theme], index, medals[fname])))
     for fname, theme in ENDURANCE:
-        text = level_xml(rows[fname], theme, 1, ENDURANCE_INDEX[theme], None, endurance=True)
+        facts.append((fname, rows[fname], level_xml(rows[fname], theme, 1, ENDURANCE_INDEX[theme], None,
+                                                    endurance=True)))
+    # the levels' lights, which the levels just laid asked for: their tiles, pictures and recipes
+    write(root, "graphics/tiledefs.xml", tiledefs(LIT))
+    write_image_maps(root)
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "lights.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(LIT.recipes())
+    for fname, _row, text in facts:
         write(root, "levels/" + fname, text)
-        facts.append((fname, rows[fname], text))
     out = ["<medaltimes>"]
     for fname in sorted(medals, key=lambda s: s.encode()):
         t = medals[fname]
@@ -1439,8 +1610,7 @@ def main():
     out.append("</medaltimes>")
     write(root, "levels/medaltimes.xml", "\n".join(out) + "\n")
     write(root, "tests/campaign.txt", campaign(facts))
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "DESIGN.md"), "w", encoding="utf-8",
-              newline="\n") as f:
+    with open(os.path.join(here, "DESIGN.md"), "w", encoding="utf-8", newline="\n") as f:
         figs = {tag: read_run_lines(root, RUNS_FILE, tag) for tag in OFFER_TAGS}
         f.write(design_md(facts, runs, medals, newcomer, flags, figs, practised))
     return 0
@@ -1484,12 +1654,12 @@ def threats(text):
 
 def layer_kind(layer):
     """What a tile layer of a level file lays (the text from its attributes on)."""
+    if 'name="light' in layer:
+        return "rain"
     if 'tilewidth="%d"' % TILE_STEP not in layer.split(">")[0]:
         return "ways"
     if 'ontop="true"' in layer.split(">")[0]:
         return "props"
-    if 'name="light' in layer:
-        return "air"
     if 'name="detail' in layer or any('name="%s"' % k in layer for k, _t, _a in DETAIL_STAND_IN.values()):
         return "detail"
     return "landmarks"
@@ -1517,7 +1687,8 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practis
             "of what is on screen; \"laid out\": the idea lays still food out over the field).",
             "Tip: the tip's title, for the world openers and every level that brings something new.",
             "Layers: the tile layers over the ground (landmarks; ways: the trails and filaments walkers keep",
-            "to; ground detail; air: the light's veil, rain or a low sun's coat; props over the entities).",
+            "to; ground detail; rain: a storm's streaks; props over the entities). A light's even veil, a",
+            "storm's grey and a low sun's light are drawn into the tiles they lie over.",
             "Light: the light the level is seen in (`LIGHTS` in levelgen.py).", ""]
     out.append("| Level | Idea | Shows | Tip | Goal | Growth | Field | Threats | Layers | Light | Food | Runs (s) "
                "| Over | Times (s) | Hardness |")
