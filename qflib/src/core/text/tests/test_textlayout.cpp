@@ -36,14 +36,14 @@ protected:
         TFile::AddMemoryFile("fonts/tiny.mvec", mTiny.data(), unsigned(mTiny.size()));
         mFlat = BuildFont({BoxGlyph('_', 100, 200, 900)});
         TFile::AddMemoryFile("fonts/flat.mvec", mFlat.data(), unsigned(mFlat.size()));
-        TFontData::SetInstance(&mFonts);
+        // The text layer's font cache, made as the start-up makes it, fresh for each test.
+        TFontData::CreateInstance();
         TTextGraphic::mLegacyLineWrap = false;
     }
     void TearDown() override
     {
         for (TTextGraphic* t : mBlocks)
             TTextGraphic::Destroy(t);
-        TFontData::SetInstance(nullptr);
         TTextGraphic::mLegacyLineWrap = false;
         for (const char* name : {"fonts/default.mvec", "fonts/tiny.mvec", "fonts/flat.mvec"})
             TFile::AddMemoryFile(name, nullptr, 0);
@@ -91,10 +91,9 @@ protected:
         return t->GetLines()[0]->mWidth;
     }
 
-    // The framework core's context, in which the test's own font cache is installed.
+    // The framework core's context, which holds the font cache and deletes it with its fonts.
     qftest::TTestCore mCore;
     std::vector<uint8_t> mDefault, mTiny, mFlat, mDeep;
-    TFontData mFonts;
     std::vector<TTextGraphic*> mBlocks;
 };
 
@@ -465,8 +464,8 @@ TEST_F(Layout, FallbackFontRunsAndMissingFonts)
 {
     TTextGraphic* t = Make("<font face='fonts/tiny.mvec'>ABA</font>");
     ASSERT_EQ(t->GetLineCount(), 1u);
-    TMvecFont* tiny = mFonts.GetMvec("fonts/tiny.mvec");
-    TMvecFont* fallback = mFonts.GetMvec("fonts/default.mvec");
+    TMvecFont* tiny = TFontData::GetInstance()->GetMvec("fonts/tiny.mvec");
+    TMvecFont* fallback = TFontData::GetInstance()->GetMvec("fonts/default.mvec");
     std::vector<const TTextRun*> held;
     for (const TTextRun& r : t->GetLines()[0]->mRuns)
         if (r.mChars > 0)
@@ -512,7 +511,7 @@ TEST_F(Layout, SwitchingAnEmptyRunToTheFallbackShiftsForItalicsOnce)
     TTextGraphic* plain = Make("<i>B</i>");
     const TTextRun* b = FindRun(t, "B");
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->mFont, mFonts.GetMvec("fonts/default.mvec"));
+    EXPECT_EQ(b->mFont, TFontData::GetInstance()->GetMvec("fonts/default.mvec"));
     EXPECT_EQ(b->mStartX, FindRun(plain, "B")->mStartX);
     TFile::AddMemoryFile("fonts/deep.mvec", nullptr, 0);
 }
