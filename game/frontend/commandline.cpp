@@ -69,7 +69,8 @@ std::string HelpText(const char* program)
             "Exit status:\n"
             "  0    the game was quit, also by SIGINT, SIGTERM or SIGHUP (at any time from the\n"
             "       start); --help or --version answered\n"
-            "  1    the game's data cannot be read, or it already runs with the same save folder\n"
+            "  1    the game's data cannot be read, it already runs with the same save folder, or\n"
+            "       the answer to --help or --version cannot be written\n"
             "  " +
             std::to_string(kDisplayLostExitStatus) +
             "    the display went away under it (the X server ended): what a quit saves was\n"

@@ -105,12 +105,6 @@ void FrontEndTest::SetUp()
     options.displayHeight = 600;
     options.assetFiles = {{"strings.xml", "<Workbook><Table>\n" + rows + "</Table></Workbook>\n"}};
     ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
-    root = headless.folders.root;
-    savedCwd = headless.folders.savedCwd;
-    handler = headless.handler;
-    backend = headless.backend;
-    data = headless.data;
-    platform = headless.platform;
     std::filesystem::create_directories(root + "/res/assets/graphics");
     TFile::SetUserDir(str((root + "/user").c_str()));
     srand(7);
@@ -155,10 +149,6 @@ void FrontEndTest::TearDown()
     // The platform, the renderer, the hooks, the configuration, the file system and the scratch
     // folders, and back to the working folder.
     headless.TearDown();
-    platform = nullptr;
-    data = nullptr;
-    backend = nullptr;
-    handler = nullptr;
 }
 
 ShownText shownText(WGUI::Font* font, const str& markup, int width)

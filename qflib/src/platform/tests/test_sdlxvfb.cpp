@@ -942,3 +942,39 @@ TEST(SdlServerLostTest, AWindowDestroyedByAnotherProgramAsksForTheQuit)
     }
     EXPECT_TRUE(quitAsked);
 }
+
+// Any other request the server refuses that neither SDL nor the GL driver waits for ends the game
+// the same way, a real failure as much as a window gone: the window here stays, and the refused
+// request is the game's own.
+TEST(SdlServerLostTest, ARequestRefusedForAnyOtherReasonAsksForTheQuitToo)
+{
+    OwnXServer server;
+    std::string why;
+    if (!server.Start(&why))
+        GTEST_FAIL() << why;
+    const TSdlOnServer onServer(server);
+    PinGlDriverLibraries();
+    TakeWindowSystemError();
+    SdlBackend backend;
+    std::string error;
+    ASSERT_TRUE(backend.CreateWindow("refused", 64, 32, &error)) << error;
+    backend.ShowWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    TNativeEvent event;
+    while (backend.WaitEvent(&event, 5) == TBackend::kWaitEvent)
+        ASSERT_NE(event.mKind, TNativeEvent::kQuitRequested);
+
+    // A window of the game's own connection that was never made: the server answers BadWindow.
+    Display* own = info.info.x11.display;
+    XMapWindow(own, XAllocID(own));
+    XSync(own, False);
+
+    bool quitAsked = false;
+    for (int i = 0; i < 200 && !quitAsked; ++i)
+        quitAsked = backend.WaitEvent(&event, 5) == TBackend::kWaitEvent &&
+                    event.mKind == TNativeEvent::kQuitRequested;
+    EXPECT_TRUE(quitAsked);
+}
