@@ -6,8 +6,10 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +40,7 @@ struct TLeftAlone
 std::mutex gReportsLock;
 std::vector<TSavedStateReport> gReports;
 std::map<std::string, TLeftAlone> gLeftAlone;  // by the host path of the saved file
+std::vector<std::string> gReadSinceLook;       // host paths read since CheckSavedStateWritable
 
 // The save folder and its lock file while this process holds their locks (-1 when not).
 int gFolderLock = -1;
@@ -273,6 +276,14 @@ bool LeftAlone(const std::string& path, TLeftAlone* left)
     return true;
 }
 
+// Remembers a saved file read, for the look at whether its saves can replace it.
+void NoteRead(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(gReportsLock);
+    if (std::find(gReadSinceLook.begin(), gReadSinceLook.end(), path) == gReadSinceLook.end())
+        gReadSinceLook.push_back(path);
+}
+
 // Copies the file's bytes into a new file of the name (which must not exist yet), synced: the
 // way to keep them where the file system has no hard links. False, with errno, when it failed.
 bool CopyInto(const std::string& path, const std::string& copy)
@@ -474,6 +485,7 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     const std::string path = SavedStatePath(name);
     if (path.empty())
         return result;
+    NoteRead(path);
     const std::string bakPath = path + ".bak";
     std::string bytes;
     TNameState state;
@@ -611,6 +623,143 @@ void ForgetFilesLeftAlone()
 {
     std::lock_guard<std::mutex> lock(gReportsLock);
     gLeftAlone.clear();
+}
+
+namespace
+{
+// Marked immutable or append-only (chattr +i, +a): neither replaced nor, for a folder, given new
+// names, by any user.
+bool Unchangeable(const std::string& path)
+{
+    struct statx st;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st) != 0)
+        return false;
+    const unsigned long long marks = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    return (st.stx_attributes & st.stx_attributes_mask & marks) != 0;
+}
+
+// Whether the disk that holds the folder has room for a new version of a file of the size: a
+// save writes the new version beside the old one (and, first, the old one's copy beside the
+// backup), so one more file of that size at a time, at least a block, and a name for it. Root
+// may use the blocks kept for it. A file system that tells no sizes counts as having room.
+bool RoomFor(const std::string& folder, unsigned long long size)
+{
+    struct statvfs disk;
+    if (statvfs(folder.c_str(), &disk) != 0 || disk.f_frsize == 0 || disk.f_blocks == 0)
+        return true;
+    const bool root = geteuid() == 0;
+    const unsigned long long blocks = root ? disk.f_bfree : disk.f_bavail;
+    const unsigned long long names = root ? disk.f_ffree : disk.f_favail;
+    if (disk.f_files > 0 && names == 0)
+        return false;
+    const unsigned long long need = size == 0 ? 1 : (size + disk.f_frsize - 1) / disk.f_frsize;
+    return blocks >= need;
+}
+
+// What mends what stands in the way of the report's saves, for its line.
+std::string UnwritableMend(const TSavedStateReport& r)
+{
+    const std::string folder = FolderOf(r.mUnwritablePath);
+    switch (r.mUnwritable)
+    {
+    case kReadOnlyDisk:
+        return "the folder " + folder +
+               " is on a file system mounted read-only; to mend it, mount it read-write";
+    case kUnchangeableFile:
+        return "it is marked immutable or append-only; to mend it: sudo chattr -i -a " + r.mUnwritablePath;
+    case kUnchangeableFolder:
+        return "the folder " + folder +
+               " is marked immutable or append-only; to mend it: sudo chattr -i -a " + folder;
+    case kOwnersOnlyFolder:
+        return "it belongs to " + r.mOwner + ", and the folder " + folder +
+               " lets only a file's owner replace it; to mend it, give it back to " + r.mUser +
+               ": sudo chown " + r.mUser + " " + r.mUnwritablePath;
+    case kFolderNotWritable:
+        return "the folder " + folder + " does not let " + r.mUser + " write in it; to mend it: sudo chown " +
+               r.mUser + " " + folder + "; chmod u+rwx " + folder;
+    case kDiskFull: return "the disk that holds " + folder + " is full; to mend it, make room on it";
+    case kWritable: break;
+    }
+    return std::string();
+}
+}  // namespace
+
+TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
+{
+    TSavedStateReport report;
+    report.mFile = FileNameOf(path);
+    report.mUnwritablePath = path;
+    report.mUser = UserName(geteuid());
+    report.mError = error;
+    auto found = [&report](eSavedStateUnwritable why, int cause)
+    {
+        report.mUnwritable = why;
+        report.mError = cause;
+        return report;
+    };
+    // The error of a failed save says these two itself, whatever a look finds now.
+    if (error == ENOSPC || error == EDQUOT)
+        return found(kDiskFull, error);
+    if (error == EROFS)
+        return found(kReadOnlyDisk, EROFS);
+    const std::string folder = FolderOf(path);
+    struct stat folderState;
+    if (stat(folder.c_str(), &folderState) != 0 || !S_ISDIR(folderState.st_mode))
+        return report;
+    const bool any = error == 0;
+    const uid_t self = geteuid();
+    if (any && faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && errno == EROFS)
+        return found(kReadOnlyDisk, EROFS);
+    // A save renames its new version over the name itself: a link is replaced, not followed.
+    struct stat fileState;
+    const bool there = lstat(path.c_str(), &fileState) == 0;
+    if (any || error == EPERM)
+    {
+        if (there && Unchangeable(path))
+            return found(kUnchangeableFile, EPERM);
+        if (Unchangeable(folder))
+            return found(kUnchangeableFolder, EPERM);
+        // Root may replace any file there.
+        if (there && (folderState.st_mode & S_ISVTX) && self != 0 && fileState.st_uid != self &&
+            folderState.st_uid != self)
+        {
+            report.mOwner = UserName(fileState.st_uid);
+            return found(kOwnersOnlyFolder, EPERM);
+        }
+    }
+    if ((any || error == EACCES || error == EPERM) &&
+        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM))
+        return found(kFolderNotWritable, EACCES);
+    const unsigned long long size =
+        there && S_ISREG(fileState.st_mode) ? static_cast<unsigned long long>(fileState.st_size) : 0;
+    if (any && !RoomFor(folder, size))
+        return found(kDiskFull, ENOSPC);
+    return report;
+}
+
+void CheckSavedStateWritable()
+{
+    std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> lock(gReportsLock);
+        paths.swap(gReadSinceLook);
+        paths.erase(std::remove_if(paths.begin(), paths.end(),
+                                   [](const std::string& path) { return gLeftAlone.count(path) > 0; }),
+                    paths.end());
+    }
+    for (const std::string& path : paths)
+    {
+        const TSavedStateReport report = SavedStateUnwritable(path);
+        if (report.mUnwritable == kWritable)
+            continue;
+        WriteDbg(
+            "Cannot save %s (%s): %s. Until it is mended every save of it fails, and the file stays as it "
+            "is",
+            path.c_str(), strerror(report.mError), UnwritableMend(report).c_str());
+        std::lock_guard<std::mutex> lock(gReportsLock);
+        gReports.push_back(report);
+    }
 }
 
 namespace

@@ -21,7 +21,11 @@
 //   input error, a folder that does not let the program in) is not damaged: it is left as it is,
 //   and so is its backup. When the file itself (or, beside a damaged or missing file, its backup)
 //   cannot be read, or a folder stands under its name, no save of this run replaces the file or
-//   its backup; when only the backup cannot be read, saves go on but keep no new backup.
+//   its backup; when only the backup cannot be read, saves go on but keep no new backup;
+// - a file that can be read but that a save could not replace (a read-only disk, a file marked
+//   immutable, another user's file in a folder that lets only owners replace files, a folder
+//   the program cannot write, a full disk) is read as usual; the look after the reads tells it
+//   (CheckSavedStateWritable), and each save tries again, so one mended meanwhile is saved.
 // Each such event leaves a report for the program to show the player, and one line on the
 // standard error.
 // The save folder also holds the lock of the running program (LockSaveFolder), so that two
@@ -70,7 +74,21 @@ enum eSavedStateUnreadable
     kFolderInTheWay     // a folder stands under the file's name
 };
 
-// One restored, lost or unreadable file, for the message the player sees.
+// Why a save cannot replace a saved file now (or make it), as far as can be seen without trying
+// one: each stops every save of the file until it is mended, and leaves the old file whole.
+enum eSavedStateUnwritable
+{
+    kWritable,            // nothing is seen in the way
+    kReadOnlyDisk,        // its folder is on a file system mounted read-only (EROFS)
+    kUnchangeableFile,    // the file is marked immutable or append-only (EPERM)
+    kUnchangeableFolder,  // its folder is marked immutable or append-only (EPERM)
+    kOwnersOnlyFolder,    // another user's file, in a folder that lets only a file's owner replace
+                          // it (the sticky bit) and is not this user's (EPERM)
+    kFolderNotWritable,   // its folder does not let this user make files in it (EACCES)
+    kDiskFull             // the disk that holds it has no room for a new version (ENOSPC)
+};
+
+// One restored, lost, unreadable or unwritable file, for the message the player sees.
 struct TSavedStateReport
 {
     std::string mFile;         // the file name without its folder, e.g. "profiles.xml"
@@ -94,6 +112,13 @@ struct TSavedStateReport
     // damaged or missing file, could not be read); false when only its backup could not be read
     // and the file was read (its saves go on, without a new backup).
     bool mFileLeftAlone = false;
+
+    // A file that a save cannot replace now (mUnwritable is not kWritable): its host path, with
+    // mError the errno its saves meet, mOwner (kOwnersOnlyFolder: the file's owner) and mUser as
+    // above. The file was read as usual; what stands in the way may be mended while the program
+    // runs, and each save tries again.
+    eSavedStateUnwritable mUnwritable = kWritable;
+    std::string mUnwritablePath;
 };
 
 TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole);
@@ -106,6 +131,16 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
 
 // Hands over (and forgets) the reports of the reads so far, in the order they happened.
 std::vector<TSavedStateReport> TakeSavedStateReports();
+
+// Why a save cannot replace the saved file at the host path now: a report of the file whose
+// mUnwritable is kWritable when nothing is seen in the way (nor when its folder is not there
+// yet: the first save makes it). error, the errno of a save of it that failed (0: none), narrows
+// the look to what gives that error; a full or read-only disk is taken from it as it is.
+TSavedStateReport SavedStateUnwritable(const std::string& path, int error = 0);
+// Looks at each file read since the last look (those left alone aside, which are told already):
+// one that a save could not replace now gets a report, in the order they were read, and one
+// line that says which, why and what mends it.
+void CheckSavedStateWritable();
 // Forgets which files the reads so far left alone, so that saves may replace them again (for a
 // program that starts over on a save folder, and for tests).
 void ForgetFilesLeftAlone();
