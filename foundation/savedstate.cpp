@@ -820,28 +820,25 @@ eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
         return unlocked(std::string("the folder could not be made: ") + strerror(errno));
     std::string reasons;
     auto reason = [&reasons](const std::string& text) { reasons += (reasons.empty() ? "" : "; ") + text; };
-    // The folder itself, where the program can write it: no name in it can stand in the way.
-    // Two copies that meet at the same moment both ask for this one lock, and one gets it.
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        reason(std::string("the folder cannot be written: ") + strerror(errno));
+    // The folder itself: no name in it can stand in the way. A lock needs no more than the folder
+    // opened for reading, so a copy that reaches it by a spelling it cannot write (a read-only
+    // bind mount, a folder whose permissions were taken away) meets the same lock as one that
+    // can. Two copies that meet at the same moment both ask for this one lock, and one gets it.
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        reason(folder + ": " + strerror(errno));
+    else if (flock(folderFd, LOCK_EX | LOCK_NB) == 0)
+        gFolderLock = folderFd;
     else
     {
-        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            reason(folder + ": " + strerror(errno));
-        else if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            gFolderLock = fd;
-        else
-        {
-            const int error = errno;
-            close(fd);
-            if (error == EWOULDBLOCK)
-                return kSaveFolderInUse;
-            reason(folder + ": " + strerror(error));
-        }
+        const int error = errno;
+        close(folderFd);
+        if (error == EWOULDBLOCK)
+            return kSaveFolderInUse;
+        reason(folder + ": " + strerror(error));
     }
     // The lock file, which older copies of the program lock (and the only lock to be had in a
-    // folder that is read-only now): whatever else stands under its name is left as it is.
+    // folder that cannot be opened): whatever else stands under its name is left as it is.
     std::string fileWhy;
     const int fd = OpenLockFile(folder + "/" + kSaveFolderLockName, &fileWhy);
     if (fd >= 0)

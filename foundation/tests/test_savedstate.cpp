@@ -520,13 +520,15 @@ TEST_F(SavedState, ASaveFolderIsLockedByOneProcessAtATime)
     EXPECT_EQ(LockSaveFolder(folder), kSaveFolderLocked);
     ReleaseSaveFolder();
 
-    // No lock to be had: no folder, one where nothing can be made, a link in the lock's place.
+    // No lock to be had: no folder, a file standing where the folder should be.
     why.clear();
     EXPECT_EQ(LockSaveFolder("", &why), kSaveFolderUnlocked);
     EXPECT_FALSE(why.empty());
     why.clear();
-    EXPECT_EQ(LockSaveFolder("/proc/self", &why), kSaveFolderUnlocked);
-    EXPECT_FALSE(why.empty());
+    const std::string file = mDir.Write("afile", "not a folder");
+    EXPECT_EQ(LockSaveFolder(file, &why), kSaveFolderUnlocked);
+    EXPECT_EQ(why, file + ": Not a directory; " + file + "/.lock: Not a directory");
+    EXPECT_EQ(ReadAll(file), "not a folder");
     // A link in the lock file's place stops nothing: the folder is locked, and nothing is made
     // where the link leads.
     const std::string linked = mDir.MakeDir("linked");
@@ -859,7 +861,7 @@ TEST_F(SavedState, ADamagedBackupIsKeptAsideAndToldEvenAfterAKill)
 // Whatever stands in the lock file's place (a pipe, a folder, a socket, a link of any kind, a
 // file the player cannot open) never lets a second copy run on a folder the player can write,
 // even when several start at the same moment; the stray is left as it is and nothing is made
-// where a link leads. A folder the player cannot write, without a lock file, has no lock to give.
+// where a link leads.
 TEST_F(SavedState, AStrayInTheLockFilesPlaceNeverLetsASecondCopyIn)
 {
     mDir.Write("elsewhere.txt", "not a lock");
@@ -941,18 +943,61 @@ TEST_F(SavedState, AStrayInTheLockFilesPlaceNeverLetsASecondCopyIn)
         EXPECT_EQ(ReadAll(mDir / "elsewhere.txt"), "not a lock");
         EXPECT_FALSE(std::filesystem::exists(nowhere));
     }
+}
 
-    // A folder the player cannot write, without a lock file: no lock, and why.
-    const std::string shut = mDir.MakeDir("readonly");
-    ASSERT_EQ(chmod(shut.c_str(), 0555), 0);
+// A copy that reaches the save folder by a way it cannot write (the player's copy in a folder
+// only its owner may write, as through a read-only bind mount) meets the lock of the one that
+// runs there, with a pipe in the lock file's place too; alone, it takes the folder's lock itself.
+// Only a folder that cannot be opened at all, without a lock file, has no lock to give.
+TEST_F(SavedState, AFolderThatCannotBeWrittenIsLockedAsWell)
+{
+    HandToPlayer(mDir.Path());
+    const std::string folder = mDir.MakeDir("readonly");
+    ASSERT_EQ(mkfifo((folder + "/" + kSaveFolderLockName).c_str(), 0600), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const std::vector<std::string> before = FolderState(folder);
+    std::string why;
+    ASSERT_EQ(LockSaveFolder(folder, &why), kSaveFolderLocked) << why;
+    auto lockAsPlayer = [&folder](eSaveFolderLock expected)
+    {
+        return RunAsPlayer(
+            [&]
+            {
+                std::string why;
+                EXPECT_EQ(LockSaveFolder(folder, &why), expected) << why;
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+    };
+    EXPECT_EQ(lockAsPlayer(kSaveFolderInUse), 0);
+    EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderInUse);
+    ReleaseSaveFolder();
+    EXPECT_EQ(lockAsPlayer(kSaveFolderLocked), 0);
+    EXPECT_EQ(FolderState(folder), before);
+
+    // A folder the player may enter but not open, without a lock file: no lock, and why; with
+    // a lock file it can open (read-only), that lock.
+    const std::string shut = mDir.MakeDir("shut");
+    ASSERT_EQ(chmod(shut.c_str(), 0111), 0);
     const int failed = RunAsPlayer(
         [&]
         {
             std::string why;
             EXPECT_EQ(LockSaveFolder(shut, &why), kSaveFolderUnlocked);
-            EXPECT_EQ(why.rfind("the folder cannot be written: Permission denied", 0), 0u) << why;
+            EXPECT_EQ(why, shut + ": Permission denied; " + shut + "/.lock: Permission denied") << why;
             return ::testing::Test::HasFailure() ? 1 : 0;
         });
     EXPECT_EQ(failed, 0);
+    ASSERT_EQ(chmod(shut.c_str(), 0755), 0);
+    mDir.Write("shut/.lock", "");
+    ASSERT_EQ(chmod(shut.c_str(), 0111), 0);
+    const int locked = RunAsPlayer(
+        [&]
+        {
+            std::string why;
+            EXPECT_EQ(LockSaveFolder(shut, &why), kSaveFolderLocked) << why;
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+    EXPECT_EQ(locked, 0);
     chmod(shut.c_str(), 0755);
+    chmod(folder.c_str(), 0755);
 }

@@ -716,10 +716,10 @@ TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
             EXPECT_NE(text.find(told), std::string::npos) << told << "\nin\n" << text;
         EXPECT_EQ(text.find("#"), std::string::npos) << text;
     }
-    Frontend::UnlockedSaveFolder unlocked{"/s", "the folder cannot be written: Read-only file system"};
+    Frontend::UnlockedSaveFolder unlocked{"/s", "/s: Permission denied; /s/.lock: Permission denied"};
     EXPECT_EQ(
         std::string(SavedStateCheck::noticeText({}, unlocked).c_str()),
-        "The save folder /s could not be locked (the folder cannot be written: Read-only file system), "
+        "The save folder /s could not be locked (/s: Permission denied; /s/.lock: Permission denied), "
         "so a second copy of the game started on it would not be stopped. Play only one copy at a time.");
     shell.deleteScreens();
     shell.deleteSingletons();
@@ -737,8 +737,9 @@ TEST_F(StartUpTest, WhatStandsInTheWayOfTheSavesIsToldAtStart)
     std::filesystem::create_directories(root + "/user/levelprogress.xml");
     writeFile("user/profiles.xml", "<profiles active=\"Ann\"><profile name=\"Ann\"></profile></profiles>");
     TakeSavedStateReports();
-    // No lock to be had in a folder nobody can write.
-    EXPECT_EQ(Frontend::LockSaveFolderAt("/proc/self"), "");
+    // No lock to be had where a file stands in the save folder's place.
+    const std::string notAFolder = root + "/user/profiles.xml";
+    EXPECT_EQ(Frontend::LockSaveFolderAt(notAFolder), "");
     GameShell shell(play);
     shell.startUp();
     NoticeWindow* notice = dynamic_cast<NoticeWindow*>(WGUI::Manager::instance()->getChild("noticewindow"));
@@ -749,7 +750,10 @@ TEST_F(StartUpTest, WhatStandsInTheWayOfTheSavesIsToldAtStart)
         text.find("Your level progress cannot be read or saved: a folder named levelprogress.xml stands"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.find("The save folder /proc/self could not be locked ("), std::string::npos) << text;
+    EXPECT_NE(text.find("The save folder " + notAFolder + " could not be locked (" + notAFolder +
+                        ": Not a directory"),
+              std::string::npos)
+        << text;
     shell.save();
     shell.deleteScreens();
     shell.deleteSingletons();
