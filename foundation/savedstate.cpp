@@ -27,7 +27,7 @@ namespace
 const size_t kMaxSavedState = 64u * 1024u * 1024u;
 
 // A file a read of this run left alone: the one that could not be read (the file or its
-// backup), why, and which file that was (a save refuses while the same file stands there).
+// backup), why, and which file that was (to tell whether it has changed since).
 struct TLeftAlone
 {
     std::string mUnreadable;
@@ -35,6 +35,7 @@ struct TLeftAlone
     bool mKnown = false;  // mDevice and mInode name the file that could not be read
     dev_t mDevice = 0;
     ino_t mInode = 0;
+    bool mChanged = false;  // what stands there now is another file, or it can be read now
 };
 
 std::mutex gReportsLock;
@@ -255,24 +256,28 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
     }
 }
 
-// The read of this run that left the file alone, while what it could not read still stands
-// there (the same file: mended in place, it still holds what nobody read).
+// The read of this run that left the file alone, for the rest of the run. What the run holds
+// did not come from the file, so it is never saved over whatever stands there now: a readable
+// copy the player put in its place while the program ran (or the same file, mended in place)
+// holds what the run never read, and the next start reads it.
 bool LeftAlone(const std::string& path, TLeftAlone* left)
 {
     std::lock_guard<std::mutex> lock(gReportsLock);
     auto found = gLeftAlone.find(path);
     if (found == gLeftAlone.end())
         return false;
-    struct stat st;
-    const bool there = lstat(found->second.mUnreadable.c_str(), &st) == 0;
-    if (found->second.mKnown &&
-        (!there || st.st_dev != found->second.mDevice || st.st_ino != found->second.mInode))
-    {
-        // Something else stands there now: whatever was unread is gone.
-        gLeftAlone.erase(found);
-        return false;
-    }
     *left = found->second;
+    struct stat st;
+    const bool there = lstat(left->mUnreadable.c_str(), &st) == 0;
+    left->mChanged =
+        there != left->mKnown || (there && (st.st_dev != left->mDevice || st.st_ino != left->mInode));
+    if (!left->mChanged && there)
+    {
+        FILE* now = qfOpenRegularFile(left->mUnreadable.c_str(), "rb");
+        left->mChanged = now != nullptr;
+        if (now)
+            fclose(now);
+    }
     return true;
 }
 
@@ -487,6 +492,11 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
         return result;
     NoteRead(path);
     const std::string bakPath = path + ".bak";
+    {
+        // This read decides anew whether what the run holds came from the file.
+        std::lock_guard<std::mutex> lock(gReportsLock);
+        gLeftAlone.erase(path);
+    }
     std::string bytes;
     TNameState state;
     const eReadBytes read = ReadBytes(path, bytes, state);
@@ -578,7 +588,11 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     // nor a file that cannot be read now.
     TLeftAlone left;
     if (LeftAlone(path, &left))
-        return TSaveResult::Failed(TSaveResult::kLeftAlone, left.mError, left.mUnreadable);
+    {
+        TSaveResult refused = TSaveResult::Failed(TSaveResult::kLeftAlone, left.mError, left.mUnreadable);
+        refused.mChangedSinceRead = left.mChanged;
+        return refused;
+    }
     std::string old;
     TNameState state;
     TSaveResult backupKept;

@@ -21,7 +21,9 @@
 //   input error, a folder that does not let the program in) is not damaged: it is left as it is,
 //   and so is its backup. When the file itself (or, beside a damaged or missing file, its backup)
 //   cannot be read, or a folder stands under its name, no save of this run replaces the file or
-//   its backup; when only the backup cannot be read, saves go on but keep no new backup;
+//   its backup, whatever stands under their names later in the run (a readable copy put there
+//   is read at the next start, never saved over with a state that did not come from it); when
+//   only the backup cannot be read, saves go on but keep no new backup;
 // - a file that can be read but that a save could not replace (a read-only disk, a file marked
 //   immutable, another user's file in a folder that lets only owners replace files, a folder
 //   the program cannot write, a full disk) is read as usual; the look after the reads tells it

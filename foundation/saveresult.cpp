@@ -65,6 +65,10 @@ std::string TSaveResult::Describe() const
     if (Ok())
         return std::string();
     std::string text = mError ? strerror(mError) : CauseWithoutErrno(mStep);
+    if (mStep == kLeftAlone && mChangedSinceRead)
+        return text + " (" + mPath +
+               " could not be read at start and has changed since; the file and its backup are left "
+               "as they are for the next start to read)";
     if (mStep == kLeftAlone)
         return text + " (" + mPath + " could not be read; it is left as it is)";
     text += " (";

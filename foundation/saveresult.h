@@ -29,6 +29,10 @@ struct TSaveResult
     eStep mStep = kSaved;
     int mError = 0;     // the errno of the failed step; 0 when saved or when the step has none
     std::string mPath;  // the file that was to be replaced (its host path when known)
+    // kLeftAlone: the file a read of this run could not read has changed since (a readable copy
+    // was put under its name, or it was removed): it is still left as it is, with its backup, for
+    // the next start to read.
+    bool mChangedSinceRead = false;
 
     bool Ok() const { return mStep == kSaved; }
 

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1001,3 +1002,162 @@ TEST_F(SavedState, AFolderThatCannotBeWrittenIsLockedAsWell)
     chmod(shut.c_str(), 0755);
     chmod(folder.c_str(), 0755);
 }
+
+namespace
+{
+// What a player sees who mends a saved file while the program runs: first runs as the player,
+// then the hand (as the tests' own user, who can give back root's files) while the player's
+// process waits, then second in that same process. The player's result, as RunAsPlayer's.
+int RunAsPlayerAroundAHand(const std::function<int()>& first, const std::function<void()>& hand,
+                           const std::function<int()>& second)
+{
+    int ready[2];
+    int go[2];
+    if (pipe(ready) != 0)
+        return -1;
+    if (pipe(go) != 0)
+    {
+        close(ready[0]);
+        close(ready[1]);
+        return -1;
+    }
+    std::thread helper(
+        [&]
+        {
+            char asked = 0;
+            if (read(ready[0], &asked, 1) == 1 && asked == 'h')
+                hand();
+            const char done = 'd';
+            EXPECT_EQ(write(go[1], &done, 1), 1);
+        });
+    const int result = RunAsPlayer(
+        [&]
+        {
+            const int firstResult = first();
+            const char ask = 'h';
+            char done = 0;
+            if (write(ready[1], &ask, 1) != 1 || read(go[0], &done, 1) != 1)
+                return 1;
+            const int secondResult = second();
+            return firstResult != 0 ? firstResult : secondResult;
+        });
+    // A player's process that ended before it asked for the hand lets the helper go.
+    const char quit = 'q';
+    EXPECT_EQ(write(ready[1], &quit, 1), 1);
+    helper.join();
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        close(fd);
+    return result;
+}
+}  // namespace
+
+// A file a read left alone (one the player could not read, or the backup of a missing or
+// damaged one) holds what the run never read, so no save of the run replaces it or its backup,
+// even once the player mends it while the program runs: a readable copy put in its place, the
+// same file given back, or the file removed. The exit's save says so; the next start reads
+// what the player put there, and its saves go on.
+TEST_F(SavedState, AFileLeftAloneIsNeverSavedOverInThatRunEvenOnceMended)
+{
+    const std::string damaged = kOld.substr(0, 30);
+    struct Case
+    {
+        const char* what;
+        const char* file;    // the file's bytes at start; null: none
+        const char* backup;  // the backup's; null: none
+        const char* shut;    // the one the player cannot read at start
+        // The hand that mends it, on its host path.
+        std::function<void(const std::string& path)> mend;
+        eSavedStateOutcome nextStart;  // what the next start's read finds
+        std::string nextBytes;         // and reads
+    };
+    auto copyPut = [](const std::string& path)
+    {
+        // As cp and mv put it: a new file renamed over the name.
+        const std::string copy = FolderOf(path) + "/copy.tmp";
+        std::ofstream(copy, std::ios::binary) << kOld;
+        HandToPlayer(copy);
+        EXPECT_EQ(rename(copy.c_str(), path.c_str()), 0);
+    };
+    auto givenBack = [](const std::string& path)
+    {
+        HandToPlayer(path);
+        EXPECT_EQ(chmod(path.c_str(), 0600), 0);
+    };
+    auto removed = [](const std::string& path) { EXPECT_EQ(unlink(path.c_str()), 0); };
+    const Case cases[] = {
+        {"the file, a readable copy put in its place", kOld.c_str(), nullptr, "profiles.xml", copyPut,
+         kSavedStateRead, kOld},
+        {"the file, given back in place", kOld.c_str(), kOld.c_str(), "profiles.xml", givenBack,
+         kSavedStateRead, kOld},
+        {"the file, removed", kOld.c_str(), nullptr, "profiles.xml", removed, kSavedStateMissing, ""},
+        {"the backup of a missing file, a readable copy put in its place", nullptr, kOld.c_str(),
+         "profiles.xml.bak", copyPut, kSavedStateRestored, kOld},
+        {"the backup of a damaged file, given back in place", damaged.c_str(), kOld.c_str(),
+         "profiles.xml.bak", givenBack, kSavedStateRestored, kOld},
+    };
+    HandToPlayer(mDir.Path());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mDir / "user");
+        mDir.MakeDir("user");
+        HandToPlayer(User(""));
+        for (const auto& f :
+             {std::make_pair(c.file, "profiles.xml"), std::make_pair(c.backup, "profiles.xml.bak")})
+        {
+            if (!f.first)
+                continue;
+            mDir.Write("user/" + std::string(f.second), f.first);
+            HandToPlayer(User(f.second));
+        }
+        ShutFromPlayer(User(c.shut));
+        std::vector<std::string> mended;
+        const int failed = RunAsPlayerAroundAHand(
+            [&]
+            {
+                EXPECT_EQ(Read().mOutcome, kSavedStateLeftAlone);
+                EXPECT_EQ(TakeSavedStateReports().size(), 1u);
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            },
+            [&] { c.mend(User(c.shut)); },
+            [&]
+            {
+                const std::vector<std::string> before = FolderState(User(""));
+                // A save while the game runs, and the exit's: neither replaces anything.
+                for (int save = 0; save < 2; ++save)
+                {
+                    const TSaveResult saved = WriteSavedState(str("user:profiles.xml"), kNew.data(),
+                                                              kNew.size(), TXmlNode::IsWholeDocument);
+                    EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
+                    EXPECT_TRUE(saved.mChangedSinceRead);
+                    EXPECT_EQ(saved.Describe(),
+                              "Permission denied (" + User(c.shut) +
+                                  " could not be read at start and has changed since; the "
+                                  "file and its backup are left as they are for the next start "
+                                  "to read)");
+                }
+                EXPECT_EQ(FolderState(User("")), before);
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(failed, 0);
+        EXPECT_TRUE(Damaged(User(""), "profiles.xml").empty());
+        EXPECT_NE(ReadAll(User("profiles.xml")), kNew);
+
+        // The next start reads what the player put there, and its saves go on.
+        const int next = RunAsPlayer(
+            [&]
+            {
+                const TSavedStateRead read = Read();
+                EXPECT_EQ(read.mOutcome, c.nextStart);
+                EXPECT_EQ(read.mBytes, c.nextBytes);
+                EXPECT_TRUE(Write(kNew));
+                EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
+                if (!c.nextBytes.empty())
+                    EXPECT_EQ(ReadAll(User("profiles.xml.bak")), c.nextBytes);
+                TakeSavedStateReports();
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(next, 0);
+    }
+}
+
