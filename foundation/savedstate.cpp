@@ -355,19 +355,25 @@ std::string KeptBefore(const std::string& path)
     return std::string();
 }
 
+// What is kept aside, for the lines: "the damaged" file, or one too large to be read.
+std::string KeptWhat(const std::string& path, bool tooLarge, unsigned long long size)
+{
+    return tooLarge ? path + ", too large to be read (" + std::to_string(size) +
+                          " bytes; saved files are read up to 64 MB),"
+                    : "the damaged " + path;
+}
+
 // Keeps the file's present bytes as NAME.damaged-YYYYMMDD-HHMMSS without overwriting anything
-// and without touching the file itself: a second link to them, or a copy where the file system
-// has no links (bytes an earlier run kept that way are not kept again). The kept copy's path,
-// or "" when they could not be kept. The line written says what was kept: "the damaged" file,
-// or one too large to be read.
+// and without touching the file itself: a second link to them, or a copy where they cannot be
+// linked (a file system without links, another user's file) (bytes an earlier run kept that way
+// are not kept again). The kept copy's path, with its line; or "" with errno when they could not
+// be kept, which the caller tells, since only it knows what is left as it is.
 std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned long long size = 0)
 {
     const std::string before = KeptBefore(path);
     if (!before.empty())
         return before;
-    const std::string what = tooLarge ? path + ", too large to be read (" + std::to_string(size) +
-                                            " bytes; saved files are read up to 64 MB),"
-                                      : "the damaged " + path;
+    const std::string what = KeptWhat(path, tooLarge, size);
     char stamp[32] = "";
     time_t now = time(nullptr);
     struct tm local;
@@ -390,10 +396,36 @@ std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned lo
         if (errno != EEXIST)
             break;
     }
-    const int error = errno;
-    WriteDbg("Could not keep %s aside: %s", what.c_str(), strerror(error));
-    errno = error;
     return std::string();
+}
+
+// The one line of damaged bytes that could not be kept aside at a read (what: KeptWhat): what is
+// left as it is (left), how the run goes on, and what mends it.
+void TellNotKept(const std::string& damaged, const std::string& what, int error, const char* left,
+                 const std::string& goesOn)
+{
+    const std::string folder = FolderOf(damaged);
+    const std::string mend = error == ENOSPC || error == EDQUOT
+                                 ? "free some space on the disk that holds " + folder + " (or move " +
+                                       damaged + " to a safe place), then start the game again"
+                                 : "move " + damaged + " to a safe place, then start the game again";
+    WriteDbg("Could not keep %s aside: %s. %s, and nothing is saved over it before its bytes are kept (%s); "
+             "to mend it, %s",
+             what.c_str(), strerror(error), left, goesOn.c_str(), mend.c_str());
+}
+
+void AddNotKeptReport(const std::string& path, const std::string& damaged, int error, bool restored,
+                      bool tooLarge)
+{
+    TSavedStateReport report;
+    report.mFile = FileNameOf(path);
+    report.mRestored = restored;
+    report.mTooLarge = tooLarge;
+    report.mNotKept = damaged;
+    report.mError = error;
+    report.mMissingBesideDamagedBackup = damaged != path;
+    std::lock_guard<std::mutex> lock(gReportsLock);
+    gReports.push_back(report);
 }
 
 // An atomic replace of a host path with the bytes (a new file is made when there is none).
@@ -427,7 +459,7 @@ TSaveResult KeepAsBackup(const std::string& bakPath, const std::string& old, con
     const bool damaged =
         (read == kBytesRead && !backup.empty() && !IsWhole(isWhole, backup)) || read == kBytesTooLarge;
     if (damaged && KeepCopy(bakPath, read == kBytesTooLarge, state.mSize).empty())
-        return TSaveResult::Failed(TSaveResult::kLeftAlone, errno, bakPath);
+        return TSaveResult::Failed(TSaveResult::kKeepAside, errno, bakPath);
     return ReplaceWith(bakPath, old);
 }
 
@@ -540,10 +572,27 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     // The damaged bytes are kept first (an empty file holds nothing to keep), and the file
     // stays in place until the backup replaces it in one step.
     const bool keep = !missing && !(read == kBytesRead && bytes.empty());
+    const bool backupWhole = backupRead == kBytesRead && IsWhole(isWhole, backup);
     if (keep)
+    {
         result.mDamagedCopy = KeepCopy(path, tooLarge, state.mSize);
+        if (result.mDamagedCopy.empty())
+        {
+            // Bytes that could not be kept may be the newest a hand could mend: the file and its
+            // backup stay as they are, and a save replaces the file only once they are kept.
+            const int error = errno;
+            TellNotKept(
+                path, KeptWhat(path, tooLarge, state.mSize), error, "It and its backup are left as they are",
+                backupWhole ? "this run goes on with its backup's version" : "this run starts it anew");
+            AddNotKeptReport(path, path, error, backupWhole, tooLarge);
+            result.mOutcome = backupWhole ? kSavedStateNotKept : kSavedStateLost;
+            if (backupWhole)
+                result.mBytes.swap(backup);
+            return result;
+        }
+    }
 
-    if (backupRead == kBytesRead && IsWhole(isWhole, backup))
+    if (backupWhole)
     {
         const TSaveResult put = ReplaceWith(path, backup);
         if (!put.Ok())
@@ -561,7 +610,21 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     const bool backupDamaged = (backupRead == kBytesRead && !backup.empty()) || backupRead == kBytesTooLarge;
     std::string backupCopy;
     if (backupDamaged)
+    {
         backupCopy = KeepCopy(bakPath, backupRead == kBytesTooLarge, backupState.mSize);
+        if (backupCopy.empty())
+        {
+            const int error = errno;
+            TellNotKept(bakPath, KeptWhat(bakPath, backupRead == kBytesTooLarge, backupState.mSize), error,
+                        "It is left as it is", "this run starts " + path + " anew");
+            if (!keep)
+            {
+                result.mOutcome = kSavedStateLost;
+                AddNotKeptReport(path, bakPath, error, false, false);
+                return result;
+            }
+        }
+    }
     if (keep)
     {
         // No backup to bring back: the kept copy holds the bytes, and the file goes, so that
@@ -604,8 +667,9 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     else if ((read == kBytesRead && !old.empty()) || read == kBytesTooLarge)
     {
         // Damaged since it was read: its bytes are kept; the older backup stays. The rename
-        // of the save below is what replaces the file.
-        KeepCopy(path, read == kBytesTooLarge, state.mSize);
+        // of the save below is what replaces the file, never before they are kept.
+        if (KeepCopy(path, read == kBytesTooLarge, state.mSize).empty())
+            return TSaveResult::Failed(TSaveResult::kKeepAside, errno, path);
     }
     TSaveResult saved;
     if (strncmp(name.c_str(), "::", 2) == 0)

@@ -3,6 +3,7 @@
 // place, one report per restored, lost or unreadable file, and the sweep of interrupted saves.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1161,3 +1162,192 @@ TEST_F(SavedState, AFileLeftAloneIsNeverSavedOverInThatRunEvenOnceMended)
     }
 }
 
+namespace
+{
+// Whether the player may not link the tests' own files, as the kernel's protected hard links
+// make it for another user's file the player cannot write (the player's own files and those of
+// a test run without root can always be linked, so there the case cannot be made).
+bool PlayerMayNotLink(const std::string& folder)
+{
+    if (PlayerUserId() == geteuid())
+        return false;
+    const std::string file = folder + "/linkprobe";
+    std::ofstream(file) << "probe";
+    chmod(file.c_str(), 0644);
+    const int linked = RunAsPlayer([&] { return link(file.c_str(), (file + ".2").c_str()) == 0 ? 0 : 1; });
+    unlink((file + ".2").c_str());
+    unlink(file.c_str());
+    return linked == 1;
+}
+
+// The player's process with no room for more than 16 KB in a file (as a nearly full disk): a
+// copy of larger bytes fails half-way, while the saves' small files still go through. Lifted
+// when it goes (the room made).
+struct SmallRoom
+{
+    SmallRoom()
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &mWas);
+        struct rlimit small = mWas;
+        small.rlim_cur = 16 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallRoom() { setrlimit(RLIMIT_FSIZE, &mWas); }
+    struct rlimit mWas;
+};
+}  // namespace
+
+// A damaged file (or a damaged backup beside a missing one) whose bytes cannot be kept aside,
+// here another user's readable file the player may not link, with no room for a copy, is never
+// replaced, at start or by a save: it and its backup are left as they are, the run goes on with
+// the backup's version (or afresh), and one line and one report say why and what mends it. Once
+// there is room, a save keeps the bytes first and then replaces the file.
+TEST_F(SavedState, ADamagedFileIsNeverReplacedUnlessItsBytesAreKept)
+{
+    HandToPlayer(mDir.Path());
+    if (!PlayerMayNotLink(mDir.Path()))
+        GTEST_SKIP() << "only where the tests run as root and the kernel protects hard links "
+                        "(fs.protected_hardlinks = 1) can the player be refused a link to a file";
+    // Larger than the room: a copy of it fails, a link to it is refused.
+    const std::string damaged = kNew.substr(0, 20) + std::string(64 * 1024, 'x');
+    struct Case
+    {
+        const char* what;
+        bool file;              // a damaged file (else none)
+        const char* backup;     // the backup: whole, damaged (the damaged bytes), or none (null)
+        bool damagedSinceRead;  // the file was whole at the read, and damaged by then hand after
+        eSavedStateOutcome outcome;
+    };
+    const Case cases[] = {
+        {"a damaged file beside a whole backup", true, kOld.c_str(), false, kSavedStateNotKept},
+        {"a damaged file without a backup", true, nullptr, false, kSavedStateLost},
+        {"a damaged backup beside a missing file", false, damaged.c_str(), false, kSavedStateLost},
+        {"a file damaged since it was read", true, kOld.c_str(), true, kSavedStateRead},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mDir / "user");
+        mDir.MakeDir("user");
+        HandToPlayer(User(""));
+        const std::string path = User("profiles.xml");
+        const std::string bakPath = path + ".bak";
+        // The damaged one is another user's (root's), readable by the player.
+        auto putDamaged = [&](const std::string& at)
+        {
+            unlink(at.c_str());
+            std::ofstream(at, std::ios::binary) << damaged;
+            EXPECT_EQ(chmod(at.c_str(), 0644), 0);
+        };
+        if (c.file)
+        {
+            if (c.damagedSinceRead)
+            {
+                mDir.Write("user/profiles.xml", kOld);
+                HandToPlayer(path);
+            }
+            else
+                putDamaged(path);
+        }
+        if (c.backup == damaged.c_str())
+            putDamaged(bakPath);
+        else if (c.backup)
+        {
+            mDir.Write("user/profiles.xml.bak", c.backup);
+            HandToPlayer(bakPath);
+        }
+        const std::string notKept = c.file ? path : bakPath;
+        const int failed = RunAsPlayerAroundAHand(
+            [&]
+            {
+                SmallRoom room;
+                mLines.clear();
+                const std::vector<std::string> before = FolderState(User(""));
+                const TSavedStateRead read = Read();
+                EXPECT_EQ(read.mOutcome, c.outcome);
+                EXPECT_EQ(read.mBytes, c.outcome == kSavedStateLost ? "" : kOld);
+                EXPECT_EQ(FolderState(User("")), before);
+                const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+                if (c.damagedSinceRead)
+                {
+                    EXPECT_TRUE(reports.empty());
+                    EXPECT_TRUE(mLines.empty());
+                    return ::testing::Test::HasFailure() ? 1 : 0;
+                }
+                EXPECT_EQ(reports.size(), 1u);
+                if (!reports.empty())
+                {
+                    EXPECT_EQ(reports[0].mFile, "profiles.xml");
+                    EXPECT_EQ(reports[0].mNotKept, notKept);
+                    EXPECT_EQ(reports[0].mError, EFBIG);
+                    EXPECT_EQ(reports[0].mRestored, c.outcome == kSavedStateNotKept);
+                    EXPECT_EQ(reports[0].mMissingBesideDamagedBackup, !c.file);
+                    EXPECT_EQ(reports[0].mDamagedCopy, "");
+                }
+                // One line: which, why, what is left as it is, how the run goes on, what mends it.
+                EXPECT_EQ(mLines.size(), 1u);
+                if (!mLines.empty())
+                    EXPECT_EQ(
+                        mLines[0],
+                        "Could not keep the damaged " + notKept + " aside: File too large. " +
+                            (c.file ? "It and its backup are left as they are" : "It is left as it is") +
+                            ", and nothing is saved over it before its bytes are kept (" +
+                            (c.outcome == kSavedStateNotKept ? "this run goes on with its backup's version"
+                             : c.file                        ? "this run starts it anew"
+                                                             : "this run starts " + path + " anew") +
+                            "); to mend it, move " + notKept + " to a safe place, then start the game again");
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            },
+            [&]
+            {
+                if (c.damagedSinceRead)
+                    putDamaged(path);
+            },
+            [&]
+            {
+                {
+                    SmallRoom room;
+                    // The saves while there is no room: the damaged file is not replaced. Beside a
+                    // missing file the first save makes the file (it replaces nothing), and the
+                    // next keeps the damaged backup as it is.
+                    const std::vector<std::string> before = FolderState(User(""));
+                    mLines.clear();
+                    const TSaveResult saved = WriteSavedState(str("user:profiles.xml"), kNew.data(),
+                                                              kNew.size(), TXmlNode::IsWholeDocument);
+                    if (c.file)
+                    {
+                        EXPECT_EQ(saved.mStep, TSaveResult::kKeepAside);
+                        EXPECT_EQ(saved.mError, EFBIG);
+                        EXPECT_EQ(saved.Describe(), "File too large (the damaged " + path +
+                                                        " could not be kept aside; it is left as it is)");
+                        EXPECT_EQ(FolderState(User("")), before);
+                    }
+                    else
+                    {
+                        EXPECT_TRUE(saved.Ok()) << saved.Describe();
+                        EXPECT_TRUE(Write(kNew + "\n"));
+                        EXPECT_EQ(ReadAll(path), kNew + "\n");
+                        EXPECT_EQ(mLines.size(), 1u);
+                        if (!mLines.empty())
+                            EXPECT_EQ(mLines[0], "Could not keep the backup of " + path +
+                                                     ": File too large (the damaged " + bakPath +
+                                                     " could not be kept aside; it is left as it is)");
+                    }
+                    EXPECT_TRUE(Damaged(User(""), "profiles.xml").empty());
+                    EXPECT_TRUE(Damaged(User(""), "profiles.xml.bak").empty());
+                }
+                // With room, the next save keeps the damaged bytes first, then replaces them.
+                EXPECT_TRUE(Write(kNew));
+                EXPECT_EQ(ReadAll(path), kNew);
+                const std::vector<std::string> kept =
+                    Damaged(User(""), c.file ? "profiles.xml" : "profiles.xml.bak");
+                EXPECT_EQ(kept.size(), 1u);
+                if (!kept.empty())
+                    EXPECT_EQ(ReadAll(User(kept[0])), damaged);
+                EXPECT_EQ(ReadAll(bakPath), c.file ? std::string(c.backup ? c.backup : "") : kNew + "\n");
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(failed, 0);
+    }
+}
