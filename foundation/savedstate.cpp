@@ -16,6 +16,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
@@ -42,6 +43,7 @@ std::mutex gReportsLock;
 std::vector<TSavedStateReport> gReports;
 std::map<std::string, TLeftAlone> gLeftAlone;  // by the host path of the saved file
 std::vector<std::string> gReadSinceLook;       // host paths read since CheckSavedStateWritable
+std::set<std::string> gNotKept;  // host paths of damaged files a read of this run could not keep aside
 
 // The save folder and its lock file while this process holds their locks (-1 when not).
 int gFolderLock = -1;
@@ -426,6 +428,7 @@ void AddNotKeptReport(const std::string& path, const std::string& damaged, int e
     report.mMissingBesideDamagedBackup = damaged != path;
     std::lock_guard<std::mutex> lock(gReportsLock);
     gReports.push_back(report);
+    gNotKept.insert(path);
 }
 
 // An atomic replace of a host path with the bytes (a new file is made when there is none).
@@ -528,6 +531,7 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
         // This read decides anew whether what the run holds came from the file.
         std::lock_guard<std::mutex> lock(gReportsLock);
         gLeftAlone.erase(path);
+        gNotKept.erase(path);
     }
     std::string bytes;
     TNameState state;
@@ -822,8 +826,11 @@ void CheckSavedStateWritable()
     {
         std::lock_guard<std::mutex> lock(gReportsLock);
         paths.swap(gReadSinceLook);
+        // A file left alone, or a damaged one that could not be kept, was told already: no save
+        // replaces it this run for that reason.
         paths.erase(std::remove_if(paths.begin(), paths.end(),
-                                   [](const std::string& path) { return gLeftAlone.count(path) > 0; }),
+                                   [](const std::string& path)
+                                   { return gLeftAlone.count(path) > 0 || gNotKept.count(path) > 0; }),
                     paths.end());
     }
     for (const std::string& path : paths)

@@ -231,8 +231,9 @@ def not_kept_at_start(game):
         if any('.damaged-' in n for n in after):
             fail('%s: a copy was left: %s' % (what, sorted(after)), log)
         told = NOT_KEPT_START % (path, user, path)
-        if log.count(told) != 1 or 'Restored %s' % path in log:
-            fail('%s: not one line "%s", or a restore' % (what, told), log)
+        # Told once: not again by the look at what would stop its saves.
+        if log.count(told) != 1 or 'Restored %s' % path in log or 'Cannot save %s' % path in log:
+            fail('%s: not one line "%s", or a restore, or a second line about it' % (what, told), log)
         if log.count(NOT_KEPT_EXIT % path) != 1:
             fail('%s: not one line "%s"' % (what, NOT_KEPT_EXIT % path), log)
         print('ok: ' + what + ': the file and its backup left as they are, told at start and at the exit')
