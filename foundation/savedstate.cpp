@@ -16,6 +16,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
@@ -27,7 +28,7 @@ namespace
 const size_t kMaxSavedState = 64u * 1024u * 1024u;
 
 // A file a read of this run left alone: the one that could not be read (the file or its
-// backup), why, and which file that was (a save refuses while the same file stands there).
+// backup), why, and which file that was (to tell whether it has changed since).
 struct TLeftAlone
 {
     std::string mUnreadable;
@@ -35,12 +36,14 @@ struct TLeftAlone
     bool mKnown = false;  // mDevice and mInode name the file that could not be read
     dev_t mDevice = 0;
     ino_t mInode = 0;
+    bool mChanged = false;  // what stands there now is another file, or it can be read now
 };
 
 std::mutex gReportsLock;
 std::vector<TSavedStateReport> gReports;
 std::map<std::string, TLeftAlone> gLeftAlone;  // by the host path of the saved file
 std::vector<std::string> gReadSinceLook;       // host paths read since CheckSavedStateWritable
+std::set<std::string> gNotKept;  // host paths of damaged files a read of this run could not keep aside
 
 // The save folder and its lock file while this process holds their locks (-1 when not).
 int gFolderLock = -1;
@@ -255,24 +258,28 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
     }
 }
 
-// The read of this run that left the file alone, while what it could not read still stands
-// there (the same file: mended in place, it still holds what nobody read).
+// The read of this run that left the file alone, for the rest of the run. What the run holds
+// did not come from the file, so it is never saved over whatever stands there now: a readable
+// copy the player put in its place while the program ran (or the same file, mended in place)
+// holds what the run never read, and the next start reads it.
 bool LeftAlone(const std::string& path, TLeftAlone* left)
 {
     std::lock_guard<std::mutex> lock(gReportsLock);
     auto found = gLeftAlone.find(path);
     if (found == gLeftAlone.end())
         return false;
-    struct stat st;
-    const bool there = lstat(found->second.mUnreadable.c_str(), &st) == 0;
-    if (found->second.mKnown &&
-        (!there || st.st_dev != found->second.mDevice || st.st_ino != found->second.mInode))
-    {
-        // Something else stands there now: whatever was unread is gone.
-        gLeftAlone.erase(found);
-        return false;
-    }
     *left = found->second;
+    struct stat st;
+    const bool there = lstat(left->mUnreadable.c_str(), &st) == 0;
+    left->mChanged =
+        there != left->mKnown || (there && (st.st_dev != left->mDevice || st.st_ino != left->mInode));
+    if (!left->mChanged && there)
+    {
+        FILE* now = qfOpenRegularFile(left->mUnreadable.c_str(), "rb");
+        left->mChanged = now != nullptr;
+        if (now)
+            fclose(now);
+    }
     return true;
 }
 
@@ -350,19 +357,25 @@ std::string KeptBefore(const std::string& path)
     return std::string();
 }
 
+// What is kept aside, for the lines: "the damaged" file, or one too large to be read.
+std::string KeptWhat(const std::string& path, bool tooLarge, unsigned long long size)
+{
+    return tooLarge ? path + ", too large to be read (" + std::to_string(size) +
+                          " bytes; saved files are read up to 64 MB),"
+                    : "the damaged " + path;
+}
+
 // Keeps the file's present bytes as NAME.damaged-YYYYMMDD-HHMMSS without overwriting anything
-// and without touching the file itself: a second link to them, or a copy where the file system
-// has no links (bytes an earlier run kept that way are not kept again). The kept copy's path,
-// or "" when they could not be kept. The line written says what was kept: "the damaged" file,
-// or one too large to be read.
+// and without touching the file itself: a second link to them, or a copy where they cannot be
+// linked (a file system without links, another user's file) (bytes an earlier run kept that way
+// are not kept again). The kept copy's path, with its line; or "" with errno when they could not
+// be kept, which the caller tells, since only it knows what is left as it is.
 std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned long long size = 0)
 {
     const std::string before = KeptBefore(path);
     if (!before.empty())
         return before;
-    const std::string what = tooLarge ? path + ", too large to be read (" + std::to_string(size) +
-                                            " bytes; saved files are read up to 64 MB),"
-                                      : "the damaged " + path;
+    const std::string what = KeptWhat(path, tooLarge, size);
     char stamp[32] = "";
     time_t now = time(nullptr);
     struct tm local;
@@ -385,10 +398,37 @@ std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned lo
         if (errno != EEXIST)
             break;
     }
-    const int error = errno;
-    WriteDbg("Could not keep %s aside: %s", what.c_str(), strerror(error));
-    errno = error;
     return std::string();
+}
+
+// The one line of damaged bytes that could not be kept aside at a read (what: KeptWhat): what is
+// left as it is (left), how the run goes on, and what mends it.
+void TellNotKept(const std::string& damaged, const std::string& what, int error, const char* left,
+                 const std::string& goesOn)
+{
+    const std::string folder = FolderOf(damaged);
+    const std::string mend = error == ENOSPC || error == EDQUOT
+                                 ? "free some space on the disk that holds " + folder + " (or move " +
+                                       damaged + " to a safe place), then start the game again"
+                                 : "move " + damaged + " to a safe place, then start the game again";
+    WriteDbg("Could not keep %s aside: %s. %s, and nothing is saved over it before its bytes are kept (%s); "
+             "to mend it, %s",
+             what.c_str(), strerror(error), left, goesOn.c_str(), mend.c_str());
+}
+
+void AddNotKeptReport(const std::string& path, const std::string& damaged, int error, bool restored,
+                      bool tooLarge)
+{
+    TSavedStateReport report;
+    report.mFile = FileNameOf(path);
+    report.mRestored = restored;
+    report.mTooLarge = tooLarge;
+    report.mNotKept = damaged;
+    report.mError = error;
+    report.mMissingBesideDamagedBackup = damaged != path;
+    std::lock_guard<std::mutex> lock(gReportsLock);
+    gReports.push_back(report);
+    gNotKept.insert(path);
 }
 
 // An atomic replace of a host path with the bytes (a new file is made when there is none).
@@ -422,7 +462,7 @@ TSaveResult KeepAsBackup(const std::string& bakPath, const std::string& old, con
     const bool damaged =
         (read == kBytesRead && !backup.empty() && !IsWhole(isWhole, backup)) || read == kBytesTooLarge;
     if (damaged && KeepCopy(bakPath, read == kBytesTooLarge, state.mSize).empty())
-        return TSaveResult::Failed(TSaveResult::kLeftAlone, errno, bakPath);
+        return TSaveResult::Failed(TSaveResult::kKeepAside, errno, bakPath);
     return ReplaceWith(bakPath, old);
 }
 
@@ -487,6 +527,12 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
         return result;
     NoteRead(path);
     const std::string bakPath = path + ".bak";
+    {
+        // This read decides anew whether what the run holds came from the file.
+        std::lock_guard<std::mutex> lock(gReportsLock);
+        gLeftAlone.erase(path);
+        gNotKept.erase(path);
+    }
     std::string bytes;
     TNameState state;
     const eReadBytes read = ReadBytes(path, bytes, state);
@@ -530,10 +576,27 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     // The damaged bytes are kept first (an empty file holds nothing to keep), and the file
     // stays in place until the backup replaces it in one step.
     const bool keep = !missing && !(read == kBytesRead && bytes.empty());
+    const bool backupWhole = backupRead == kBytesRead && IsWhole(isWhole, backup);
     if (keep)
+    {
         result.mDamagedCopy = KeepCopy(path, tooLarge, state.mSize);
+        if (result.mDamagedCopy.empty())
+        {
+            // Bytes that could not be kept may be the newest a hand could mend: the file and its
+            // backup stay as they are, and a save replaces the file only once they are kept.
+            const int error = errno;
+            TellNotKept(
+                path, KeptWhat(path, tooLarge, state.mSize), error, "It and its backup are left as they are",
+                backupWhole ? "this run goes on with its backup's version" : "this run starts it anew");
+            AddNotKeptReport(path, path, error, backupWhole, tooLarge);
+            result.mOutcome = backupWhole ? kSavedStateNotKept : kSavedStateLost;
+            if (backupWhole)
+                result.mBytes.swap(backup);
+            return result;
+        }
+    }
 
-    if (backupRead == kBytesRead && IsWhole(isWhole, backup))
+    if (backupWhole)
     {
         const TSaveResult put = ReplaceWith(path, backup);
         if (!put.Ok())
@@ -551,7 +614,21 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     const bool backupDamaged = (backupRead == kBytesRead && !backup.empty()) || backupRead == kBytesTooLarge;
     std::string backupCopy;
     if (backupDamaged)
+    {
         backupCopy = KeepCopy(bakPath, backupRead == kBytesTooLarge, backupState.mSize);
+        if (backupCopy.empty())
+        {
+            const int error = errno;
+            TellNotKept(bakPath, KeptWhat(bakPath, backupRead == kBytesTooLarge, backupState.mSize), error,
+                        "It is left as it is", "this run starts " + path + " anew");
+            if (!keep)
+            {
+                result.mOutcome = kSavedStateLost;
+                AddNotKeptReport(path, bakPath, error, false, false);
+                return result;
+            }
+        }
+    }
     if (keep)
     {
         // No backup to bring back: the kept copy holds the bytes, and the file goes, so that
@@ -578,7 +655,11 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     // nor a file that cannot be read now.
     TLeftAlone left;
     if (LeftAlone(path, &left))
-        return TSaveResult::Failed(TSaveResult::kLeftAlone, left.mError, left.mUnreadable);
+    {
+        TSaveResult refused = TSaveResult::Failed(TSaveResult::kLeftAlone, left.mError, left.mUnreadable);
+        refused.mChangedSinceRead = left.mChanged;
+        return refused;
+    }
     std::string old;
     TNameState state;
     TSaveResult backupKept;
@@ -590,8 +671,9 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     else if ((read == kBytesRead && !old.empty()) || read == kBytesTooLarge)
     {
         // Damaged since it was read: its bytes are kept; the older backup stays. The rename
-        // of the save below is what replaces the file.
-        KeepCopy(path, read == kBytesTooLarge, state.mSize);
+        // of the save below is what replaces the file, never before they are kept.
+        if (KeepCopy(path, read == kBytesTooLarge, state.mSize).empty())
+            return TSaveResult::Failed(TSaveResult::kKeepAside, errno, path);
     }
     TSaveResult saved;
     if (strncmp(name.c_str(), "::", 2) == 0)
@@ -744,8 +826,11 @@ void CheckSavedStateWritable()
     {
         std::lock_guard<std::mutex> lock(gReportsLock);
         paths.swap(gReadSinceLook);
+        // A file left alone, or a damaged one that could not be kept, was told already: no save
+        // replaces it this run for that reason.
         paths.erase(std::remove_if(paths.begin(), paths.end(),
-                                   [](const std::string& path) { return gLeftAlone.count(path) > 0; }),
+                                   [](const std::string& path)
+                                   { return gLeftAlone.count(path) > 0 || gNotKept.count(path) > 0; }),
                     paths.end());
     }
     for (const std::string& path : paths)
@@ -820,28 +905,25 @@ eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
         return unlocked(std::string("the folder could not be made: ") + strerror(errno));
     std::string reasons;
     auto reason = [&reasons](const std::string& text) { reasons += (reasons.empty() ? "" : "; ") + text; };
-    // The folder itself, where the program can write it: no name in it can stand in the way.
-    // Two copies that meet at the same moment both ask for this one lock, and one gets it.
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        reason(std::string("the folder cannot be written: ") + strerror(errno));
+    // The folder itself: no name in it can stand in the way. A lock needs no more than the folder
+    // opened for reading, so a copy that reaches it by a spelling it cannot write (a read-only
+    // bind mount, a folder whose permissions were taken away) meets the same lock as one that
+    // can. Two copies that meet at the same moment both ask for this one lock, and one gets it.
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        reason(folder + ": " + strerror(errno));
+    else if (flock(folderFd, LOCK_EX | LOCK_NB) == 0)
+        gFolderLock = folderFd;
     else
     {
-        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            reason(folder + ": " + strerror(errno));
-        else if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            gFolderLock = fd;
-        else
-        {
-            const int error = errno;
-            close(fd);
-            if (error == EWOULDBLOCK)
-                return kSaveFolderInUse;
-            reason(folder + ": " + strerror(error));
-        }
+        const int error = errno;
+        close(folderFd);
+        if (error == EWOULDBLOCK)
+            return kSaveFolderInUse;
+        reason(folder + ": " + strerror(error));
     }
     // The lock file, which older copies of the program lock (and the only lock to be had in a
-    // folder that is read-only now): whatever else stands under its name is left as it is.
+    // folder that cannot be opened): whatever else stands under its name is left as it is.
     std::string fileWhy;
     const int fd = OpenLockFile(folder + "/" + kSaveFolderLockName, &fileWhy);
     if (fd >= 0)

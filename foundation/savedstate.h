@@ -10,7 +10,10 @@
 //   bytes are kept as NAME.damaged-YYYYMMDD-HHMMSS (local time; a name already taken gets "-2",
 //   "-3"... so nothing is ever overwritten) by a second link to them (or a copy), and only then
 //   does a whole NAME.bak take its place, by one rename over it. At every moment the damaged
-//   file or the restored one is there beside the backup. A whole NAME.bak beside a missing file
+//   file or the restored one is there beside the backup. Bytes that cannot be kept (no room for
+//   the copy of a file that cannot be linked, another user's say) are never replaced: the file
+//   and its backup stay as they are, the run goes on with the backup's whole version (or afresh),
+//   and a save replaces the file only once its bytes are kept. A whole NAME.bak beside a missing file
 //   is restored the same way, and so is one beside anything else that stands under the name (a
 //   link to nothing or to something that is no plain file, a pipe, a socket, a device): that
 //   thing is replaced, never written through. Without a whole backup, a damaged one is kept
@@ -21,7 +24,9 @@
 //   input error, a folder that does not let the program in) is not damaged: it is left as it is,
 //   and so is its backup. When the file itself (or, beside a damaged or missing file, its backup)
 //   cannot be read, or a folder stands under its name, no save of this run replaces the file or
-//   its backup; when only the backup cannot be read, saves go on but keep no new backup;
+//   its backup, whatever stands under their names later in the run (a readable copy put there
+//   is read at the next start, never saved over with a state that did not come from it); when
+//   only the backup cannot be read, saves go on but keep no new backup;
 // - a file that can be read but that a save could not replace (a read-only disk, a file marked
 //   immutable, another user's file in a folder that lets only owners replace files, a folder
 //   the program cannot write, a full disk) is read as usual; the look after the reads tells it
@@ -49,6 +54,8 @@ enum eSavedStateOutcome
     kSavedStateMissing,   // no file (or an empty one and no usable backup): start fresh
     kSavedStateRead,      // the file was whole
     kSavedStateRestored,  // the file was damaged or empty; its backup was whole and took its place
+    kSavedStateNotKept,   // the file was damaged and its bytes could not be kept aside: it stays
+                          // as it is, and the whole version read is its backup's
     kSavedStateLost,      // the file was damaged (or missing beside a damaged backup) and no
                           // backup was whole: start fresh
     kSavedStateLeftAlone  // the file (or, beside a damaged or missing file, its backup) could
@@ -99,6 +106,11 @@ struct TSavedStateReport
     // The file was not there (or empty, or something else stood under its name) and its backup
     // was damaged: that is what was lost, and mBackupCopy holds the backup's bytes.
     bool mMissingBesideDamagedBackup = false;
+    // The host path of the damaged file (or, beside a missing file, of its damaged backup) whose
+    // bytes could not be kept aside, and mError says why; empty when they were. It is left as it
+    // is with its backup, and no save replaces it before its bytes are kept; mRestored tells
+    // whether the run goes on with the backup's version.
+    std::string mNotKept;
 
     // A file that could not be read (mUnreadable is not kReadable): the host path of the one that
     // could not be read (the file, or its backup), the errno, and the user names that tell how
@@ -126,7 +138,8 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
 // whole (a damaged one is moved aside instead, and the older backup stays). On failure the old
 // file stays and the result says which step failed and why; reporting it is the caller's part.
 // A file left alone by a read of this run (see above), or one that cannot be read now, is not
-// replaced: the result is a kLeftAlone failure.
+// replaced: the result is a kLeftAlone failure. Nor is a damaged file whose bytes cannot be kept
+// aside: a kKeepAside failure.
 TSaveResult WriteSavedState(const str& name, const void* data, size_t size, const TSavedStateCheck& isWhole);
 
 // Hands over (and forgets) the reports of the reads so far, in the order they happened.
@@ -152,20 +165,20 @@ std::string SavedStatePath(const str& name);
 int RemoveInterruptedSaves(const std::string& extraFolder = std::string());
 
 // The lock that keeps a second copy of the program off a save folder while one runs on it, for
-// the rest of the run. Where the program can write the folder, the folder itself is locked
-// (flock on the folder), so whatever stands under any name in it (a pipe, a link, another
-// user's file) never lets a second copy in; the lock file in it (kSaveFolderLockName) is made
-// when missing and locked too, where it is a plain file that opens (older copies of the program
-// lock only that file), and never opened through a link. In a folder the program cannot write,
-// only a lock file there can be locked (read-only). The locks go with the process, so one left
-// by a copy that was killed never stops a start. A missing folder is made first (private to the
-// user, 0700), as the first save would make it.
+// the rest of the run. The folder itself is locked (flock on the folder, opened read-only, so a
+// read-only spelling of it, a read-only bind mount say, meets the same lock), so whatever stands
+// under any name in it (a pipe, a link, another user's file) never lets a second copy in; the
+// lock file in it (kSaveFolderLockName) is made when missing and locked too, where it is a plain
+// file that opens (older copies of the program lock only that file), and never opened through a
+// link. The locks go with the process, so one left by a copy that was killed never stops a
+// start. A missing folder is made first (private to the user, 0700), as the first save would
+// make it.
 enum eSaveFolderLock
 {
     kSaveFolderLocked,   // this process holds the lock until it ends (or ReleaseSaveFolder)
     kSaveFolderInUse,    // another running process holds it: nothing was made or changed
-    kSaveFolderUnlocked  // no lock could be had (no folder, a read-only one without a lock
-                         // file, no locks there)
+    kSaveFolderUnlocked  // no lock could be had (no folder, one that cannot be opened without a
+                         // lock file, no locks there)
 };
 constexpr const char* kSaveFolderLockName = ".lock";
 // Takes the lock of the folder; on kSaveFolderUnlocked, why says what failed.

@@ -2,6 +2,7 @@
 #include "savedstatecheck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -59,6 +60,21 @@ str restoredOrLost(const TSavedStateReport& r)
                              str(FileNameOf(r.mDamagedCopy).c_str()));
     if (!r.mBackupCopy.empty())
         line += str(" ") + screens::text("savedbackupkept", str(FileNameOf(r.mBackupCopy).c_str()));
+    return line;
+}
+
+// The news of a damaged file (or backup) whose bytes could not be kept aside, so it was left as it
+// is: which, how the game goes on, why the copy failed and what mends it.
+str notKept(const TSavedStateReport& r)
+{
+    const str name(FileNameOf(r.mNotKept).c_str());
+    str line =
+        r.mMissingBesideDamagedBackup
+            ? screens::text("savedbackupnotkept", labelOf(r.mFile), name)
+            : screens::text(r.mRestored ? "savednotkeptrestored" : "savednotkept", labelOf(r.mFile), name);
+    const bool noRoom = r.mError == ENOSPC || r.mError == EDQUOT;
+    line += str(" ") + screens::text(noRoom ? "savednotkeptnoroom" : "savednotkeptmend",
+                                     str(std::strerror(r.mError)), str(FolderOf(r.mNotKept).c_str()));
     return line;
 }
 
@@ -193,6 +209,8 @@ str noticeText(const std::vector<TSavedStateReport>& reports, const Frontend::Un
     {
         if (r.mUnwritable != kWritable)
             unwritable.push_back(&r);
+        else if (!r.mNotKept.empty())
+            paragraphs.push_back(notKept(r));
         else if (r.mUnreadable == kReadable)
             paragraphs.push_back(restoredOrLost(r));
         else if (r.mUnreadable == kFolderInTheWay)

@@ -3,12 +3,13 @@
 // profile lists are made reachable again (the name becomes a profile), and the player gets one
 // notice saying which saved files were restored from their backup or, when nothing could be
 // read, that a copy was kept and that part starts afresh (a file too large to be read is told
-// as such); which files could not be read at all (another user's, say), that they are left as
-// they are and what mends it; which files a save could not replace (a read-only disk, a file
-// marked immutable, another user's file in a folder that lets only owners replace files, a
-// folder the game cannot write, a full disk), why and what mends it; and that the save folder
-// could not be locked, when so. While the window is up, a save that fails is told on the same
-// notice.
+// as such); which damaged files could not be kept aside, so they and their backups are left as
+// they are, why and what mends it; which files could not be read at all (another user's, say),
+// that they are left as they are and what mends it; which files a save could not replace (a
+// read-only disk, a file marked immutable, another user's file in a folder that lets only owners
+// replace files, a folder the game cannot write, a full disk), why and what mends it; and that
+// the save folder could not be locked, when so. While the window is up, a save that fails is
+// told on the same notice.
 #pragma once
 
 #include <vector>

@@ -15,11 +15,15 @@ namespace
 {
 
 // A file and why its saves fail: what stands in the way, or else the errno met; a file left alone
-// for its own or its backup's sake is one cause whatever the errno.
-SaveFailureKey keyOf(const std::string& path, eSavedStateUnwritable why, int error, bool leftAlone)
+// for its own or its backup's sake is one cause whatever the errno, and so is a damaged file whose
+// bytes could not be kept aside.
+SaveFailureKey keyOf(const std::string& path, eSavedStateUnwritable why, int error, bool leftAlone,
+                     bool notKept = false)
 {
     if (leftAlone)
         return SaveFailureKey{path, -1, 0};
+    if (notKept)
+        return SaveFailureKey{path, -2, 0};
     return SaveFailureKey{path, static_cast<int>(why), why == kWritable ? error : 0};
 }
 
@@ -38,7 +42,9 @@ void tellSaveFailed(const TSaveResult& result, const char* what)
     }
     else
         why = SavedStateUnwritable(result.mPath, result.mError);
-    if (context->toldSaveFailures.insert(keyOf(result.mPath, why.mUnwritable, why.mError, leftAlone)).second)
+    const bool notKept = result.mStep == TSaveResult::kKeepAside;
+    if (context->toldSaveFailures.insert(keyOf(result.mPath, why.mUnwritable, why.mError, leftAlone, notKept))
+            .second)
         context->saveFailureListener->saveFailed(why, result, what);
 }
 
@@ -70,6 +76,8 @@ void noteSaveFailuresTold(const std::vector<TSavedStateReport>& reports)
             context->toldSaveFailures.insert(keyOf(r.mUnreadablePath, kWritable, 0, true));
         else if (r.mUnwritable != kWritable)
             context->toldSaveFailures.insert(keyOf(r.mUnwritablePath, r.mUnwritable, r.mError, false));
+        else if (!r.mNotKept.empty() && !r.mMissingBesideDamagedBackup)
+            context->toldSaveFailures.insert(keyOf(r.mNotKept, kWritable, 0, false, true));
     }
 }
 

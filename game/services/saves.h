@@ -39,8 +39,8 @@ bool checkSave(const TSaveResult& result, const char* what);
 // The listener of the game services' context (null: none, as before the window is up and once
 // the quit's saves begin).
 void setSaveFailureListener(SaveFailureListener* listener);
-// What the start-up notice told (files left alone, files a save cannot replace): a failed save
-// of one of them for the same cause is no news.
+// What the start-up notice told (files left alone, damaged files that could not be kept aside,
+// files a save cannot replace): a failed save of one of them for the same cause is no news.
 void noteSaveFailuresTold(const std::vector<TSavedStateReport>& reports);
 
 // Saves the per-player records, then the profile list, in the order the profile screens and the

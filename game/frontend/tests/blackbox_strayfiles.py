@@ -12,7 +12,9 @@
 - each kind of stray in the lock file's place (a pipe, a folder, a socket, a link to a file, a
   link to nothing, a file the player cannot open): a second copy started beside a running one
   exits with status 1 and its one line, and nothing is written where a link leads;
-- a save folder the player cannot write: one line says that no lock can be had.
+- a save folder the player cannot write: the game takes its lock all the same, and a second copy
+  beside it exits with status 1; one the player cannot open, without a lock file: one line says
+  that no lock can be had.
 
 Usage: blackbox_strayfiles.py <game executable>
 """
@@ -224,10 +226,32 @@ def a_folder_the_player_cannot_write(game):
     user = os.path.join(outer, 'saves')
     os.mkdir(user, 0o555)
     try:
+        first = Game(game, user, prefix=AS_PLAYER)
+        first.wait_started(what, settle=0.5)
+        second = Game(game, user, prefix=AS_PLAYER)
+        status, log = second.wait(what + ' (a second copy)', timeout=60)
+        if status != 1 or [line for line in log.splitlines() if line.strip()] != [LOCK_LINE % user]:
+            first.quit(what)
+            fail('%s: a second copy: status %s and not the one line naming the folder' % (what, status), log)
+        log = first.quit(what)
+        if 'cannot be locked' in log:
+            fail('%s: the lock was not taken' % what, log)
+    finally:
+        os.chmod(user, 0o755)
+        shutil.rmtree(outer, ignore_errors=True)
+    print('ok: ' + what + ': locked')
+
+    what = 'a save folder the player cannot open, without a lock file'
+    outer = scratch()
+    os.chmod(outer, 0o755)
+    user = os.path.join(outer, 'saves')
+    os.mkdir(user, 0o111)
+    try:
         run = Game(game, user, prefix=AS_PLAYER)
         run.wait_started(what, settle=0.5)
         log = run.quit(what)
-        told = 'wombixomnivora: the save folder %s cannot be locked (the folder cannot be written: ' % user
+        told = ('wombixomnivora: the save folder %s cannot be locked (%s: Permission denied; %s/.lock: Permission '
+                'denied)' % (user, user, user))
         if log.count(told) != 1:
             fail('%s: not one line "%s..."' % (what, told), log)
     finally:

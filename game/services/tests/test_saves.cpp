@@ -327,8 +327,9 @@ TEST_F(SavesTest, AFailedSaveIsToldOncePerFileAndCause)
     EXPECT_EQ(listener.told[3], (ToldFailure{"profiles.xml", kWritable, EISDIR, "profiles"}));
     std::filesystem::remove(UserPath("profiles.xml"));
 
-    // What the start-up notice told is no news either: a full disk under the options, and a file
-    // left alone (the failure names the one that could not be read).
+    // What the start-up notice told is no news either: a full disk under the options, a file
+    // left alone (the failure names the one that could not be read), and a damaged file whose
+    // bytes could not be kept aside (whatever the errno of the copy that failed).
     TSavedStateReport fullAtStart;
     fullAtStart.mUnwritable = kDiskFull;
     fullAtStart.mUnwritablePath = UserPath("options.xml");
@@ -337,20 +338,35 @@ TEST_F(SavesTest, AFailedSaveIsToldOncePerFileAndCause)
     unreadableAtStart.mUnreadable = kOtherUsersFile;
     unreadableAtStart.mUnreadablePath = UserPath("medaltimes.xml");
     unreadableAtStart.mFileLeftAlone = true;
-    services::noteSaveFailuresTold({fullAtStart, unreadableAtStart});
+    TSavedStateReport notKeptAtStart;
+    notKeptAtStart.mFile = "levelprogress.xml";
+    notKeptAtStart.mNotKept = UserPath("levelprogress.xml");
+    notKeptAtStart.mError = EPERM;
+    services::noteSaveFailuresTold({fullAtStart, unreadableAtStart, notKeptAtStart});
     {
         FailingSaves failing;
         EXPECT_FALSE(services::checkSave(Options::instance()->writeXML(), "options"));
         EXPECT_FALSE(services::checkSave(
             TSaveResult::Failed(TSaveResult::kLeftAlone, EACCES, UserPath("medaltimes.xml")), "medal times"));
-        EXPECT_EQ(failing.reports().size(), 2u);
+        EXPECT_FALSE(services::checkSave(
+            TSaveResult::Failed(TSaveResult::kKeepAside, ENOSPC, UserPath("levelprogress.xml")),
+            "level progress"));
+        EXPECT_EQ(failing.reports().size(), 3u);
     }
     EXPECT_EQ(listener.told.size(), 4u);
+    // One not told at start (damaged while the game ran) is news, once, with what stands in the
+    // way of its saves.
+    for (int save = 0; save < 2; ++save)
+        EXPECT_FALSE(services::checkSave(
+            TSaveResult::Failed(TSaveResult::kKeepAside, ENOSPC, UserPath("eatenentities.xml")),
+            "eaten totals"));
+    ASSERT_EQ(listener.told.size(), 5u);
+    EXPECT_EQ(listener.told[4], (ToldFailure{"eatenentities.xml", kDiskFull, ENOSPC, "eaten totals"}));
 
     // Once the listener is gone (the quit's saves), failures leave their line only.
     services::setSaveFailureListener(nullptr);
     FailingSaves failing;
     EXPECT_FALSE(services::checkSave(MedalTimes::instance()->writeXML(), "medal times"));
     EXPECT_EQ(failing.reports().size(), 1u);
-    EXPECT_EQ(listener.told.size(), 4u);
+    EXPECT_EQ(listener.told.size(), 5u);
 }
