@@ -212,6 +212,14 @@ private:
     std::string mPath;
 };
 
+// The last part of a host path (the file's own name), and the folder that holds it ("." for a
+// bare name, "/" for one at the top).
+std::string FileNameOf(const std::string& path);
+std::string FolderOf(const std::string& path);
+// Makes a rename in the folder that holds path durable: without it a crash soon after a save
+// can bring back the old name's contents, or neither.
+void SyncFolderOf(const std::string& path);
+
 // C-style access; the handle is the TFile made by qf_open.
 TFile* qf_open(const char* name, eFileMode mode);
 void qf_close(TFile* h);

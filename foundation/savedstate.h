@@ -185,12 +185,3 @@ constexpr const char* kSaveFolderLockName = ".lock";
 eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why = nullptr);
 // Lets the lock go (the end of the process does it too).
 void ReleaseSaveFolder();
-
-// Makes a rename in the folder that holds path durable: without it a crash soon after a save
-// can bring back the old name's contents, or neither.
-void SyncFolderOf(const std::string& path);
-
-// The last part of a host path (the file's own name), and the folder that holds it ("." for a
-// bare name, "/" for one at the top).
-std::string FileNameOf(const std::string& path);
-std::string FolderOf(const std::string& path);

@@ -13,6 +13,7 @@
 
 #include "failingsaves.h"
 #include "failurewindow.h"
+#include "foundation/file.h"
 #include "foundation/savedstate.h"
 #include "gamewindow.h"
 #include "noticewindow.h"
