@@ -160,7 +160,7 @@ public:
     // there is none. A relative ZESTKIT_USER_DIR, ZESTKIT_COMMON_DIR or ZESTKIT_DESKTOP_DIR is
     // taken from the folder the program was started in (StartFolder), whatever the working
     // folder is now. The user and common folders are not made here: the save folder's lock
-    // (savedstate.h) or the first write below one makes it (0700).
+    // (folderlock.h) or the first write below one makes it (0700).
     static str DefaultUserDir(const char* appFolder);
     // The working folder when the program was loaded (before any change of folder); "" when it
     // could not be had.

@@ -27,6 +27,7 @@
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
+#include "foundation/folderlock.h"
 #include "foundation/savedstate.h"
 #include "foundation/xml.h"
 #include "otheruser.h"
