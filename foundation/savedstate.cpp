@@ -13,36 +13,34 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <mutex>
-#include <set>
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/filesafety.h"
+#include "foundation/foundationcontext.h"
+#include "foundation/savedstaterun.h"
 
 namespace
 {
 // Saved-state files are small; anything larger is not one of ours.
 const size_t kMaxSavedState = 64u * 1024u * 1024u;
 
-// A file a read of this run left alone: the one that could not be read (the file or its
-// backup), why, and which file that was (to tell whether it has changed since).
-struct TLeftAlone
-{
-    std::string mUnreadable;
-    int mError = 0;
-    bool mKnown = false;  // mDevice and mInode name the file that could not be read
-    dev_t mDevice = 0;
-    ino_t mInode = 0;
-    bool mChanged = false;  // what stands there now is another file, or it can be read now
-};
+// A file's device and inode numbers are kept in the run's memory unchanged.
+static_assert(sizeof(dev_t) <= sizeof(unsigned long long) && sizeof(ino_t) <= sizeof(unsigned long long),
+              "device and inode numbers fit the run's memory");
 
-std::mutex gReportsLock;
-std::vector<TSavedStateReport> gReports;
-std::map<std::string, TLeftAlone> gLeftAlone;  // by the host path of the saved file
-std::vector<std::string> gReadSinceLook;       // host paths read since CheckSavedStateWritable
-std::set<std::string> gNotKept;  // host paths of damaged files a read of this run could not keep aside
+// The run's memory of its reads, on the current foundation context, locked while this lives.
+class TLockedRun
+{
+public:
+    TLockedRun() : mRun(qfHeldSlot(&TFoundationContext::savedState, "TSavedStateRun")), mLock(mRun.mLock) {}
+    TSavedStateRun* operator->() { return &mRun; }
+
+private:
+    TSavedStateRun& mRun;
+    std::lock_guard<std::mutex> mLock;
+};
 
 void AddReport(const std::string& path, bool restored, bool tooLarge, const std::string& damagedCopy,
                const std::string& backupCopy = std::string(), bool missingBesideDamagedBackup = false)
@@ -54,8 +52,8 @@ void AddReport(const std::string& path, bool restored, bool tooLarge, const std:
     report.mDamagedCopy = damagedCopy;
     report.mBackupCopy = backupCopy;
     report.mMissingBesideDamagedBackup = missingBesideDamagedBackup;
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gReports.push_back(report);
+    TLockedRun run;
+    run->mReports.push_back(report);
 }
 
 enum eReadBytes
@@ -238,18 +236,18 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
                                           "nothing is saved over them in this run";
     WriteDbg("Could not read %s (%s): %s. It is left as it is, and %s", unreadable.c_str(),
              strerror(report.mError), mend.c_str(), what.c_str());
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gReports.push_back(report);
+    TLockedRun run;
+    run->mReports.push_back(report);
     if (fileLeftAlone)
     {
-        TLeftAlone left;
+        TSavedStateLeftAlone left;
         left.mUnreadable = unreadable;
         left.mError = report.mError;
         struct stat st;
         left.mKnown = lstat(unreadable.c_str(), &st) == 0;
         left.mDevice = left.mKnown ? st.st_dev : 0;
         left.mInode = left.mKnown ? st.st_ino : 0;
-        gLeftAlone[path] = left;
+        run->mLeftAlone[path] = left;
     }
 }
 
@@ -257,11 +255,11 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
 // did not come from the file, so it is never saved over whatever stands there now: a readable
 // copy the player put in its place while the program ran (or the same file, mended in place)
 // holds what the run never read, and the next start reads it.
-bool LeftAlone(const std::string& path, TLeftAlone* left)
+bool LeftAlone(const std::string& path, TSavedStateLeftAlone* left)
 {
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    auto found = gLeftAlone.find(path);
-    if (found == gLeftAlone.end())
+    TLockedRun run;
+    auto found = run->mLeftAlone.find(path);
+    if (found == run->mLeftAlone.end())
         return false;
     *left = found->second;
     struct stat st;
@@ -281,9 +279,9 @@ bool LeftAlone(const std::string& path, TLeftAlone* left)
 // Remembers a saved file read, for the look at whether its saves can replace it.
 void NoteRead(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    if (std::find(gReadSinceLook.begin(), gReadSinceLook.end(), path) == gReadSinceLook.end())
-        gReadSinceLook.push_back(path);
+    TLockedRun run;
+    if (std::find(run->mReadSinceLook.begin(), run->mReadSinceLook.end(), path) == run->mReadSinceLook.end())
+        run->mReadSinceLook.push_back(path);
 }
 
 // Copies the file's bytes into a new file of the name (which must not exist yet), synced: the
@@ -421,9 +419,9 @@ void AddNotKeptReport(const std::string& path, const std::string& damaged, int e
     report.mNotKept = damaged;
     report.mError = error;
     report.mMissingBesideDamagedBackup = damaged != path;
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gReports.push_back(report);
-    gNotKept.insert(path);
+    TLockedRun run;
+    run->mReports.push_back(report);
+    run->mNotKept.insert(path);
 }
 
 // An atomic replace of a host path with the bytes (a new file is made when there is none).
@@ -483,9 +481,9 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     const std::string bakPath = path + ".bak";
     {
         // This read decides anew whether what the run holds came from the file.
-        std::lock_guard<std::mutex> lock(gReportsLock);
-        gLeftAlone.erase(path);
-        gNotKept.erase(path);
+        TLockedRun run;
+        run->mLeftAlone.erase(path);
+        run->mNotKept.erase(path);
     }
     std::string bytes;
     TNameState state;
@@ -607,7 +605,7 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
         return TSaveResult::Failed(TSaveResult::kNoFile, 0, name.c_str());
     // What nobody could read is never replaced: not the file a read left alone, nor its backup,
     // nor a file that cannot be read now.
-    TLeftAlone left;
+    TSavedStateLeftAlone left;
     if (LeftAlone(path, &left))
     {
         TSaveResult refused = TSaveResult::Failed(TSaveResult::kLeftAlone, left.mError, left.mUnreadable);
@@ -649,16 +647,10 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
 
 std::vector<TSavedStateReport> TakeSavedStateReports()
 {
-    std::lock_guard<std::mutex> lock(gReportsLock);
+    TLockedRun run;
     std::vector<TSavedStateReport> reports;
-    reports.swap(gReports);
+    reports.swap(run->mReports);
     return reports;
-}
-
-void ForgetFilesLeftAlone()
-{
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gLeftAlone.clear();
 }
 
 namespace
@@ -778,13 +770,15 @@ void CheckSavedStateWritable()
 {
     std::vector<std::string> paths;
     {
-        std::lock_guard<std::mutex> lock(gReportsLock);
-        paths.swap(gReadSinceLook);
+        TLockedRun run;
+        paths.swap(run->mReadSinceLook);
         // A file left alone, or a damaged one that could not be kept, was told already: no save
         // replaces it this run for that reason.
         paths.erase(std::remove_if(paths.begin(), paths.end(),
-                                   [](const std::string& path)
-                                   { return gLeftAlone.count(path) > 0 || gNotKept.count(path) > 0; }),
+                                   [&run](const std::string& path) {
+                                       return run->mLeftAlone.count(path) > 0 ||
+                                              run->mNotKept.count(path) > 0;
+                                   }),
                     paths.end());
     }
     for (const std::string& path : paths)
@@ -796,8 +790,8 @@ void CheckSavedStateWritable()
             "Cannot save %s (%s): %s. Until it is mended every save of it fails, and the file stays as it "
             "is",
             path.c_str(), strerror(report.mError), UnwritableMend(report).c_str());
-        std::lock_guard<std::mutex> lock(gReportsLock);
-        gReports.push_back(report);
+        TLockedRun run;
+        run->mReports.push_back(report);
     }
 }
 

@@ -33,6 +33,10 @@
 //   (CheckSavedStateWritable), and each save tries again, so one mended meanwhile is saved.
 // Each such event leaves a report for the program to show the player, and one line on the
 // standard error.
+// What the reads of a run remember for the rest of it (the reports not handed over yet, the files
+// left alone, the damaged files whose bytes could not be kept, the files read since the last look)
+// is the run's, held by the foundation's context (foundationcontext.h): a program reads and saves
+// these files while one lives, and a new one starts with nothing remembered.
 // The save folder also holds the lock of the running program (folderlock.h), so that two
 // copies of it never save over each other's progress.
 // Names are file-layer names: "user:..." and "common:..." files, or "::" + a host path.
@@ -154,9 +158,6 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error = 0);
 // one that a save could not replace now gets a report, in the order they were read, and one
 // line that says which, why and what mends it.
 void CheckSavedStateWritable();
-// Forgets which files the reads so far left alone, so that saves may replace them again (for a
-// program that starts over on a save folder, and for tests).
-void ForgetFilesLeftAlone();
 
 // The host path of a saved-state name, or "" when it names no disk file.
 std::string SavedStatePath(const str& name);

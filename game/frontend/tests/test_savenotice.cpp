@@ -189,7 +189,6 @@ TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain
     EXPECT_EQ(saves.reports().size(), 4u);
     shell.deleteScreens();
     shell.deleteSingletons();
-    ForgetFilesLeftAlone();
     TakeSavedStateReports();
 }
 
