@@ -190,11 +190,10 @@ std::vector<str> TFile::ResourcesFolderCandidates()
     if (n <= 0)
         return folders;
     exe[n] = 0;
-    std::string folder(exe);
-    const size_t slash = folder.rfind('/');
-    if (slash == std::string::npos)
+    const std::string program(exe);
+    if (program.find('/') == std::string::npos)
         return folders;
-    folder = slash == 0 ? std::string("/") : folder.substr(0, slash);
+    const std::string folder = FolderOf(program);
     // The executable's own folder; the installed data folder beside the program's (bin/ and
     // share/<game>/); the build tree, whose executables live in bin/ beside assets/.
     folders.push_back(Result(folder));

@@ -1,10 +1,9 @@
-// Saved-state files: atomic saves keeping a whole backup, reads that keep damaged files aside
-// and restore their backup, and the lock of the save folder.
+// Saved-state files: atomic saves keeping a whole backup, and reads that keep damaged files aside
+// and restore their backup.
 #include "foundation/savedstate.h"
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,40 +13,34 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <mutex>
-#include <set>
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/filesafety.h"
+#include "foundation/foundationcontext.h"
+#include "foundation/savedstaterun.h"
 
 namespace
 {
 // Saved-state files are small; anything larger is not one of ours.
 const size_t kMaxSavedState = 64u * 1024u * 1024u;
 
-// A file a read of this run left alone: the one that could not be read (the file or its
-// backup), why, and which file that was (to tell whether it has changed since).
-struct TLeftAlone
+// A file's device and inode numbers are kept in the run's memory unchanged.
+static_assert(sizeof(dev_t) <= sizeof(unsigned long long) && sizeof(ino_t) <= sizeof(unsigned long long),
+              "device and inode numbers fit the run's memory");
+
+// The run's memory of its reads, on the current foundation context, locked while this lives.
+class TLockedRun
 {
-    std::string mUnreadable;
-    int mError = 0;
-    bool mKnown = false;  // mDevice and mInode name the file that could not be read
-    dev_t mDevice = 0;
-    ino_t mInode = 0;
-    bool mChanged = false;  // what stands there now is another file, or it can be read now
+public:
+    TLockedRun() : mRun(qfHeldSlot(&TFoundationContext::savedState, "TSavedStateRun")), mLock(mRun.mLock) {}
+    TSavedStateRun* operator->() { return &mRun; }
+
+private:
+    TSavedStateRun& mRun;
+    std::lock_guard<std::mutex> mLock;
 };
-
-std::mutex gReportsLock;
-std::vector<TSavedStateReport> gReports;
-std::map<std::string, TLeftAlone> gLeftAlone;  // by the host path of the saved file
-std::vector<std::string> gReadSinceLook;       // host paths read since CheckSavedStateWritable
-std::set<std::string> gNotKept;  // host paths of damaged files a read of this run could not keep aside
-
-// The save folder and its lock file while this process holds their locks (-1 when not).
-int gFolderLock = -1;
-int gLockFile = -1;
 
 void AddReport(const std::string& path, bool restored, bool tooLarge, const std::string& damagedCopy,
                const std::string& backupCopy = std::string(), bool missingBesideDamagedBackup = false)
@@ -59,8 +52,8 @@ void AddReport(const std::string& path, bool restored, bool tooLarge, const std:
     report.mDamagedCopy = damagedCopy;
     report.mBackupCopy = backupCopy;
     report.mMissingBesideDamagedBackup = missingBesideDamagedBackup;
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gReports.push_back(report);
+    TLockedRun run;
+    run->mReports.push_back(report);
 }
 
 enum eReadBytes
@@ -243,18 +236,18 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
                                           "nothing is saved over them in this run";
     WriteDbg("Could not read %s (%s): %s. It is left as it is, and %s", unreadable.c_str(),
              strerror(report.mError), mend.c_str(), what.c_str());
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gReports.push_back(report);
+    TLockedRun run;
+    run->mReports.push_back(report);
     if (fileLeftAlone)
     {
-        TLeftAlone left;
+        TSavedStateLeftAlone left;
         left.mUnreadable = unreadable;
         left.mError = report.mError;
         struct stat st;
         left.mKnown = lstat(unreadable.c_str(), &st) == 0;
         left.mDevice = left.mKnown ? st.st_dev : 0;
         left.mInode = left.mKnown ? st.st_ino : 0;
-        gLeftAlone[path] = left;
+        run->mLeftAlone[path] = left;
     }
 }
 
@@ -262,11 +255,11 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
 // did not come from the file, so it is never saved over whatever stands there now: a readable
 // copy the player put in its place while the program ran (or the same file, mended in place)
 // holds what the run never read, and the next start reads it.
-bool LeftAlone(const std::string& path, TLeftAlone* left)
+bool LeftAlone(const std::string& path, TSavedStateLeftAlone* left)
 {
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    auto found = gLeftAlone.find(path);
-    if (found == gLeftAlone.end())
+    TLockedRun run;
+    auto found = run->mLeftAlone.find(path);
+    if (found == run->mLeftAlone.end())
         return false;
     *left = found->second;
     struct stat st;
@@ -286,9 +279,9 @@ bool LeftAlone(const std::string& path, TLeftAlone* left)
 // Remembers a saved file read, for the look at whether its saves can replace it.
 void NoteRead(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    if (std::find(gReadSinceLook.begin(), gReadSinceLook.end(), path) == gReadSinceLook.end())
-        gReadSinceLook.push_back(path);
+    TLockedRun run;
+    if (std::find(run->mReadSinceLook.begin(), run->mReadSinceLook.end(), path) == run->mReadSinceLook.end())
+        run->mReadSinceLook.push_back(path);
 }
 
 // Copies the file's bytes into a new file of the name (which must not exist yet), synced: the
@@ -426,9 +419,9 @@ void AddNotKeptReport(const std::string& path, const std::string& damaged, int e
     report.mNotKept = damaged;
     report.mError = error;
     report.mMissingBesideDamagedBackup = damaged != path;
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gReports.push_back(report);
-    gNotKept.insert(path);
+    TLockedRun run;
+    run->mReports.push_back(report);
+    run->mNotKept.insert(path);
 }
 
 // An atomic replace of a host path with the bytes (a new file is made when there is none).
@@ -465,48 +458,7 @@ TSaveResult KeepAsBackup(const std::string& bakPath, const std::string& old, con
         return TSaveResult::Failed(TSaveResult::kKeepAside, errno, bakPath);
     return ReplaceWith(bakPath, old);
 }
-
-// Makes the folder and the missing folders above it, private to the user (as a first save
-// makes them). False, with errno, when it is still not a folder.
-bool MakeFolder(const std::string& folder)
-{
-    qfMakeFoldersAbove(folder);
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    if (stat(folder.c_str(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode))
-    {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
 }  // namespace
-
-std::string FileNameOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
-void SyncFolderOf(const std::string& path)
-{
-    int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
 
 std::string SavedStatePath(const str& name)
 {
@@ -529,9 +481,9 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     const std::string bakPath = path + ".bak";
     {
         // This read decides anew whether what the run holds came from the file.
-        std::lock_guard<std::mutex> lock(gReportsLock);
-        gLeftAlone.erase(path);
-        gNotKept.erase(path);
+        TLockedRun run;
+        run->mLeftAlone.erase(path);
+        run->mNotKept.erase(path);
     }
     std::string bytes;
     TNameState state;
@@ -653,7 +605,7 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
         return TSaveResult::Failed(TSaveResult::kNoFile, 0, name.c_str());
     // What nobody could read is never replaced: not the file a read left alone, nor its backup,
     // nor a file that cannot be read now.
-    TLeftAlone left;
+    TSavedStateLeftAlone left;
     if (LeftAlone(path, &left))
     {
         TSaveResult refused = TSaveResult::Failed(TSaveResult::kLeftAlone, left.mError, left.mUnreadable);
@@ -695,16 +647,10 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
 
 std::vector<TSavedStateReport> TakeSavedStateReports()
 {
-    std::lock_guard<std::mutex> lock(gReportsLock);
+    TLockedRun run;
     std::vector<TSavedStateReport> reports;
-    reports.swap(gReports);
+    reports.swap(run->mReports);
     return reports;
-}
-
-void ForgetFilesLeftAlone()
-{
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gLeftAlone.clear();
 }
 
 namespace
@@ -824,13 +770,15 @@ void CheckSavedStateWritable()
 {
     std::vector<std::string> paths;
     {
-        std::lock_guard<std::mutex> lock(gReportsLock);
-        paths.swap(gReadSinceLook);
+        TLockedRun run;
+        paths.swap(run->mReadSinceLook);
         // A file left alone, or a damaged one that could not be kept, was told already: no save
         // replaces it this run for that reason.
         paths.erase(std::remove_if(paths.begin(), paths.end(),
-                                   [](const std::string& path)
-                                   { return gLeftAlone.count(path) > 0 || gNotKept.count(path) > 0; }),
+                                   [&run](const std::string& path) {
+                                       return run->mLeftAlone.count(path) > 0 ||
+                                              run->mNotKept.count(path) > 0;
+                                   }),
                     paths.end());
     }
     for (const std::string& path : paths)
@@ -842,119 +790,8 @@ void CheckSavedStateWritable()
             "Cannot save %s (%s): %s. Until it is mended every save of it fails, and the file stays as it "
             "is",
             path.c_str(), strerror(report.mError), UnwritableMend(report).c_str());
-        std::lock_guard<std::mutex> lock(gReportsLock);
-        gReports.push_back(report);
-    }
-}
-
-namespace
-{
-// Opens the lock file, never through a link and never anything but a plain file (a pipe, a
-// device or a socket there is not opened at all); made when missing, private to the user. A
-// lock file in a folder that is read-only now opens read-only. -1 when it could not be opened,
-// with why.
-int OpenLockFile(const std::string& path, std::string* why)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    {
-        *why = path + " is not a plain file";
-        return -1;
-    }
-    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
-    int error = errno;
-    if (fd < 0 && (error == EACCES || error == EROFS || error == EPERM))
-    {
-        fd = open(path.c_str(), O_RDONLY | flags);
-        // No lock file to open either: why none could be made is the news.
-        if (fd < 0 && errno != ENOENT)
-            error = errno;
-    }
-    if (fd < 0)
-    {
-        *why = path + ": " + strerror(error);
-        return -1;
-    }
-    // Checked again on what was opened: the name may have been replaced in between.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        close(fd);
-        *why = path + " is not a plain file";
-        return -1;
-    }
-    return fd;
-}
-}  // namespace
-
-eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
-{
-    auto unlocked = [why](const std::string& reason)
-    {
-        if (why)
-            *why = reason;
-        return kSaveFolderUnlocked;
-    };
-    if (folder.empty())
-        return unlocked("there is no save folder");
-    ReleaseSaveFolder();
-    // The folder exists (and is ours) before a second copy could find it in use; a copy that
-    // finds it in use has made nothing.
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 && !MakeFolder(folder))
-        return unlocked(std::string("the folder could not be made: ") + strerror(errno));
-    std::string reasons;
-    auto reason = [&reasons](const std::string& text) { reasons += (reasons.empty() ? "" : "; ") + text; };
-    // The folder itself: no name in it can stand in the way. A lock needs no more than the folder
-    // opened for reading, so a copy that reaches it by a spelling it cannot write (a read-only
-    // bind mount, a folder whose permissions were taken away) meets the same lock as one that
-    // can. Two copies that meet at the same moment both ask for this one lock, and one gets it.
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        reason(folder + ": " + strerror(errno));
-    else if (flock(folderFd, LOCK_EX | LOCK_NB) == 0)
-        gFolderLock = folderFd;
-    else
-    {
-        const int error = errno;
-        close(folderFd);
-        if (error == EWOULDBLOCK)
-            return kSaveFolderInUse;
-        reason(folder + ": " + strerror(error));
-    }
-    // The lock file, which older copies of the program lock (and the only lock to be had in a
-    // folder that cannot be opened): whatever else stands under its name is left as it is.
-    std::string fileWhy;
-    const int fd = OpenLockFile(folder + "/" + kSaveFolderLockName, &fileWhy);
-    if (fd >= 0)
-    {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            gLockFile = fd;
-        else
-        {
-            const int error = errno;
-            close(fd);
-            if (error == EWOULDBLOCK)
-            {
-                ReleaseSaveFolder();
-                return kSaveFolderInUse;
-            }
-            fileWhy = folder + "/" + kSaveFolderLockName + ": " + strerror(error);
-        }
-    }
-    if (gFolderLock >= 0 || gLockFile >= 0)
-        return kSaveFolderLocked;
-    reason(fileWhy);
-    return unlocked(reasons);
-}
-
-void ReleaseSaveFolder()
-{
-    for (int* fd : {&gFolderLock, &gLockFile})
-    {
-        if (*fd >= 0)
-            close(*fd);
-        *fd = -1;
+        TLockedRun run;
+        run->mReports.push_back(report);
     }
 }
 

@@ -33,7 +33,11 @@
 //   (CheckSavedStateWritable), and each save tries again, so one mended meanwhile is saved.
 // Each such event leaves a report for the program to show the player, and one line on the
 // standard error.
-// The save folder also holds the lock of the running program (LockSaveFolder), so that two
+// What the reads of a run remember for the rest of it (the reports not handed over yet, the files
+// left alone, the damaged files whose bytes could not be kept, the files read since the last look)
+// is the run's, held by the foundation's context (foundationcontext.h): a program reads and saves
+// these files while one lives, and a new one starts with nothing remembered.
+// The save folder also holds the lock of the running program (folderlock.h), so that two
 // copies of it never save over each other's progress.
 // Names are file-layer names: "user:..." and "common:..." files, or "::" + a host path.
 #pragma once
@@ -154,43 +158,9 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error = 0);
 // one that a save could not replace now gets a report, in the order they were read, and one
 // line that says which, why and what mends it.
 void CheckSavedStateWritable();
-// Forgets which files the reads so far left alone, so that saves may replace them again (for a
-// program that starts over on a save folder, and for tests).
-void ForgetFilesLeftAlone();
 
 // The host path of a saved-state name, or "" when it names no disk file.
 std::string SavedStatePath(const str& name);
 // Removes the temporary files of interrupted saves from the user and common folders and from
 // the extra folder when one is given; returns how many were removed.
 int RemoveInterruptedSaves(const std::string& extraFolder = std::string());
-
-// The lock that keeps a second copy of the program off a save folder while one runs on it, for
-// the rest of the run. The folder itself is locked (flock on the folder, opened read-only, so a
-// read-only spelling of it, a read-only bind mount say, meets the same lock), so whatever stands
-// under any name in it (a pipe, a link, another user's file) never lets a second copy in; the
-// lock file in it (kSaveFolderLockName) is made when missing and locked too, where it is a plain
-// file that opens (older copies of the program lock only that file), and never opened through a
-// link. The locks go with the process, so one left by a copy that was killed never stops a
-// start. A missing folder is made first (private to the user, 0700), as the first save would
-// make it.
-enum eSaveFolderLock
-{
-    kSaveFolderLocked,   // this process holds the lock until it ends (or ReleaseSaveFolder)
-    kSaveFolderInUse,    // another running process holds it: nothing was made or changed
-    kSaveFolderUnlocked  // no lock could be had (no folder, one that cannot be opened without a
-                         // lock file, no locks there)
-};
-constexpr const char* kSaveFolderLockName = ".lock";
-// Takes the lock of the folder; on kSaveFolderUnlocked, why says what failed.
-eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why = nullptr);
-// Lets the lock go (the end of the process does it too).
-void ReleaseSaveFolder();
-
-// Makes a rename in the folder that holds path durable: without it a crash soon after a save
-// can bring back the old name's contents, or neither.
-void SyncFolderOf(const std::string& path);
-
-// The last part of a host path (the file's own name), and the folder that holds it ("." for a
-// bare name, "/" for one at the top).
-std::string FileNameOf(const std::string& path);
-std::string FolderOf(const std::string& path);

@@ -16,6 +16,7 @@
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/filesafety.h"
+#include "foundation/foundationcontext.h"
 #include "foundation/savedstate.h"
 #include "foundation/xml.h"
 #include "pipewatch.h"
@@ -86,6 +87,8 @@ protected:
         return ::FinishesWithoutBlocking(step, mFifos);
     }
 
+    // The run the test's reads and saves belong to, as the program's platform holds it.
+    TFoundationContext mRun;
     TScratchDir mDir;
     std::vector<std::string> mLines;
     std::vector<std::string> mFifos;

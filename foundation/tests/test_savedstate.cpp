@@ -27,6 +27,8 @@
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
+#include "foundation/folderlock.h"
+#include "foundation/foundationcontext.h"
 #include "foundation/savedstate.h"
 #include "foundation/xml.h"
 #include "otheruser.h"
@@ -72,7 +74,6 @@ protected:
     {
         qfSetDbgSink(TDbgSink());
         TakeSavedStateReports();
-        ForgetFilesLeftAlone();
         TFile::ShutDownFileSystem();
         TFile::InternalAddFileMask("-*", true);
     }
@@ -86,6 +87,8 @@ protected:
     }
     std::string User(const std::string& rel) const { return mDir / ("user/" + rel); }
 
+    // The run the test's reads and saves belong to, as the program's platform holds it.
+    TFoundationContext mRun;
     // Some cases hand the folder to another user: one that user can reach.
     TScratchDir mDir{"qftest", TScratchName::kAnyCase, PlayerScratchBase()};
     std::vector<std::string> mLines;
@@ -680,7 +683,6 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
                                                         " could not be read; it is left as it is)");
                     }
                 }
-                ForgetFilesLeftAlone();
                 return ::testing::Test::HasFailure() ? 1 : 0;
             });
         EXPECT_EQ(failed, 0);
@@ -789,7 +791,6 @@ TEST_F(SavedState, AStrayUnderTheNameOfAFileGivesWayToItsWholeBackup)
                                                       TXmlNode::IsWholeDocument);
             EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
             EXPECT_EQ(FolderState(User("")), before);
-            ForgetFilesLeftAlone();
         }
         EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOld);
         EXPECT_FALSE(std::filesystem::exists(nowhere));

@@ -23,6 +23,7 @@
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
+#include "foundation/foundationcontext.h"
 #include "foundation/savedstate.h"
 #include "foundation/xml.h"
 #include "otheruser.h"
@@ -120,7 +121,6 @@ protected:
     {
         qfSetDbgSink(TDbgSink());
         TakeSavedStateReports();
-        ForgetFilesLeftAlone();
         TFile::ShutDownFileSystem();
         TFile::InternalAddFileMask("-*", true);
     }
@@ -176,6 +176,8 @@ protected:
         EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
     }
 
+    // The run the test's reads and saves belong to, as the program's platform holds it.
+    TFoundationContext mRun;
     // Some cases hand the folder to another user: one that user can reach.
     TScratchDir mDir{"qftest", TScratchName::kAnyCase, PlayerScratchBase()};
     std::vector<std::string> mLines;

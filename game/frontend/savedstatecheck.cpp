@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/file.h"
 #include "noticewindow.h"
 #include "services/levelprogress.h"
 #include "services/profilereconcile.h"

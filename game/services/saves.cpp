@@ -2,6 +2,7 @@
 #include "services/saves.h"
 
 #include "foundation/debug.h"
+#include "foundation/file.h"
 #include "foundation/singletons.h"
 #include "services/eatenentities.h"
 #include "services/gamecontext.h"

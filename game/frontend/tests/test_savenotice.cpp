@@ -13,6 +13,7 @@
 
 #include "failingsaves.h"
 #include "failurewindow.h"
+#include "foundation/file.h"
 #include "foundation/savedstate.h"
 #include "gamewindow.h"
 #include "noticewindow.h"
@@ -188,7 +189,6 @@ TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain
     EXPECT_EQ(saves.reports().size(), 4u);
     shell.deleteScreens();
     shell.deleteSingletons();
-    ForgetFilesLeftAlone();
     TakeSavedStateReports();
 }
 

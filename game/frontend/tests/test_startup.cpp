@@ -820,7 +820,6 @@ TEST_F(StartUpTest, WhatStandsInTheWayOfTheSavesIsToldAtStart)
     shell.deleteSingletons();
     EXPECT_TRUE(std::filesystem::is_directory(root + "/user/levelprogress.xml"));
     EXPECT_EQ(readFile("user/levelprogress.xml.bak"), progress);
-    ForgetFilesLeftAlone();
     TakeSavedStateReports();
 }
 
