@@ -180,9 +180,12 @@ int QueryX11WindowManager(SDL_Window* window);
 // Set by SIGINT, SIGTERM and SIGHUP until taken; the pump turns it into a close request. The
 // signal also asks the file layer to stop (qfRequestStop), which stays set, so a program can
 // tell that a quit was asked for before its pump ran. SIGPIPE is caught too and does nothing, so
-// a write to a pipe nobody reads fails instead of ending the program. Installed by the program
-// from its first instruction for its whole run, and by every SdlBackend while it exists; the
-// installs are counted, and the previous handlers come back when the last is removed.
+// a write to a pipe nobody reads fails instead of ending the program. A signal the program was
+// started with set to be ignored (nohup's SIGHUP, a background job's SIGINT) is left ignored.
+// Installed by the program at the first line of its main for its whole run (what runs before
+// main, the loader and the static constructors, has the defaults), and by every SdlBackend
+// while it exists; the installs are counted, and the previous handlers come back when the last
+// is removed.
 bool TakeTerminationSignal();
 void InstallTerminationSignals();
 void RemoveTerminationSignals();
