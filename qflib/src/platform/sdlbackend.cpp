@@ -275,9 +275,10 @@ void SdlBackend::DisplayLost(const char* displayName)
     // game's state can only be written by the thread that runs it, once.
     if (first && backend && pthread_equal(pthread_self(), gDisplayThread))
     {
-        WriteDbg("The connection to the display %s was lost: the game saves what a quit saves and ends.",
-                 displayName ? displayName : "");
-        backend->RunDisplayLostHandler();
+        // The platform's handler tells what is saved; without one nothing of the game runs yet.
+        if (!backend->RunDisplayLostHandler(displayName))
+            WriteDbg("The connection to the display %s was lost: the game ends.",
+                     displayName ? displayName : "");
         std::fflush(nullptr);
     }
     _exit(kDisplayLostExitStatus);

@@ -60,8 +60,10 @@ public:
     ~SdlBackend() override;
 
     // The window system's connection is gone (displayName: what it was, or null). On the thread
-    // that made the backend, the first time: one line on the standard error, the handler the
-    // platform set (TBackend::SetDisplayLostHandler), the standard streams flushed; then, and at
+    // that made the backend, the first time: the handler the platform set
+    // (TBackend::SetDisplayLostHandler), which tells the loss and what is saved in one line on
+    // the standard error (without a handler, a line of its own says the program ends), the
+    // standard streams flushed; then, and at
     // once in every other case, the program ends with kDisplayLostExitStatus (_exit: the
     // libraries' exit handlers expect an orderly end). It never returns.
     [[noreturn]] static void DisplayLost(const char* displayName);
