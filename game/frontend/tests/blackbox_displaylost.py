@@ -8,7 +8,7 @@ out with the game open or the server restarts, and the window system's neighbour
   carries full screen out);
 - the server ended after the game connected to it but before its window is made (the game held
   by strace for a few seconds where it reads its options): the same status, and the saved files
-  left as they were (their state was never all read, so none is written);
+  left as they were (their state was never all read, so none is written), which its line says;
 - the game's window destroyed by another program: the game quits in order (status 0) with the
   quit's saves.
 
@@ -28,6 +28,9 @@ from blackbox_saves import fail  # noqa: E402
 from gamerun import PROFILES, PROGRESS, SAVED, broken_run, children, game_env, kill, start_xvfb, whole_xml  # noqa: E402
 
 DISPLAY_LOST = 3  # the status --help and the manual page give
+# What the game's line says it does, when its loop runs and before its saved files were all read.
+SAVES_TOLD = 'was lost: the game saves what a quit saves and ends.'
+NOTHING_TOLD = 'was lost before the game had read all its saved files: nothing is saved, the files stay as they were'
 HOLD_US = 5000000  # how long strace holds the game, in microseconds
 
 
@@ -107,6 +110,12 @@ class Run:
         if mark:
             self.failed('"%s" in its output' % mark)
 
+    def told(self, line):
+        """The game's output holds the line once, and no other line of a lost display."""
+        text = self.log()
+        if text.count(line) != 1 or text.count('The connection to the display') != 1:
+            self.failed('its output does not tell the loss once as "... %s"' % line)
+
     def close(self):
         if self.proc and self.proc.poll() is None:
             kill(self.proc)
@@ -142,6 +151,7 @@ def server_ended_under_the_running_game(game):
     run.end_server()
     run.check(run.status(), DISPLAY_LOST)
     quit_saves_written(run, 0)
+    run.told(SAVES_TOLD)
     run.close()
     print('ok: ' + what)
 
@@ -175,6 +185,7 @@ def server_ended_before_the_window(game):
     for name in ('options.xml', 'eatenentities.xml'):
         if os.path.exists(os.path.join(run.user, name)):
             run.failed('%s was written though the saved state was not all read' % name)
+    run.told(NOTHING_TOLD)
     run.close()
     print('ok: ' + what)
 

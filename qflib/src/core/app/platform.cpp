@@ -274,7 +274,7 @@ void TPlatform::DisplayLost(const char* displayName)
                  display);
     else if (gGameSave == EGameSave::kNotRead)
         WriteDbg(
-            "The connection to the display %s was lost before the game had read its saved files: nothing "
+            "The connection to the display %s was lost before the game had read all its saved files: nothing "
             "is saved, the files stay as they were, and the game ends.",
             display);
     else

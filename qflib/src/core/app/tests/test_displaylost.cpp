@@ -85,8 +85,8 @@ TEST_F(DisplayLostTest, TheGamesQuitSaveThenTheSoundAndTheStatisticsAndNothingOf
         {"while the game's loop runs", true, false,
          "The connection to the display :fake was lost: the game saves what a quit saves and ends.\n"},
         {"before the game's state was read", false, false,
-         "The connection to the display :fake was lost before the game had read its saved files: nothing is "
-         "saved, the files stay as they were, and the game ends.\n"},
+         "The connection to the display :fake was lost before the game had read all its saved files: "
+         "nothing is saved, the files stay as they were, and the game ends.\n"},
         {"after the game's loop returned", true, true,
          "The connection to the display :fake was lost after the game's quit had saved: the game ends.\n"},
     };
