@@ -25,7 +25,8 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_metadata import tool  # noqa: E402
 from blackbox_saves import fail  # noqa: E402
-from gamerun import PROFILES, PROGRESS, SAVED, broken_run, children, game_env, kill, start_xvfb, whole_xml  # noqa: E402
+from gamerun import (PROFILES, PROGRESS, SAVED, broken_run, children, game_env, kill, start_xvfb,  # noqa: E402
+                     wait_output, whole_xml)
 
 DISPLAY_LOST = 3  # the status --help and the manual page give
 # What the game's line says it does, when its loop runs and before its saved files were all read.
@@ -68,6 +69,8 @@ class Run:
     def start(self, game, prefix=None):
         # LeakSanitizer cannot work under strace.
         env = game_env(self.user, self.display, leaks=not prefix)
+        # Its frame-rate lines show when its loop draws (wait_loop).
+        env['ZESTKIT_SHOWFPS'] = '1'
         with open(self.log_path, 'wb') as log:
             self.proc = subprocess.Popen((prefix or []) + [game], env=env, stdout=log, stderr=subprocess.STDOUT)
 
@@ -81,6 +84,13 @@ class Run:
                 return window
             time.sleep(0.1)
         self.failed('no game window after two minutes')
+
+    def wait_loop(self):
+        """Until the game's loop runs: its first frame-rate line comes once it has drawn fifteen
+        frames. The window shows seconds before that on a busy machine (it is made as the options
+        are read, before the rest of the saved state and the screens)."""
+        if not wait_output(self.proc, self.log_path, 'fps: '):
+            self.failed('the game\'s loop did not draw (status %s)' % self.proc.poll())
 
     def end_server(self):
         self.xvfb.terminate()
@@ -147,7 +157,8 @@ def server_ended_under_the_running_game(game):
     run.start(game)
     run.wait_window()
     # The logo screens run: frames drawn and swapped, events pumped.
-    time.sleep(3)
+    run.wait_loop()
+    time.sleep(1)
     run.end_server()
     run.check(run.status(), DISPLAY_LOST)
     quit_saves_written(run, 0)
@@ -195,7 +206,7 @@ def window_destroyed_by_another_program(game):
     run = Run(what)
     run.start(game)
     window = run.wait_window()
-    time.sleep(2)
+    run.wait_loop()
     since = time.time()
     subprocess.run([tool('xdotool', 'xdotool'), 'windowclose', window], env=dict(os.environ, DISPLAY=run.display),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
