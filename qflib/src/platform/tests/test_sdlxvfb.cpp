@@ -843,8 +843,9 @@ enum class ELostWhile
 };
 
 // Runs in a death test's own process: a server of its own ended under a backend, which must
-// run the platform's handler and end the program with its status, whatever it was doing.
-void LoseTheServer(ELostWhile doing)
+// run the platform's handler (where one is set) and end the program with its status, whatever
+// it was doing.
+void LoseTheServer(ELostWhile doing, bool handler)
 {
     OwnXServer server;
     std::string why;
@@ -856,7 +857,10 @@ void LoseTheServer(ELostWhile doing)
     const TSdlOnServer onServer(server);
     PinGlDriverLibraries();
     SdlBackend backend;
-    backend.SetDisplayLostHandler([] { std::fprintf(stderr, "the platform's handler ran\n"); });
+    if (handler)
+        backend.SetDisplayLostHandler(
+            [](const char* display)
+            { std::fprintf(stderr, "the platform's handler ran for %s\n", display); });
     std::string error;
     if (doing != ELostWhile::kMakingTheWindow && !backend.CreateWindow("lost", 64, 32, &error))
     {
@@ -885,7 +889,9 @@ void LoseTheServer(ELostWhile doing)
 
 // The X server ending under the game (the player logs out with it open, the server restarts)
 // ends the program with its own status once the platform's handler (the game's quit saves, the
-// sound) has run, never through Xlib's exit (whose exit handlers abort), wherever it is noticed.
+// sound, the line that tells them) has run with the display's name, never through Xlib's exit
+// (whose exit handlers abort), wherever it is noticed. Without a handler a line of the
+// backend's own tells the loss.
 TEST(SdlServerLostTest, TheProgramEndsWithItsStatusAfterThePlatformsHandler)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -893,16 +899,21 @@ TEST(SdlServerLostTest, TheProgramEndsWithItsStatusAfterThePlatformsHandler)
     {
         const char* what;
         ELostWhile doing;
+        bool handler;
+        const char* told;
     } cases[] = {
-        {"waiting for events", ELostWhile::kWaiting},
-        {"swapping frames", ELostWhile::kSwapping},
-        {"before the window is made", ELostWhile::kMakingTheWindow},
+        {"waiting for events", ELostWhile::kWaiting, true, "the platform's handler ran for :[0-9]+\n"},
+        {"swapping frames", ELostWhile::kSwapping, true, "the platform's handler ran for :[0-9]+\n"},
+        {"before the window is made", ELostWhile::kMakingTheWindow, true,
+         "the platform's handler ran for :[0-9]+\n"},
+        {"without a handler", ELostWhile::kWaiting, false,
+         "The connection to the display :[0-9]+ was lost: the game ends\\.\n"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EXIT(LoseTheServer(c.doing), ::testing::ExitedWithCode(kDisplayLostExitStatus),
-                    "lost: the game saves what a quit saves and ends\\.\n(.*\n)*the platform's handler ran");
+        EXPECT_EXIT(LoseTheServer(c.doing, c.handler), ::testing::ExitedWithCode(kDisplayLostExitStatus),
+                    c.told);
     }
 }
 
