@@ -77,8 +77,9 @@ OS_EXCEPTIONS = {
     "foundation/file.cpp": "the foundation lies below the platform: files, folder listings, "
     "atomic replacement (fsync, rename) and the lock of a file in use",
     "foundation/savedstate.cpp": "the foundation lies below the platform: the saved files' "
-    "backups and damaged copies are linked, renamed and synced in their folder, and the save "
-    "folder is locked (flock) for the run",
+    "backups and damaged copies are linked, renamed and synced in their folder",
+    "foundation/folderlock.cpp": "the foundation lies below the platform: the save folder is "
+    "locked (flock) for the run, before any platform is made",
     "foundation/resmap.cpp": "the foundation lies below the platform: the scan of the resource "
     "folders and the writable check of a resource",
     "foundation/filefolders.cpp": "the foundation lies below the platform: the program's own "

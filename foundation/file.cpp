@@ -16,7 +16,32 @@
 #include "foundation/filesafety.h"
 #include "foundation/memfile.h"
 #include "foundation/pack.h"
-#include "foundation/savedstate.h"
+
+// ---------------------------------------------------------------------------------------------
+// Host paths
+
+std::string FileNameOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TDiskFileData
@@ -143,10 +168,7 @@ bool TDiskFileData::Open(str location, eFileMode mode)
             mOpenFailure = TSaveResult::Failed(TSaveResult::kOpen, EISDIR, target);
             return false;
         }
-        size_t slash = target.rfind('/');
-        std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-        if (folder.empty())
-            folder = "/";
+        const std::string folder = FolderOf(target);
         std::string temp = folder + (folder == "/" ? "" : "/") + kTempPrefix + "XXXXXX";
         std::vector<char> name(temp.begin(), temp.end());
         name.push_back('\0');

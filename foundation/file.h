@@ -160,7 +160,7 @@ public:
     // there is none. A relative ZESTKIT_USER_DIR, ZESTKIT_COMMON_DIR or ZESTKIT_DESKTOP_DIR is
     // taken from the folder the program was started in (StartFolder), whatever the working
     // folder is now. The user and common folders are not made here: the save folder's lock
-    // (savedstate.h) or the first write below one makes it (0700).
+    // (folderlock.h) or the first write below one makes it (0700).
     static str DefaultUserDir(const char* appFolder);
     // The working folder when the program was loaded (before any change of folder); "" when it
     // could not be had.
@@ -211,6 +211,14 @@ private:
     void* mDir;  // DIR*
     std::string mPath;
 };
+
+// The last part of a host path (the file's own name), and the folder that holds it ("." for a
+// bare name, "/" for one at the top).
+std::string FileNameOf(const std::string& path);
+std::string FolderOf(const std::string& path);
+// Makes a rename in the folder that holds path durable: without it a crash soon after a save
+// can bring back the old name's contents, or neither.
+void SyncFolderOf(const std::string& path);
 
 // C-style access; the handle is the TFile made by qf_open.
 TFile* qf_open(const char* name, eFileMode mode);

@@ -4,13 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/file.h"
+#include "foundation/filesafety.h"
 
 // The installed data folder relative to the program's folder (set by the build from the install
 // layout).
@@ -20,6 +22,9 @@
 
 namespace
 {
+// More than the folders' file of any desktop holds; the rest of a larger file is not read.
+const size_t kMaxUserDirsFile = 64 * 1024;
+
 std::string Env(const char* name)
 {
     const char* value = getenv(name);
@@ -156,9 +161,20 @@ str TFile::DefaultDesktopDir()
         config = home.empty() ? std::string() : home + "/.config";
     if (!config.empty())
     {
-        std::ifstream dirs(config + "/user-dirs.dirs");
+        // Read as a plain file only: a pipe or a device under this name must not hold up the
+        // start, and the file is a few lines long.
+        std::string text;
+        if (FILE* dirs = qfOpenRegularFile((config + "/user-dirs.dirs").c_str(), "rb"))
+        {
+            char buffer[4096];
+            size_t got;
+            while (text.size() < kMaxUserDirsFile && (got = fread(buffer, 1, sizeof buffer, dirs)) > 0)
+                text.append(buffer, got);
+            fclose(dirs);
+        }
+        std::istringstream lines(text);
         std::string line;
-        while (std::getline(dirs, line))
+        while (std::getline(lines, line))
         {
             if (line.compare(0, 16, "XDG_DESKTOP_DIR=") != 0)
                 continue;
@@ -179,7 +195,7 @@ str TFile::DefaultDesktopDir()
 std::vector<str> TFile::ResourcesFolderCandidates()
 {
     std::vector<str> folders;
-    const std::string path = Env("ZESTKIT_RESOURCES_DIR");
+    const std::string path = FromStartFolder(Env("ZESTKIT_RESOURCES_DIR"));
     if (!path.empty())
     {
         folders.push_back(Result(StripSlashes(path)));
@@ -190,11 +206,10 @@ std::vector<str> TFile::ResourcesFolderCandidates()
     if (n <= 0)
         return folders;
     exe[n] = 0;
-    std::string folder(exe);
-    const size_t slash = folder.rfind('/');
-    if (slash == std::string::npos)
+    const std::string program(exe);
+    if (program.find('/') == std::string::npos)
         return folders;
-    folder = slash == 0 ? std::string("/") : folder.substr(0, slash);
+    const std::string folder = FolderOf(program);
     // The executable's own folder; the installed data folder beside the program's (bin/ and
     // share/<game>/); the build tree, whose executables live in bin/ beside assets/.
     folders.push_back(Result(folder));

@@ -1,9 +1,11 @@
-// The foundation's singletons, held in one place: the asset cache. The platform object owns one
-// (through the framework core's context, which holds it) and a test that needs only the
-// foundation owns its own; while it lives the asset cache's accessors forward to it. Made before
-// the cache and deleted after it.
+// The foundation's singletons, held in one place: the asset cache, and the saved files' memory of
+// the run (savedstaterun.h). The platform object owns one (through the framework core's context,
+// which holds it) and a test, benchmark or fuzz program that needs only the foundation owns its
+// own; while it lives the asset cache's accessors and the saved-state calls forward to it. Made
+// before the cache and deleted after it.
 #pragma once
 
+#include "foundation/savedstaterun.h"
 #include "foundation/singletons.h"
 
 class TAssetManager;
@@ -17,5 +19,7 @@ public:
 
     // First: the others' destructors may still look up through this context.
     TCurrentContext<TFoundationContext> current{this, "TFoundationContext"};
+    // Before the others: whatever saves as it goes still finds what the run's reads left.
+    TSavedStateRun savedState;
     THandedSlot<TAssetManager> assets{"TAssetManager"};
 };

@@ -1,47 +1,46 @@
-// Saved-state files: atomic saves keeping a whole backup, reads that keep damaged files aside
-// and restore their backup, and the lock of the save folder.
+// Saved-state files: atomic saves keeping a whole backup, and reads that keep damaged files aside
+// and restore their backup.
 #include "foundation/savedstate.h"
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <mutex>
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/filesafety.h"
+#include "foundation/foundationcontext.h"
+#include "foundation/savedstaterun.h"
 
 namespace
 {
 // Saved-state files are small; anything larger is not one of ours.
 const size_t kMaxSavedState = 64u * 1024u * 1024u;
 
-// A file a read of this run left alone: the one that could not be read (the file or its
-// backup), why, and which file that was (a save refuses while the same file stands there).
-struct TLeftAlone
+// A file's device and inode numbers are kept in the run's memory unchanged.
+static_assert(sizeof(dev_t) <= sizeof(unsigned long long) && sizeof(ino_t) <= sizeof(unsigned long long),
+              "device and inode numbers fit the run's memory");
+
+// The run's memory of its reads, on the current foundation context, locked while this lives.
+class TLockedRun
 {
-    std::string mUnreadable;
-    int mError = 0;
-    bool mKnown = false;  // mDevice and mInode name the file that could not be read
-    dev_t mDevice = 0;
-    ino_t mInode = 0;
+public:
+    TLockedRun() : mRun(qfHeldSlot(&TFoundationContext::savedState, "TSavedStateRun")), mLock(mRun.mLock) {}
+    TSavedStateRun* operator->() { return &mRun; }
+
+private:
+    TSavedStateRun& mRun;
+    std::lock_guard<std::mutex> mLock;
 };
-
-std::mutex gReportsLock;
-std::vector<TSavedStateReport> gReports;
-std::map<std::string, TLeftAlone> gLeftAlone;  // by the host path of the saved file
-
-// The save folder and its lock file while this process holds their locks (-1 when not).
-int gFolderLock = -1;
-int gLockFile = -1;
 
 void AddReport(const std::string& path, bool restored, bool tooLarge, const std::string& damagedCopy,
                const std::string& backupCopy = std::string(), bool missingBesideDamagedBackup = false)
@@ -53,8 +52,8 @@ void AddReport(const std::string& path, bool restored, bool tooLarge, const std:
     report.mDamagedCopy = damagedCopy;
     report.mBackupCopy = backupCopy;
     report.mMissingBesideDamagedBackup = missingBesideDamagedBackup;
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gReports.push_back(report);
+    TLockedRun run;
+    run->mReports.push_back(report);
 }
 
 enum eReadBytes
@@ -237,40 +236,52 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
                                           "nothing is saved over them in this run";
     WriteDbg("Could not read %s (%s): %s. It is left as it is, and %s", unreadable.c_str(),
              strerror(report.mError), mend.c_str(), what.c_str());
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gReports.push_back(report);
+    TLockedRun run;
+    run->mReports.push_back(report);
     if (fileLeftAlone)
     {
-        TLeftAlone left;
+        TSavedStateLeftAlone left;
         left.mUnreadable = unreadable;
         left.mError = report.mError;
         struct stat st;
         left.mKnown = lstat(unreadable.c_str(), &st) == 0;
         left.mDevice = left.mKnown ? st.st_dev : 0;
         left.mInode = left.mKnown ? st.st_ino : 0;
-        gLeftAlone[path] = left;
+        run->mLeftAlone[path] = left;
     }
 }
 
-// The read of this run that left the file alone, while what it could not read still stands
-// there (the same file: mended in place, it still holds what nobody read).
-bool LeftAlone(const std::string& path, TLeftAlone* left)
+// The read of this run that left the file alone, for the rest of the run. What the run holds
+// did not come from the file, so it is never saved over whatever stands there now: a readable
+// copy the player put in its place while the program ran (or the same file, mended in place)
+// holds what the run never read, and the next start reads it.
+bool LeftAlone(const std::string& path, TSavedStateLeftAlone* left)
 {
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    auto found = gLeftAlone.find(path);
-    if (found == gLeftAlone.end())
+    TLockedRun run;
+    auto found = run->mLeftAlone.find(path);
+    if (found == run->mLeftAlone.end())
         return false;
-    struct stat st;
-    const bool there = lstat(found->second.mUnreadable.c_str(), &st) == 0;
-    if (found->second.mKnown &&
-        (!there || st.st_dev != found->second.mDevice || st.st_ino != found->second.mInode))
-    {
-        // Something else stands there now: whatever was unread is gone.
-        gLeftAlone.erase(found);
-        return false;
-    }
     *left = found->second;
+    struct stat st;
+    const bool there = lstat(left->mUnreadable.c_str(), &st) == 0;
+    left->mChanged =
+        there != left->mKnown || (there && (st.st_dev != left->mDevice || st.st_ino != left->mInode));
+    if (!left->mChanged && there)
+    {
+        FILE* now = qfOpenRegularFile(left->mUnreadable.c_str(), "rb");
+        left->mChanged = now != nullptr;
+        if (now)
+            fclose(now);
+    }
     return true;
+}
+
+// Remembers a saved file read, for the look at whether its saves can replace it.
+void NoteRead(const std::string& path)
+{
+    TLockedRun run;
+    if (std::find(run->mReadSinceLook.begin(), run->mReadSinceLook.end(), path) == run->mReadSinceLook.end())
+        run->mReadSinceLook.push_back(path);
 }
 
 // Copies the file's bytes into a new file of the name (which must not exist yet), synced: the
@@ -339,19 +350,25 @@ std::string KeptBefore(const std::string& path)
     return std::string();
 }
 
+// What is kept aside, for the lines: "the damaged" file, or one too large to be read.
+std::string KeptWhat(const std::string& path, bool tooLarge, unsigned long long size)
+{
+    return tooLarge ? path + ", too large to be read (" + std::to_string(size) +
+                          " bytes; saved files are read up to 64 MB),"
+                    : "the damaged " + path;
+}
+
 // Keeps the file's present bytes as NAME.damaged-YYYYMMDD-HHMMSS without overwriting anything
-// and without touching the file itself: a second link to them, or a copy where the file system
-// has no links (bytes an earlier run kept that way are not kept again). The kept copy's path,
-// or "" when they could not be kept. The line written says what was kept: "the damaged" file,
-// or one too large to be read.
+// and without touching the file itself: a second link to them, or a copy where they cannot be
+// linked (a file system without links, another user's file) (bytes an earlier run kept that way
+// are not kept again). The kept copy's path, with its line; or "" with errno when they could not
+// be kept, which the caller tells, since only it knows what is left as it is.
 std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned long long size = 0)
 {
     const std::string before = KeptBefore(path);
     if (!before.empty())
         return before;
-    const std::string what = tooLarge ? path + ", too large to be read (" + std::to_string(size) +
-                                            " bytes; saved files are read up to 64 MB),"
-                                      : "the damaged " + path;
+    const std::string what = KeptWhat(path, tooLarge, size);
     char stamp[32] = "";
     time_t now = time(nullptr);
     struct tm local;
@@ -374,10 +391,37 @@ std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned lo
         if (errno != EEXIST)
             break;
     }
-    const int error = errno;
-    WriteDbg("Could not keep %s aside: %s", what.c_str(), strerror(error));
-    errno = error;
     return std::string();
+}
+
+// The one line of damaged bytes that could not be kept aside at a read (what: KeptWhat): what is
+// left as it is (left), how the run goes on, and what mends it.
+void TellNotKept(const std::string& damaged, const std::string& what, int error, const char* left,
+                 const std::string& goesOn)
+{
+    const std::string folder = FolderOf(damaged);
+    const std::string mend = error == ENOSPC || error == EDQUOT
+                                 ? "free some space on the disk that holds " + folder + " (or move " +
+                                       damaged + " to a safe place), then start the game again"
+                                 : "move " + damaged + " to a safe place, then start the game again";
+    WriteDbg("Could not keep %s aside: %s. %s, and nothing is saved over it before its bytes are kept (%s); "
+             "to mend it, %s",
+             what.c_str(), strerror(error), left, goesOn.c_str(), mend.c_str());
+}
+
+void AddNotKeptReport(const std::string& path, const std::string& damaged, int error, bool restored,
+                      bool tooLarge)
+{
+    TSavedStateReport report;
+    report.mFile = FileNameOf(path);
+    report.mRestored = restored;
+    report.mTooLarge = tooLarge;
+    report.mNotKept = damaged;
+    report.mError = error;
+    report.mMissingBesideDamagedBackup = damaged != path;
+    TLockedRun run;
+    run->mReports.push_back(report);
+    run->mNotKept.insert(path);
 }
 
 // An atomic replace of a host path with the bytes (a new file is made when there is none).
@@ -411,51 +455,10 @@ TSaveResult KeepAsBackup(const std::string& bakPath, const std::string& old, con
     const bool damaged =
         (read == kBytesRead && !backup.empty() && !IsWhole(isWhole, backup)) || read == kBytesTooLarge;
     if (damaged && KeepCopy(bakPath, read == kBytesTooLarge, state.mSize).empty())
-        return TSaveResult::Failed(TSaveResult::kLeftAlone, errno, bakPath);
+        return TSaveResult::Failed(TSaveResult::kKeepAside, errno, bakPath);
     return ReplaceWith(bakPath, old);
 }
-
-// Makes the folder and the missing folders above it, private to the user (as a first save
-// makes them). False, with errno, when it is still not a folder.
-bool MakeFolder(const std::string& folder)
-{
-    qfMakeFoldersAbove(folder);
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    if (stat(folder.c_str(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode))
-    {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
 }  // namespace
-
-std::string FileNameOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
-}
-
-void SyncFolderOf(const std::string& path)
-{
-    int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
 
 std::string SavedStatePath(const str& name)
 {
@@ -474,7 +477,14 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     const std::string path = SavedStatePath(name);
     if (path.empty())
         return result;
+    NoteRead(path);
     const std::string bakPath = path + ".bak";
+    {
+        // This read decides anew whether what the run holds came from the file.
+        TLockedRun run;
+        run->mLeftAlone.erase(path);
+        run->mNotKept.erase(path);
+    }
     std::string bytes;
     TNameState state;
     const eReadBytes read = ReadBytes(path, bytes, state);
@@ -518,10 +528,27 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     // The damaged bytes are kept first (an empty file holds nothing to keep), and the file
     // stays in place until the backup replaces it in one step.
     const bool keep = !missing && !(read == kBytesRead && bytes.empty());
+    const bool backupWhole = backupRead == kBytesRead && IsWhole(isWhole, backup);
     if (keep)
+    {
         result.mDamagedCopy = KeepCopy(path, tooLarge, state.mSize);
+        if (result.mDamagedCopy.empty())
+        {
+            // Bytes that could not be kept may be the newest a hand could mend: the file and its
+            // backup stay as they are, and a save replaces the file only once they are kept.
+            const int error = errno;
+            TellNotKept(
+                path, KeptWhat(path, tooLarge, state.mSize), error, "It and its backup are left as they are",
+                backupWhole ? "this run goes on with its backup's version" : "this run starts it anew");
+            AddNotKeptReport(path, path, error, backupWhole, tooLarge);
+            result.mOutcome = backupWhole ? kSavedStateNotKept : kSavedStateLost;
+            if (backupWhole)
+                result.mBytes.swap(backup);
+            return result;
+        }
+    }
 
-    if (backupRead == kBytesRead && IsWhole(isWhole, backup))
+    if (backupWhole)
     {
         const TSaveResult put = ReplaceWith(path, backup);
         if (!put.Ok())
@@ -539,7 +566,21 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
     const bool backupDamaged = (backupRead == kBytesRead && !backup.empty()) || backupRead == kBytesTooLarge;
     std::string backupCopy;
     if (backupDamaged)
+    {
         backupCopy = KeepCopy(bakPath, backupRead == kBytesTooLarge, backupState.mSize);
+        if (backupCopy.empty())
+        {
+            const int error = errno;
+            TellNotKept(bakPath, KeptWhat(bakPath, backupRead == kBytesTooLarge, backupState.mSize), error,
+                        "It is left as it is", "this run starts " + path + " anew");
+            if (!keep)
+            {
+                result.mOutcome = kSavedStateLost;
+                AddNotKeptReport(path, bakPath, error, false, false);
+                return result;
+            }
+        }
+    }
     if (keep)
     {
         // No backup to bring back: the kept copy holds the bytes, and the file goes, so that
@@ -564,9 +605,13 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
         return TSaveResult::Failed(TSaveResult::kNoFile, 0, name.c_str());
     // What nobody could read is never replaced: not the file a read left alone, nor its backup,
     // nor a file that cannot be read now.
-    TLeftAlone left;
+    TSavedStateLeftAlone left;
     if (LeftAlone(path, &left))
-        return TSaveResult::Failed(TSaveResult::kLeftAlone, left.mError, left.mUnreadable);
+    {
+        TSaveResult refused = TSaveResult::Failed(TSaveResult::kLeftAlone, left.mError, left.mUnreadable);
+        refused.mChangedSinceRead = left.mChanged;
+        return refused;
+    }
     std::string old;
     TNameState state;
     TSaveResult backupKept;
@@ -578,8 +623,9 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     else if ((read == kBytesRead && !old.empty()) || read == kBytesTooLarge)
     {
         // Damaged since it was read: its bytes are kept; the older backup stays. The rename
-        // of the save below is what replaces the file.
-        KeepCopy(path, read == kBytesTooLarge, state.mSize);
+        // of the save below is what replaces the file, never before they are kept.
+        if (KeepCopy(path, read == kBytesTooLarge, state.mSize).empty())
+            return TSaveResult::Failed(TSaveResult::kKeepAside, errno, path);
     }
     TSaveResult saved;
     if (strncmp(name.c_str(), "::", 2) == 0)
@@ -601,129 +647,151 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
 
 std::vector<TSavedStateReport> TakeSavedStateReports()
 {
-    std::lock_guard<std::mutex> lock(gReportsLock);
+    TLockedRun run;
     std::vector<TSavedStateReport> reports;
-    reports.swap(gReports);
+    reports.swap(run->mReports);
     return reports;
-}
-
-void ForgetFilesLeftAlone()
-{
-    std::lock_guard<std::mutex> lock(gReportsLock);
-    gLeftAlone.clear();
 }
 
 namespace
 {
-// Opens the lock file, never through a link and never anything but a plain file (a pipe, a
-// device or a socket there is not opened at all); made when missing, private to the user. A
-// lock file in a folder that is read-only now opens read-only. -1 when it could not be opened,
-// with why.
-int OpenLockFile(const std::string& path, std::string* why)
+// Marked immutable or append-only (chattr +i, +a): neither replaced nor, for a folder, given new
+// names, by any user.
+bool Unchangeable(const std::string& path)
 {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    struct statx st;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st) != 0)
+        return false;
+    const unsigned long long marks = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    return (st.stx_attributes & st.stx_attributes_mask & marks) != 0;
+}
+
+// Whether the disk that holds the folder has room for a new version of a file of the size: a
+// save writes the new version beside the old one (and, first, the old one's copy beside the
+// backup), so one more file of that size at a time, at least a block, and a name for it. Root
+// may use the blocks kept for it. A file system that tells no sizes counts as having room.
+bool RoomFor(const std::string& folder, unsigned long long size)
+{
+    struct statvfs disk;
+    if (statvfs(folder.c_str(), &disk) != 0 || disk.f_frsize == 0 || disk.f_blocks == 0)
+        return true;
+    const bool root = geteuid() == 0;
+    const unsigned long long blocks = root ? disk.f_bfree : disk.f_bavail;
+    const unsigned long long names = root ? disk.f_ffree : disk.f_favail;
+    if (disk.f_files > 0 && names == 0)
+        return false;
+    const unsigned long long need = size == 0 ? 1 : (size + disk.f_frsize - 1) / disk.f_frsize;
+    return blocks >= need;
+}
+
+// What mends what stands in the way of the report's saves, for its line.
+std::string UnwritableMend(const TSavedStateReport& r)
+{
+    const std::string folder = FolderOf(r.mUnwritablePath);
+    switch (r.mUnwritable)
     {
-        *why = path + " is not a plain file";
-        return -1;
+    case kReadOnlyDisk:
+        return "the folder " + folder +
+               " is on a file system mounted read-only; to mend it, mount it read-write";
+    case kUnchangeableFile:
+        return "it is marked immutable or append-only; to mend it: sudo chattr -i -a " + r.mUnwritablePath;
+    case kUnchangeableFolder:
+        return "the folder " + folder +
+               " is marked immutable or append-only; to mend it: sudo chattr -i -a " + folder;
+    case kOwnersOnlyFolder:
+        return "it belongs to " + r.mOwner + ", and the folder " + folder +
+               " lets only a file's owner replace it; to mend it, give it back to " + r.mUser +
+               ": sudo chown " + r.mUser + " " + r.mUnwritablePath;
+    case kFolderNotWritable:
+        return "the folder " + folder + " does not let " + r.mUser + " write in it; to mend it: sudo chown " +
+               r.mUser + " " + folder + "; chmod u+rwx " + folder;
+    case kDiskFull: return "the disk that holds " + folder + " is full; to mend it, make room on it";
+    case kWritable: break;
     }
-    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
-    int error = errno;
-    if (fd < 0 && (error == EACCES || error == EROFS || error == EPERM))
-    {
-        fd = open(path.c_str(), O_RDONLY | flags);
-        // No lock file to open either: why none could be made is the news.
-        if (fd < 0 && errno != ENOENT)
-            error = errno;
-    }
-    if (fd < 0)
-    {
-        *why = path + ": " + strerror(error);
-        return -1;
-    }
-    // Checked again on what was opened: the name may have been replaced in between.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        close(fd);
-        *why = path + " is not a plain file";
-        return -1;
-    }
-    return fd;
+    return std::string();
 }
 }  // namespace
 
-eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
+TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
 {
-    auto unlocked = [why](const std::string& reason)
+    TSavedStateReport report;
+    report.mFile = FileNameOf(path);
+    report.mUnwritablePath = path;
+    report.mUser = UserName(geteuid());
+    report.mError = error;
+    auto found = [&report](eSavedStateUnwritable why, int cause)
     {
-        if (why)
-            *why = reason;
-        return kSaveFolderUnlocked;
+        report.mUnwritable = why;
+        report.mError = cause;
+        return report;
     };
-    if (folder.empty())
-        return unlocked("there is no save folder");
-    ReleaseSaveFolder();
-    // The folder exists (and is ours) before a second copy could find it in use; a copy that
-    // finds it in use has made nothing.
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 && !MakeFolder(folder))
-        return unlocked(std::string("the folder could not be made: ") + strerror(errno));
-    std::string reasons;
-    auto reason = [&reasons](const std::string& text) { reasons += (reasons.empty() ? "" : "; ") + text; };
-    // The folder itself, where the program can write it: no name in it can stand in the way.
-    // Two copies that meet at the same moment both ask for this one lock, and one gets it.
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        reason(std::string("the folder cannot be written: ") + strerror(errno));
-    else
+    // The error of a failed save says these two itself, whatever a look finds now.
+    if (error == ENOSPC || error == EDQUOT)
+        return found(kDiskFull, error);
+    if (error == EROFS)
+        return found(kReadOnlyDisk, EROFS);
+    const std::string folder = FolderOf(path);
+    struct stat folderState;
+    if (stat(folder.c_str(), &folderState) != 0 || !S_ISDIR(folderState.st_mode))
+        return report;
+    const bool any = error == 0;
+    const uid_t self = geteuid();
+    if (any && faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && errno == EROFS)
+        return found(kReadOnlyDisk, EROFS);
+    // A save renames its new version over the name itself: a link is replaced, not followed.
+    struct stat fileState;
+    const bool there = lstat(path.c_str(), &fileState) == 0;
+    if (any || error == EPERM)
     {
-        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            reason(folder + ": " + strerror(errno));
-        else if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            gFolderLock = fd;
-        else
+        if (there && Unchangeable(path))
+            return found(kUnchangeableFile, EPERM);
+        if (Unchangeable(folder))
+            return found(kUnchangeableFolder, EPERM);
+        // Root may replace any file there.
+        if (there && (folderState.st_mode & S_ISVTX) && self != 0 && fileState.st_uid != self &&
+            folderState.st_uid != self)
         {
-            const int error = errno;
-            close(fd);
-            if (error == EWOULDBLOCK)
-                return kSaveFolderInUse;
-            reason(folder + ": " + strerror(error));
+            report.mOwner = UserName(fileState.st_uid);
+            return found(kOwnersOnlyFolder, EPERM);
         }
     }
-    // The lock file, which older copies of the program lock (and the only lock to be had in a
-    // folder that is read-only now): whatever else stands under its name is left as it is.
-    std::string fileWhy;
-    const int fd = OpenLockFile(folder + "/" + kSaveFolderLockName, &fileWhy);
-    if (fd >= 0)
-    {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
-            gLockFile = fd;
-        else
-        {
-            const int error = errno;
-            close(fd);
-            if (error == EWOULDBLOCK)
-            {
-                ReleaseSaveFolder();
-                return kSaveFolderInUse;
-            }
-            fileWhy = folder + "/" + kSaveFolderLockName + ": " + strerror(error);
-        }
-    }
-    if (gFolderLock >= 0 || gLockFile >= 0)
-        return kSaveFolderLocked;
-    reason(fileWhy);
-    return unlocked(reasons);
+    if ((any || error == EACCES || error == EPERM) &&
+        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM))
+        return found(kFolderNotWritable, EACCES);
+    const unsigned long long size =
+        there && S_ISREG(fileState.st_mode) ? static_cast<unsigned long long>(fileState.st_size) : 0;
+    if (any && !RoomFor(folder, size))
+        return found(kDiskFull, ENOSPC);
+    return report;
 }
 
-void ReleaseSaveFolder()
+void CheckSavedStateWritable()
 {
-    for (int* fd : {&gFolderLock, &gLockFile})
+    std::vector<std::string> paths;
     {
-        if (*fd >= 0)
-            close(*fd);
-        *fd = -1;
+        TLockedRun run;
+        paths.swap(run->mReadSinceLook);
+        // A file left alone, or a damaged one that could not be kept, was told already: no save
+        // replaces it this run for that reason.
+        paths.erase(std::remove_if(paths.begin(), paths.end(),
+                                   [&run](const std::string& path) {
+                                       return run->mLeftAlone.count(path) > 0 ||
+                                              run->mNotKept.count(path) > 0;
+                                   }),
+                    paths.end());
+    }
+    for (const std::string& path : paths)
+    {
+        const TSavedStateReport report = SavedStateUnwritable(path);
+        if (report.mUnwritable == kWritable)
+            continue;
+        WriteDbg(
+            "Cannot save %s (%s): %s. Until it is mended every save of it fails, and the file stays as it "
+            "is",
+            path.c_str(), strerror(report.mError), UnwritableMend(report).c_str());
+        TLockedRun run;
+        run->mReports.push_back(report);
     }
 }
 

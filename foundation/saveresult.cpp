@@ -31,6 +31,8 @@ const char* StepText(TSaveResult::eStep step)
         return "renaming the new version over";
     case TSaveResult::kLeftAlone:
         return "leaving alone";
+    case TSaveResult::kKeepAside:
+        return "keeping aside";
     }
     return "saving";
 }
@@ -65,8 +67,14 @@ std::string TSaveResult::Describe() const
     if (Ok())
         return std::string();
     std::string text = mError ? strerror(mError) : CauseWithoutErrno(mStep);
+    if (mStep == kLeftAlone && mChangedSinceRead)
+        return text + " (" + mPath +
+               " could not be read at start and has changed since; the file and its backup are left "
+               "as they are for the next start to read)";
     if (mStep == kLeftAlone)
         return text + " (" + mPath + " could not be read; it is left as it is)";
+    if (mStep == kKeepAside)
+        return text + " (the damaged " + mPath + " could not be kept aside; it is left as it is)";
     text += " (";
     text += StepText(mStep);
     text += " ";

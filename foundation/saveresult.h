@@ -23,12 +23,19 @@ struct TSaveResult
         kRename,  // renaming the temporary file over the target
         // The file (or its backup) is there but could not be read: it is left as it is, and no
         // save replaces what nobody could read (mPath is the one that could not be read)
-        kLeftAlone
+        kLeftAlone,
+        // The damaged version that stands there (the file, or its backup) could not be kept
+        // aside, so nothing replaces it (mPath is that damaged file)
+        kKeepAside
     };
 
     eStep mStep = kSaved;
     int mError = 0;     // the errno of the failed step; 0 when saved or when the step has none
     std::string mPath;  // the file that was to be replaced (its host path when known)
+    // kLeftAlone: the file a read of this run could not read has changed since (a readable copy
+    // was put under its name, or it was removed): it is still left as it is, with its backup, for
+    // the next start to read.
+    bool mChangedSinceRead = false;
 
     bool Ok() const { return mStep == kSaved; }
 
@@ -37,8 +44,10 @@ struct TSaveResult
     static TSaveResult Failed(eStep step, int error, const std::string& path);
 
     // For a failed save, the cause followed by the step and the file, e.g.
-    // "No space left on device (writing /home/ann/.local/share/game/options.xml)", or for a file
+    // "No space left on device (writing /home/ann/.local/share/game/options.xml)", for a file
     // left alone "Permission denied (/home/ann/.local/share/game/options.xml could not be read; it
-    // is left as it is)"; "" when saved.
+    // is left as it is)", and for a damaged one that could not be kept "No space left on device
+    // (the damaged /home/ann/.local/share/game/options.xml could not be kept aside; it is left as
+    // it is)"; "" when saved.
     std::string Describe() const;
 };

@@ -36,8 +36,9 @@ TEST=(
   # the black-box tests of the real game and the independent cipher check
   python3 python3-cryptography
   # an X server of their own for the platform tests and tools/measure-game.sh, which drives the
-  # game there with xdotool; strace holds the game inside a restore of its saved files
-  xvfb xdotool strace
+  # game there with xdotool; strace holds the game inside a restore of its saved files; xwd
+  # (x11-apps) takes the pictures of the game's window the notice's black-box test looks at
+  xvfb xdotool strace x11-apps
   # the install test validates the desktop entry, the AppStream metadata and the manual page
   desktop-file-utils appstream groff-base
 )

@@ -613,13 +613,18 @@ TEST(FileFolders, RelativeOverridesAreTakenFromTheFolderTheProgramStartedIn)
         setenv("ZESTKIT_USER_DIR", c.value, 1);
         setenv("ZESTKIT_COMMON_DIR", c.value, 1);
         setenv("ZESTKIT_DESKTOP_DIR", c.value, 1);
+        setenv("ZESTKIT_RESOURCES_DIR", c.value, 1);
         EXPECT_EQ(S(TFile::DefaultUserDir("game")), c.expected);
         EXPECT_EQ(S(TFile::DefaultCommonDir("pub", "game")), c.expected);
         EXPECT_EQ(S(TFile::DefaultDesktopDir()), c.expected);
+        // The data folder too: the start-up changes into it and scans it from there, so a
+        // relative one would be looked for again inside itself.
+        EXPECT_EQ(S(TFile::DefaultResourcesDir()), c.expected);
     }
     unsetenv("ZESTKIT_USER_DIR");
     unsetenv("ZESTKIT_COMMON_DIR");
     unsetenv("ZESTKIT_DESKTOP_DIR");
+    unsetenv("ZESTKIT_RESOURCES_DIR");
     EXPECT_EQ(fchdir(here), 0);
     close(here);
     EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{}) << "naming a folder makes nothing";

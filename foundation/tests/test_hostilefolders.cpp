@@ -16,6 +16,7 @@
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/filesafety.h"
+#include "foundation/foundationcontext.h"
 #include "foundation/savedstate.h"
 #include "foundation/xml.h"
 #include "pipewatch.h"
@@ -86,6 +87,8 @@ protected:
         return ::FinishesWithoutBlocking(step, mFifos);
     }
 
+    // The run the test's reads and saves belong to, as the program's platform holds it.
+    TFoundationContext mRun;
     TScratchDir mDir;
     std::vector<std::string> mLines;
     std::vector<std::string> mFifos;
@@ -367,4 +370,37 @@ TEST_F(HostileFolders, NamedPipesNeverBlockTheSweepThePackScanOrAnOpen)
     ASSERT_NE(direct, nullptr);
     EXPECT_EQ(fgetc(direct), 'x');
     fclose(direct);
+}
+
+// The desktop's folders file is read at start: a pipe in its place (or under a folder named
+// like it) never holds the start up, and the desktop folder is then the usual one.
+TEST_F(HostileFolders, APipeInPlaceOfTheDesktopsFoldersFileNeverBlocksTheStart)
+{
+    // The variables as this process had them, given back at the end.
+    struct Saved
+    {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"ZESTKIT_DESKTOP_DIR", "", false}, {"XDG_CONFIG_HOME", "", false}, {"HOME", "", false}};
+    for (Saved& v : saved)
+        if (const char* value = getenv(v.name))
+            v = {v.name, value, true};
+    unsetenv("ZESTKIT_DESKTOP_DIR");
+    mDir.MakeDir("config");
+    mDir.MakeDir("home/Desktop");
+    Fifo("config/user-dirs.dirs");
+    setenv("XDG_CONFIG_HOME", (mDir / "config").c_str(), 1);
+    setenv("HOME", (mDir / "home").c_str(), 1);
+    str desktop;
+    EXPECT_TRUE(FinishesWithoutBlocking([&] { desktop = TFile::DefaultDesktopDir(); }));
+    EXPECT_EQ(std::string(desktop.c_str()), mDir / "home/Desktop");
+
+    // A plain file there is still read.
+    unlink((mDir / "config/user-dirs.dirs").c_str());
+    mDir.MakeDir("home/Schreibtisch");
+    mDir.Write("config/user-dirs.dirs", "# the desktop's folders\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    EXPECT_EQ(std::string(TFile::DefaultDesktopDir().c_str()), mDir / "home/Schreibtisch");
+    for (const Saved& v : saved)
+        v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
 }

@@ -3,6 +3,7 @@
 // place, one report per restored, lost or unreadable file, and the sweep of interrupted saves.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,11 +21,14 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "foundation/debug.h"
 #include "foundation/file.h"
+#include "foundation/folderlock.h"
+#include "foundation/foundationcontext.h"
 #include "foundation/savedstate.h"
 #include "foundation/xml.h"
 #include "otheruser.h"
@@ -70,7 +74,6 @@ protected:
     {
         qfSetDbgSink(TDbgSink());
         TakeSavedStateReports();
-        ForgetFilesLeftAlone();
         TFile::ShutDownFileSystem();
         TFile::InternalAddFileMask("-*", true);
     }
@@ -84,6 +87,8 @@ protected:
     }
     std::string User(const std::string& rel) const { return mDir / ("user/" + rel); }
 
+    // The run the test's reads and saves belong to, as the program's platform holds it.
+    TFoundationContext mRun;
     // Some cases hand the folder to another user: one that user can reach.
     TScratchDir mDir{"qftest", TScratchName::kAnyCase, PlayerScratchBase()};
     std::vector<std::string> mLines;
@@ -520,13 +525,15 @@ TEST_F(SavedState, ASaveFolderIsLockedByOneProcessAtATime)
     EXPECT_EQ(LockSaveFolder(folder), kSaveFolderLocked);
     ReleaseSaveFolder();
 
-    // No lock to be had: no folder, one where nothing can be made, a link in the lock's place.
+    // No lock to be had: no folder, a file standing where the folder should be.
     why.clear();
     EXPECT_EQ(LockSaveFolder("", &why), kSaveFolderUnlocked);
     EXPECT_FALSE(why.empty());
     why.clear();
-    EXPECT_EQ(LockSaveFolder("/proc/self", &why), kSaveFolderUnlocked);
-    EXPECT_FALSE(why.empty());
+    const std::string file = mDir.Write("afile", "not a folder");
+    EXPECT_EQ(LockSaveFolder(file, &why), kSaveFolderUnlocked);
+    EXPECT_EQ(why, file + ": Not a directory; " + file + "/.lock: Not a directory");
+    EXPECT_EQ(ReadAll(file), "not a folder");
     // A link in the lock file's place stops nothing: the folder is locked, and nothing is made
     // where the link leads.
     const std::string linked = mDir.MakeDir("linked");
@@ -676,7 +683,6 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
                                                         " could not be read; it is left as it is)");
                     }
                 }
-                ForgetFilesLeftAlone();
                 return ::testing::Test::HasFailure() ? 1 : 0;
             });
         EXPECT_EQ(failed, 0);
@@ -785,7 +791,6 @@ TEST_F(SavedState, AStrayUnderTheNameOfAFileGivesWayToItsWholeBackup)
                                                       TXmlNode::IsWholeDocument);
             EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
             EXPECT_EQ(FolderState(User("")), before);
-            ForgetFilesLeftAlone();
         }
         EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOld);
         EXPECT_FALSE(std::filesystem::exists(nowhere));
@@ -859,7 +864,7 @@ TEST_F(SavedState, ADamagedBackupIsKeptAsideAndToldEvenAfterAKill)
 // Whatever stands in the lock file's place (a pipe, a folder, a socket, a link of any kind, a
 // file the player cannot open) never lets a second copy run on a folder the player can write,
 // even when several start at the same moment; the stray is left as it is and nothing is made
-// where a link leads. A folder the player cannot write, without a lock file, has no lock to give.
+// where a link leads.
 TEST_F(SavedState, AStrayInTheLockFilesPlaceNeverLetsASecondCopyIn)
 {
     mDir.Write("elsewhere.txt", "not a lock");
@@ -941,18 +946,409 @@ TEST_F(SavedState, AStrayInTheLockFilesPlaceNeverLetsASecondCopyIn)
         EXPECT_EQ(ReadAll(mDir / "elsewhere.txt"), "not a lock");
         EXPECT_FALSE(std::filesystem::exists(nowhere));
     }
+}
 
-    // A folder the player cannot write, without a lock file: no lock, and why.
-    const std::string shut = mDir.MakeDir("readonly");
-    ASSERT_EQ(chmod(shut.c_str(), 0555), 0);
+// A copy that reaches the save folder by a way it cannot write (the player's copy in a folder
+// only its owner may write, as through a read-only bind mount) meets the lock of the one that
+// runs there, with a pipe in the lock file's place too; alone, it takes the folder's lock itself.
+// Only a folder that cannot be opened at all, without a lock file, has no lock to give.
+TEST_F(SavedState, AFolderThatCannotBeWrittenIsLockedAsWell)
+{
+    HandToPlayer(mDir.Path());
+    const std::string folder = mDir.MakeDir("readonly");
+    ASSERT_EQ(mkfifo((folder + "/" + kSaveFolderLockName).c_str(), 0600), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const std::vector<std::string> before = FolderState(folder);
+    std::string why;
+    ASSERT_EQ(LockSaveFolder(folder, &why), kSaveFolderLocked) << why;
+    auto lockAsPlayer = [&folder](eSaveFolderLock expected)
+    {
+        return RunAsPlayer(
+            [&]
+            {
+                std::string why;
+                EXPECT_EQ(LockSaveFolder(folder, &why), expected) << why;
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+    };
+    EXPECT_EQ(lockAsPlayer(kSaveFolderInUse), 0);
+    EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderInUse);
+    ReleaseSaveFolder();
+    EXPECT_EQ(lockAsPlayer(kSaveFolderLocked), 0);
+    EXPECT_EQ(FolderState(folder), before);
+
+    // A folder the player may enter but not open, without a lock file: no lock, and why; with
+    // a lock file it can open (read-only), that lock.
+    const std::string shut = mDir.MakeDir("shut");
+    ASSERT_EQ(chmod(shut.c_str(), 0111), 0);
     const int failed = RunAsPlayer(
         [&]
         {
             std::string why;
             EXPECT_EQ(LockSaveFolder(shut, &why), kSaveFolderUnlocked);
-            EXPECT_EQ(why.rfind("the folder cannot be written: Permission denied", 0), 0u) << why;
+            EXPECT_EQ(why, shut + ": Permission denied; " + shut + "/.lock: Permission denied") << why;
             return ::testing::Test::HasFailure() ? 1 : 0;
         });
     EXPECT_EQ(failed, 0);
+    ASSERT_EQ(chmod(shut.c_str(), 0755), 0);
+    mDir.Write("shut/.lock", "");
+    ASSERT_EQ(chmod(shut.c_str(), 0111), 0);
+    const int locked = RunAsPlayer(
+        [&]
+        {
+            std::string why;
+            EXPECT_EQ(LockSaveFolder(shut, &why), kSaveFolderLocked) << why;
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+    EXPECT_EQ(locked, 0);
     chmod(shut.c_str(), 0755);
+    chmod(folder.c_str(), 0755);
+}
+
+namespace
+{
+// What a player sees who mends a saved file while the program runs: first runs as the player,
+// then the hand (as the tests' own user, who can give back root's files) while the player's
+// process waits, then second in that same process. The player's result, as RunAsPlayer's.
+int RunAsPlayerAroundAHand(const std::function<int()>& first, const std::function<void()>& hand,
+                           const std::function<int()>& second)
+{
+    int ready[2];
+    int go[2];
+    if (pipe(ready) != 0)
+        return -1;
+    if (pipe(go) != 0)
+    {
+        close(ready[0]);
+        close(ready[1]);
+        return -1;
+    }
+    std::thread helper(
+        [&]
+        {
+            char asked = 0;
+            if (read(ready[0], &asked, 1) == 1 && asked == 'h')
+                hand();
+            const char done = 'd';
+            EXPECT_EQ(write(go[1], &done, 1), 1);
+        });
+    const int result = RunAsPlayer(
+        [&]
+        {
+            const int firstResult = first();
+            const char ask = 'h';
+            char done = 0;
+            if (write(ready[1], &ask, 1) != 1 || read(go[0], &done, 1) != 1)
+                return 1;
+            const int secondResult = second();
+            return firstResult != 0 ? firstResult : secondResult;
+        });
+    // A player's process that ended before it asked for the hand lets the helper go.
+    const char quit = 'q';
+    EXPECT_EQ(write(ready[1], &quit, 1), 1);
+    helper.join();
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        close(fd);
+    return result;
+}
+}  // namespace
+
+// A file a read left alone (one the player could not read, or the backup of a missing or
+// damaged one) holds what the run never read, so no save of the run replaces it or its backup,
+// even once the player mends it while the program runs: a readable copy put in its place, the
+// same file given back, or the file removed. The exit's save says so; the next start reads
+// what the player put there, and its saves go on.
+TEST_F(SavedState, AFileLeftAloneIsNeverSavedOverInThatRunEvenOnceMended)
+{
+    const std::string damaged = kOld.substr(0, 30);
+    struct Case
+    {
+        const char* what;
+        const char* file;    // the file's bytes at start; null: none
+        const char* backup;  // the backup's; null: none
+        const char* shut;    // the one the player cannot read at start
+        // The hand that mends it, on its host path.
+        std::function<void(const std::string& path)> mend;
+        eSavedStateOutcome nextStart;  // what the next start's read finds
+        std::string nextBytes;         // and reads
+    };
+    auto copyPut = [](const std::string& path)
+    {
+        // As cp and mv put it: a new file renamed over the name.
+        const std::string copy = FolderOf(path) + "/copy.tmp";
+        std::ofstream(copy, std::ios::binary) << kOld;
+        HandToPlayer(copy);
+        EXPECT_EQ(rename(copy.c_str(), path.c_str()), 0);
+    };
+    auto givenBack = [](const std::string& path)
+    {
+        HandToPlayer(path);
+        EXPECT_EQ(chmod(path.c_str(), 0600), 0);
+    };
+    auto removed = [](const std::string& path) { EXPECT_EQ(unlink(path.c_str()), 0); };
+    const Case cases[] = {
+        {"the file, a readable copy put in its place", kOld.c_str(), nullptr, "profiles.xml", copyPut,
+         kSavedStateRead, kOld},
+        {"the file, given back in place", kOld.c_str(), kOld.c_str(), "profiles.xml", givenBack,
+         kSavedStateRead, kOld},
+        {"the file, removed", kOld.c_str(), nullptr, "profiles.xml", removed, kSavedStateMissing, ""},
+        {"the backup of a missing file, a readable copy put in its place", nullptr, kOld.c_str(),
+         "profiles.xml.bak", copyPut, kSavedStateRestored, kOld},
+        {"the backup of a damaged file, given back in place", damaged.c_str(), kOld.c_str(),
+         "profiles.xml.bak", givenBack, kSavedStateRestored, kOld},
+    };
+    HandToPlayer(mDir.Path());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mDir / "user");
+        mDir.MakeDir("user");
+        HandToPlayer(User(""));
+        for (const auto& f :
+             {std::make_pair(c.file, "profiles.xml"), std::make_pair(c.backup, "profiles.xml.bak")})
+        {
+            if (!f.first)
+                continue;
+            mDir.Write("user/" + std::string(f.second), f.first);
+            HandToPlayer(User(f.second));
+        }
+        ShutFromPlayer(User(c.shut));
+        std::vector<std::string> mended;
+        const int failed = RunAsPlayerAroundAHand(
+            [&]
+            {
+                EXPECT_EQ(Read().mOutcome, kSavedStateLeftAlone);
+                EXPECT_EQ(TakeSavedStateReports().size(), 1u);
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            },
+            [&] { c.mend(User(c.shut)); },
+            [&]
+            {
+                const std::vector<std::string> before = FolderState(User(""));
+                // A save while the game runs, and the exit's: neither replaces anything.
+                for (int save = 0; save < 2; ++save)
+                {
+                    const TSaveResult saved = WriteSavedState(str("user:profiles.xml"), kNew.data(),
+                                                              kNew.size(), TXmlNode::IsWholeDocument);
+                    EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
+                    EXPECT_TRUE(saved.mChangedSinceRead);
+                    EXPECT_EQ(saved.Describe(),
+                              "Permission denied (" + User(c.shut) +
+                                  " could not be read at start and has changed since; the "
+                                  "file and its backup are left as they are for the next start "
+                                  "to read)");
+                }
+                EXPECT_EQ(FolderState(User("")), before);
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(failed, 0);
+        EXPECT_TRUE(Damaged(User(""), "profiles.xml").empty());
+        EXPECT_NE(ReadAll(User("profiles.xml")), kNew);
+
+        // The next start reads what the player put there, and its saves go on.
+        const int next = RunAsPlayer(
+            [&]
+            {
+                const TSavedStateRead read = Read();
+                EXPECT_EQ(read.mOutcome, c.nextStart);
+                EXPECT_EQ(read.mBytes, c.nextBytes);
+                EXPECT_TRUE(Write(kNew));
+                EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
+                if (!c.nextBytes.empty())
+                    EXPECT_EQ(ReadAll(User("profiles.xml.bak")), c.nextBytes);
+                TakeSavedStateReports();
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(next, 0);
+    }
+}
+
+namespace
+{
+// Whether the player may not link the tests' own files, as the kernel's protected hard links
+// make it for another user's file the player cannot write (the player's own files and those of
+// a test run without root can always be linked, so there the case cannot be made).
+bool PlayerMayNotLink(const std::string& folder)
+{
+    if (PlayerUserId() == geteuid())
+        return false;
+    const std::string file = folder + "/linkprobe";
+    std::ofstream(file) << "probe";
+    chmod(file.c_str(), 0644);
+    const int linked = RunAsPlayer([&] { return link(file.c_str(), (file + ".2").c_str()) == 0 ? 0 : 1; });
+    unlink((file + ".2").c_str());
+    unlink(file.c_str());
+    return linked == 1;
+}
+
+// The player's process with no room for more than 16 KB in a file (as a nearly full disk): a
+// copy of larger bytes fails half-way, while the saves' small files still go through. Lifted
+// when it goes (the room made).
+struct SmallRoom
+{
+    SmallRoom()
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &mWas);
+        struct rlimit small = mWas;
+        small.rlim_cur = 16 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallRoom() { setrlimit(RLIMIT_FSIZE, &mWas); }
+    struct rlimit mWas;
+};
+}  // namespace
+
+// A damaged file (or a damaged backup beside a missing one) whose bytes cannot be kept aside,
+// here another user's readable file the player may not link, with no room for a copy, is never
+// replaced, at start or by a save: it and its backup are left as they are, the run goes on with
+// the backup's version (or afresh), and one line and one report say why and what mends it. Once
+// there is room, a save keeps the bytes first and then replaces the file.
+TEST_F(SavedState, ADamagedFileIsNeverReplacedUnlessItsBytesAreKept)
+{
+    HandToPlayer(mDir.Path());
+    if (!PlayerMayNotLink(mDir.Path()))
+        GTEST_SKIP() << "only where the tests run as root and the kernel protects hard links "
+                        "(fs.protected_hardlinks = 1) can the player be refused a link to a file";
+    // Larger than the room: a copy of it fails, a link to it is refused.
+    const std::string damaged = kNew.substr(0, 20) + std::string(64 * 1024, 'x');
+    struct Case
+    {
+        const char* what;
+        bool file;              // a damaged file (else none)
+        const char* backup;     // the backup: whole, damaged (the damaged bytes), or none (null)
+        bool damagedSinceRead;  // the file was whole at the read, and damaged by then hand after
+        eSavedStateOutcome outcome;
+    };
+    const Case cases[] = {
+        {"a damaged file beside a whole backup", true, kOld.c_str(), false, kSavedStateNotKept},
+        {"a damaged file without a backup", true, nullptr, false, kSavedStateLost},
+        {"a damaged backup beside a missing file", false, damaged.c_str(), false, kSavedStateLost},
+        {"a file damaged since it was read", true, kOld.c_str(), true, kSavedStateRead},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mDir / "user");
+        mDir.MakeDir("user");
+        HandToPlayer(User(""));
+        const std::string path = User("profiles.xml");
+        const std::string bakPath = path + ".bak";
+        // The damaged one is another user's (root's), readable by the player.
+        auto putDamaged = [&](const std::string& at)
+        {
+            unlink(at.c_str());
+            std::ofstream(at, std::ios::binary) << damaged;
+            EXPECT_EQ(chmod(at.c_str(), 0644), 0);
+        };
+        if (c.file)
+        {
+            if (c.damagedSinceRead)
+            {
+                mDir.Write("user/profiles.xml", kOld);
+                HandToPlayer(path);
+            }
+            else
+                putDamaged(path);
+        }
+        if (c.backup == damaged.c_str())
+            putDamaged(bakPath);
+        else if (c.backup)
+        {
+            mDir.Write("user/profiles.xml.bak", c.backup);
+            HandToPlayer(bakPath);
+        }
+        const std::string notKept = c.file ? path : bakPath;
+        const int failed = RunAsPlayerAroundAHand(
+            [&]
+            {
+                SmallRoom room;
+                mLines.clear();
+                const std::vector<std::string> before = FolderState(User(""));
+                const TSavedStateRead read = Read();
+                EXPECT_EQ(read.mOutcome, c.outcome);
+                EXPECT_EQ(read.mBytes, c.outcome == kSavedStateLost ? "" : kOld);
+                EXPECT_EQ(FolderState(User("")), before);
+                const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+                if (c.damagedSinceRead)
+                {
+                    EXPECT_TRUE(reports.empty());
+                    EXPECT_TRUE(mLines.empty());
+                    return ::testing::Test::HasFailure() ? 1 : 0;
+                }
+                EXPECT_EQ(reports.size(), 1u);
+                if (!reports.empty())
+                {
+                    EXPECT_EQ(reports[0].mFile, "profiles.xml");
+                    EXPECT_EQ(reports[0].mNotKept, notKept);
+                    EXPECT_EQ(reports[0].mError, EFBIG);
+                    EXPECT_EQ(reports[0].mRestored, c.outcome == kSavedStateNotKept);
+                    EXPECT_EQ(reports[0].mMissingBesideDamagedBackup, !c.file);
+                    EXPECT_EQ(reports[0].mDamagedCopy, "");
+                }
+                // One line: which, why, what is left as it is, how the run goes on, what mends it.
+                EXPECT_EQ(mLines.size(), 1u);
+                if (!mLines.empty())
+                    EXPECT_EQ(
+                        mLines[0],
+                        "Could not keep the damaged " + notKept + " aside: File too large. " +
+                            (c.file ? "It and its backup are left as they are" : "It is left as it is") +
+                            ", and nothing is saved over it before its bytes are kept (" +
+                            (c.outcome == kSavedStateNotKept ? "this run goes on with its backup's version"
+                             : c.file                        ? "this run starts it anew"
+                                                             : "this run starts " + path + " anew") +
+                            "); to mend it, move " + notKept + " to a safe place, then start the game again");
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            },
+            [&]
+            {
+                if (c.damagedSinceRead)
+                    putDamaged(path);
+            },
+            [&]
+            {
+                {
+                    SmallRoom room;
+                    // The saves while there is no room: the damaged file is not replaced. Beside a
+                    // missing file the first save makes the file (it replaces nothing), and the
+                    // next keeps the damaged backup as it is.
+                    const std::vector<std::string> before = FolderState(User(""));
+                    mLines.clear();
+                    const TSaveResult saved = WriteSavedState(str("user:profiles.xml"), kNew.data(),
+                                                              kNew.size(), TXmlNode::IsWholeDocument);
+                    if (c.file)
+                    {
+                        EXPECT_EQ(saved.mStep, TSaveResult::kKeepAside);
+                        EXPECT_EQ(saved.mError, EFBIG);
+                        EXPECT_EQ(saved.Describe(), "File too large (the damaged " + path +
+                                                        " could not be kept aside; it is left as it is)");
+                        EXPECT_EQ(FolderState(User("")), before);
+                    }
+                    else
+                    {
+                        EXPECT_TRUE(saved.Ok()) << saved.Describe();
+                        EXPECT_TRUE(Write(kNew + "\n"));
+                        EXPECT_EQ(ReadAll(path), kNew + "\n");
+                        EXPECT_EQ(mLines.size(), 1u);
+                        if (!mLines.empty())
+                            EXPECT_EQ(mLines[0], "Could not keep the backup of " + path +
+                                                     ": File too large (the damaged " + bakPath +
+                                                     " could not be kept aside; it is left as it is)");
+                    }
+                    EXPECT_TRUE(Damaged(User(""), "profiles.xml").empty());
+                    EXPECT_TRUE(Damaged(User(""), "profiles.xml.bak").empty());
+                }
+                // With room, the next save keeps the damaged bytes first, then replaces them.
+                EXPECT_TRUE(Write(kNew));
+                EXPECT_EQ(ReadAll(path), kNew);
+                const std::vector<std::string> kept =
+                    Damaged(User(""), c.file ? "profiles.xml" : "profiles.xml.bak");
+                EXPECT_EQ(kept.size(), 1u);
+                if (!kept.empty())
+                    EXPECT_EQ(ReadAll(User(kept[0])), damaged);
+                EXPECT_EQ(ReadAll(bakPath), c.file ? std::string(c.backup ? c.backup : "") : kNew + "\n");
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(failed, 0);
+    }
 }

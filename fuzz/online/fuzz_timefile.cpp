@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/debug.h"
+#include "foundation/foundationcontext.h"
 #include "online/gamedata.h"
 #include "scratchdir.h"
 
@@ -18,6 +19,10 @@ namespace
 {
 
 uint32_t gClock = 0;
+
+// What the saved-state reads and saves of the run remember, held for the whole run as the
+// program's platform holds it.
+TFoundationContext gRun;
 
 const std::string& Folder()
 {

@@ -47,10 +47,10 @@ std::string HelpText(const char* program)
             "\n"
             "Environment:\n"
             "  ZESTKIT_RESOURCES_DIR  the folder that holds the game's assets/ folder (default: found\n"
-            "                         from the program's own location)\n"
-            "  ZESTKIT_USER_DIR       where the saves are kept (default:\n"
-            "                         $XDG_DATA_HOME/wombixomnivora); relative folders here and\n"
+            "                         from the program's own location); relative folders here and\n"
             "                         below are taken from the folder the game was started in\n"
+            "  ZESTKIT_USER_DIR       where the saves are kept (default:\n"
+            "                         $XDG_DATA_HOME/wombixomnivora)\n"
             "  ZESTKIT_COMMON_DIR     the common folder, whose string tables join the game's\n"
             "                         (default: $XDG_DATA_HOME/wombixgames/wombixomnivora)\n"
             "  ZESTKIT_DESKTOP_DIR    the desktop folder (default: XDG_DESKTOP_DIR of\n"
@@ -68,12 +68,16 @@ std::string HelpText(const char* program)
             "\n"
             "Exit status:\n"
             "  0    the game was quit, also by SIGINT, SIGTERM or SIGHUP (at any time from the\n"
-            "       start); --help or --version answered\n"
-            "  1    the game's data cannot be read, or it already runs with the same save folder\n"
+            "       first line of its main function on: while the system still loads it, the\n"
+            "       signal ends it as it ends any program; one its starter ignores, as nohup\n"
+            "       ignores SIGHUP, stays ignored); --help or --version answered\n"
+            "  1    the game's data cannot be read, it already runs with the same save folder,\n"
+            "       the answer to --help or --version cannot be written, or a closed standard\n"
+            "       input, output or error cannot be opened\n"
             "  " +
             std::to_string(kDisplayLostExitStatus) +
             "    the display went away under it (the X server ended): what a quit saves was\n"
-            "       saved first\n"
+            "       saved first (nothing, when it went before the saved files were read)\n"
             "  254  no window can be opened\n"
             "See wombixomnivora(6).\n";
     return text;

@@ -17,6 +17,7 @@
 #include "requireddata.h"
 #include "savefolderlock.h"
 #include "sdlbackend.h"
+#include "standarddescriptors.h"
 #include "sound/soundhooks.h"
 #include "text/texthooks.h"
 #include "window/windowhooks.h"
@@ -53,9 +54,16 @@ static void Main(TPlatform* platform, const char*)
 
 int main(int argc, char** argv)
 {
-    // SIGINT, SIGTERM and SIGHUP (the terminal closed) ask for the orderly quit from the first
-    // instruction on: before the game's loop runs it they are kept until it does.
+    // SIGINT, SIGTERM and SIGHUP (the terminal closed) ask for the orderly quit from here on:
+    // before the game's loop runs it they are kept until it does. One its starter set to be
+    // ignored (nohup) stays ignored.
     InstallTerminationSignals();
+    // Before anything is opened: a standard descriptor its starter closed would otherwise be the
+    // number of the next file opened (the save folder's lock, a save's temporary file), and the
+    // lines meant for the standard error would go into it. Where none can be had, nothing is
+    // opened at all.
+    if (!OpenStandardDescriptors())
+        return 1;
     // --help, -h and --version answer before anything starts: no window, no sound, no data and
     // no save folder. Every other argument goes on to the platform's command-line reading.
     const Game::Frontend::InfoRequest info = Game::Frontend::FindInfoRequest(argc, argv);

@@ -7,6 +7,7 @@
 #include "online/hiscores.h"
 #include "services/levelprogress.h"
 #include "services/navigation.h"
+#include "text/plaintext.h"
 #include "wgui_input.h"
 #include "wgui_manager.h"
 #include "wgui_timer.h"
@@ -263,14 +264,16 @@ void MedalSubmitResult::updateSelf()
         setMedalsSubmitted();
         return;
     }
-    // The reply is the server's text: bounded, terminated here, and shown without markup.
+    // The reply is the server's text: bounded, terminated here, and shown as the client wrote it,
+    // without markup (its control characters as they are: a line feed ends a line, the others
+    // draw nothing).
     char text[kMessageSize];
     text[0] = 0;
     const int status = client->GetServerRequestStatus(text, kMessageSize - 1, nullptr);
     text[kMessageSize - 1] = 0;
     if (status == 2)
     {
-        message->setText(screens::escapeMarkup(str(text)));
+        message->setText(PlainTextMarkup(str(text), TPlainControls::kKept));
         setMedalsSubmitted();
     }
     else if (status == 0)

@@ -63,6 +63,11 @@ void NoticeWindow::showNotice(const str& titleText, const str& messageText)
     openDialog(this, makeTransition(Transition::kOpacityIn, 0, 0, 0.3), nullptr);
 }
 
+void NoticeWindow::setMessage(const str& messageText)
+{
+    setTexts(getTitle(), messageText);
+}
+
 void NoticeWindow::arrive(const Arrival& arrival)
 {
     if (!arrival.levelFile.empty())

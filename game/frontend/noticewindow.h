@@ -27,6 +27,9 @@ public:
 
     // Shows the texts (plain text: markup characters are escaped) above every other screen.
     void showNotice(const str& titleText, const str& messageText);
+    // While it shows and has not been put away (isOpen), a new message for it, under its title.
+    bool isOpen() const { return isAlwaysActive(); }
+    void setMessage(const str& messageText);
     // Gone to with a level's file (tellLevelNotLoaded): that level could not be loaded.
     void arrive(const Arrival& arrival) override;
     void okAction();

@@ -2,9 +2,11 @@
 #include "savedstatecheck.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "foundation/file.h"
 #include "noticewindow.h"
 #include "services/levelprogress.h"
 #include "services/profilereconcile.h"
@@ -62,6 +64,21 @@ str restoredOrLost(const TSavedStateReport& r)
     return line;
 }
 
+// The news of a damaged file (or backup) whose bytes could not be kept aside, so it was left as it
+// is: which, how the game goes on, why the copy failed and what mends it.
+str notKept(const TSavedStateReport& r)
+{
+    const str name(FileNameOf(r.mNotKept).c_str());
+    str line =
+        r.mMissingBesideDamagedBackup
+            ? screens::text("savedbackupnotkept", labelOf(r.mFile), name)
+            : screens::text(r.mRestored ? "savednotkeptrestored" : "savednotkept", labelOf(r.mFile), name);
+    const bool noRoom = r.mError == ENOSPC || r.mError == EDQUOT;
+    line += str(" ") + screens::text(noRoom ? "savednotkeptnoroom" : "savednotkeptmend",
+                                     str(std::strerror(r.mError)), str(FolderOf(r.mNotKept).c_str()));
+    return line;
+}
+
 // Files that could not be read for one cause (and by one owner), told in one paragraph: which,
 // why, that they are left as they are, and what mends it.
 struct UnreadableGroup
@@ -101,15 +118,101 @@ str unreadableParagraph(const UnreadableGroup& group)
     return text;
 }
 
+// Files a save cannot replace for one cause (by one owner, in one folder), told in one
+// paragraph: which, why, that the saves try again, and what mends it.
+struct UnwritableGroup
+{
+    const TSavedStateReport* first = nullptr;
+    std::vector<std::string> names;
+};
+
+str unwritableParagraph(const UnwritableGroup& group)
+{
+    const TSavedStateReport& r = *group.first;
+    std::string names;
+    for (const std::string& name : group.names)
+        names += (names.empty() ? "" : ", ") + name;
+    const str listed(names.c_str());
+    const str folder(FolderOf(r.mUnwritablePath).c_str());
+    const str user(r.mUser.c_str());
+    str text, mend;
+    switch (r.mUnwritable)
+    {
+    case kReadOnlyDisk:
+        text = screens::text("savedunwritablereadonly", folder, listed);
+        mend = screens::text("savedunwritablemendreadonly");
+        break;
+    case kUnchangeableFile:
+        text = screens::text("savedunwritablefile", listed);
+        mend = screens::text("savedunwritablemendfile", folder);
+        break;
+    case kUnchangeableFolder:
+        text = screens::text("savedunwritablefolder", folder, listed);
+        mend = screens::text("savedunwritablemendfolder", folder);
+        break;
+    case kOwnersOnlyFolder:
+        text = screens::text("savedunwritableowner", str(r.mOwner.c_str()), listed);
+        mend = screens::text("savedunwritablemendowner", user, folder);
+        break;
+    case kFolderNotWritable:
+        text = screens::text("savedunwritableshut", folder, listed);
+        mend = screens::text("savedunwritablemendshut", user);
+        break;
+    case kDiskFull:
+        text = screens::text("savedunwritablefull", folder, listed);
+        mend = screens::text("savedunwritablemendfull");
+        break;
+    case kWritable:
+        // A save that failed for a cause no look can see: the cause as the system words it.
+        text = screens::text("savedunwritableother", str(std::strerror(r.mError)), listed);
+        mend = screens::text("savedunwritablemendother", folder);
+        break;
+    }
+    return text + str(" ") + screens::text("savedunwritablelost") + str(" ") + mend;
+}
+
+std::vector<str> unwritableParagraphs(const std::vector<const TSavedStateReport*>& reports)
+{
+    std::vector<UnwritableGroup> groups;
+    for (const TSavedStateReport* r : reports)
+    {
+        auto same = [r](const UnwritableGroup& g)
+        {
+            return g.first->mUnwritable == r->mUnwritable && g.first->mOwner == r->mOwner &&
+                   g.first->mError == r->mError &&
+                   FolderOf(g.first->mUnwritablePath) == FolderOf(r->mUnwritablePath);
+        };
+        auto group = std::find_if(groups.begin(), groups.end(), same);
+        if (group == groups.end())
+        {
+            groups.push_back(UnwritableGroup());
+            group = groups.end() - 1;
+            group->first = r;
+        }
+        const std::string name = FileNameOf(r->mUnwritablePath);
+        if (std::find(group->names.begin(), group->names.end(), name) == group->names.end())
+            group->names.push_back(name);
+    }
+    std::vector<str> paragraphs;
+    for (const UnwritableGroup& g : groups)
+        paragraphs.push_back(unwritableParagraph(g));
+    return paragraphs;
+}
+
 }  // namespace
 
 str noticeText(const std::vector<TSavedStateReport>& reports, const Frontend::UnlockedSaveFolder& unlocked)
 {
     std::vector<str> paragraphs;
     std::vector<UnreadableGroup> groups;
+    std::vector<const TSavedStateReport*> unwritable;
     for (const TSavedStateReport& r : reports)
     {
-        if (r.mUnreadable == kReadable)
+        if (r.mUnwritable != kWritable)
+            unwritable.push_back(&r);
+        else if (!r.mNotKept.empty())
+            paragraphs.push_back(notKept(r));
+        else if (r.mUnreadable == kReadable)
             paragraphs.push_back(restoredOrLost(r));
         else if (r.mUnreadable == kFolderInTheWay)
             paragraphs.push_back(screens::text("savedfolderinplace", labelOf(r.mFile),
@@ -137,6 +240,8 @@ str noticeText(const std::vector<TSavedStateReport>& reports, const Frontend::Un
     }
     for (const UnreadableGroup& g : groups)
         paragraphs.push_back(unreadableParagraph(g));
+    for (const str& p : unwritableParagraphs(unwritable))
+        paragraphs.push_back(p);
     if (!unlocked.folder.empty())
         paragraphs.push_back(
             screens::text("savefolderunlocked", str(unlocked.folder.c_str()), str(unlocked.why.c_str())));
@@ -153,10 +258,43 @@ str noticeText(const std::vector<TSavedStateReport>& reports, const Frontend::Un
 void afterStartUp(TotalEntitiesEaten* totals)
 {
     services::reconcileProfileRecords(LevelProgress::instance(), totals);
-    const str text = noticeText(TakeSavedStateReports(), Frontend::TakeUnlockedSaveFolder());
+    CheckSavedStateWritable();
+    const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+    services::noteSaveFailuresTold(reports);
+    const str text = noticeText(reports, Frontend::TakeUnlockedSaveFolder());
     if (text.empty())
         return;
     if (NoticeWindow* notice = screenOf<NoticeWindow>())
+        notice->showNotice(screens::text("savednoticetitle"), text);
+}
+
+void SaveFailureNotice::saveFailed(const TSavedStateReport& why, const TSaveResult&, const char*)
+{
+    NoticeWindow* notice = screenOf<NoticeWindow>();
+    if (!notice)
+        return;
+    const bool open = notice->isOpen();
+    // A notice put away, or one that tells something else now, starts a new list.
+    if (!open || notice->getMessage() != shown)
+    {
+        told.clear();
+        before = open ? notice->getMessage() : str();
+    }
+    told.push_back(why);
+    std::vector<const TSavedStateReport*> reports;
+    for (const TSavedStateReport& r : told)
+        reports.push_back(&r);
+    str text = before;
+    for (const str& p : unwritableParagraphs(reports))
+    {
+        if (!text.empty())
+            text += "\n\n";
+        text += p;
+    }
+    shown = text;
+    if (open)
+        notice->setMessage(text);
+    else
         notice->showNotice(screens::text("savednoticetitle"), text);
 }
 

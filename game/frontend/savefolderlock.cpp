@@ -4,7 +4,7 @@
 #include "app/platform.h"
 #include "foundation/debug.h"
 #include "foundation/file.h"
-#include "foundation/savedstate.h"
+#include "foundation/folderlock.h"
 
 namespace Game
 {

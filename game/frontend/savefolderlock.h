@@ -1,6 +1,6 @@
 // One running copy of the game per save folder: each copy saves its own state when it ends, so
 // two copies on one folder would overwrite each other's progress. The first copy holds the lock
-// of the folder (foundation/savedstate.h) from before it reads any saved file to its end; a second
+// of the folder (foundation/folderlock.h) from before it reads any saved file to its end; a second
 // copy started on the same folder stops at once, having written nothing.
 #pragma once
 

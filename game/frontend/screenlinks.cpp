@@ -37,7 +37,7 @@ void drawOverlay(double opacity)
 
 str escapeMarkup(const str& s)
 {
-    return PlainTextMarkup(s, true);
+    return PlainTextMarkup(s, TPlainControls::kLineFeedsKept);
 }
 
 }  // namespace Game::screens

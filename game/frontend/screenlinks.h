@@ -36,7 +36,7 @@ TotalEntitiesEaten* totals(PlayScreenAccess& play);
 // The full-screen dimming of a dialog: the manager's overlay colour at 0.75 x opacity.
 void drawOverlay(double opacity);
 // Text drawn by a text box as received: markup that shows its characters, line feeds ending
-// its lines.
+// its lines and the other control characters blanks.
 str escapeMarkup(const str& s);
 
 }  // namespace screens

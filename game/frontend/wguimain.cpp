@@ -50,7 +50,8 @@ void WGUICallback(WGUI::WEvent& event)
     Cheats::instance()->messageCallback(event);
 }
 
-GameShell::GameShell(PlayScreenAccess& play) : play(play), services(new FrontendServices(play))
+GameShell::GameShell(PlayScreenAccess& play)
+    : play(play), services(new FrontendServices(play)), saveNotice(new SavedStateCheck::SaveFailureNotice())
 {
 }
 
@@ -128,6 +129,7 @@ void GameShell::startUp()
     startScreen(Screen::kLogos,
                 makeTransition(WGUI::Transition::kFadeFromColour, WGUI::Transition::kNone, 0, 0.5));
     SavedStateCheck::afterStartUp(play.getTotalEntitiesEaten());
+    services::setSaveFailureListener(saveNotice.get());
 }
 
 void GameShell::run()
@@ -142,6 +144,8 @@ void GameShell::run()
 
 void GameShell::save()
 {
+    // Nothing more is shown: the loop has returned, or the display is gone.
+    services::setSaveFailureListener(nullptr);
     step("save", "options.xml");
     services::checkSave(Options::instance()->writeXML(), "options");
 

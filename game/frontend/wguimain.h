@@ -21,6 +21,10 @@ namespace Game
 
 class FrontendServices;
 class PlayScreenAccess;
+namespace SavedStateCheck
+{
+class SaveFailureNotice;
+}  // namespace SavedStateCheck
 
 void WGUImain();
 void WGUICallback(WGUI::WEvent& event);
@@ -45,12 +49,14 @@ public:
     // The composition root: the GUI's singletons, the game services with the manager made right
     // after the options (GameServices::startUp) and the gameplay's singletons in that order, each
     // before anything looks it up; then every screen built hidden and added to the root in the
-    // same order, then the logo screens fading in.
+    // same order, then the logo screens fading in, and the notice of the saved files when there
+    // is news. From then on a save that fails is told on the screen too, once per file and cause.
     void startUp();
     // The manager's loop; returns when the platform delivers its quit event. While it runs, a
     // display that goes away has the platform write save() before the program ends.
     void run();
-    // Options, eaten totals, level progress, profiles, in that order.
+    // Options, eaten totals, level progress, profiles, in that order. The window is going or
+    // gone: a failure is told in its line only.
     void save();
     // The screens in the order they were made.
     void deleteScreens();
@@ -70,6 +76,9 @@ private:
 
     PlayScreenAccess& play;
     std::unique_ptr<FrontendServices> services;
+    // Told of failed saves from the start-up's end to the quit's saves; it outlives the context
+    // that holds it.
+    std::unique_ptr<SavedStateCheck::SaveFailureNotice> saveNotice;
     // The one owner of the GUI's, the game services' and the gameplay's singletons: a context
     // each, as the GUI library may not name the game, nor the services the gameplay. After the
     // services, which the GUI manager and the cheats call until they go: what a shell left (a

@@ -5,6 +5,10 @@
 // in the start-up's and the shut-down's orders (servicelifetime.h).
 #pragma once
 
+#include <set>
+#include <string>
+#include <tuple>
+
 #include "foundation/singletons.h"
 
 namespace Game
@@ -20,6 +24,22 @@ class Cheats;
 class IntroLoop;
 class MusicSystem;
 class GameManagerServices;
+namespace services
+{
+class SaveFailureListener;
+}  // namespace services
+
+// A saved file's host path and why its saves failed (services/saves.h), told once a run.
+struct SaveFailureKey
+{
+    std::string path;
+    int why = 0;    // an eSavedStateUnwritable, or -1 for a file left alone
+    int error = 0;  // the errno, when nothing is seen in the way
+    bool operator<(const SaveFailureKey& o) const
+    {
+        return std::tie(path, why, error) < std::tie(o.path, o.why, o.error);
+    }
+};
 
 class GameContext
 {
@@ -43,6 +63,9 @@ public:
     TSingletonSlot<MusicSystem> music;
     // The game's services the GUI manager runs with (none while it runs with others).
     GameManagerServices* managerServices = nullptr;
+    // Who tells the player of a failed save while the window is up, and what was told already.
+    services::SaveFailureListener* saveFailureListener = nullptr;
+    std::set<SaveFailureKey> toldSaveFailures;
 };
 
 }  // namespace Game

@@ -33,7 +33,7 @@ public:
     void LoseDisplay()
     {
         Record("DisplayLost");
-        RunDisplayLostHandler();
+        RunDisplayLostHandler(":fake");
     }
     // When set, every wait that times out advances the clock by its time-out.
     bool mWaitAdvancesClock = true;

@@ -1431,6 +1431,20 @@ def strings():
         ("savedbackupkept", "Its damaged backup was kept as %1%."),
         ("savedbackuplost", "%1% was missing and its backup was damaged, so it starts anew. The damaged backup "
                             "was kept as %2% in the save folder."),
+        ("savednotkeptrestored", "%1% could not be read, and the damaged file %2% could not be kept aside, so it and "
+                                 "its backup are left as they are: this game goes on with the last good copy from the "
+                                 "backup, and saves over the damaged file only once it can be kept."),
+        ("savednotkept", "%1% could not be read and there was no good copy to bring back, so it starts anew; the "
+                         "damaged file %2% could not be kept aside, so it is left as it is, and nothing is saved over "
+                         "it until it can be kept."),
+        ("savedbackupnotkept", "%1% was missing and its backup was damaged, so it starts anew; the damaged backup %2% "
+                               "could not be kept aside, so it is left as it is, and nothing is saved over it until it "
+                               "can be kept."),
+        ("savednotkeptnoroom", "There is no room on the disk for the copy (%1%). To mend it, free some space on the "
+                               "disk of the save folder %2% (or move the damaged file to a safe place yourself), then "
+                               "start the game again."),
+        ("savednotkeptmend", "The copy could not be made (%1%). To mend it, move the damaged file out of the save "
+                             "folder %2% to a safe place yourself, then start the game again."),
         ("savedunreadableowner", "These saved files belong to %1%, another user, so the game cannot read them: %2%."),
         ("savedunreadablemode", "These saved files do not let the game read them: %1%."),
         ("savedunreadablefolder", "The save folder %1% does not let the game in, so these saved files cannot be "

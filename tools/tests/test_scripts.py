@@ -19,7 +19,7 @@ import tempfile
 
 # Needed by tests or their tools; never by a player's build.
 TEST_ONLY = ['clang-14', 'libclang-rt-14-dev', 'ccache', 'libgtest-dev', 'libgmock-dev', 'libbenchmark-dev',
-             'libxml2-dev', 'python3', 'python3-cryptography', 'xvfb', 'xdotool']
+             'libxml2-dev', 'python3', 'python3-cryptography', 'xvfb', 'xdotool', 'x11-apps']
 failures = []
 
 

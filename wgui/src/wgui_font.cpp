@@ -200,7 +200,7 @@ unsigned Font::longestPlainPrefixWithin(const str& s, int room)
 void Font::walkPlainPrefixes(const str& s, int limit, const std::function<bool(unsigned, int)>& visit)
 {
     std::vector<TPlainCharEnd> ends;
-    const str markup = PlainTextMarkup(s, false, &ends);
+    const str markup = PlainTextMarkup(s, TPlainControls::kBlanks, &ends);
     // Without a block every text measures 0.
     if (!text)
     {

@@ -8,7 +8,7 @@ out with the game open or the server restarts, and the window system's neighbour
   carries full screen out);
 - the server ended after the game connected to it but before its window is made (the game held
   by strace for a few seconds where it reads its options): the same status, and the saved files
-  left as they were (their state was never all read, so none is written);
+  left as they were (their state was never all read, so none is written), which its line says;
 - the game's window destroyed by another program: the game quits in order (status 0) with the
   quit's saves.
 
@@ -25,9 +25,13 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_metadata import tool  # noqa: E402
 from blackbox_saves import fail  # noqa: E402
-from gamerun import PROFILES, PROGRESS, SAVED, broken_run, children, game_env, kill, start_xvfb, whole_xml  # noqa: E402
+from gamerun import (PROFILES, PROGRESS, SAVED, broken_run, children, game_env, kill, start_xvfb,  # noqa: E402
+                     wait_output, whole_xml)
 
 DISPLAY_LOST = 3  # the status --help and the manual page give
+# What the game's line says it does, when its loop runs and before its saved files were all read.
+SAVES_TOLD = 'was lost: the game saves what a quit saves and ends.'
+NOTHING_TOLD = 'was lost before the game had read all its saved files: nothing is saved, the files stay as they were'
 HOLD_US = 5000000  # how long strace holds the game, in microseconds
 
 
@@ -65,6 +69,8 @@ class Run:
     def start(self, game, prefix=None):
         # LeakSanitizer cannot work under strace.
         env = game_env(self.user, self.display, leaks=not prefix)
+        # Its frame-rate lines show when its loop draws (wait_loop).
+        env['ZESTKIT_SHOWFPS'] = '1'
         with open(self.log_path, 'wb') as log:
             self.proc = subprocess.Popen((prefix or []) + [game], env=env, stdout=log, stderr=subprocess.STDOUT)
 
@@ -78,6 +84,13 @@ class Run:
                 return window
             time.sleep(0.1)
         self.failed('no game window after two minutes')
+
+    def wait_loop(self):
+        """Until the game's loop runs: its first frame-rate line comes once it has drawn fifteen
+        frames. The window shows seconds before that on a busy machine (it is made as the options
+        are read, before the rest of the saved state and the screens)."""
+        if not wait_output(self.proc, self.log_path, 'fps: '):
+            self.failed('the game\'s loop did not draw (status %s)' % self.proc.poll())
 
     def end_server(self):
         self.xvfb.terminate()
@@ -106,6 +119,12 @@ class Run:
         mark = broken_run(self.log())
         if mark:
             self.failed('"%s" in its output' % mark)
+
+    def told(self, line):
+        """The game's output holds the line once, and no other line of a lost display."""
+        text = self.log()
+        if text.count(line) != 1 or text.count('The connection to the display') != 1:
+            self.failed('its output does not tell the loss once as "... %s"' % line)
 
     def close(self):
         if self.proc and self.proc.poll() is None:
@@ -138,10 +157,12 @@ def server_ended_under_the_running_game(game):
     run.start(game)
     run.wait_window()
     # The logo screens run: frames drawn and swapped, events pumped.
-    time.sleep(3)
+    run.wait_loop()
+    time.sleep(1)
     run.end_server()
     run.check(run.status(), DISPLAY_LOST)
     quit_saves_written(run, 0)
+    run.told(SAVES_TOLD)
     run.close()
     print('ok: ' + what)
 
@@ -175,6 +196,7 @@ def server_ended_before_the_window(game):
     for name in ('options.xml', 'eatenentities.xml'):
         if os.path.exists(os.path.join(run.user, name)):
             run.failed('%s was written though the saved state was not all read' % name)
+    run.told(NOTHING_TOLD)
     run.close()
     print('ok: ' + what)
 
@@ -184,7 +206,7 @@ def window_destroyed_by_another_program(game):
     run = Run(what)
     run.start(game)
     window = run.wait_window()
-    time.sleep(2)
+    run.wait_loop()
     since = time.time()
     subprocess.run([tool('xdotool', 'xdotool'), 'windowclose', window], env=dict(os.environ, DISPLAY=run.display),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)

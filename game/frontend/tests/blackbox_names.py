@@ -39,7 +39,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_metadata import tool  # noqa: E402
 from blackbox_saves import fail  # noqa: E402
-from gamerun import game_env, start_xvfb  # noqa: E402
+from gamerun import game_env, start_xvfb, wait_output  # noqa: E402
 
 MEGABYTE = 1 << 20
 # The game's data key (main.cpp) as the hiscore file's cipher takes it: Base64 of its first nine
@@ -103,16 +103,20 @@ def write_saves(user, names, account):
 
 
 class Game:
-    def __init__(self, game, user, log):
+    def __init__(self, game, user, log_path):
         self.user = user
         self.display = None
         self.xvfb = None
         self.proc = None
         self.window = None
+        self.log_path = log_path
         self.xvfb, self.display = start_xvfb()
         env = game_env(user, self.display)
+        # Its frame-rate lines show when its loop draws (wait_loop).
+        env['ZESTKIT_SHOWFPS'] = '1'
         self.env = env
-        self.proc = subprocess.Popen([game], env=env, stdout=log, stderr=subprocess.STDOUT)
+        self.log = open(log_path, 'wb')
+        self.proc = subprocess.Popen([game], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         deadline = time.time() + 120
         while time.time() < deadline and not self.window:
             self.alive('showing its window')
@@ -121,6 +125,14 @@ class Game:
             time.sleep(0.1)
         if not self.window:
             fail('no game window after two minutes')
+
+    def wait_loop(self):
+        """Until the game's loop runs: its first frame-rate line comes once it has drawn fifteen
+        frames. Its window shows seconds before that on a busy machine, while it still reads its
+        saved state and makes its screens."""
+        if not wait_output(self.proc, self.log_path, 'fps: '):
+            self.alive('starting its loop')
+            fail('the game\'s loop did not draw within five minutes')
 
     def xdotool(self, args):
         env = dict(os.environ, DISPLAY=self.display)
@@ -179,6 +191,7 @@ class Game:
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait()
+        self.log.close()
 
 
 def whole_xml(path):
@@ -200,7 +213,8 @@ def profiles_saved(user):
 
 def drive(game, names):
     start = time.time()
-    # The logo, then the main menu with its welcome line.
+    # The logo, then the main menu with its welcome line, counted from the loop's first frames.
+    game.wait_loop()
     time.sleep(15)
     game.alive('on the main menu')
 
@@ -257,14 +271,13 @@ def main():
     try:
         names = [long_name('Zed', 1), long_name('Quo', 2), long_name('Vex', 3)]
         write_saves(user, names, long_name('Acct', 4))
-        with open(log_path, 'wb') as log:
-            game = Game(executable, user, log)
-            chosen = drive(game, names)
-            game.proc.send_signal(signal.SIGTERM)
-            try:
-                status = game.proc.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                fail('the game did not quit on SIGTERM')
+        game = Game(executable, user, log_path)
+        chosen = drive(game, names)
+        game.proc.send_signal(signal.SIGTERM)
+        try:
+            status = game.proc.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            fail('the game did not quit on SIGTERM')
         with open(log_path, 'rb') as f:
             log_text = f.read().decode('utf-8', 'replace')
         if status != 0:

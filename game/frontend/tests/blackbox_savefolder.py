@@ -199,12 +199,14 @@ def kills_inside_the_restore(game):
     # A start that restores nothing else makes no other of these calls before it.
     points = [('syscall', 'link', 1), ('syscall', 'fsync', 1), ('syscall', 'fsync', 2),
               ('syscall', 'rename', 1), ('syscall', 'fsync', 3)]
+    # Moments counted from the start of its main function, which it shows (gamerun.wait_main):
+    # before that it does nothing to the folder, and a busy machine may take seconds to get there.
     points += [('time', None, t) for t in (0.3, 1.0, 2.0)]
     # The list of players restored: a kill before its rename must not lose the active player.
     points += [('profiles', 'rename', 1)]
     for kind, call, when in points:
         what = ('killed at %s #%d of the restore' % (call, when) if kind != 'time'
-                else 'killed %.1f s into the start' % when)
+                else 'killed %.1f s after its main function began' % when)
         files = dict(damaged)
         if kind == 'profiles':
             what = 'killed at the rename restoring profiles.xml'
@@ -217,6 +219,8 @@ def kills_inside_the_restore(game):
 def kill_then_start_again(game, strace, what, kind, call, when, user):
     if kind == 'time':
         run = Game(game, user, leaks=False)
+        if not gamerun.wait_main(run.proc):
+            fail('%s: the game did not come to its main function (status %s)' % (what, run.proc.poll()), run.log())
         time.sleep(when)
         run.proc.kill()
         run.wait(what)

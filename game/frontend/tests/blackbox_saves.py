@@ -193,7 +193,10 @@ def check_case(game, case, user):
     log_path = os.path.join(tempfile.gettempdir(), 'wombix-blackbox-%d.log' % os.getpid())
     with open(log_path, 'wb') as log:
         proc = subprocess.Popen([game], env=env, stdout=log, stderr=subprocess.STDOUT)
-        # Up and running once every damaged file was dealt with; then a little play time.
+        # Up and running once its main function began (SIGTERM before that ends any program as
+        # the signal does) and every damaged file was dealt with; then a little play time.
+        from gamerun import wait_main  # it shares this file's helpers, so it is looked up here
+        wait_main(proc)
         deadline = time.time() + 120
         while time.time() < deadline and proc.poll() is None:
             if all(glob.glob(os.path.join(user, n + '.damaged-*')) for n in case.get('damaged', [])):

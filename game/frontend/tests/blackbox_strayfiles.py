@@ -12,24 +12,32 @@
 - each kind of stray in the lock file's place (a pipe, a folder, a socket, a link to a file, a
   link to nothing, a file the player cannot open): a second copy started beside a running one
   exits with status 1 and its one line, and nothing is written where a link leads;
-- a save folder the player cannot write: one line says that no lock can be had.
+- a save folder the player cannot write: the game takes its lock all the same, and a second copy
+  beside it exits with status 1; one the player cannot open, without a lock file: one line says
+  that no lock can be had;
+- the game started with its output and error closed (as some launchers start it): nothing it
+  writes lands in what its lock file leads to (a hard link the player made to another user's
+  file they may write), and with a pipe in the lock file's place its saves are whole documents
+  that hold nothing but their own text.
 
 Usage: blackbox_strayfiles.py <game executable>
 """
 import atexit
 import os
 import shutil
+import signal
 import socket
 import stat
 import subprocess
 import sys
+import time
 
 # The shared helpers come from the other black-box tests, without a bytecode cache in the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gamerun  # noqa: E402
 from blackbox_savefolder import (LOCK_LINE, OPTIONS, PROFILES, PROGRESS, Game, fail, folder_state,  # noqa: E402
-                                 has_progress, read, scratch, write)
+                                 game_env, has_progress, read, scratch, write)
 
 EATEN = b'<eatenentities><profile name="Ann"></profile></eatenentities>\n'
 SAVED = {'options.xml': OPTIONS, 'profiles.xml': PROFILES, 'levelprogress.xml': PROGRESS,
@@ -224,16 +232,111 @@ def a_folder_the_player_cannot_write(game):
     user = os.path.join(outer, 'saves')
     os.mkdir(user, 0o555)
     try:
+        first = Game(game, user, prefix=AS_PLAYER)
+        first.wait_started(what, settle=0.5)
+        second = Game(game, user, prefix=AS_PLAYER)
+        status, log = second.wait(what + ' (a second copy)', timeout=60)
+        if status != 1 or [line for line in log.splitlines() if line.strip()] != [LOCK_LINE % user]:
+            first.quit(what)
+            fail('%s: a second copy: status %s and not the one line naming the folder' % (what, status), log)
+        log = first.quit(what)
+        if 'cannot be locked' in log:
+            fail('%s: the lock was not taken' % what, log)
+    finally:
+        os.chmod(user, 0o755)
+        shutil.rmtree(outer, ignore_errors=True)
+    print('ok: ' + what + ': locked')
+
+    what = 'a save folder the player cannot open, without a lock file'
+    outer = scratch()
+    os.chmod(outer, 0o755)
+    user = os.path.join(outer, 'saves')
+    os.mkdir(user, 0o111)
+    try:
         run = Game(game, user, prefix=AS_PLAYER)
         run.wait_started(what, settle=0.5)
         log = run.quit(what)
-        told = 'wombixomnivora: the save folder %s cannot be locked (the folder cannot be written: ' % user
+        told = ('wombixomnivora: the save folder %s cannot be locked (%s: Permission denied; %s/.lock: Permission '
+                'denied)' % (user, user, user))
         if log.count(told) != 1:
             fail('%s: not one line "%s..."' % (what, told), log)
     finally:
         os.chmod(user, 0o755)
         shutil.rmtree(outer, ignore_errors=True)
     print('ok: ' + what)
+
+
+def descriptor_of(pid, path):
+    """The number under which the process holds the file open, or None."""
+    folder = '/proc/%d/fd' % pid
+    try:
+        for name in os.listdir(folder):
+            try:
+                if os.readlink(os.path.join(folder, name)) == path:
+                    return int(name)
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return None
+
+
+def output_closed(game):
+    """The game started as a launcher that closes its output and error starts it; the lock file a
+    hard link to another user's file the player may write, then a pipe."""
+    victim_text = b'the notes of another user, which the player may write\n'
+    for stray in ('a hard link to another user\'s file', 'a pipe'):
+        what = 'output and error closed, %s in the lock file\'s place' % stray
+        outer, user = player_folder()
+        try:
+            write(user, {'options.xml': OPTIONS, 'profiles.xml': PROFILES, 'levelprogress.xml': PROGRESS})
+            if AS_ROOT:
+                for name in os.listdir(user):
+                    os.chown(os.path.join(user, name), PLAYER, PLAYER)
+            lock = os.path.realpath(os.path.join(user, '.lock'))
+            victim = os.path.join(outer, 'notes.txt')
+            if stray == 'a pipe':
+                os.mkfifo(lock)
+                if AS_ROOT:
+                    os.chown(lock, PLAYER, PLAYER)
+                watched = os.path.realpath(user)  # the folder itself holds the lock then
+            else:
+                write(outer, {'notes.txt': victim_text})
+                os.chmod(victim, 0o666)  # the test's own (root's, where it runs as root)
+                os.link(victim, lock)
+                watched = lock
+            # The launcher: the game's standard output and error closed, its input as it was.
+            proc = subprocess.Popen(AS_PLAYER + ['sh', '-c', 'exec "$0" >&- 2>&-', game], env=game_env(user))
+            deadline = time.time() + 300
+            number = None
+            while time.time() < deadline and proc.poll() is None and number is None:
+                number = descriptor_of(proc.pid, watched)
+                time.sleep(0.02)
+            if number is None:
+                gamerun.kill(proc)
+                fail('%s: the game did not come to hold its lock (status %s)' % (what, proc.returncode))
+            # The quit, asked for once the lock is held, comes after the start's lines and the
+            # read of the saved files, and writes the saves and their lines.
+            proc.send_signal(signal.SIGTERM)
+            try:
+                status = proc.wait(timeout=300)
+            except subprocess.TimeoutExpired:
+                gamerun.kill(proc)
+                fail('%s: the game did not quit on SIGTERM' % what)
+            if number <= 2:
+                fail('%s: the lock was opened as descriptor %d, a standard one' % (what, number))
+            if status != 0:
+                fail('%s: the game quit with status %s' % (what, status))
+            if stray == 'a pipe':
+                for name in ('options.xml', 'profiles.xml', 'levelprogress.xml', 'eatenentities.xml'):
+                    data = read(os.path.join(user, name))
+                    if gamerun.whole_xml(os.path.join(user, name)) is None or b'wombixomnivora' in data:
+                        fail('%s: %s is not its own whole document: %r' % (what, name, data[:200]))
+            elif read(victim) != victim_text or os.stat(victim).st_nlink != 2:
+                fail('%s: the other user\'s file was written: %r' % (what, read(victim)[:300]))
+        finally:
+            shutil.rmtree(outer, ignore_errors=True)
+        print('ok: ' + what)
 
 
 def stage_for_player(game):
@@ -281,6 +384,7 @@ def main():
     strays_beside_a_whole_backup(game)
     second_copies_beside_stray_locks(game)
     a_folder_the_player_cannot_write(game)
+    output_closed(game)
     return 0
 
 

@@ -88,6 +88,66 @@ def kill(proc):
     proc.wait()
 
 
+def signals_caught(pid):
+    """The signals the process has a handler of its own for (/proc/<pid>/status, SigCgt), or None
+    once it is gone."""
+    try:
+        with open('/proc/%d/status' % pid) as f:
+            for line in f:
+                if line.startswith('SigCgt:'):
+                    mask = int(line.split()[1], 16)
+                    return {n for n in range(1, 65) if mask & (1 << (n - 1))}
+    except OSError:
+        pass
+    return None
+
+
+def wait_main(proc, wrapped=False, timeout=300):
+    """Waits until the game shows it runs its main function: the first thing main does is put its
+    handler of SIGTERM in place, which /proc shows, and from then on a termination signal asks for
+    the orderly quit. Before that (the loader, the sanitizers' set-up, the static constructors,
+    which take seconds on a busy machine) the signal ends the process as it ends any program.
+    wrapped: proc is a tool that runs the game as its child (strace, which has handlers of its
+    own). True once there; false when the game ended first or the time ran out (a backstop for a
+    machine that is stuck)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and proc.poll() is None:
+        for candidate in children(proc.pid) if wrapped else [proc.pid]:
+            caught = signals_caught(candidate)
+            if caught and signal.SIGTERM in caught:
+                return True
+        time.sleep(0.01)
+    return False
+
+
+def holds_open(pid, path):
+    """Whether the process has the file open (one of its descriptors leads to it)."""
+    folder = '/proc/%d/fd' % pid
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return False
+    for name in names:
+        try:
+            if os.readlink(os.path.join(folder, name)) == path:
+                return True
+        except OSError:
+            pass
+    return False
+
+
+def wait_output(proc, log_path, text, timeout=300):
+    """Waits until the game's output (the file it goes to) holds the text. True once it does;
+    false when the game ended first or the time ran out."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and proc.poll() is None:
+        with open(log_path, 'rb') as f:
+            if text.encode() in f.read():
+                return True
+        time.sleep(0.1)
+    return False
+
+
 def broken_run(log_text):
     """What in the game's output says a run went wrong whatever its status: a sanitizer's report,
     a failed assertion or an abort (of the game or of a library at its exit). None when clean."""

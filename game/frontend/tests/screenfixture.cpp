@@ -65,6 +65,25 @@ void FrontEndTest::SetUp()
         {"savedbackupkept", "Its damaged backup was kept as %1%."},
         {"savedbackuplost", "%1% was missing and its backup was damaged, so it starts anew. The damaged "
                             "backup was kept as %2% in the save folder."},
+        {"savednotkeptrestored",
+         "%1% could not be read, and the damaged file %2% could not be kept aside, so "
+         "it and its backup are left as they are: this game goes on with the last good "
+         "copy from the backup, and saves over the damaged file only once it can be "
+         "kept."},
+        {"savednotkept",
+         "%1% could not be read and there was no good copy to bring back, so it starts anew; "
+         "the damaged file %2% could not be kept aside, so it is left as it is, and nothing is "
+         "saved over it until it can be kept."},
+        {"savedbackupnotkept",
+         "%1% was missing and its backup was damaged, so it starts anew; the damaged "
+         "backup %2% could not be kept aside, so it is left as it is, and nothing is saved "
+         "over it until it can be kept."},
+        {"savednotkeptnoroom",
+         "There is no room on the disk for the copy (%1%). To mend it, free some space on "
+         "the disk of the save folder %2% (or move the damaged file to a safe place "
+         "yourself), then start the game again."},
+        {"savednotkeptmend", "The copy could not be made (%1%). To mend it, move the damaged file out of the "
+                             "save folder %2% to a safe place yourself, then start the game again."},
         {"savedunreadableowner", "These saved files belong to %1%, another user, so the game cannot read "
                                  "them: %2%."},
         {"savedunreadablemode", "These saved files do not let the game read them: %1%."},
@@ -89,6 +108,42 @@ void FrontEndTest::SetUp()
                                "folder away, then start the game again."},
         {"savefolderunlocked", "The save folder %1% could not be locked (%2%), so a second copy of the "
                                "game started on it would not be stopped. Play only one copy at a time."},
+        {"savedunwritablereadonly",
+         "The save folder %1% is on a disk that is mounted read-only, so these saved files "
+         "cannot be saved: %2%."},
+        {"savedunwritablefile", "These saved files are marked so that nothing may change them (immutable or "
+                                "append-only), so they cannot be saved: %1%."},
+        {"savedunwritablefolder", "The save folder %1% is marked so that nothing may change it (immutable or "
+                                  "append-only), so these saved files cannot be saved: %2%."},
+        {"savedunwritableowner",
+         "These saved files belong to %1%, another user, in a save folder that lets only "
+         "their owner replace them, so they cannot be saved: %2%."},
+        {"savedunwritableshut", "The save folder %1% does not let the game write in it, so these saved files "
+                                "cannot be saved: %2%."},
+        {"savedunwritablefull",
+         "The disk that holds the save folder %1% is full, so these saved files cannot be "
+         "saved: %2%."},
+        {"savedunwritableother", "These saved files could not be saved (%1%): %2%."},
+        {"savedunwritablelost",
+         "Their last saved versions stay as they are, and what you win or change in this "
+         "game is kept only if this is mended before you quit (the game saves again then)."},
+        {"savedunwritablemendreadonly",
+         "To mend it, mount that disk so that it can be written (for example: sudo mount "
+         "-o remount,rw followed by the folder it is mounted on)."},
+        {"savedunwritablemendfile",
+         "To mend it, take that mark off them (for example: sudo chattr -i -a followed by "
+         "their names, in the save folder %1%)."},
+        {"savedunwritablemendfolder",
+         "To mend it, take that mark off the folder (for example: sudo chattr -i -a %1%)."},
+        {"savedunwritablemendowner",
+         "To mend it, give them back to %1% (for example: sudo chown %1% followed by their "
+         "names, in the save folder %2%)."},
+        {"savedunwritablemendshut",
+         "To mend it, give the folder back to %1% and let yourself write in it (for "
+         "example: sudo chown %1% and chmod u+rwx on the folder)."},
+        {"savedunwritablemendfull", "To mend it, make room on that disk."},
+        {"savedunwritablemendother",
+         "To mend it, find what keeps files from being written in the save folder %1%."},
         {"savedoptions", "Your settings"},
         {"savedprofiles", "The list of players"},
         {"savedlevelprogress", "Your level progress"},
@@ -105,12 +160,6 @@ void FrontEndTest::SetUp()
     options.displayHeight = 600;
     options.assetFiles = {{"strings.xml", "<Workbook><Table>\n" + rows + "</Table></Workbook>\n"}};
     ASSERT_NO_FATAL_FAILURE(headless.SetUp(options));
-    root = headless.folders.root;
-    savedCwd = headless.folders.savedCwd;
-    handler = headless.handler;
-    backend = headless.backend;
-    data = headless.data;
-    platform = headless.platform;
     std::filesystem::create_directories(root + "/res/assets/graphics");
     TFile::SetUserDir(str((root + "/user").c_str()));
     srand(7);
@@ -155,10 +204,6 @@ void FrontEndTest::TearDown()
     // The platform, the renderer, the hooks, the configuration, the file system and the scratch
     // folders, and back to the working folder.
     headless.TearDown();
-    platform = nullptr;
-    data = nullptr;
-    backend = nullptr;
-    handler = nullptr;
 }
 
 ShownText shownText(WGUI::Font* font, const str& markup, int width)

@@ -22,11 +22,6 @@
 #include "testgui.h"
 #include "wgui_window.h"
 
-class FakeBackend;
-class TPlatformData;
-class TPlatform;
-class TRecordingDisplayHandler;
-
 namespace WGUI
 {
 class Font;
@@ -92,7 +87,7 @@ public:
 };
 
 // No context and no manager: what the test starts (a game shell) owns them.
-class FrontEndTest : public ::testing::Test
+class FrontEndTest : public ::testing::Test, public THeadlessParts
 {
 protected:
     void SetUp() override;
@@ -139,12 +134,6 @@ protected:
     // Eaten totals over kinds named "k00".."k<n-1>" (all edible).
     TotalEntitiesEaten* makeTotals(int n);
 
-    THeadlessPlatform headless;  // the scratch folders, the renderer and the platform
-    std::string root, savedCwd;
-    FakeBackend* backend = nullptr;
-    TPlatformData* data = nullptr;
-    TPlatform* platform = nullptr;
-    TRecordingDisplayHandler* handler = nullptr;
     std::vector<WGUI::Window*> screensMade;
     FakePlayAccess access;
     FakeKinds kinds;

@@ -183,6 +183,19 @@ TEST_F(MedalTest, ServerTextIsShownAsReceivedWithoutMarkup)
     EXPECT_STREQ(result->getMessage().c_str(), "Bad \\<b>name\\\\x");
 }
 
+TEST_F(MedalTest, ServerTextKeepsItsControlCharacters)
+{
+    // Written as references (the reply's own white space the client reads as blanks); the box
+    // draws nothing for a tab, a carriage return or an escape, and a line feed ends a line.
+    answer = "<hiscore><message>Bad&#9;name&#13;&#10;Try again&#27;.</message></hiscore>";
+    openSubmit();
+    submit->getNameInput()->setText("ann");
+    submit->getPasswordInput()->setText("pw");
+    submit->submit();
+    ASSERT_TRUE(waitFinal());
+    EXPECT_STREQ(result->getMessage().c_str(), "Bad\tname\r\nTry again\x1b.");
+}
+
 TEST_F(MedalTest, RefusedNameIsFinalAtOnceAndPollsNothing)
 {
     openSubmit();

@@ -716,11 +716,72 @@ TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
             EXPECT_NE(text.find(told), std::string::npos) << told << "\nin\n" << text;
         EXPECT_EQ(text.find("#"), std::string::npos) << text;
     }
-    Frontend::UnlockedSaveFolder unlocked{"/s", "the folder cannot be written: Read-only file system"};
+    Frontend::UnlockedSaveFolder unlocked{"/s", "/s: Permission denied; /s/.lock: Permission denied"};
     EXPECT_EQ(
         std::string(SavedStateCheck::noticeText({}, unlocked).c_str()),
-        "The save folder /s could not be locked (the folder cannot be written: Read-only file system), "
+        "The save folder /s could not be locked (/s: Permission denied; /s/.lock: Permission denied), "
         "so a second copy of the game started on it would not be stopped. Play only one copy at a time.");
+    shell.deleteScreens();
+    shell.deleteSingletons();
+}
+
+// A damaged file (or a damaged backup beside a missing one) whose bytes could not be kept aside
+// is told at start: that it and its backup are left as they are, how the game goes on, why the
+// copy failed, and what mends it (room on the disk, or the file moved away by hand).
+TEST_F(StartUpTest, DamagedFilesThatCannotBeKeptAreToldWithWhatMendsThem)
+{
+    auto notKept = [](const char* file, const char* damaged, int error, bool restored)
+    {
+        TSavedStateReport r;
+        r.mFile = file;
+        r.mNotKept = damaged;
+        r.mError = error;
+        r.mRestored = restored;
+        r.mMissingBesideDamagedBackup = std::string(damaged).find(".bak") != std::string::npos;
+        return r;
+    };
+    struct Case
+    {
+        const char* what;
+        TSavedStateReport report;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"beside a whole backup, on a full disk",
+         notKept("levelprogress.xml", "/s/levelprogress.xml", ENOSPC, true),
+         "Your level progress could not be read, and the damaged file levelprogress.xml could not be kept "
+         "aside, "
+         "so it and its backup are left as they are: this game goes on with the last good copy from the "
+         "backup, "
+         "and saves over the damaged file only once it can be kept. There is no room on the disk for the "
+         "copy (No "
+         "space left on device). To mend it, free some space on the disk of the save folder /s (or move the "
+         "damaged file to a safe place yourself), then start the game again."},
+        {"without a whole backup, the copy refused",
+         notKept("profiles.xml", "/s/profiles.xml", EACCES, false),
+         "The list of players could not be read and there was no good copy to bring back, so it starts anew; "
+         "the "
+         "damaged file profiles.xml could not be kept aside, so it is left as it is, and nothing is saved "
+         "over it "
+         "until it can be kept. The copy could not be made (Permission denied). To mend it, move the damaged "
+         "file "
+         "out of the save folder /s to a safe place yourself, then start the game again."},
+        {"a damaged backup beside a missing file, over quota",
+         notKept("options.xml", "/s/options.xml.bak", EDQUOT, false),
+         "Your settings was missing and its backup was damaged, so it starts anew; the damaged backup "
+         "options.xml.bak could not be kept aside, so it is left as it is, and nothing is saved over it "
+         "until it "
+         "can be kept. There is no room on the disk for the copy (Disk quota exceeded)."},
+    };
+    GameShell shell(play);
+    shell.startUp();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string text = SavedStateCheck::noticeText({c.report}).c_str();
+        EXPECT_EQ(text.rfind(c.told, 0), 0u) << text;
+        EXPECT_EQ(text.find("was kept as"), std::string::npos) << text;
+    }
     shell.deleteScreens();
     shell.deleteSingletons();
 }
@@ -737,8 +798,9 @@ TEST_F(StartUpTest, WhatStandsInTheWayOfTheSavesIsToldAtStart)
     std::filesystem::create_directories(root + "/user/levelprogress.xml");
     writeFile("user/profiles.xml", "<profiles active=\"Ann\"><profile name=\"Ann\"></profile></profiles>");
     TakeSavedStateReports();
-    // No lock to be had in a folder nobody can write.
-    EXPECT_EQ(Frontend::LockSaveFolderAt("/proc/self"), "");
+    // No lock to be had where a file stands in the save folder's place.
+    const std::string notAFolder = root + "/user/profiles.xml";
+    EXPECT_EQ(Frontend::LockSaveFolderAt(notAFolder), "");
     GameShell shell(play);
     shell.startUp();
     NoticeWindow* notice = dynamic_cast<NoticeWindow*>(WGUI::Manager::instance()->getChild("noticewindow"));
@@ -749,13 +811,15 @@ TEST_F(StartUpTest, WhatStandsInTheWayOfTheSavesIsToldAtStart)
         text.find("Your level progress cannot be read or saved: a folder named levelprogress.xml stands"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.find("The save folder /proc/self could not be locked ("), std::string::npos) << text;
+    EXPECT_NE(text.find("The save folder " + notAFolder + " could not be locked (" + notAFolder +
+                        ": Not a directory"),
+              std::string::npos)
+        << text;
     shell.save();
     shell.deleteScreens();
     shell.deleteSingletons();
     EXPECT_TRUE(std::filesystem::is_directory(root + "/user/levelprogress.xml"));
     EXPECT_EQ(readFile("user/levelprogress.xml.bak"), progress);
-    ForgetFilesLeftAlone();
     TakeSavedStateReports();
 }
 

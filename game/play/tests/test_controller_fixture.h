@@ -110,7 +110,7 @@ public:
     std::vector<Entity*> eaten;
 };
 
-class PlayFixture : public ::testing::Test
+class PlayFixture : public ::testing::Test, public THeadlessParts
 {
 protected:
     // The fixed frame time of Tick(), in milliseconds.
@@ -202,13 +202,6 @@ protected:
     wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;
-    THeadlessPlatform headless;
-    // The headless platform's parts, under the names the tests use.
-    std::string& root = headless.folders.root;
-    FakeBackend*& backend = headless.backend;
-    TPlatformData*& data = headless.data;
-    TPlatform*& platform = headless.platform;
-    TRecordingDisplayHandler*& handler = headless.handler;
     // Declared so that entities go before the engine, the engine before the window, and the
     // definitions last.
     std::vector<std::unique_ptr<EntityDef>> defs;

@@ -49,7 +49,6 @@ protected:
     void TearDown() override
     {
         TakeSavedStateReports();
-        ForgetFilesLeftAlone();
         ServicesTest::TearDown();
     }
     // Names in the user folder that start with the prefix.
@@ -662,7 +661,6 @@ TEST_F(SavedFilesTest, FilesThePlayerCannotReadAreNeverReplaced)
                     EXPECT_EQ(saved.mError, EACCES);
                 }
                 ShutDown();
-                ForgetFilesLeftAlone();
             }
             return ::testing::Test::HasFailure() ? 1 : 0;
         });

@@ -1,8 +1,12 @@
 // Checked saves: the profile files are always saved in one order (progress, totals, list) by
-// every caller that saves them together, and a save that fails is reported with its cause.
+// every caller that saves them together, and a save that fails is reported with its cause, and
+// handed to the listener that tells the player once per file and cause.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,8 @@
 #include "servicestest.h"
 #include "services/eatenentities.h"
 #include "services/levelprogress.h"
+#include "services/medaltimes.h"
+#include "services/options.h"
 #include "services/profilereconcile.h"
 #include "services/profiles.h"
 #include "services/saves.h"
@@ -243,4 +249,124 @@ TEST_F(SavesTest, ALostSaveIsToldOnceWithItsCauseAndStep)
     WriteUserFile("profiles.xml.bak", "<profiles active=\"\"></profiles>");
     Profiles::instance()->addProfile("Bob");
     EXPECT_EQ(linesOfALostSave(), Names{told});
+}
+
+namespace
+{
+
+// What a listener of failed saves was handed: the file, what stands in the way (or the errno met)
+// and what the save held.
+struct ToldFailure
+{
+    std::string file;
+    eSavedStateUnwritable why;
+    int error;
+    std::string what;
+    bool operator==(const ToldFailure& o) const
+    {
+        return file == o.file && why == o.why && error == o.error && what == o.what;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ToldFailure& t)
+{
+    return out << "{" << t.file << ", " << t.why << ", " << t.error << ", " << t.what << "}";
+}
+
+class RecordingSaveFailures : public services::SaveFailureListener
+{
+public:
+    void saveFailed(const TSavedStateReport& why, const TSaveResult& result, const char* what) override
+    {
+        EXPECT_FALSE(result.Ok());
+        EXPECT_EQ(why.mUnwritablePath, result.mPath);
+        told.push_back({FileNameOf(result.mPath), why.mUnwritable, why.mError, what});
+    }
+    std::vector<ToldFailure> told;
+};
+
+}  // namespace
+
+// While a listener is set, each failed save is handed to it once per file and cause (a second
+// failure of the same file for the same cause is no news, nor one the start-up notice told),
+// and each still leaves its line; without a listener only the line is left.
+TEST_F(SavesTest, AFailedSaveIsToldOncePerFileAndCause)
+{
+    StartUp();
+    TotalEntitiesEaten totals(&kinds);
+    MakeAnn(totals);
+    RecordingSaveFailures listener;
+    auto saveAll = [&totals]
+    { return services::saveProfileFiles(LevelProgress::instance(), &totals, Profiles::instance()); };
+    {
+        FailingSaves failing;
+        EXPECT_FALSE(saveAll());
+        EXPECT_EQ(failing.reports().size(), 3u);
+    }
+    EXPECT_TRUE(listener.told.empty());
+
+    services::setSaveFailureListener(&listener);
+    const std::vector<ToldFailure> full = {{"levelprogress.xml", kDiskFull, ENOSPC, "level progress"},
+                                           {"eatenentities.xml", kDiskFull, ENOSPC, "eaten totals"},
+                                           {"profiles.xml", kDiskFull, ENOSPC, "profiles"}};
+    for (int save = 0; save < 3; ++save)
+    {
+        SCOPED_TRACE(save);
+        FailingSaves failing;
+        EXPECT_FALSE(saveAll());
+        EXPECT_FALSE(services::checkSave(Profiles::instance()->writeXML(), "profiles"));
+        EXPECT_EQ(failing.reports().size(), 4u);  // every failure keeps its line
+        EXPECT_EQ(listener.told, full);
+    }
+
+    // The same file for another cause is news, once: a folder stands under its name now.
+    ASSERT_TRUE(std::filesystem::create_directory(UserPath("profiles.xml")));
+    for (int save = 0; save < 2; ++save)
+        EXPECT_FALSE(services::checkSave(Profiles::instance()->writeXML(), "profiles"));
+    ASSERT_EQ(listener.told.size(), 4u);
+    EXPECT_EQ(listener.told[3], (ToldFailure{"profiles.xml", kWritable, EISDIR, "profiles"}));
+    std::filesystem::remove(UserPath("profiles.xml"));
+
+    // What the start-up notice told is no news either: a full disk under the options, a file
+    // left alone (the failure names the one that could not be read), and a damaged file whose
+    // bytes could not be kept aside (whatever the errno of the copy that failed).
+    TSavedStateReport fullAtStart;
+    fullAtStart.mUnwritable = kDiskFull;
+    fullAtStart.mUnwritablePath = UserPath("options.xml");
+    fullAtStart.mError = ENOSPC;
+    TSavedStateReport unreadableAtStart;
+    unreadableAtStart.mUnreadable = kOtherUsersFile;
+    unreadableAtStart.mUnreadablePath = UserPath("medaltimes.xml");
+    unreadableAtStart.mFileLeftAlone = true;
+    TSavedStateReport notKeptAtStart;
+    notKeptAtStart.mFile = "levelprogress.xml";
+    notKeptAtStart.mNotKept = UserPath("levelprogress.xml");
+    notKeptAtStart.mError = EPERM;
+    services::noteSaveFailuresTold({fullAtStart, unreadableAtStart, notKeptAtStart});
+    {
+        FailingSaves failing;
+        EXPECT_FALSE(services::checkSave(Options::instance()->writeXML(), "options"));
+        EXPECT_FALSE(services::checkSave(
+            TSaveResult::Failed(TSaveResult::kLeftAlone, EACCES, UserPath("medaltimes.xml")), "medal times"));
+        EXPECT_FALSE(services::checkSave(
+            TSaveResult::Failed(TSaveResult::kKeepAside, ENOSPC, UserPath("levelprogress.xml")),
+            "level progress"));
+        EXPECT_EQ(failing.reports().size(), 3u);
+    }
+    EXPECT_EQ(listener.told.size(), 4u);
+    // One not told at start (damaged while the game ran) is news, once, with what stands in the
+    // way of its saves.
+    for (int save = 0; save < 2; ++save)
+        EXPECT_FALSE(services::checkSave(
+            TSaveResult::Failed(TSaveResult::kKeepAside, ENOSPC, UserPath("eatenentities.xml")),
+            "eaten totals"));
+    ASSERT_EQ(listener.told.size(), 5u);
+    EXPECT_EQ(listener.told[4], (ToldFailure{"eatenentities.xml", kDiskFull, ENOSPC, "eaten totals"}));
+
+    // Once the listener is gone (the quit's saves), failures leave their line only.
+    services::setSaveFailureListener(nullptr);
+    FailingSaves failing;
+    EXPECT_FALSE(services::checkSave(MedalTimes::instance()->writeXML(), "medal times"));
+    EXPECT_EQ(failing.reports().size(), 1u);
+    EXPECT_EQ(listener.told.size(), 5u);
 }

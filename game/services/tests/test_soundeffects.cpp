@@ -261,11 +261,14 @@ TEST_F(SoundEffectsTest, AVariantStopsCountingWhenItsTimerRunsOut)
     EXPECT_TRUE(s->update(0.15));
     EXPECT_FALSE(s->isPlaying());
     EXPECT_FALSE(s->getInstance());
-    EXPECT_FALSE(s->isRunning());
-    EXPECT_FALSE(WGUI::EggTimers::instance()->contains(s));
+    // The timer's running flag stays set until it is stopped.
+    EXPECT_TRUE(s->isRunning());
     // Free again: the next play takes it.
     effect.play(1.0f, 0);
     EXPECT_TRUE(s->isPlaying());
+    s->stop();
+    EXPECT_FALSE(s->isRunning());
+    EXPECT_FALSE(WGUI::EggTimers::instance()->contains(s));
 }
 
 TEST_F(SoundEffectsTest, FrameTimersEndAVariantAfterItsLength)
@@ -284,7 +287,9 @@ TEST_F(SoundEffectsTest, FrameTimersEndAVariantAfterItsLength)
     }
     EXPECT_FALSE(effect.isPlaying());
     EXPECT_NEAR(frames, 200, 2);
-    EXPECT_FALSE(effect.getSample(0)->isRunning());
+    // Out of the frame's list, its running flag still set until it is stopped.
+    EXPECT_FALSE(WGUI::EggTimers::instance()->contains(effect.getSample(0)));
+    EXPECT_TRUE(effect.getSample(0)->isRunning());
     WGUI::Timer::deleteInstance();
 }
 

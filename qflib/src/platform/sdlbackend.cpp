@@ -32,9 +32,24 @@ std::atomic<bool> gTerminationSignal{false};
 // At or above 0: a termination signal ends the program at once with this status.
 std::atomic<int> gEndOnSignalStatus{-1};
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction gPrevious[sizeof kTerminationSignals / sizeof kTerminationSignals[0]];
+constexpr size_t kTerminationSignalCount = sizeof kTerminationSignals / sizeof kTerminationSignals[0];
+struct sigaction gPrevious[kTerminationSignalCount];
 struct sigaction gPreviousPipe;
+// Which of the signals above, and SIGPIPE, got our handler: those the program was started with
+// set to be ignored keep that.
+bool gHandled[kTerminationSignalCount];
+bool gHandledPipe = false;
 int gInstalled = 0;
+
+// Puts the handler in place unless whoever started the program chose to ignore the signal
+// (nohup ignores SIGHUP, a shell ignores SIGINT for a job in the background): that choice holds
+// for the program's whole run. True when the handler went in; *previous is what it replaced.
+bool HandleUnlessIgnored(int signal, const struct sigaction& action, struct sigaction* previous)
+{
+    if (sigaction(signal, nullptr, previous) != 0 || previous->sa_handler == SIG_IGN)
+        return false;
+    return sigaction(signal, &action, previous) == 0;
+}
 
 // Only sets flags: everything else happens on the main thread's orderly quit path. The file
 // layer's flag ends a folder scan under way (a huge or looping save folder), so that the quit
@@ -66,21 +81,29 @@ void InstallTerminationSignals()
     sigemptyset(&action.sa_mask);
     for (int signal : kTerminationSignals)
         sigaddset(&action.sa_mask, signal);
-    for (size_t i = 0; i < sizeof kTerminationSignals / sizeof kTerminationSignals[0]; ++i)
-        sigaction(kTerminationSignals[i], &action, &gPrevious[i]);
+    for (size_t i = 0; i < kTerminationSignalCount; ++i)
+        gHandled[i] = HandleUnlessIgnored(kTerminationSignals[i], action, &gPrevious[i]);
+    // An ignored SIGPIPE already makes the write fail, and the programs the game starts then
+    // inherit what its own starter chose.
     struct sigaction pipe = {};
     pipe.sa_handler = &OnBrokenPipe;
     sigemptyset(&pipe.sa_mask);
-    sigaction(SIGPIPE, &pipe, &gPreviousPipe);
+    gHandledPipe = HandleUnlessIgnored(SIGPIPE, pipe, &gPreviousPipe);
 }
 
 void RemoveTerminationSignals()
 {
     if (gInstalled == 0 || --gInstalled > 0)
         return;
-    for (size_t i = 0; i < sizeof kTerminationSignals / sizeof kTerminationSignals[0]; ++i)
-        sigaction(kTerminationSignals[i], &gPrevious[i], nullptr);
-    sigaction(SIGPIPE, &gPreviousPipe, nullptr);
+    for (size_t i = 0; i < kTerminationSignalCount; ++i)
+    {
+        if (gHandled[i])
+            sigaction(kTerminationSignals[i], &gPrevious[i], nullptr);
+        gHandled[i] = false;
+    }
+    if (gHandledPipe)
+        sigaction(SIGPIPE, &gPreviousPipe, nullptr);
+    gHandledPipe = false;
 }
 
 bool TakeTerminationSignal()
@@ -252,9 +275,10 @@ void SdlBackend::DisplayLost(const char* displayName)
     // game's state can only be written by the thread that runs it, once.
     if (first && backend && pthread_equal(pthread_self(), gDisplayThread))
     {
-        WriteDbg("The connection to the display %s was lost: the game saves what a quit saves and ends.",
-                 displayName ? displayName : "");
-        backend->RunDisplayLostHandler();
+        // The platform's handler tells what is saved; without one nothing of the game runs yet.
+        if (!backend->RunDisplayLostHandler(displayName))
+            WriteDbg("The connection to the display %s was lost: the game ends.",
+                     displayName ? displayName : "");
         std::fflush(nullptr);
     }
     _exit(kDisplayLostExitStatus);

@@ -60,8 +60,10 @@ public:
     ~SdlBackend() override;
 
     // The window system's connection is gone (displayName: what it was, or null). On the thread
-    // that made the backend, the first time: one line on the standard error, the handler the
-    // platform set (TBackend::SetDisplayLostHandler), the standard streams flushed; then, and at
+    // that made the backend, the first time: the handler the platform set
+    // (TBackend::SetDisplayLostHandler), which tells the loss and what is saved in one line on
+    // the standard error (without a handler, a line of its own says the program ends), the
+    // standard streams flushed; then, and at
     // once in every other case, the program ends with kDisplayLostExitStatus (_exit: the
     // libraries' exit handlers expect an orderly end). It never returns.
     [[noreturn]] static void DisplayLost(const char* displayName);
@@ -180,9 +182,12 @@ int QueryX11WindowManager(SDL_Window* window);
 // Set by SIGINT, SIGTERM and SIGHUP until taken; the pump turns it into a close request. The
 // signal also asks the file layer to stop (qfRequestStop), which stays set, so a program can
 // tell that a quit was asked for before its pump ran. SIGPIPE is caught too and does nothing, so
-// a write to a pipe nobody reads fails instead of ending the program. Installed by the program
-// from its first instruction for its whole run, and by every SdlBackend while it exists; the
-// installs are counted, and the previous handlers come back when the last is removed.
+// a write to a pipe nobody reads fails instead of ending the program. A signal the program was
+// started with set to be ignored (nohup's SIGHUP, a background job's SIGINT) is left ignored.
+// Installed by the program at the first line of its main for its whole run (what runs before
+// main, the loader and the static constructors, has the defaults), and by every SdlBackend
+// while it exists; the installs are counted, and the previous handlers come back when the last
+// is removed.
 bool TakeTerminationSignal();
 void InstallTerminationSignals();
 void RemoveTerminationSignals();

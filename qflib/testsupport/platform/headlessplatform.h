@@ -58,3 +58,20 @@ public:
     TPlatform* platform = nullptr;
     TWindowManager* manager = nullptr;
 };
+
+// A test fixture's headless platform, and its parts under the short names the fixtures' tests use
+// (the platform's own members: a test that deletes the platform and clears the pointer clears it
+// there). A fixture derives from it beside ::testing::Test, sets the platform up and tears it down
+// itself (headless.SetUp, headless.TearDown), and names the window manager as its tests do.
+// Nothing here is made or deleted by its constructor or destructor, so its place among the
+// fixture's bases and members changes no order of the start-up or the shut-down.
+class THeadlessParts
+{
+protected:
+    THeadlessPlatform headless;
+    std::string& root = headless.folders.root;
+    FakeBackend*& backend = headless.backend;
+    TPlatformData*& data = headless.data;
+    TPlatform*& platform = headless.platform;
+    TRecordingDisplayHandler*& handler = headless.handler;
+};

@@ -34,7 +34,7 @@
 namespace wguitest
 {
 
-class PlatformFixture : public ::testing::Test
+class PlatformFixture : public ::testing::Test, public THeadlessParts
 {
 protected:
     // The platform and the GUI are made with the fixture and go with it, so that they are there
@@ -93,14 +93,8 @@ protected:
 
     // The GUI's singletons of this test.
     wguitest::TestGui guiContext;
-    THeadlessPlatform headless;
-    // The headless platform's parts, under the names the tests use.
-    std::string& root = headless.folders.root;
-    FakeBackend*& backend = headless.backend;
-    TPlatformData*& data = headless.data;
-    TPlatform*& platform = headless.platform;
+    // The platform's window manager (the GUI's own manager goes by that name in these tests).
     TWindowManager*& windows = headless.manager;
-    TRecordingDisplayHandler*& handler = headless.handler;
 };
 
 // A frame-timer test step: move the fake clock and run the library's timer.

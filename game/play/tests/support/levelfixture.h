@@ -75,7 +75,7 @@ inline std::string Row(const std::string& key, const std::string& value)
            value + "</Data></Cell></Row>";
 }
 
-class LevelFixture : public ::testing::Test
+class LevelFixture : public ::testing::Test, public THeadlessParts
 {
 protected:
     static const unsigned kFrameMs = 20;
@@ -140,13 +140,6 @@ protected:
     wguitest::TestGui guiContext;
     GameContext servicesContext;
     PlayContext playContext;
-    THeadlessPlatform headless;
-    // The headless platform's parts, under the names the tests use.
-    std::string& root = headless.folders.root;
-    FakeBackend*& backend = headless.backend;
-    TPlatformData*& data = headless.data;
-    TPlatform*& platform = headless.platform;
-    TRecordingDisplayHandler*& handler = headless.handler;
 };
 
 }  // namespace Game::leveltest

@@ -3,12 +3,14 @@
 
 TBackend::~TBackend() = default;
 
-void TBackend::RunDisplayLostHandler()
+bool TBackend::RunDisplayLostHandler(const char* displayName)
 {
-    std::function<void()> handler;
+    std::function<void(const char*)> handler;
     handler.swap(mDisplayLostHandler);
-    if (handler)
-        handler();
+    if (!handler)
+        return false;
+    handler(displayName);
+    return true;
 }
 
 bool LetterboxRect(unsigned dw, unsigned dh, unsigned ww, unsigned wh, double* scale, double* left,

@@ -158,15 +158,19 @@ public:
     // wait for events, a buffer swap, the window being made), and from then on never touches
     // the window system again: its library cannot be returned into. Once the handler returns,
     // the backend ends the program with kDisplayLostExitStatus, without the exit handlers of
-    // the libraries (they expect an orderly end). The platform object sets it.
-    void SetDisplayLostHandler(std::function<void()> handler) { mDisplayLostHandler = std::move(handler); }
+    // the libraries (they expect an orderly end). The platform object sets it; it is handed the
+    // display's name (null when unknown) and tells the loss on the standard error.
+    void SetDisplayLostHandler(std::function<void(const char* displayName)> handler)
+    {
+        mDisplayLostHandler = std::move(handler);
+    }
 
 protected:
-    // Runs the handler, if any, at most once per backend.
-    void RunDisplayLostHandler();
+    // Runs the handler, if any, at most once per backend; false when there was none to run.
+    bool RunDisplayLostHandler(const char* displayName);
 
 private:
-    std::function<void()> mDisplayLostHandler;
+    std::function<void(const char* displayName)> mDisplayLostHandler;
 };
 
 // Where a displayWidth x displayHeight picture goes in a window of windowWidth x windowHeight

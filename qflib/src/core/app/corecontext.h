@@ -34,8 +34,6 @@ public:
     TCurrentContext<TCoreContext> current{this, "TCoreContext"};
     THandedSlot<TGameState> gameState{"TGameState"};
     THandedSlot<TFontData> fonts{"TFontData"};
-    // A cache of the caller's used in place of the one made (TFontData::SetInstance); not owned.
-    TFontData* installedFonts = nullptr;
     THandedSlot<TRenderer> renderer{"TRenderer"};
     THandedSlot<TQfMiniVecDraw> rasteriser{"TQfMiniVecDraw"};
     THandedSlot<TSoundManager> soundManager{"TSoundManager"};

@@ -40,6 +40,16 @@ std::function<void()>& DisplayLostSave()
     static std::function<void()> save;
     return save;
 }
+
+// Where the game's saving stands, for the line a lost display writes: its state not read yet
+// (no save set), its loop running (the save set), or its loop returned (the quit path saved).
+enum class EGameSave
+{
+    kNotRead,
+    kDue,
+    kDone
+};
+EGameSave gGameSave = EGameSave::kNotRead;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -119,6 +129,8 @@ TPlatform::TPlatform(TPlatformData* data)
     // (The JPEG 2000 decoder in use needs no global start.)
     mPlatform = this;
     qfSetConfigReader(&ReadConfigForFoundation);
+    // A new run: nothing of the game is read yet.
+    gGameSave = EGameSave::kNotRead;
 
     // Memory defaults, readable by scripts.
     SetConfig(str("memorymax"), str("100000000"));
@@ -243,13 +255,31 @@ TPlatform::~TPlatform()
 
 void TPlatform::SetDisplayLostSave(std::function<void()> save)
 {
+    if (save)
+        gGameSave = EGameSave::kDue;
+    else if (gGameSave == EGameSave::kDue)
+        gGameSave = EGameSave::kDone;
     DisplayLostSave() = std::move(save);
 }
 
-void TPlatform::DisplayLost()
+void TPlatform::DisplayLost(const char* displayName)
 {
     std::function<void()> save;
     save.swap(DisplayLostSave());
+    if (save)
+        gGameSave = EGameSave::kDone;
+    const char* display = displayName ? displayName : "";
+    if (save)
+        WriteDbg("The connection to the display %s was lost: the game saves what a quit saves and ends.",
+                 display);
+    else if (gGameSave == EGameSave::kNotRead)
+        WriteDbg(
+            "The connection to the display %s was lost before the game had read all its saved files: nothing "
+            "is saved, the files stay as they were, and the game ends.",
+            display);
+    else
+        WriteDbg("The connection to the display %s was lost after the game's quit had saved: the game ends.",
+                 display);
     if (save)
         save();
     // Before the facade is made, or once its tear-down has dropped the instance, what follows

@@ -134,13 +134,15 @@ public:
     // its loop runs (its saved state has been read by then) and clears it (an empty function)
     // once the loop has returned, when its own quit saves. Usable before the facade exists.
     static void SetDisplayLostSave(std::function<void()> save);
-    // The display went away: the game's quit save (once: it is taken before it runs), then what
-    // the framework's own shut-down closes and writes: the sound manager (its thread stopped,
-    // then its device closed, as the tear-down deletes it), the game-state store (its handlers'
-    // last statistics) and, when asked for, the statistics upload. Nothing here touches the
-    // window, the display or OpenGL. The platform object's backend calls it and ends the
-    // program after it.
-    static void DisplayLost();
+    // The display (displayName, or null) went away: one line on the standard error saying so
+    // and what is saved (the quit's saves while the game's loop runs; nothing before the game
+    // read its saved state; nothing more once its quit saved), the game's quit save (once: it is
+    // taken before it runs), then what the framework's own shut-down closes and writes: the
+    // sound manager (its thread stopped, then its device closed, as the tear-down deletes it),
+    // the game-state store (its handlers' last statistics) and, when asked for, the statistics
+    // upload. Nothing here touches the window, the display or OpenGL. The platform object's
+    // backend calls it and ends the program after it.
+    static void DisplayLost(const char* displayName = nullptr);
 
 private:
     // The statistics upload, when asked for, then the end of every request still under way: the

@@ -377,9 +377,6 @@ bool TSoundStream::Init(int rate, int channels, int bits, float seconds)
     TSoundLock lock(SoundManagerMutex::mMutex);
     if (!mManager || !mManager->IsInitialised())
         return false;
-    // Only a stream held by a shared_ptr can be registered (the registry shares it).
-    if (weak_from_this().expired())
-        return false;
     if (!mData->Init(rate, channels, bits, seconds, mSpooler.get(), mLoop))
         return false;
     mManager->RegisterStream(this);

@@ -108,8 +108,9 @@ public:
     TSoundStream(const TSoundStream&) = delete;
     TSoundStream& operator=(const TSoundStream&) = delete;
 
-    // Makes the OpenAL objects and registers the stream with the manager. False when the
-    // manager is not initialised, OpenAL refuses, or the stream is not held by a shared_ptr.
+    // Makes the OpenAL objects and registers the stream with the manager (which shares it: a
+    // stream is made by make_shared, TSound::Play). False when the manager is not initialised or
+    // OpenAL refuses.
     bool Init(int rate, int channels, int bits, float seconds);
     void Play(bool unused);
     void SystemPause(bool pause);

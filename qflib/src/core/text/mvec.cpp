@@ -242,16 +242,10 @@ TMvecFont* TFontData::GetMvec(str name)
 
 TFontData* TFontData::GetInstance()
 {
-    TFontData* installed = qfHeldSlot(&TCoreContext::installedFonts, "TFontData");
-    return installed ? installed : qfHeldSlot(&TCoreContext::fonts, "TFontData").Get();
+    return qfHeldSlot(&TCoreContext::fonts, "TFontData").Get();
 }
 
 void TFontData::CreateInstance()
 {
     qfMakeHeld(&TCoreContext::fonts, "TFontData", [] { return new TFontData(); });
-}
-
-void TFontData::SetInstance(TFontData* fonts)
-{
-    qfHeldSlot(&TCoreContext::installedFonts, "TFontData") = fonts;
 }

@@ -86,13 +86,11 @@ public:
     TMvecFont* GetMvec(str name);
     size_t GetFontCount() const { return mFonts.size(); }
 
-    // The cache the text code uses: the installed one, or the own one that start-up made
-    // (CreateInstance, through the text hooks), held by the framework core's context
-    // (app/corecontext.h) with the platform object. Never made on a look-up: one before it was
-    // made stops the program. SetInstance does not take ownership; null goes back to the own one.
+    // The cache the text code uses: the one the start-up made (CreateInstance, through the text
+    // hooks), held by the framework core's context (app/corecontext.h) with the platform object.
+    // Never made on a look-up: one before it was made stops the program.
     static TFontData* GetInstance();
     static void CreateInstance();
-    static void SetInstance(TFontData* fonts);
 
 private:
     std::map<str, TMvecFont*> mFonts;

@@ -42,7 +42,7 @@ unsigned PlainCharLength(const char* text, unsigned i, unsigned n)
     return len;
 }
 
-str PlainTextMarkup(const str& text, bool keepLineFeeds, std::vector<TPlainCharEnd>* ends)
+str PlainTextMarkup(const str& text, TPlainControls controls, std::vector<TPlainCharEnd>* ends)
 {
     const char* p = text.c_str();
     const unsigned n = text.length();
@@ -54,10 +54,14 @@ str PlainTextMarkup(const str& text, bool keepLineFeeds, std::vector<TPlainCharE
         const unsigned len = PlainCharLength(p, i, n);
         if (len == 1 && c >= 0x80)
             out += '?';  // no whole character: shown, not read as the start of one
-        else if (c == '\n' && keepLineFeeds)
-            out += '\n';
         else if (c < 32 || c == 127 || (c == 0xC2 && static_cast<unsigned char>(p[i + 1]) < 0xA0))
-            out += ' ';  // a control character has no glyph; a blank keeps the words apart
+        {
+            if (controls == TPlainControls::kKept ||
+                (c == '\n' && controls == TPlainControls::kLineFeedsKept))
+                out.append(p + i, len);
+            else
+                out += ' ';  // a control character has no glyph; a blank keeps the words apart
+        }
         else
         {
             if (c == '<' || c == '\\')

@@ -331,6 +331,48 @@ TEST(SdlSignalTest, EveryTerminationSignalIsKeptUntilThePumpMakesItAQuitRequest)
     }
 }
 
+// A signal the program was started with set to be ignored (nohup's SIGHUP, SIGINT for a job a
+// shell started in the background, a starter's SIGPIPE) stays ignored for the whole run: the
+// others get the handler as usual, and the removal leaves the ignored one as it found it.
+TEST(SdlSignalTest, ASignalIgnoredByTheStarterStaysIgnored)
+{
+    const int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    // Whatever the test's own starter chose, each starts from the default.
+    struct sigaction before[4] = {};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(sigaction(kCaught[i], nullptr, &before[i]), 0);
+        signal(kCaught[i], SIG_DFL);
+    }
+    for (int ignored : kCaught)
+    {
+        SCOPED_TRACE(strsignal(ignored));
+        signal(ignored, SIG_IGN);
+        qfRequestStop(false);
+        InstallTerminationSignals();
+        struct sigaction now = {};
+        sigaction(ignored, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        for (int other : kCaught)
+        {
+            sigaction(other, nullptr, &now);
+            if (other != ignored)
+            {
+                EXPECT_TRUE(now.sa_handler != SIG_IGN && now.sa_handler != SIG_DFL) << strsignal(other);
+            }
+        }
+        raise(ignored);
+        EXPECT_FALSE(TakeTerminationSignal());
+        EXPECT_FALSE(qfStopRequested());
+        RemoveTerminationSignals();
+        sigaction(ignored, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        signal(ignored, SIG_DFL);
+    }
+    for (size_t i = 0; i < 4; ++i)
+        sigaction(kCaught[i], &before[i], nullptr);
+}
+
 // A write to a pipe nobody reads any more (a pager or tee that ended with the terminal, while
 // the quit writes its saves and its lines) fails instead of ending the program; the programs the
 // game starts still get the default.

@@ -843,8 +843,9 @@ enum class ELostWhile
 };
 
 // Runs in a death test's own process: a server of its own ended under a backend, which must
-// run the platform's handler and end the program with its status, whatever it was doing.
-void LoseTheServer(ELostWhile doing)
+// run the platform's handler (where one is set) and end the program with its status, whatever
+// it was doing.
+void LoseTheServer(ELostWhile doing, bool handler)
 {
     OwnXServer server;
     std::string why;
@@ -856,7 +857,10 @@ void LoseTheServer(ELostWhile doing)
     const TSdlOnServer onServer(server);
     PinGlDriverLibraries();
     SdlBackend backend;
-    backend.SetDisplayLostHandler([] { std::fprintf(stderr, "the platform's handler ran\n"); });
+    if (handler)
+        backend.SetDisplayLostHandler(
+            [](const char* display)
+            { std::fprintf(stderr, "the platform's handler ran for %s\n", display); });
     std::string error;
     if (doing != ELostWhile::kMakingTheWindow && !backend.CreateWindow("lost", 64, 32, &error))
     {
@@ -885,7 +889,9 @@ void LoseTheServer(ELostWhile doing)
 
 // The X server ending under the game (the player logs out with it open, the server restarts)
 // ends the program with its own status once the platform's handler (the game's quit saves, the
-// sound) has run, never through Xlib's exit (whose exit handlers abort), wherever it is noticed.
+// sound, the line that tells them) has run with the display's name, never through Xlib's exit
+// (whose exit handlers abort), wherever it is noticed. Without a handler a line of the
+// backend's own tells the loss.
 TEST(SdlServerLostTest, TheProgramEndsWithItsStatusAfterThePlatformsHandler)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -893,16 +899,21 @@ TEST(SdlServerLostTest, TheProgramEndsWithItsStatusAfterThePlatformsHandler)
     {
         const char* what;
         ELostWhile doing;
+        bool handler;
+        const char* told;
     } cases[] = {
-        {"waiting for events", ELostWhile::kWaiting},
-        {"swapping frames", ELostWhile::kSwapping},
-        {"before the window is made", ELostWhile::kMakingTheWindow},
+        {"waiting for events", ELostWhile::kWaiting, true, "the platform's handler ran for :[0-9]+\n"},
+        {"swapping frames", ELostWhile::kSwapping, true, "the platform's handler ran for :[0-9]+\n"},
+        {"before the window is made", ELostWhile::kMakingTheWindow, true,
+         "the platform's handler ran for :[0-9]+\n"},
+        {"without a handler", ELostWhile::kWaiting, false,
+         "The connection to the display :[0-9]+ was lost: the game ends\\.\n"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EXIT(LoseTheServer(c.doing), ::testing::ExitedWithCode(kDisplayLostExitStatus),
-                    "lost: the game saves what a quit saves and ends\\.\n(.*\n)*the platform's handler ran");
+        EXPECT_EXIT(LoseTheServer(c.doing, c.handler), ::testing::ExitedWithCode(kDisplayLostExitStatus),
+                    c.told);
     }
 }
 
@@ -940,5 +951,41 @@ TEST(SdlServerLostTest, AWindowDestroyedByAnotherProgramAsksForTheQuit)
         quitAsked = backend.WaitEvent(&event, 5) == TBackend::kWaitEvent &&
                     event.mKind == TNativeEvent::kQuitRequested;
     }
+    EXPECT_TRUE(quitAsked);
+}
+
+// Any other request the server refuses that neither SDL nor the GL driver waits for ends the game
+// the same way, a real failure as much as a window gone: the window here stays, and the refused
+// request is the game's own.
+TEST(SdlServerLostTest, ARequestRefusedForAnyOtherReasonAsksForTheQuitToo)
+{
+    OwnXServer server;
+    std::string why;
+    if (!server.Start(&why))
+        GTEST_FAIL() << why;
+    const TSdlOnServer onServer(server);
+    PinGlDriverLibraries();
+    TakeWindowSystemError();
+    SdlBackend backend;
+    std::string error;
+    ASSERT_TRUE(backend.CreateWindow("refused", 64, 32, &error)) << error;
+    backend.ShowWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    TNativeEvent event;
+    while (backend.WaitEvent(&event, 5) == TBackend::kWaitEvent)
+        ASSERT_NE(event.mKind, TNativeEvent::kQuitRequested);
+
+    // A window of the game's own connection that was never made: the server answers BadWindow.
+    Display* own = info.info.x11.display;
+    XMapWindow(own, XAllocID(own));
+    XSync(own, False);
+
+    bool quitAsked = false;
+    for (int i = 0; i < 200 && !quitAsked; ++i)
+        quitAsked = backend.WaitEvent(&event, 5) == TBackend::kWaitEvent &&
+                    event.mKind == TNativeEvent::kQuitRequested;
     EXPECT_TRUE(quitAsked);
 }

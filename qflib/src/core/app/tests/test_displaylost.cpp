@@ -28,11 +28,13 @@ struct Case
     const char* what;
     bool saveSet;      // the game set its quit save (its loop runs)
     bool saveCleared;  // and cleared it again (its loop returned)
+    const char* told;  // the line on the standard error
 };
 
 const Case* gCase = nullptr;
 std::vector<std::string> gAtLoss;       // the hooks' log from the loss to the handler's return
 std::vector<std::string> gCallsAtLoss;  // the backend's calls from the loss on
+std::string gToldAtLoss;                // the standard error from the loss to the handler's return
 
 void LosingMain(TPlatform* platform, const char*)
 {
@@ -44,7 +46,9 @@ void LosingMain(TPlatform* platform, const char*)
     FakeBackend* backend = LastFakeBackend();
     gHooks->log.clear();
     backend->ClearCalls();
+    testing::internal::CaptureStderr();
     backend->LoseDisplay();
+    gToldAtLoss = testing::internal::GetCapturedStderr();
     gAtLoss = gHooks->log;
     gCallsAtLoss = backend->mCalls;
     // Noticed a second time (the fake came back where a real backend would have ended).
@@ -70,16 +74,21 @@ protected:
     }
 };
 
-// The game's quit save first, when its loop runs (none before its state was read, none once its
-// loop returned and its own quit path saves), then the sound manager (its thread, then its
-// device) and the statistics as the tear-down closes them; nothing reaches the window, the
-// display or OpenGL any more, and nothing is done twice, by a second loss or by the tear-down.
+// One line tells the loss and what is saved; then the game's quit save, when its loop runs
+// (none before its state was read, none once its loop returned and its own quit path saves),
+// then the sound manager (its thread, then its device) and the statistics as the tear-down
+// closes them; nothing reaches the window, the display or OpenGL any more, and nothing is done
+// twice, by a second loss or by the tear-down.
 TEST_F(DisplayLostTest, TheGamesQuitSaveThenTheSoundAndTheStatisticsAndNothingOfTheDisplay)
 {
     const Case cases[] = {
-        {"while the game's loop runs", true, false},
-        {"before the game's state was read", false, false},
-        {"after the game's loop returned", true, true},
+        {"while the game's loop runs", true, false,
+         "The connection to the display :fake was lost: the game saves what a quit saves and ends.\n"},
+        {"before the game's state was read", false, false,
+         "The connection to the display :fake was lost before the game had read all its saved files: "
+         "nothing is saved, the files stay as they were, and the game ends.\n"},
+        {"after the game's loop returned", true, true,
+         "The connection to the display :fake was lost after the game's quit had saved: the game ends.\n"},
     };
     for (const Case& c : cases)
     {
@@ -99,6 +108,7 @@ TEST_F(DisplayLostTest, TheGamesQuitSaveThenTheSoundAndTheStatisticsAndNothingOf
              {"DeleteSoundManager", "DestroyGameStateStore", "PostMetrics", "AbortRequests"})
             expected.push_back(step);
         EXPECT_EQ(gAtLoss, expected);
+        EXPECT_EQ(gToldAtLoss, c.told);
         EXPECT_EQ(gCallsAtLoss, std::vector<std::string>{"DisplayLost"});
         EXPECT_EQ(std::count(hooks.log.begin(), hooks.log.end(), "GameSave"),
                   c.saveSet && !c.saveCleared ? 1 : 0);

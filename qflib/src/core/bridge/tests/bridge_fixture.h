@@ -104,7 +104,7 @@ protected:
 
 // The platform with the bridge's window script attached, a 640 x 480 screen and a recording
 // renderer.
-class WindowScriptTest : public ::testing::Test
+class WindowScriptTest : public ::testing::Test, public THeadlessParts
 {
 protected:
     // Files to put into the assets folder before the platform scans it: name, text.
@@ -138,14 +138,7 @@ protected:
     }
 
     DbgCapture dbg;
-    THeadlessPlatform headless;
-    // The headless platform's parts, under the names the tests use.
-    std::string& root = headless.folders.root;
-    FakeBackend*& backend = headless.backend;
-    TPlatformData*& data = headless.data;
-    TPlatform*& platform = headless.platform;
     TWindowManager*& manager = headless.manager;
-    TRecordingDisplayHandler*& handler = headless.handler;
     TLuaWindowScript* script = nullptr;
     TWindow* screen = nullptr;
 };

@@ -13,9 +13,7 @@
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "scratchdir.h"
-#include "testcore.h"
 #include "text/mvec.h"
-#include "text/texthooks.h"
 #include "textfixtures.h"
 
 using namespace texttest;
@@ -358,18 +356,6 @@ TEST_F(FontCache, AFontCutShortIsNamedInTheLog)
               (std::vector<std::string>{
                   "The font fonts/shapescut.mvec is damaged: 1 of its glyphs lie past the end of the file",
                   "The font fonts/tablecut.mvec is damaged: its glyph table runs past the end of the file"}));
-}
-
-TEST_F(FontCache, InstalledCacheReplacesTheOwnOne)
-{
-    qftest::TTestCore core;
-    CreateTextSingletons();
-    TFontData* own = TFontData::GetInstance();
-    TFontData mine;
-    TFontData::SetInstance(&mine);
-    EXPECT_EQ(TFontData::GetInstance(), &mine);
-    TFontData::SetInstance(nullptr);
-    EXPECT_EQ(TFontData::GetInstance(), own);
 }
 
 }  // namespace

@@ -36,14 +36,14 @@ protected:
         TFile::AddMemoryFile("fonts/tiny.mvec", mTiny.data(), unsigned(mTiny.size()));
         mFlat = BuildFont({BoxGlyph('_', 100, 200, 900)});
         TFile::AddMemoryFile("fonts/flat.mvec", mFlat.data(), unsigned(mFlat.size()));
-        TFontData::SetInstance(&mFonts);
+        // The text layer's font cache, made as the start-up makes it, fresh for each test.
+        TFontData::CreateInstance();
         TTextGraphic::mLegacyLineWrap = false;
     }
     void TearDown() override
     {
         for (TTextGraphic* t : mBlocks)
             TTextGraphic::Destroy(t);
-        TFontData::SetInstance(nullptr);
         TTextGraphic::mLegacyLineWrap = false;
         for (const char* name : {"fonts/default.mvec", "fonts/tiny.mvec", "fonts/flat.mvec"})
             TFile::AddMemoryFile(name, nullptr, 0);
@@ -91,10 +91,9 @@ protected:
         return t->GetLines()[0]->mWidth;
     }
 
-    // The framework core's context, in which the test's own font cache is installed.
+    // The framework core's context, which holds the font cache and deletes it with its fonts.
     qftest::TTestCore mCore;
     std::vector<uint8_t> mDefault, mTiny, mFlat, mDeep;
-    TFontData mFonts;
     std::vector<TTextGraphic*> mBlocks;
 };
 
@@ -373,8 +372,8 @@ TEST_F(Layout, FontColoursAndStyles)
 
 // Plain text made markup (a name, a server's message) is laid out as the characters it holds:
 // one line in the block's own style, nothing of it read as a tag, a line feed or a control
-// character one blank, a byte that starts no whole character one "?", so that no broken
-// sequence swallows the escape after it.
+// character one blank (or kept as written, where asked), a byte that starts no whole character
+// one "?", so that no broken sequence swallows the escape after it.
 TEST_F(Layout, PlainTextIsShownCharacterForCharacter)
 {
     const std::string big = "<font size='30' color='ff0000'>BIG</font>";
@@ -419,11 +418,18 @@ TEST_F(Layout, PlainTextIsShownCharacterForCharacter)
     // Kept line feeds end their lines; the ends of the characters in the text and the markup.
     TTextGraphic* t = Make(std::string(PlainTextMarkup(str("a\n<b")).c_str()));
     ASSERT_EQ(t->GetLines().size(), 1u);
-    t = Make(std::string(PlainTextMarkup(str("a\n<b"), true).c_str()));
+    t = Make(std::string(PlainTextMarkup(str("a\n<b"), TPlainControls::kLineFeedsKept).c_str()));
     ASSERT_EQ(t->GetLines().size(), 2u);
     EXPECT_EQ(LineText(t, 1), "\\<b");
+    // Kept control characters stay in the text: a line feed ends its line, the others draw
+    // nothing and take no room.
+    const str kept = PlainTextMarkup(str("a\tb\r\nc\x1b\xC2\x85<"), TPlainControls::kKept);
+    EXPECT_EQ(std::string(kept.c_str()), "a\tb\r\nc\x1b\xC2\x85\\<");
+    t = Make(std::string(kept.c_str()));
+    ASSERT_EQ(t->GetLines().size(), 2u);
+    EXPECT_EQ(Width("a\tb\r"), Width("ab"));
     std::vector<TPlainCharEnd> ends;
-    PlainTextMarkup(str("a<\xC3\xA9\x80\n"), false, &ends);
+    PlainTextMarkup(str("a<\xC3\xA9\x80\n"), TPlainControls::kBlanks, &ends);
     const std::vector<std::pair<unsigned, unsigned>> want = {{1, 1}, {2, 3}, {4, 5}, {5, 6}, {6, 7}};
     ASSERT_EQ(ends.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
@@ -465,8 +471,8 @@ TEST_F(Layout, FallbackFontRunsAndMissingFonts)
 {
     TTextGraphic* t = Make("<font face='fonts/tiny.mvec'>ABA</font>");
     ASSERT_EQ(t->GetLineCount(), 1u);
-    TMvecFont* tiny = mFonts.GetMvec("fonts/tiny.mvec");
-    TMvecFont* fallback = mFonts.GetMvec("fonts/default.mvec");
+    TMvecFont* tiny = TFontData::GetInstance()->GetMvec("fonts/tiny.mvec");
+    TMvecFont* fallback = TFontData::GetInstance()->GetMvec("fonts/default.mvec");
     std::vector<const TTextRun*> held;
     for (const TTextRun& r : t->GetLines()[0]->mRuns)
         if (r.mChars > 0)
@@ -512,7 +518,7 @@ TEST_F(Layout, SwitchingAnEmptyRunToTheFallbackShiftsForItalicsOnce)
     TTextGraphic* plain = Make("<i>B</i>");
     const TTextRun* b = FindRun(t, "B");
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->mFont, mFonts.GetMvec("fonts/default.mvec"));
+    EXPECT_EQ(b->mFont, TFontData::GetInstance()->GetMvec("fonts/default.mvec"));
     EXPECT_EQ(b->mStartX, FindRun(plain, "B")->mStartX);
     TFile::AddMemoryFile("fonts/deep.mvec", nullptr, 0);
 }

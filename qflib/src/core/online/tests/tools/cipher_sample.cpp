@@ -6,6 +6,7 @@
 
 #include "app/platform.h"
 #include "foundation/file.h"
+#include "foundation/foundationcontext.h"
 #include "online/hiscores.h"
 #include "online/simplehttp.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
+    // What the store's reads and saves remember for the run, held as the program's platform holds it.
+    TFoundationContext run;
     TPlatform::SetConfig(str("encryptionkey"), str("Wmbx0mn1v"));
     TPlatform::SetConfig(str("qfgamehandle"), str("omnivora"));
     TFile::SetUserDir(str(argv[1]));

@@ -309,7 +309,7 @@ public:
 
 // A platform facade over the fake backend with the window hooks and a fake script, and a
 // renderer on the recording handler with a 640 x 480 clipping rectangle.
-class PlatformWindowFixture : public ::testing::Test
+class PlatformWindowFixture : public ::testing::Test, public THeadlessParts
 {
 protected:
     static inline Log* sScriptLog = nullptr;
@@ -391,15 +391,8 @@ protected:
         return out;
     }
 
-    THeadlessPlatform headless;
     Log log;
-    // The headless platform's parts, under the names the tests use (a test may delete the
-    // platform and clear the pointer).
-    FakeBackend*& backend = headless.backend;
-    TPlatformData*& data = headless.data;
-    TPlatform*& platform = headless.platform;
     TWindowManager*& manager = headless.manager;
-    TRecordingDisplayHandler*& handler = headless.handler;
     FakeScript* script = nullptr;
 };
 

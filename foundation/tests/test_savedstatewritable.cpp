@@ -1,0 +1,409 @@
+// Saved files a save could not replace: a read-only disk, a file or folder marked immutable or
+// append-only, another user's file in a folder that lets only owners replace files, a folder the
+// program cannot write, a full disk. The look after the reads tells each once, with one line, and
+// a save of it fails as told while the old file stays whole; once mended, the save goes through.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/debug.h"
+#include "foundation/file.h"
+#include "foundation/foundationcontext.h"
+#include "foundation/savedstate.h"
+#include "foundation/xml.h"
+#include "otheruser.h"
+#include "test_file_support.h"
+
+using qftest::ReadAll;
+
+namespace
+{
+
+const std::string kOld = "<profiles active=\"Ann\"><profile name=\"Ann\"></profile></profiles>";
+const std::string kNew = "<profiles active=\"Bob\"><profile name=\"Bob\"></profile></profiles>";
+
+// What a child process that may not make mounts of its own returns.
+constexpr int kNoMounts = 77;
+
+// Runs the steps in a child process with mounts of its own, which go with it; its exit status is
+// the steps' result, kNoMounts where this process may not make mounts (it needs CAP_SYS_ADMIN),
+// -1 when it did not end by itself.
+int RunWithOwnMounts(const std::function<int()>& steps)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+    {
+        int result = kNoMounts;
+        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+            result = steps();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(result);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Sets the immutable and append-only marks of a file or folder to marks (chattr); "" when done,
+// else why not (it needs CAP_LINUX_IMMUTABLE and a file system that keeps the marks).
+std::string SetMarks(const std::string& path, int marks)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return path + ": " + std::strerror(errno);
+    int flags = 0;
+    std::string why;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        why = std::string("reading the marks: ") + std::strerror(errno);
+    else
+    {
+        flags = (flags & ~(FS_IMMUTABLE_FL | FS_APPEND_FL)) | marks;
+        if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            why = std::string("setting the marks: ") + std::strerror(errno);
+    }
+    close(fd);
+    return why;
+}
+
+// Takes the marks off again however the test ends: the scratch folder must go.
+class Marked
+{
+public:
+    explicit Marked(std::string path) : mPath(std::move(path)) {}
+    ~Marked() { SetMarks(mPath, 0); }
+    Marked(const Marked&) = delete;
+    Marked& operator=(const Marked&) = delete;
+
+private:
+    std::string mPath;
+};
+
+std::string UserNameOf(uid_t uid)
+{
+    const struct passwd* entry = getpwuid(uid);
+    return entry ? entry->pw_name : "user " + std::to_string(uid);
+}
+
+class SavedStateWritable : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qftest::ResetFileLayer(mDir);
+        TFile::ScanForResources();
+        TakeSavedStateReports();
+        CheckSavedStateWritable();  // what earlier tests read
+        TakeSavedStateReports();
+        qfSetDbgSink([this](const char* line) { mLines.push_back(line); });
+    }
+    void TearDown() override
+    {
+        qfSetDbgSink(TDbgSink());
+        TakeSavedStateReports();
+        TFile::ShutDownFileSystem();
+        TFile::InternalAddFileMask("-*", true);
+    }
+    std::string User(const std::string& rel) const { return mDir / ("user/" + rel); }
+    // The start: the file read, then the look at whether its saves can replace it; its reports.
+    std::vector<TSavedStateReport> Start()
+    {
+        mLines.clear();
+        const TSavedStateRead read = ReadSavedState(str("user:profiles.xml"), TXmlNode::IsWholeDocument);
+        EXPECT_EQ(read.mBytes, kOld);
+        CheckSavedStateWritable();
+        return TakeSavedStateReports();
+    }
+    TSaveResult Save()
+    {
+        return WriteSavedState(str("user:profiles.xml"), kNew.data(), kNew.size(), TXmlNode::IsWholeDocument);
+    }
+    // The start told the one file, for the cause and with the line given; a save of it fails with
+    // the cause's errno and leaves the file whole; the failure's errno names the same cause.
+    void ExpectToldAndRefused(const std::vector<TSavedStateReport>& reports, eSavedStateUnwritable why,
+                              int error, const std::string& line)
+    {
+        ASSERT_EQ(reports.size(), 1u);
+        const TSavedStateReport& r = reports[0];
+        EXPECT_EQ(r.mFile, "profiles.xml");
+        EXPECT_EQ(r.mUnwritable, why);
+        EXPECT_EQ(r.mUnwritablePath, User("profiles.xml"));
+        EXPECT_EQ(r.mError, error);
+        EXPECT_EQ(r.mUnreadable, kReadable);
+        EXPECT_FALSE(r.mRestored);
+        EXPECT_EQ(r.mUser, UserNameOf(geteuid()));
+        ASSERT_EQ(mLines.size(), 1u);
+        EXPECT_EQ(mLines[0], "Cannot save " + User("profiles.xml") + " (" + std::strerror(error) +
+                                 "): " + line +
+                                 ". Until it is mended every save of it fails, and the file stays as it is");
+        mLines.clear();
+        const TSaveResult saved = Save();
+        EXPECT_FALSE(saved.Ok());
+        EXPECT_EQ(saved.mError, error) << saved.Describe();
+        EXPECT_EQ(saved.mPath, User("profiles.xml"));
+        EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
+        EXPECT_EQ(SavedStateUnwritable(saved.mPath, saved.mError).mUnwritable, why);
+        // Nothing more to tell until the next reads.
+        CheckSavedStateWritable();
+        EXPECT_TRUE(TakeSavedStateReports().empty());
+    }
+    // Mended while the program runs: the look sees nothing in the way, and the next save goes
+    // through.
+    void ExpectMended()
+    {
+        EXPECT_EQ(SavedStateUnwritable(User("profiles.xml")).mUnwritable, kWritable);
+        EXPECT_TRUE(Save().Ok());
+        EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
+    }
+
+    // The run the test's reads and saves belong to, as the program's platform holds it.
+    TFoundationContext mRun;
+    // Some cases hand the folder to another user: one that user can reach.
+    TScratchDir mDir{"qftest", TScratchName::kAnyCase, PlayerScratchBase()};
+    std::vector<std::string> mLines;
+};
+
+}  // namespace
+
+// Where saves can replace the files nothing is told, and a file the read left alone (a folder in
+// its place) is told once, as one left alone.
+TEST_F(SavedStateWritable, NothingIsToldWhereTheSavesCanReplaceTheFiles)
+{
+    mDir.Write("user/profiles.xml", kOld);
+    EXPECT_TRUE(Start().empty());
+    EXPECT_TRUE(mLines.empty());
+    EXPECT_EQ(SavedStateUnwritable(User("missing.xml")).mUnwritable, kWritable);
+    // A folder that is not there yet is made by the first save.
+    EXPECT_EQ(SavedStateUnwritable(mDir / "none/profiles.xml").mUnwritable, kWritable);
+
+    mDir.MakeDir("user/options.xml");
+    ReadSavedState(str("user:options.xml"), TXmlNode::IsWholeDocument);
+    CheckSavedStateWritable();
+    const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].mUnreadable, kFolderInTheWay);
+    EXPECT_EQ(reports[0].mUnwritable, kWritable);
+}
+
+// A file or its folder marked immutable or append-only (chattr +i, +a): no user may replace it,
+// root included.
+TEST_F(SavedStateWritable, AFileOrFolderMarkedUnchangeableIsToldAndItsSavesFail)
+{
+    struct Case
+    {
+        const char* what;
+        bool folder;  // the mark is on the folder, not on the file
+        int marks;
+        eSavedStateUnwritable why;
+    };
+    const Case cases[] = {
+        {"an immutable file", false, FS_IMMUTABLE_FL, kUnchangeableFile},
+        {"an append-only file", false, FS_APPEND_FL, kUnchangeableFile},
+        {"an immutable folder", true, FS_IMMUTABLE_FL, kUnchangeableFolder},
+        {"an append-only folder", true, FS_APPEND_FL, kUnchangeableFolder},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mDir / "user");
+        mDir.Write("user/profiles.xml", kOld);
+        const std::string marked = c.folder ? User("") : User("profiles.xml");
+        {
+            const std::string why = SetMarks(marked, c.marks);
+            if (!why.empty())
+                GTEST_SKIP() << "files cannot be marked immutable here (" << why
+                             << "): it needs root and a file system that keeps the marks";
+            Marked unmark(marked);
+            const std::string folder = mDir / "user";
+            ExpectToldAndRefused(
+                Start(), c.why, EPERM,
+                c.folder ? "the folder " + folder +
+                               " is marked immutable or append-only; to mend it: sudo chattr "
+                               "-i -a " +
+                               folder
+                         : "it is marked immutable or append-only; to mend it: sudo chattr -i -a " +
+                               User("profiles.xml"));
+            // An error of another kind is not put down to the mark.
+            EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), EIO).mUnwritable, kWritable);
+        }
+        ExpectMended();
+    }
+}
+
+// A disk mounted read-only (here a read-only bind mount of the save folder, as a second spelling
+// of a folder may be): root cannot write there either.
+TEST_F(SavedStateWritable, AReadOnlyDiskIsToldAndItsSavesFail)
+{
+    mDir.Write("user/profiles.xml", kOld);
+    const int result = RunWithOwnMounts(
+        [&]
+        {
+            const std::string folder = mDir / "user";
+            if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                return kNoMounts;
+            ExpectToldAndRefused(
+                Start(), kReadOnlyDisk, EROFS,
+                "the folder " + folder +
+                    " is on a file system mounted read-only; to mend it, mount it read-write");
+            if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr) != 0)
+                ADD_FAILURE() << "remounting it read-write: " << std::strerror(errno);
+            ExpectMended();
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+    if (result == kNoMounts)
+        GTEST_SKIP() << "this process may not make mounts of its own (it needs root): no read-only disk";
+    EXPECT_EQ(result, 0);
+}
+
+// A full disk (a small memory disk filled up): no room for the new version, or for the copy the
+// save keeps as the backup, so the save fails and the old file stays whole. A disk with room for
+// the file is not full, however little it has left.
+TEST_F(SavedStateWritable, AFullDiskIsToldAndItsSavesFail)
+{
+    const int result = RunWithOwnMounts(
+        [&]
+        {
+            const std::string folder = mDir.MakeDir("user");
+            if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+                return kNoMounts;
+            mDir.Write("user/profiles.xml", kOld);
+            const std::string filler = mDir / "user/filler";
+            FILE* out = std::fopen(filler.c_str(), "wb");
+            if (!out)
+                return 2;
+            const std::string block(4096, 'x');
+            while (std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0)
+                ;
+            std::fclose(out);
+            ExpectToldAndRefused(Start(), kDiskFull, ENOSPC,
+                                 "the disk that holds " + folder + " is full; to mend it, make room on it");
+            // No temporary file of the failed save is left to fill the disk further.
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+
+            // Room made, down to the last block, and the file is saved.
+            if (truncate(filler.c_str(), 0) != 0 || truncate(filler.c_str(), 64 * 1024 - 4 * 4096) != 0)
+                ADD_FAILURE() << "shrinking the filler: " << std::strerror(errno);
+            ExpectMended();
+            // A failed save's full disk is taken from its error.
+            EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), ENOSPC).mUnwritable, kDiskFull);
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+    if (result == kNoMounts)
+        GTEST_SKIP() << "this process may not make mounts of its own (it needs root): no small disk to fill";
+    EXPECT_EQ(result, 0);
+}
+
+// Another user's file in a folder that lets only a file's owner replace it (the sticky bit, as in
+// a shared temporary folder): the player reads it, but no save of the player's can replace it.
+// The player's own folder with that bit, or the same folder without it, replaces it.
+TEST_F(SavedStateWritable, AnotherUsersFileInAnOwnersOnlyFolderIsToldAndItsSavesFail)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs the tests to run as root, which gives it away";
+    const std::string folder = mDir / "user";
+    const std::string player = UserNameOf(PlayerUserId());
+    HandToPlayer(mDir.Path());
+    struct Case
+    {
+        const char* what;
+        mode_t mode;
+        bool players;  // the folder is the player's
+        bool told;
+    };
+    const Case cases[] = {
+        {"root's shared folder with the sticky bit", 01777, false, true},
+        {"root's shared folder without it", 0777, false, false},
+        {"the player's own folder with the sticky bit", 01777, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        mDir.Write("user/profiles.xml", kOld);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        if (c.players)
+            HandToPlayer(folder);
+        ASSERT_EQ(chmod(User("profiles.xml").c_str(), 0644), 0);
+        const int failed = RunAsPlayer(
+            [&]
+            {
+                const std::vector<TSavedStateReport> reports = Start();
+                if (c.told)
+                {
+                    ExpectToldAndRefused(
+                        reports, kOwnersOnlyFolder, EPERM,
+                        "it belongs to root, and the folder " + folder +
+                            " lets only a file's owner replace it; to mend it, give it back to " + player +
+                            ": sudo chown " + player + " " + User("profiles.xml"));
+                    if (!reports.empty())
+                        EXPECT_EQ(reports[0].mOwner, "root");
+                }
+                else
+                {
+                    EXPECT_TRUE(reports.empty());
+                    EXPECT_TRUE(mLines.empty());
+                    EXPECT_TRUE(Save().Ok());
+                }
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(failed, 0);
+        if (c.told)
+        {
+            // Given back to the player, the save goes through.
+            EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
+            HandToPlayer(User("profiles.xml"));
+            EXPECT_EQ(RunAsPlayer(
+                          [&]
+                          {
+                              ExpectMended();
+                              return ::testing::Test::HasFailure() ? 1 : 0;
+                          }),
+                      0);
+        }
+    }
+}
+
+// A save folder the player may read but not write: no new version can be made beside the file.
+TEST_F(SavedStateWritable, AFolderThePlayerCannotWriteIsToldAndItsSavesFail)
+{
+    const std::string folder = mDir / "user";
+    mDir.Write("user/profiles.xml", kOld);
+    HandToPlayer(mDir.Path());
+    // Root's and 0755 for a player who is not root; the player's own without write permission
+    // otherwise.
+    ASSERT_EQ(chmod(User("profiles.xml").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.c_str(), PlayerUserId() != geteuid() ? 0755 : 0555), 0);
+    const std::string player = UserNameOf(PlayerUserId());
+    const int failed = RunAsPlayer(
+        [&]
+        {
+            ExpectToldAndRefused(Start(), kFolderNotWritable, EACCES,
+                                 "the folder " + folder + " does not let " + player +
+                                     " write in it; to mend it: sudo chown " + player + " " + folder +
+                                     "; chmod u+rwx " + folder);
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+    EXPECT_EQ(failed, 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+}

@@ -1,0 +1,280 @@
+// The saved files' notice while the game runs: a save that fails while the window is up (the
+// options' OK, a level won, a player chosen) is told on the notice once per file and cause, the
+// files of one cause together; the quit's saves, after the window, leave their lines only. What
+// the start-up notice told is not told again, and files a save could not replace are told at
+// start with what mends them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "failingsaves.h"
+#include "failurewindow.h"
+#include "foundation/file.h"
+#include "foundation/savedstate.h"
+#include "gamewindow.h"
+#include "noticewindow.h"
+#include "optionswindow.h"
+#include "playscreenaccess.h"
+#include "savedstatecheck.h"
+#include "screenfixture.h"
+#include "services/levelprogress.h"
+#include "services/navigation.h"
+#include "services/options.h"
+#include "services/profiles.h"
+#include "services/saves.h"
+#include "victorywindow.h"
+#include "wgui_manager.h"
+#include "wguimain.h"
+
+using namespace Game;
+
+namespace
+{
+
+class SaveNoticeTest : public fbtest::FrontEndTest
+{
+protected:
+    // A goo that eats what is smaller and food dropped on it at 0.5 s that takes it past the goal.
+    void writeWonLevel()
+    {
+        writeAsset("graphics/entitydefs.xml",
+                   "<entitydefs><entitydef name=\"greygoo\" groweat=\"true\">"
+                   "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
+                   "<reaction entitydef=\"default\" condition=\"smaller\" effect=\"eat\"/>"
+                   "</entitydef><entitydef name=\"food\">"
+                   "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
+                   "</entitydef></entitydefs>");
+        writeAsset("levels/won.xml",
+                   "<level width=\"1000\" height=\"800\" victorysize=\"450\" growthrate=\"1.0\">"
+                   "<goo x=\"0\" y=\"0\" area=\"400\"/><emitter type=\"spot\" entitydef=\"food\" "
+                   "minarea=\"100\" maxarea=\"100\" posx=\"0\" posy=\"0\"><scheduledemit>"
+                   "<emit time=\"0.5\"/></scheduledemit></emitter></level>");
+    }
+    NoticeWindow* notice() const { return screenOf<NoticeWindow>(); }
+    std::string told() const { return notice()->getMessage().c_str(); }
+    // The notice put away as the player does, and gone.
+    void putAway()
+    {
+        notice()->buttonReleased(notice()->getOkButton());
+        frames(30);
+        EXPECT_FALSE(notice()->isOpen());
+    }
+    std::string folder() const { return root + "/user"; }
+    std::string full(const std::string& files) const
+    {
+        return "The disk that holds the save folder " + folder() +
+               " is full, so these saved files cannot be saved: " + files +
+               ". Their last saved versions stay as they are, and what you win or change in this game is "
+               "kept only if this is mended before you quit (the game saves again then). To mend it, make "
+               "room on that disk.";
+    }
+
+    fbtest::FakePlayAccess play;
+};
+
+}  // namespace
+
+// The options' OK, a level won and a player chosen on a full disk: each failed file is told on
+// the notice the first time it fails for that cause, the two files of the win in one paragraph;
+// what else happens is as it would be (the win's dialog counts and its saves keep their order).
+// The quit's saves, with the window going, tell nothing on it but keep their lines.
+TEST_F(SaveNoticeTest, AFailedSaveIsToldOnScreenOncePerFileAndCause)
+{
+    writeWonLevel();
+    GamePlayAccess game;
+    GameShell shell(game);
+    shell.startUp();
+    GameWindow* play = screenOf<GameWindow>();
+    ASSERT_NE(play, nullptr);
+    activeProfile("Ann");
+    play->getTotalEntitiesEaten()->addProfile("Ann");
+    play->getTotalEntitiesEaten()->setActiveProfile();
+    frames(400);  // past the logo, on the main menu
+    ASSERT_FALSE(notice()->isOpen());
+
+    servicestest::FailingSaves saves;
+    OptionsWindow* options = screenOf<OptionsWindow>();
+    auto optionsOk = [&]
+    {
+        options->setFromWindow(1);
+        openDialog(options, nullptr, screen(Screen::kMainMenu));
+        frames(30);
+        options->buttonReleased(options->getOkButton());
+    };
+    optionsOk();
+    ASSERT_TRUE(notice()->isOpen());
+    EXPECT_EQ(notice()->getTitle(), str("Saved games"));
+    EXPECT_EQ(told(), full("options.xml"));
+    frames(30);
+    EXPECT_TRUE(notice()->isVisible());
+    putAway();
+
+    // The same file for the same cause: no news, not even a box.
+    optionsOk();
+    frames(30);
+    EXPECT_FALSE(notice()->isOpen());
+    EXPECT_FALSE(notice()->isVisible());
+
+    // A level won: the eaten totals and the level progress fail together and are told together,
+    // over the victory dialog, which comes in and counts as it does without a notice.
+    ASSERT_TRUE(play->loadLevel("won.xml", LevelMode::kCasual));
+    showScreen(play);
+    play->setPaused(false);
+    ASSERT_GE(framesUntil([&] { return notice()->isOpen(); }, 600), 0);
+    EXPECT_EQ(told(), full("eatenentities.xml, levelprogress.xml"));
+    VictoryWindow* victory = screenOf<VictoryWindow>();
+    ASSERT_GE(framesUntil([&] { return victory->isVisible() && victory->isDone(); }, 600), 0);
+    EXPECT_TRUE(notice()->isOpen());
+    EXPECT_TRUE(victory->isAlwaysActive());
+    putAway();
+    victory->buttonReleased(victory->getContinueButton());
+    frames(60);
+
+    // A player chosen: only the list of players is news.
+    services::activateAndSaveProfile("Ann", play->getTotalEntitiesEaten());
+    ASSERT_TRUE(notice()->isOpen());
+    EXPECT_EQ(told(), full("profiles.xml"));
+    putAway();
+
+    // The quit: no notice, every failure in its line.
+    shell.save();
+    EXPECT_FALSE(notice()->isOpen());
+    EXPECT_EQ(saves.files(), (std::vector<std::string>{
+                                 "options.xml", "options.xml", "eatenentities.xml", "levelprogress.xml",
+                                 "levelprogress.xml", "eatenentities.xml", "profiles.xml", "options.xml",
+                                 "eatenentities.xml", "levelprogress.xml", "profiles.xml"}));
+    shell.deleteScreens();
+    shell.deleteSingletons();
+}
+
+// A failure that comes while the notice still tells something else is added to it, under its
+// title; one that comes after the notice was put away opens it anew with that failure alone.
+// What the start-up notice told (a folder in a saved file's place) is not told again when the
+// options' save fails on it.
+TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain)
+{
+    std::filesystem::create_directories(folder() + "/options.xml");
+    TakeSavedStateReports();
+    GameShell shell(play);
+    shell.startUp();
+    ASSERT_TRUE(notice()->isOpen());
+    const std::string atStart = told();
+    EXPECT_NE(atStart.find("a folder named options.xml stands in its place"), std::string::npos) << atStart;
+
+    servicestest::FailingSaves saves;
+    EXPECT_FALSE(services::checkSave(Options::instance()->writeXML(), "options"));
+    EXPECT_EQ(told(), atStart);
+    EXPECT_FALSE(services::checkSave(Profiles::instance()->writeXML(), "profiles"));
+    EXPECT_EQ(told(), atStart + "\n\n" + full("profiles.xml"));
+    EXPECT_FALSE(services::checkSave(LevelProgress::instance()->writeXML(), "level progress"));
+    EXPECT_EQ(told(), atStart + "\n\n" + full("profiles.xml, levelprogress.xml"));
+    EXPECT_EQ(notice()->getTitle(), str("Saved games"));
+    putAway();
+
+    std::filesystem::remove(folder() + "/eatenentities.xml");
+    std::filesystem::create_directories(folder() + "/eatenentities.xml");
+    TotalEntitiesEaten* totals = makeTotals(2);
+    EXPECT_FALSE(services::checkSave(totals->writeXML(), "eaten totals"));
+    ASSERT_TRUE(notice()->isOpen());
+    EXPECT_EQ(told(),
+              "These saved files could not be saved (Is a directory): eatenentities.xml. Their last saved "
+              "versions stay as they are, and what you win or change in this game is kept only if this is "
+              "mended before you quit (the game saves again then). To mend it, find what keeps files from "
+              "being written in the save folder " +
+                  folder() + ".");
+    EXPECT_EQ(saves.reports().size(), 4u);
+    shell.deleteScreens();
+    shell.deleteSingletons();
+    TakeSavedStateReports();
+}
+
+// The start-up notice's paragraphs for files a save could not replace: one per cause (and
+// owner, and folder), naming the files, why, that their saves try again, and what mends it.
+TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
+{
+    auto unwritable = [](const char* path, eSavedStateUnwritable why, int error, const char* owner = "")
+    {
+        TSavedStateReport r;
+        r.mFile = FileNameOf(path);
+        r.mUnwritable = why;
+        r.mUnwritablePath = path;
+        r.mError = error;
+        r.mOwner = owner;
+        r.mUser = "ann";
+        return r;
+    };
+    const std::string lost =
+        " Their last saved versions stay as they are, and what you win or change in this "
+        "game is kept only if this is mended before you quit (the game saves again then). ";
+    struct Case
+    {
+        const char* what;
+        std::vector<TSavedStateReport> reports;
+        std::vector<std::string> paragraphs;
+    };
+    const Case cases[] = {
+        {"a read-only disk",
+         {unwritable("/s/options.xml", kReadOnlyDisk, EROFS),
+          unwritable("/s/profiles.xml", kReadOnlyDisk, EROFS)},
+         {"The save folder /s is on a disk that is mounted read-only, so these saved files cannot be saved: "
+          "options.xml, profiles.xml." +
+          lost +
+          "To mend it, mount that disk so that it can be written (for example: sudo mount -o remount,rw "
+          "followed by the folder it is mounted on)."}},
+        {"files and a folder marked unchangeable",
+         {unwritable("/s/options.xml", kUnchangeableFile, EPERM),
+          unwritable("/t/time.dat", kUnchangeableFolder, EPERM)},
+         {"These saved files are marked so that nothing may change them (immutable or append-only), so they "
+          "cannot be saved: options.xml." +
+              lost +
+              "To mend it, take that mark off them (for example: sudo chattr -i -a followed by their names, "
+              "in the save folder /s).",
+          "The save folder /t is marked so that nothing may change it (immutable or append-only), so these "
+          "saved files cannot be saved: time.dat." +
+              lost + "To mend it, take that mark off the folder (for example: sudo chattr -i -a /t)."}},
+        {"another user's files in a folder that lets only owners replace them",
+         {unwritable("/s/options.xml", kOwnersOnlyFolder, EPERM, "root"),
+          unwritable("/s/levelprogress.xml", kOwnersOnlyFolder, EPERM, "root"),
+          unwritable("/s/profiles.xml", kOwnersOnlyFolder, EPERM, "bob")},
+         {"These saved files belong to root, another user, in a save folder that lets only their owner "
+          "replace "
+          "them, so they cannot be saved: options.xml, levelprogress.xml." +
+              lost +
+              "To mend it, give them back to ann (for example: sudo chown ann followed by their names, in "
+              "the save folder /s).",
+          "These saved files belong to bob, another user"}},
+        {"a folder the game cannot write, and a full disk",
+         {unwritable("/s/options.xml", kFolderNotWritable, EACCES),
+          unwritable("/t/time.dat", kDiskFull, ENOSPC)},
+         {"The save folder /s does not let the game write in it, so these saved files cannot be saved: "
+          "options.xml." +
+              lost +
+              "To mend it, give the folder back to ann and let yourself write in it (for example: sudo chown "
+              "ann "
+              "and chmod u+rwx on the folder).",
+          "The disk that holds the save folder /t is full, so these saved files cannot be saved: time.dat." +
+              lost + "To mend it, make room on that disk."}},
+    };
+    GameShell shell(play);
+    shell.startUp();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string text = SavedStateCheck::noticeText(c.reports).c_str();
+        size_t at = 0;
+        for (const std::string& paragraph : c.paragraphs)
+        {
+            const size_t found = text.find(paragraph, at);
+            EXPECT_NE(found, std::string::npos) << paragraph << "\nin\n" << text;
+            at = found == std::string::npos ? at : found + paragraph.size();
+        }
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 * static_cast<long>(c.paragraphs.size() - 1))
+            << text;
+    }
+    shell.deleteScreens();
+    shell.deleteSingletons();
+}
