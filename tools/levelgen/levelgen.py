@@ -1466,6 +1466,32 @@ def strings():
                                "start the game again."),
         ("savefolderunlocked", "The save folder %1% could not be locked (%2%), so a second copy of the game started "
                                "on it would not be stopped. Play only one copy at a time."),
+        ("savedunwritablereadonly", "The save folder %1% is on a disk that is mounted read-only, so these saved files "
+                                    "cannot be saved: %2%."),
+        ("savedunwritablefile", "These saved files are marked so that nothing may change them (immutable or "
+                                "append-only), so they cannot be saved: %1%."),
+        ("savedunwritablefolder", "The save folder %1% is marked so that nothing may change it (immutable or "
+                                  "append-only), so these saved files cannot be saved: %2%."),
+        ("savedunwritableowner", "These saved files belong to %1%, another user, in a save folder that lets only their "
+                                 "owner replace them, so they cannot be saved: %2%."),
+        ("savedunwritableshut", "The save folder %1% does not let the game write in it, so these saved files cannot be "
+                                "saved: %2%."),
+        ("savedunwritablefull", "The disk that holds the save folder %1% is full, so these saved files cannot be "
+                                "saved: %2%."),
+        ("savedunwritableother", "These saved files could not be saved (%1%): %2%."),
+        ("savedunwritablelost", "Their last saved versions stay as they are, and what you win or change in this game "
+                                "is kept only if this is mended before you quit (the game saves again then)."),
+        ("savedunwritablemendreadonly", "To mend it, mount that disk so that it can be written (for example: sudo "
+                                        "mount -o remount,rw followed by the folder it is mounted on)."),
+        ("savedunwritablemendfile", "To mend it, take that mark off them (for example: sudo chattr -i -a followed by "
+                                    "their names, in the save folder %1%)."),
+        ("savedunwritablemendfolder", "To mend it, take that mark off the folder (for example: sudo chattr -i -a %1%)."),
+        ("savedunwritablemendowner", "To mend it, give them back to %1% (for example: sudo chown %1% followed by their "
+                                     "names, in the save folder %2%)."),
+        ("savedunwritablemendshut", "To mend it, give the folder back to %1% and let yourself write in it (for "
+                                    "example: sudo chown %1% and chmod u+rwx on the folder)."),
+        ("savedunwritablemendfull", "To mend it, make room on that disk."),
+        ("savedunwritablemendother", "To mend it, find what keeps files from being written in the save folder %1%."),
         ("savedoptions", "Your settings"), ("savedprofiles", "The list of players"),
         ("savedlevelprogress", "Your level progress"), ("savedeatentotals", "Your eaten totals"),
         ("savedhiscores", "Your medals and online name"), ("savedplaytime", "The play-time statistics"),
