@@ -490,7 +490,7 @@ const KindArt kKinds[] = {
     {"balloon", drawBalloon, 0.8, rgb(0.98, 0.5, 0.1)},
     {"bird", drawBird, 1.5, rgb(0.92, 0.68, 0.3)},
     {"cloud", drawCloud, 1.8, rgb(0.93, 0.94, 0.98)},
-    {"helicopter", drawHelicopter, 1.8, rgb(0.13, 0.33, 0.15)},
+    {"helicopter", drawHelicopter, 1.8, rgb(0.09, 0.27, 0.11)},
     {"airship", drawAirship, 2.4, rgb(0.78, 0.78, 0.7)},
     {"plane", drawPlane, 1.6, rgb(0.7, 0.1, 0.12)},
     {"satellite", dSatellite, 1.6, rgb(0.8, 0.75, 0.45)},
