@@ -10,7 +10,6 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,24 +44,13 @@ constexpr int kNoMounts = 77;
 // -1 when it did not end by itself.
 int RunWithOwnMounts(const std::function<int()>& steps)
 {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0)
-    {
-        int result = kNoMounts;
-        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
-            result = steps();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(result);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunInChild(
+        [&steps]
+        {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return kNoMounts;
+            return steps();
+        });
 }
 
 // Sets the immutable and append-only marks of a file or folder to marks (chattr); "" when done,
