@@ -42,13 +42,21 @@ private:
     std::lock_guard<std::mutex> mLock;
 };
 
-void AddReport(const std::string& path, bool restored, bool tooLarge, const std::string& damagedCopy,
-               const std::string& backupCopy = std::string(), bool missingBesideDamagedBackup = false)
+// A report on the saved file at path: whether the run goes on from its backup (else afresh), and
+// whether it was left unread for being larger than any of ours.
+TSavedStateReport ReportOn(const std::string& path, bool restored, bool tooLarge)
 {
     TSavedStateReport report;
     report.mFile = FileNameOf(path);
     report.mRestored = restored;
     report.mTooLarge = tooLarge;
+    return report;
+}
+
+void AddReport(const std::string& path, bool restored, bool tooLarge, const std::string& damagedCopy,
+               const std::string& backupCopy = std::string(), bool missingBesideDamagedBackup = false)
+{
+    TSavedStateReport report = ReportOn(path, restored, tooLarge);
     report.mDamagedCopy = damagedCopy;
     report.mBackupCopy = backupCopy;
     report.mMissingBesideDamagedBackup = missingBesideDamagedBackup;
@@ -412,10 +420,7 @@ void TellNotKept(const std::string& damaged, const std::string& what, int error,
 void AddNotKeptReport(const std::string& path, const std::string& damaged, int error, bool restored,
                       bool tooLarge)
 {
-    TSavedStateReport report;
-    report.mFile = FileNameOf(path);
-    report.mRestored = restored;
-    report.mTooLarge = tooLarge;
+    TSavedStateReport report = ReportOn(path, restored, tooLarge);
     report.mNotKept = damaged;
     report.mError = error;
     report.mMissingBesideDamagedBackup = damaged != path;

@@ -33,6 +33,7 @@
 #include "foundation/xml.h"
 #include "otheruser.h"
 #include "test_file_support.h"
+#include "test_savedstate_support.h"
 
 using qftest::ReadAll;
 
@@ -60,23 +61,9 @@ std::vector<std::string> Damaged(const std::string& folder, const std::string& f
 const std::string kOld = "<profiles active=\"Ann\"><profile name=\"Ann\"></profile></profiles>";
 const std::string kNew = "<profiles active=\"Bob\"><profile name=\"Bob\"></profile></profiles>";
 
-class SavedState : public ::testing::Test
+class SavedState : public qftest::SavedStateTest
 {
 protected:
-    void SetUp() override
-    {
-        qftest::ResetFileLayer(mDir);
-        TFile::ScanForResources();
-        TakeSavedStateReports();
-        qfSetDbgSink([this](const char* line) { mLines.push_back(line); });
-    }
-    void TearDown() override
-    {
-        qfSetDbgSink(TDbgSink());
-        TakeSavedStateReports();
-        TFile::ShutDownFileSystem();
-        TFile::InternalAddFileMask("-*", true);
-    }
     TSavedStateRead Read(const char* name = "user:profiles.xml")
     {
         return ReadSavedState(str(name), TXmlNode::IsWholeDocument);
@@ -85,13 +72,19 @@ protected:
     {
         return WriteSavedState(str(name), bytes.data(), bytes.size(), TXmlNode::IsWholeDocument).Ok();
     }
-    std::string User(const std::string& rel) const { return mDir / ("user/" + rel); }
-
-    // The run the test's reads and saves belong to, as the program's platform holds it.
-    TFoundationContext mRun;
-    // Some cases hand the folder to another user: one that user can reach.
-    TScratchDir mDir{"qftest", TScratchName::kAnyCase, PlayerScratchBase()};
-    std::vector<std::string> mLines;
+    // The save folder emptied and handed to the player.
+    void EmptyPlayersFolder()
+    {
+        std::filesystem::remove_all(mDir / "user");
+        mDir.MakeDir("user");
+        HandToPlayer(User(""));
+    }
+    // The bytes written under the name in the save folder, the file handed to the player.
+    void WriteForPlayer(const std::string& name, const std::string& bytes)
+    {
+        mDir.Write("user/" + name, bytes);
+        HandToPlayer(User(name));
+    }
 };
 }  // namespace
 
@@ -619,17 +612,14 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(mDir / "user");
-        mDir.MakeDir("user");
-        HandToPlayer(User(""));
+        EmptyPlayersFolder();
         const std::pair<Kind, const char*> files[] = {{c.file, "profiles.xml"},
                                                       {c.backup, "profiles.xml.bak"}};
         for (const auto& f : files)
         {
             if (f.first == kNone)
                 continue;
-            mDir.Write("user/" + std::string(f.second), f.first == kDamaged ? kOld.substr(0, 30) : kOld);
-            HandToPlayer(User(f.second));
+            WriteForPlayer(f.second, f.first == kDamaged ? kOld.substr(0, 30) : kOld);
             if (f.first == kShut)
                 ShutFromPlayer(User(f.second));
         }
@@ -1101,16 +1091,13 @@ TEST_F(SavedState, AFileLeftAloneIsNeverSavedOverInThatRunEvenOnceMended)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(mDir / "user");
-        mDir.MakeDir("user");
-        HandToPlayer(User(""));
+        EmptyPlayersFolder();
         for (const auto& f :
              {std::make_pair(c.file, "profiles.xml"), std::make_pair(c.backup, "profiles.xml.bak")})
         {
             if (!f.first)
                 continue;
-            mDir.Write("user/" + std::string(f.second), f.first);
-            HandToPlayer(User(f.second));
+            WriteForPlayer(f.second, f.first);
         }
         ShutFromPlayer(User(c.shut));
         std::vector<std::string> mended;
@@ -1229,9 +1216,7 @@ TEST_F(SavedState, ADamagedFileIsNeverReplacedUnlessItsBytesAreKept)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(mDir / "user");
-        mDir.MakeDir("user");
-        HandToPlayer(User(""));
+        EmptyPlayersFolder();
         const std::string path = User("profiles.xml");
         const std::string bakPath = path + ".bak";
         // The damaged one is another user's (root's), readable by the player.

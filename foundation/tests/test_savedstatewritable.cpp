@@ -10,7 +10,6 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +27,7 @@
 #include "foundation/xml.h"
 #include "otheruser.h"
 #include "test_file_support.h"
+#include "test_savedstate_support.h"
 
 using qftest::ReadAll;
 
@@ -45,24 +45,13 @@ constexpr int kNoMounts = 77;
 // -1 when it did not end by itself.
 int RunWithOwnMounts(const std::function<int()>& steps)
 {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0)
-    {
-        int result = kNoMounts;
-        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
-            result = steps();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(result);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunInChild(
+        [&steps]
+        {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return kNoMounts;
+            return steps();
+        });
 }
 
 // Sets the immutable and append-only marks of a file or folder to marks (chattr); "" when done,
@@ -105,26 +94,16 @@ std::string UserNameOf(uid_t uid)
     return entry ? entry->pw_name : "user " + std::to_string(uid);
 }
 
-class SavedStateWritable : public ::testing::Test
+class SavedStateWritable : public qftest::SavedStateTest
 {
 protected:
     void SetUp() override
     {
-        qftest::ResetFileLayer(mDir);
-        TFile::ScanForResources();
-        TakeSavedStateReports();
+        qftest::SavedStateTest::SetUp();
         CheckSavedStateWritable();  // what earlier tests read
         TakeSavedStateReports();
-        qfSetDbgSink([this](const char* line) { mLines.push_back(line); });
+        mLines.clear();
     }
-    void TearDown() override
-    {
-        qfSetDbgSink(TDbgSink());
-        TakeSavedStateReports();
-        TFile::ShutDownFileSystem();
-        TFile::InternalAddFileMask("-*", true);
-    }
-    std::string User(const std::string& rel) const { return mDir / ("user/" + rel); }
     // The start: the file read, then the look at whether its saves can replace it; its reports.
     std::vector<TSavedStateReport> Start()
     {
@@ -175,12 +154,6 @@ protected:
         EXPECT_TRUE(Save().Ok());
         EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
     }
-
-    // The run the test's reads and saves belong to, as the program's platform holds it.
-    TFoundationContext mRun;
-    // Some cases hand the folder to another user: one that user can reach.
-    TScratchDir mDir{"qftest", TScratchName::kAnyCase, PlayerScratchBase()};
-    std::vector<std::string> mLines;
 };
 
 }  // namespace

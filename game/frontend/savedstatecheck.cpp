@@ -79,6 +79,28 @@ str notKept(const TSavedStateReport& r)
     return line;
 }
 
+// The names as a paragraph lists them, in their order.
+str listedNames(const std::vector<std::string>& names)
+{
+    std::string listed;
+    for (const std::string& name : names)
+        listed += (listed.empty() ? "" : ", ") + name;
+    return str(listed.c_str());
+}
+
+// The group of the reports alike (by alike, given a group's first report), or a new one at the
+// end with r first.
+template <class Group, class Alike>
+Group& groupOf(std::vector<Group>& groups, const TSavedStateReport& r, Alike alike)
+{
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return alike(*g.first); });
+    if (group != groups.end())
+        return *group;
+    groups.push_back(Group());
+    groups.back().first = &r;
+    return groups.back();
+}
+
 // Files that could not be read for one cause (and by one owner), told in one paragraph: which,
 // why, that they are left as they are, and what mends it.
 struct UnreadableGroup
@@ -91,10 +113,7 @@ struct UnreadableGroup
 str unreadableParagraph(const UnreadableGroup& group)
 {
     const TSavedStateReport& r = *group.first;
-    std::string names;
-    for (const std::string& name : group.names)
-        names += (names.empty() ? "" : ", ") + name;
-    const str listed(names.c_str());
+    const str listed = listedNames(group.names);
     const str folder(FolderOf(r.mUnreadablePath).c_str());
     const str user(r.mUser.c_str());
     str text;
@@ -129,10 +148,7 @@ struct UnwritableGroup
 str unwritableParagraph(const UnwritableGroup& group)
 {
     const TSavedStateReport& r = *group.first;
-    std::string names;
-    for (const std::string& name : group.names)
-        names += (names.empty() ? "" : ", ") + name;
-    const str listed(names.c_str());
+    const str listed = listedNames(group.names);
     const str folder(FolderOf(r.mUnwritablePath).c_str());
     const str user(r.mUser.c_str());
     str text, mend;
@@ -176,22 +192,17 @@ std::vector<str> unwritableParagraphs(const std::vector<const TSavedStateReport*
     std::vector<UnwritableGroup> groups;
     for (const TSavedStateReport* r : reports)
     {
-        auto same = [r](const UnwritableGroup& g)
-        {
-            return g.first->mUnwritable == r->mUnwritable && g.first->mOwner == r->mOwner &&
-                   g.first->mError == r->mError &&
-                   FolderOf(g.first->mUnwritablePath) == FolderOf(r->mUnwritablePath);
-        };
-        auto group = std::find_if(groups.begin(), groups.end(), same);
-        if (group == groups.end())
-        {
-            groups.push_back(UnwritableGroup());
-            group = groups.end() - 1;
-            group->first = r;
-        }
+        UnwritableGroup& group =
+            groupOf(groups, *r,
+                    [r](const TSavedStateReport& first)
+                    {
+                        return first.mUnwritable == r->mUnwritable && first.mOwner == r->mOwner &&
+                               first.mError == r->mError &&
+                               FolderOf(first.mUnwritablePath) == FolderOf(r->mUnwritablePath);
+                    });
         const std::string name = FileNameOf(r->mUnwritablePath);
-        if (std::find(group->names.begin(), group->names.end(), name) == group->names.end())
-            group->names.push_back(name);
+        if (std::find(group.names.begin(), group.names.end(), name) == group.names.end())
+            group.names.push_back(name);
     }
     std::vector<str> paragraphs;
     for (const UnwritableGroup& g : groups)
@@ -219,23 +230,18 @@ str noticeText(const std::vector<TSavedStateReport>& reports, const Frontend::Un
                                                str(FileNameOf(r.mUnreadablePath).c_str())));
         else
         {
-            auto same = [&r](const UnreadableGroup& g)
-            {
-                return g.first->mUnreadable == r.mUnreadable && g.first->mOwner == r.mOwner &&
-                       g.first->mError == r.mError &&
-                       FolderOf(g.first->mUnreadablePath) == FolderOf(r.mUnreadablePath);
-            };
-            auto group = std::find_if(groups.begin(), groups.end(), same);
-            if (group == groups.end())
-            {
-                groups.push_back(UnreadableGroup());
-                group = groups.end() - 1;
-                group->first = &r;
-            }
-            group->names.push_back(FileNameOf(r.mUnreadablePath));
+            UnreadableGroup& group =
+                groupOf(groups, r,
+                        [&r](const TSavedStateReport& first)
+                        {
+                            return first.mUnreadable == r.mUnreadable && first.mOwner == r.mOwner &&
+                                   first.mError == r.mError &&
+                                   FolderOf(first.mUnreadablePath) == FolderOf(r.mUnreadablePath);
+                        });
+            group.names.push_back(FileNameOf(r.mUnreadablePath));
             // The file is left alone for its backup's sake: it is not saved either.
             if (r.mFileLeftAlone && FileNameOf(r.mUnreadablePath) != r.mFile)
-                group->leftAloneForTheirBackup.push_back(labelOf(r.mFile));
+                group.leftAloneForTheirBackup.push_back(labelOf(r.mFile));
         }
     }
     for (const UnreadableGroup& g : groups)

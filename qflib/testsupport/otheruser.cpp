@@ -40,7 +40,7 @@ unsigned int PlayerUserId()
     return RunByRoot() ? kPlayer : geteuid();
 }
 
-int RunAsPlayer(const std::function<int()>& steps)
+int RunInChild(const std::function<int()>& steps)
 {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -49,14 +49,7 @@ int RunAsPlayer(const std::function<int()>& steps)
         return -1;
     if (child == 0)
     {
-        int result = 0;
-        if (RunByRoot() && (setgroups(0, nullptr) != 0 || setgid(kPlayer) != 0 || setuid(kPlayer) != 0))
-        {
-            std::perror("taking the player's user");
-            result = 125;
-        }
-        if (result == 0)
-            result = steps();
+        const int result = steps();
         std::fflush(stdout);
         std::fflush(stderr);
         _exit(result);
@@ -65,6 +58,20 @@ int RunAsPlayer(const std::function<int()>& steps)
     if (waitpid(child, &status, 0) != child)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunAsPlayer(const std::function<int()>& steps)
+{
+    return RunInChild(
+        [&steps]
+        {
+            if (RunByRoot() && (setgroups(0, nullptr) != 0 || setgid(kPlayer) != 0 || setuid(kPlayer) != 0))
+            {
+                std::perror("taking the player's user");
+                return 125;
+            }
+            return steps();
+        });
 }
 
 const char* PlayerScratchBase()

@@ -14,6 +14,9 @@ void HandToPlayer(const std::string& path);
 void ShutFromPlayer(const std::string& path);
 // The numeric user id the player runs as.
 unsigned int PlayerUserId();
+// Runs the steps in a child process and waits for it; the child's exit status is the steps'
+// result, and -1 when the child did not end by itself. Output is flushed before the child ends.
+int RunInChild(const std::function<int()>& steps);
 // Runs the steps in a child process as the player and waits for it; the child's exit status
 // is the steps' result (0 when they went well), and -1 when the child did not end by itself.
 // Output is flushed before the child ends.

@@ -101,6 +101,14 @@ def check_run(what, status, log_text):
         fail('%s: "%s" in its output' % (what, mark))
 
 
+def check_saved_whole(what, user, started, when=''):
+    """Every saved file is in the folder, written since the run started, and a whole document."""
+    for name in SAVED:
+        path = os.path.join(user, name)
+        if not os.path.isfile(path) or os.path.getmtime(path) < started - 1 or not whole_xml(path):
+            fail('%s: %s was not saved whole%s' % (what, name, when))
+
+
 def hangups(game):
     for what, reader_gone in (('SIGHUP while the game runs', False),
                               ('SIGHUP after the reader of its output ended', True)):
@@ -110,10 +118,7 @@ def hangups(game):
             status, log_text = run_game(game, user, moment=running(user), after=1, sig=signal.SIGHUP,
                                         reader_gone=reader_gone)
             check_run(what, status, log_text)
-            for name in SAVED:
-                path = os.path.join(user, name)
-                if not os.path.isfile(path) or os.path.getmtime(path) < started - 1 or not whole_xml(path):
-                    fail('%s: %s was not saved whole' % (what, name))
+            check_saved_whole(what, user, started)
         finally:
             shutil.rmtree(user, ignore_errors=True)
         print('ok: ' + what)
@@ -187,10 +192,7 @@ def ignored_signals(game):
                 print(log_text[-4000:])
                 fail('%s: the game ended on it (status %s)' % (what, status))
             check_run(what, status, log_text)
-            for name in SAVED:
-                path = os.path.join(user, name)
-                if not os.path.isfile(path) or os.path.getmtime(path) < started - 1 or not whole_xml(path):
-                    fail('%s: %s was not saved whole on SIGTERM' % (what, name))
+            check_saved_whole(what, user, started, ' on SIGTERM')
         finally:
             shutil.rmtree(user, ignore_errors=True)
         print('ok: ' + what)

@@ -62,6 +62,13 @@ def player_folder():
     return outer, user
 
 
+def give_to_player(folder):
+    """The files in the folder made the player's (where the test runs as root)."""
+    if AS_ROOT:
+        for name in os.listdir(folder):
+            os.chown(os.path.join(folder, name), PLAYER, PLAYER)
+
+
 def shut_from_player(path):
     """A file the player cannot open: root's when the test runs as root, else without permissions."""
     if AS_ROOT:
@@ -199,9 +206,7 @@ def second_copies_beside_stray_locks(game):
             outer, user = player_folder()
             try:
                 write(user, {'options.xml': OPTIONS, 'profiles.xml': PROFILES, 'levelprogress.xml': PROGRESS})
-                if AS_ROOT:
-                    for name in os.listdir(user):
-                        os.chown(os.path.join(user, name), PLAYER, PLAYER)
+                give_to_player(user)
                 lock = os.path.join(user, '.lock')
                 make(lock)
                 first = Game(game, user, prefix=AS_PLAYER)
@@ -290,9 +295,7 @@ def output_closed(game):
         outer, user = player_folder()
         try:
             write(user, {'options.xml': OPTIONS, 'profiles.xml': PROFILES, 'levelprogress.xml': PROGRESS})
-            if AS_ROOT:
-                for name in os.listdir(user):
-                    os.chown(os.path.join(user, name), PLAYER, PLAYER)
+            give_to_player(user)
             lock = os.path.realpath(os.path.join(user, '.lock'))
             victim = os.path.join(outer, 'notes.txt')
             if stray == 'a pipe':
@@ -371,15 +374,24 @@ def stage_for_player(game):
     return staged
 
 
-def main():
+def game_for_player(usage):
+    """The game named on the command line, as the player can run it; None, with the usage
+    printed, when not one game is named."""
     if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
+        print(usage)
+        return None
     game = os.path.abspath(sys.argv[1])
     if AS_ROOT:
         if not shutil.which('setpriv'):
             fail('setpriv is needed to run the game as another user')
         game = stage_for_player(game)
+    return game
+
+
+def main():
+    game = game_for_player(__doc__)
+    if game is None:
+        return 2
     files_another_user_owns(game)
     strays_beside_a_whole_backup(game)
     second_copies_beside_stray_locks(game)

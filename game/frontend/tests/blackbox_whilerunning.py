@@ -33,7 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from blackbox_savefolder import (LOCK_LINE, OPTIONS, PROFILES, PROGRESS, STARTED, Game, fail,  # noqa: E402
                                  folder_state, has_progress, read, scratch, write)
 from blackbox_strayfiles import AS_PLAYER, AS_ROOT, PLAYER, player_folder, shut_from_player  # noqa: E402
-from blackbox_strayfiles import stage_for_player  # noqa: E402
+from blackbox_strayfiles import game_for_player, give_to_player  # noqa: E402
 
 # What the game is waited for at most, for each thing it is to print: only a game that hangs
 # comes near it, however busy the machine.
@@ -64,12 +64,6 @@ def wait_for(run, text, what):
             run.proc.wait()
             fail('%s: the game never printed "%s"' % (what, text), run.finish())
         time.sleep(0.05)
-
-
-def give_to_player(folder):
-    if AS_ROOT:
-        for name in os.listdir(folder):
-            os.chown(os.path.join(folder, name), PLAYER, PLAYER)
 
 
 def put_as_copy(path, data):
@@ -326,14 +320,9 @@ def read_only_spelling(game):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
+    game = game_for_player(__doc__)
+    if game is None:
         return 2
-    game = os.path.abspath(sys.argv[1])
-    if AS_ROOT:
-        if not shutil.which('setpriv'):
-            fail('setpriv is needed to run the game as another user')
-        game = stage_for_player(game)
     mended_while_running(game)
     not_kept_at_start(game)
     damaged_while_running(game)

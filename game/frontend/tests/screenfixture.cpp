@@ -318,6 +318,22 @@ void FrontEndTest::writeAsset(const std::string& relative, const std::string& by
     TFile::ScanForResources();
 }
 
+void FrontEndTest::writeWonLevel()
+{
+    writeAsset("graphics/entitydefs.xml",
+               "<entitydefs><entitydef name=\"greygoo\" groweat=\"true\">"
+               "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
+               "<reaction entitydef=\"default\" condition=\"smaller\" effect=\"eat\"/>"
+               "</entitydef><entitydef name=\"food\">"
+               "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
+               "</entitydef></entitydefs>");
+    writeAsset("levels/won.xml",
+               "<level width=\"1000\" height=\"800\" victorysize=\"450\" growthrate=\"1.0\">"
+               "<goo x=\"0\" y=\"0\" area=\"400\"/><emitter type=\"spot\" entitydef=\"food\" "
+               "minarea=\"100\" maxarea=\"100\" posx=\"0\" posy=\"0\"><scheduledemit>"
+               "<emit time=\"0.5\"/></scheduledemit></emitter></level>");
+}
+
 void FrontEndTest::activeProfile(const std::string& name)
 {
     Profiles::instance()->addProfile(name.c_str());

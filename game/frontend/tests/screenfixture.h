@@ -125,6 +125,9 @@ protected:
     std::string readFile(const std::string& relative) const;
     bool fileExists(const std::string& relative) const;
     void writeAsset(const std::string& relative, const std::string& bytes);
+    // The assets of a level "won.xml" won at 0.5 s: a goo that eats what is smaller, and food
+    // dropped on it then that takes it past the goal.
+    void writeWonLevel();
 
     // A profile made active in Profiles and LevelProgress (and the totals, when made).
     void activeProfile(const std::string& name);

@@ -38,22 +38,6 @@ namespace
 class SaveNoticeTest : public fbtest::FrontEndTest
 {
 protected:
-    // A goo that eats what is smaller and food dropped on it at 0.5 s that takes it past the goal.
-    void writeWonLevel()
-    {
-        writeAsset("graphics/entitydefs.xml",
-                   "<entitydefs><entitydef name=\"greygoo\" groweat=\"true\">"
-                   "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
-                   "<reaction entitydef=\"default\" condition=\"smaller\" effect=\"eat\"/>"
-                   "</entitydef><entitydef name=\"food\">"
-                   "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
-                   "</entitydef></entitydefs>");
-        writeAsset("levels/won.xml",
-                   "<level width=\"1000\" height=\"800\" victorysize=\"450\" growthrate=\"1.0\">"
-                   "<goo x=\"0\" y=\"0\" area=\"400\"/><emitter type=\"spot\" entitydef=\"food\" "
-                   "minarea=\"100\" maxarea=\"100\" posx=\"0\" posy=\"0\"><scheduledemit>"
-                   "<emit time=\"0.5\"/></scheduledemit></emitter></level>");
-    }
     NoticeWindow* notice() const { return screenOf<NoticeWindow>(); }
     std::string told() const { return notice()->getMessage().c_str(); }
     // The notice put away as the player does, and gone.

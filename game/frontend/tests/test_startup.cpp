@@ -274,20 +274,8 @@ TEST_F(StartUpTest, StartUpSavingAndShutDownGoInTheirWholeOrder)
 // menu; the quit saves the options, the eaten totals, the level progress and the profiles.
 TEST_F(StartUpTest, AWinALossAndAQuitSaveEachTheirFilesOnceInOrder)
 {
-    // A goo that eats what is smaller, food dropped on it at 0.5 s that takes it past the goal,
-    // and a level whose clock runs out first.
-    writeAsset("graphics/entitydefs.xml",
-               "<entitydefs><entitydef name=\"greygoo\" groweat=\"true\">"
-               "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
-               "<reaction entitydef=\"default\" condition=\"smaller\" effect=\"eat\"/>"
-               "</entitydef><entitydef name=\"food\">"
-               "<intersectionshapes><circle posx=\"0\" posy=\"0\" radius=\"0.5\"/></intersectionshapes>"
-               "</entitydef></entitydefs>");
-    writeAsset("levels/won.xml",
-               "<level width=\"1000\" height=\"800\" victorysize=\"450\" growthrate=\"1.0\">"
-               "<goo x=\"0\" y=\"0\" area=\"400\"/><emitter type=\"spot\" entitydef=\"food\" "
-               "minarea=\"100\" maxarea=\"100\" posx=\"0\" posy=\"0\"><scheduledemit>"
-               "<emit time=\"0.5\"/></scheduledemit></emitter></level>");
+    // A level won at 0.5 s, and one whose clock runs out first.
+    writeWonLevel();
     writeAsset("levels/lost.xml",
                "<level width=\"1000\" height=\"800\" timelimit=\"2\" victorysize=\"100000\">"
                "<goo area=\"400\"/></level>");

@@ -543,7 +543,7 @@ public:
 
 private:
     Display* mOwn;
-    SDL_SysWMinfo mInfo;
+    SDL_SysWMinfo mInfo{};
     bool mKnown = false;
 };
 
@@ -885,6 +885,57 @@ void LoseTheServer(ELostWhile doing, bool handler)
     std::exit(0);
 }
 
+// A window of the backend's, shown on a server of the test's own with no window-system error
+// left from before, and what X knows of it.
+class TWindowOnOwnServer
+{
+public:
+    // Fails the test where the server, the window or its X side cannot be had.
+    void Open(const char* title)
+    {
+        std::string why;
+        if (!mServer.Start(&why))
+            GTEST_FAIL() << why;
+        mOnServer = std::make_unique<TSdlOnServer>(mServer);
+        PinGlDriverLibraries();
+        TakeWindowSystemError();
+        mBackend = std::make_unique<SdlBackend>();
+        std::string error;
+        ASSERT_TRUE(mBackend->CreateWindow(title, 64, 32, &error)) << error;
+        mBackend->ShowWindow();
+        SDL_VERSION(&mInfo.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &mInfo));
+        ASSERT_EQ(mInfo.subsystem, SDL_SYSWM_X11);
+    }
+    const OwnXServer& Server() const { return mServer; }
+    SdlBackend& Backend() { return *mBackend; }
+    const SDL_SysWMinfo& Info() const { return mInfo; }
+    // Whether the backend asks for the quit within 200 waits of 5 ms (each after a frame drawn
+    // and swapped, when drawing).
+    bool AsksForTheQuit(bool drawing)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            if (drawing)
+            {
+                glClear(GL_COLOR_BUFFER_BIT);
+                mBackend->SwapBuffers();
+            }
+            TNativeEvent event;
+            if (mBackend->WaitEvent(&event, 5) == TBackend::kWaitEvent &&
+                event.mKind == TNativeEvent::kQuitRequested)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    OwnXServer mServer;
+    std::unique_ptr<TSdlOnServer> mOnServer;
+    std::unique_ptr<SdlBackend> mBackend;
+    SDL_SysWMinfo mInfo{};
+};
+
 }  // namespace
 
 // The X server ending under the game (the player logs out with it open, the server restarts)
@@ -921,37 +972,15 @@ TEST(SdlServerLostTest, TheProgramEndsWithItsStatusAfterThePlatformsHandler)
 // game through the orderly quit (a close request), not through Xlib's exit.
 TEST(SdlServerLostTest, AWindowDestroyedByAnotherProgramAsksForTheQuit)
 {
-    OwnXServer server;
-    std::string why;
-    if (!server.Start(&why))
-        GTEST_FAIL() << why;
-    const TSdlOnServer onServer(server);
-    PinGlDriverLibraries();
-    TakeWindowSystemError();
-    SdlBackend backend;
-    std::string error;
-    ASSERT_TRUE(backend.CreateWindow("destroyed", 64, 32, &error)) << error;
-    backend.ShowWindow();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
-    Display* other = XOpenDisplay(server.Name().c_str());
+    TWindowOnOwnServer window;
+    ASSERT_NO_FATAL_FAILURE(window.Open("destroyed"));
+    Display* other = XOpenDisplay(window.Server().Name().c_str());
     ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, info.info.x11.window);
+    XDestroyWindow(other, window.Info().info.x11.window);
     XSync(other, False);
     XCloseDisplay(other);
 
-    bool quitAsked = false;
-    for (int i = 0; i < 200 && !quitAsked; ++i)
-    {
-        glClear(GL_COLOR_BUFFER_BIT);
-        backend.SwapBuffers();
-        TNativeEvent event;
-        quitAsked = backend.WaitEvent(&event, 5) == TBackend::kWaitEvent &&
-                    event.mKind == TNativeEvent::kQuitRequested;
-    }
-    EXPECT_TRUE(quitAsked);
+    EXPECT_TRUE(window.AsksForTheQuit(true));
 }
 
 // Any other request the server refuses that neither SDL nor the GL driver waits for ends the game
@@ -959,33 +988,16 @@ TEST(SdlServerLostTest, AWindowDestroyedByAnotherProgramAsksForTheQuit)
 // request is the game's own.
 TEST(SdlServerLostTest, ARequestRefusedForAnyOtherReasonAsksForTheQuitToo)
 {
-    OwnXServer server;
-    std::string why;
-    if (!server.Start(&why))
-        GTEST_FAIL() << why;
-    const TSdlOnServer onServer(server);
-    PinGlDriverLibraries();
-    TakeWindowSystemError();
-    SdlBackend backend;
-    std::string error;
-    ASSERT_TRUE(backend.CreateWindow("refused", 64, 32, &error)) << error;
-    backend.ShowWindow();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    TWindowOnOwnServer window;
+    ASSERT_NO_FATAL_FAILURE(window.Open("refused"));
     TNativeEvent event;
-    while (backend.WaitEvent(&event, 5) == TBackend::kWaitEvent)
+    while (window.Backend().WaitEvent(&event, 5) == TBackend::kWaitEvent)
         ASSERT_NE(event.mKind, TNativeEvent::kQuitRequested);
 
     // A window of the game's own connection that was never made: the server answers BadWindow.
-    Display* own = info.info.x11.display;
+    Display* own = window.Info().info.x11.display;
     XMapWindow(own, XAllocID(own));
     XSync(own, False);
 
-    bool quitAsked = false;
-    for (int i = 0; i < 200 && !quitAsked; ++i)
-        quitAsked = backend.WaitEvent(&event, 5) == TBackend::kWaitEvent &&
-                    event.mKind == TNativeEvent::kQuitRequested;
-    EXPECT_TRUE(quitAsked);
+    EXPECT_TRUE(window.AsksForTheQuit(false));
 }
