@@ -25,36 +25,15 @@ game="$PWD/$build/bin/wombixomnivora"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 1; }
 
 work=$(mktemp -d)
-xvfb=
 pid=
+. tools/xvfb-server.sh
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    # Waited for: a server still shutting down holds the display, and the next run's server on
-    # the same number would refuse to start.
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
-# A server that is still going away (another run's) holds the display's lock for a moment.
-for _ in $(seq 100); do
-    [ -e "/tmp/.X$display-lock" ] || break
-    sleep 0.1
-done
-# Xvfb writes the display number to -displayfd once it accepts connections, which a fixed
-# sleep only guesses at; if it gives up instead (the display is taken), say why and stop. With
-# -noreset: the window search below connects and leaves every 10 ms while the game starts, and a
-# server that resets whenever its last client leaves can refuse the game's own connection.
-Xvfb ":$display" -noreset -screen 0 1024x768x24 -displayfd 3 3>"$work/xvfb.ready" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-until [ -s "$work/xvfb.ready" ]; do
-    if ! kill -0 "$xvfb" 2>/dev/null; then
-        xvfb=
-        echo "Xvfb :$display did not start:"
-        grep -v '^$' "$work/xvfb.log" | head -5
-        exit 1
-    fi
-    sleep 0.01
-done
+start_xvfb "$display" "$work"
 export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null HOME="$work" WOMBIX_RANDOM_SEED=1
 ticks=$(getconf CLK_TCK)
 

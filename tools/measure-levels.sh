@@ -50,38 +50,20 @@ for level in "$@"; do
 done
 
 work=$(mktemp -d)
-xvfb=
 pid=
+. tools/xvfb-server.sh
 stop_game() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
     pid=
 }
 cleanup() {
     stop_game
-    # Waited for: a server still shutting down holds the display, and the next run's server on
-    # the same number would refuse to start.
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
-# A server that is still going away (another run's) holds the display's lock for a moment.
-for _ in $(seq 100); do
-    [ -e "/tmp/.X$display-lock" ] || break
-    sleep 0.1
-done
-# As tools/measure-game.sh starts it: the display number written once it takes connections,
-# and no reset when the window search's short connections leave.
-Xvfb ":$display" -noreset -screen 0 1024x768x24 -displayfd 3 3>"$work/xvfb.ready" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-until [ -s "$work/xvfb.ready" ]; do
-    if ! kill -0 "$xvfb" 2>/dev/null; then
-        xvfb=
-        echo "Xvfb :$display did not start:"
-        grep -v '^$' "$work/xvfb.log" | head -5
-        exit 1
-    fi
-    sleep 0.01
-done
+# As tools/measure-game.sh starts it.
+start_xvfb "$display" "$work"
 export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null HOME="$work" WOMBIX_RANDOM_SEED=1 \
     ZESTKIT_SHOWFPS=1 ZESTKIT_RESOURCES_DIR="$work/res" ZESTKIT_USER_DIR="$work/user" \
     ZESTKIT_COMMON_DIR="$work/common"
