@@ -209,8 +209,10 @@ function(qf_add_fuzz)
       get_filename_component(dict ${F_DICT} ABSOLUTE)
       set(dict -dict=${dict})
     endif()
+    # A unit's time-out is there for an input that hangs the code: a big picture that a decoder
+    # takes a second over on an idle machine takes over ten on two cores shared with busy programs.
     add_test(NAME fuzz_${F_NAME}
-      COMMAND ${clean} $<TARGET_FILE:${target}> -max_total_time=${QF_FUZZ_SECONDS} -timeout=10
+      COMMAND ${clean} $<TARGET_FILE:${target}> -max_total_time=${QF_FUZZ_SECONDS} -timeout=60
               -rss_limit_mb=2048 -print_final_stats=1 ${dict} -artifact_prefix=${work}/ ${work} ${corpus}
       WORKING_DIRECTORY ${work})
   elseif(corpus)
