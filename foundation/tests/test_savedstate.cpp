@@ -1016,12 +1016,29 @@ int RunAsPlayerAroundAHand(const std::function<int()>& first, const std::functio
     std::thread helper(
         [&]
         {
+            // Started: from here on the helper only waits in a read until the player asks.
+            const char started = 's';
+            if (write(go[1], &started, 1) != 1)
+                return;
             char asked = 0;
             if (read(ready[0], &asked, 1) == 1 && asked == 'h')
                 hand();
             const char done = 'd';
             EXPECT_EQ(write(go[1], &done, 1), 1);
         });
+    // The player's process is forked only once the helper has started: a fork while the new
+    // thread was still being set up (its memory taken from the allocator) could leave the
+    // allocator's lock held for good in the child, which would then wait on it for ever.
+    char started = 0;
+    if (read(go[0], &started, 1) != 1 || started != 's')
+    {
+        const char quit = 'q';
+        EXPECT_EQ(write(ready[1], &quit, 1), 1);
+        helper.join();
+        for (int fd : {ready[0], ready[1], go[0], go[1]})
+            close(fd);
+        return -1;
+    }
     const int result = RunAsPlayer(
         [&]
         {
