@@ -17,6 +17,13 @@ unsigned int PlayerUserId();
 // Runs the steps in a child process and waits for it; the child's exit status is the steps'
 // result, and -1 when the child did not end by itself. Output is flushed before the child ends.
 int RunInChild(const std::function<int()>& steps);
+// What RunWithOwnMounts returns where this process may not make mounts of its own.
+constexpr int kNoMounts = 77;
+// Runs the steps in a child process with mounts of its own (a mount namespace whose mounts
+// reach no other process), which go with it; its exit status is the steps' result, kNoMounts
+// where this process may not make mounts (it needs CAP_SYS_ADMIN, as root has), -1 when it did
+// not end by itself.
+int RunWithOwnMounts(const std::function<int()>& steps);
 // Runs the steps in a child process as the player and waits for it; the child's exit status
 // is the steps' result (0 when they went well), and -1 when the child did not end by itself.
 // Output is flushed before the child ends.
