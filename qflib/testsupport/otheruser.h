@@ -2,7 +2,8 @@
 // tests (it needs nothing of the framework). Permissions only stop a user who is not root, and
 // tests run as root in CI: there the player is user and group 65534 (nobody), and the files the
 // player must not read are root's; a test run by anyone else is the player itself, and such a
-// file is its own with no permissions at all.
+// file is its own with no permissions at all. Steps run in a child process of their own, with
+// mounts of their own where the test may make them, come with it.
 #pragma once
 
 #include <functional>
