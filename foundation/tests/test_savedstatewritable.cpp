@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <pwd.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -36,23 +35,6 @@ namespace
 
 const std::string kOld = "<profiles active=\"Ann\"><profile name=\"Ann\"></profile></profiles>";
 const std::string kNew = "<profiles active=\"Bob\"><profile name=\"Bob\"></profile></profiles>";
-
-// What a child process that may not make mounts of its own returns.
-constexpr int kNoMounts = 77;
-
-// Runs the steps in a child process with mounts of its own, which go with it; its exit status is
-// the steps' result, kNoMounts where this process may not make mounts (it needs CAP_SYS_ADMIN),
-// -1 when it did not end by itself.
-int RunWithOwnMounts(const std::function<int()>& steps)
-{
-    return RunInChild(
-        [&steps]
-        {
-            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-                return kNoMounts;
-            return steps();
-        });
-}
 
 // Sets the immutable and append-only marks of a file or folder to marks (chattr); "" when done,
 // else why not (it needs CAP_LINUX_IMMUTABLE and a file system that keeps the marks).
