@@ -301,10 +301,8 @@ def told_on_screen_while_running(game):
             fail('%s: other saves failed' % what, log)
         print('ok: ' + what + ': given back, saved while the game runs')
     finally:
-        if run and run.proc.poll() is None:
-            run.proc.kill()
-            run.proc.wait()
-            run.finish()
+        if run:
+            run.stop()
         xvfb.terminate()
         xvfb.wait()
         if os.path.isdir(user):
