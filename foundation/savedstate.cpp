@@ -3,9 +3,7 @@
 #include "foundation/savedstate.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +16,6 @@
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/filesafety.h"
-#include "foundation/foundationcontext.h"
 #include "foundation/savedstaterun.h"
 
 namespace
@@ -30,24 +27,14 @@ const size_t kMaxSavedState = 64u * 1024u * 1024u;
 static_assert(sizeof(dev_t) <= sizeof(unsigned long long) && sizeof(ino_t) <= sizeof(unsigned long long),
               "device and inode numbers fit the run's memory");
 
-// The run's memory of its reads, on the current foundation context, locked while this lives.
-class TLockedRun
-{
-public:
-    TLockedRun() : mRun(qfHeldSlot(&TFoundationContext::savedState, "TSavedStateRun")), mLock(mRun.mLock) {}
-    TSavedStateRun* operator->() { return &mRun; }
-
-private:
-    TSavedStateRun& mRun;
-    std::lock_guard<std::mutex> mLock;
-};
-
 // A report on the saved file at path: whether the run goes on from its backup (else afresh), and
 // whether it was left unread for being larger than any of ours.
 TSavedStateReport ReportOn(const std::string& path, bool restored, bool tooLarge)
 {
     TSavedStateReport report;
+    report.mKind = restored ? kNewsRestored : kNewsLost;
     report.mFile = FileNameOf(path);
+    report.mPath = path;
     report.mRestored = restored;
     report.mTooLarge = tooLarge;
     return report;
@@ -183,17 +170,6 @@ bool IsWhole(const TSavedStateCheck& isWhole, const std::string& bytes)
     return !bytes.empty() && (!isWhole || isWhole(bytes.data(), bytes.size()));
 }
 
-// A user's name, or "user <id>" when it has none.
-std::string UserName(uid_t uid)
-{
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
-        return found->pw_name;
-    return "user " + std::to_string(static_cast<unsigned long long>(uid));
-}
-
 // Leaves a file that could not be read (unreadable: the file itself or its backup) as it is, with
 // its report and one line that says which and why, and what would mend it. When fileLeftAlone,
 // no save of this run replaces the file or its backup.
@@ -201,41 +177,43 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
                 bool fileLeftAlone)
 {
     TSavedStateReport report;
+    report.mKind = kNewsUnreadable;
     report.mFile = FileNameOf(path);
-    report.mUnreadablePath = unreadable;
+    report.mPath = unreadable;
     report.mError = state.mFolder ? EISDIR : state.mError;
-    report.mUser = UserName(geteuid());
+    report.mUser = SavedStateUserName(geteuid());
     report.mFileLeftAlone = fileLeftAlone;
-    const std::string folder = FolderOf(unreadable);
+    TSavedStateLook look;
+    look.path = unreadable;
+    look.folder = FolderOf(unreadable);
+    look.error = report.mError;
+    look.self = geteuid();
+    look.folderInPlace = state.mFolder;
+    look.folderShut = state.mFolderShut;
+    look.ownerKnown = state.mKnown;
+    look.owner = state.mKnown ? state.mStat.st_uid : 0;
+    report.mCause = SavedStateCauseSeen(kNewsUnreadable, look);
+    report.mOwner = look.ownerName;
+    const std::string folder = look.folder;
     std::string mend;
-    if (state.mFolder)
+    switch (report.mCause)
     {
-        report.mUnreadable = kFolderInTheWay;
-        mend = "a folder stands under its name; to mend it, move that folder away";
-    }
-    else if (state.mFolderShut)
-    {
-        report.mUnreadable = kFolderShut;
+    case kFolderInTheWay: mend = "a folder stands under its name; to mend it, move that folder away"; break;
+    case kFolderShut:
         mend = "the folder " + folder + " does not let " + report.mUser + " in; to mend it: sudo chown " +
                report.mUser + " " + folder + "; chmod u+rwx " + folder;
-    }
-    else if (report.mError != EACCES && report.mError != EPERM)
-    {
-        report.mUnreadable = kReadFailed;
+        break;
+    case kReadFailed:
         mend = "to mend it, copy what can be read of the save folder " + folder + " to a safe place";
-    }
-    else if (state.mKnown && state.mStat.st_uid != geteuid())
-    {
-        report.mUnreadable = kOtherUsersFile;
-        report.mOwner = UserName(state.mStat.st_uid);
+        break;
+    case kOtherUsersFile:
         mend = "it belongs to " + report.mOwner + "; to mend it, give it back to " + report.mUser +
                ": sudo chown " + report.mUser + " " + unreadable;
-    }
-    else
-    {
-        report.mUnreadable = kNoReadPermission;
+        break;
+    default:
         mend =
             "its permissions do not let " + report.mUser + " read it; to mend it: chmod u+rw " + unreadable;
+        break;
     }
     const std::string what = !fileLeftAlone ? "no new backup of " + path + " is kept in this run"
                              : unreadable == path
@@ -421,8 +399,12 @@ void AddNotKeptReport(const std::string& path, const std::string& damaged, int e
                       bool tooLarge)
 {
     TSavedStateReport report = ReportOn(path, restored, tooLarge);
-    report.mNotKept = damaged;
+    report.mKind = kNewsNotKept;
+    report.mPath = damaged;
     report.mError = error;
+    TSavedStateLook look;
+    look.error = error;
+    report.mCause = SavedStateCauseSeen(kNewsNotKept, look);
     report.mMissingBesideDamagedBackup = damaged != path;
     TLockedRun run;
     run->mReports.push_back(report);
@@ -658,148 +640,6 @@ std::vector<TSavedStateReport> TakeSavedStateReports()
     return reports;
 }
 
-namespace
-{
-// Marked immutable or append-only (chattr +i, +a): neither replaced nor, for a folder, given new
-// names, by any user.
-bool Unchangeable(const std::string& path)
-{
-    struct statx st;
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st) != 0)
-        return false;
-    const unsigned long long marks = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
-    return (st.stx_attributes & st.stx_attributes_mask & marks) != 0;
-}
-
-// Whether the disk that holds the folder has room for a new version of a file of the size: a
-// save writes the new version beside the old one (and, first, the old one's copy beside the
-// backup), so one more file of that size at a time, at least a block, and a name for it. Root
-// may use the blocks kept for it. A file system that tells no sizes counts as having room.
-bool RoomFor(const std::string& folder, unsigned long long size)
-{
-    struct statvfs disk;
-    if (statvfs(folder.c_str(), &disk) != 0 || disk.f_frsize == 0 || disk.f_blocks == 0)
-        return true;
-    const bool root = geteuid() == 0;
-    const unsigned long long blocks = root ? disk.f_bfree : disk.f_bavail;
-    const unsigned long long names = root ? disk.f_ffree : disk.f_favail;
-    if (disk.f_files > 0 && names == 0)
-        return false;
-    const unsigned long long need = size == 0 ? 1 : (size + disk.f_frsize - 1) / disk.f_frsize;
-    return blocks >= need;
-}
-
-// What mends what stands in the way of the report's saves, for its line.
-std::string UnwritableMend(const TSavedStateReport& r)
-{
-    const std::string folder = FolderOf(r.mUnwritablePath);
-    switch (r.mUnwritable)
-    {
-    case kReadOnlyDisk:
-        return "the folder " + folder +
-               " is on a file system mounted read-only; to mend it, mount it read-write";
-    case kUnchangeableFile:
-        return "it is marked immutable or append-only; to mend it: sudo chattr -i -a " + r.mUnwritablePath;
-    case kUnchangeableFolder:
-        return "the folder " + folder +
-               " is marked immutable or append-only; to mend it: sudo chattr -i -a " + folder;
-    case kOwnersOnlyFolder:
-        return "it belongs to " + r.mOwner + ", and the folder " + folder +
-               " lets only a file's owner replace it; to mend it, give it back to " + r.mUser +
-               ": sudo chown " + r.mUser + " " + r.mUnwritablePath;
-    case kFolderNotWritable:
-        return "the folder " + folder + " does not let " + r.mUser + " write in it; to mend it: sudo chown " +
-               r.mUser + " " + folder + "; chmod u+rwx " + folder;
-    case kDiskFull: return "the disk that holds " + folder + " is full; to mend it, make room on it";
-    case kWritable: break;
-    }
-    return std::string();
-}
-}  // namespace
-
-TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
-{
-    TSavedStateReport report;
-    report.mFile = FileNameOf(path);
-    report.mUnwritablePath = path;
-    report.mUser = UserName(geteuid());
-    report.mError = error;
-    auto found = [&report](eSavedStateUnwritable why, int cause)
-    {
-        report.mUnwritable = why;
-        report.mError = cause;
-        return report;
-    };
-    // The error of a failed save says these two itself, whatever a look finds now.
-    if (error == ENOSPC || error == EDQUOT)
-        return found(kDiskFull, error);
-    if (error == EROFS)
-        return found(kReadOnlyDisk, EROFS);
-    const std::string folder = FolderOf(path);
-    struct stat folderState;
-    if (stat(folder.c_str(), &folderState) != 0 || !S_ISDIR(folderState.st_mode))
-        return report;
-    const bool any = error == 0;
-    const uid_t self = geteuid();
-    if (any && faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && errno == EROFS)
-        return found(kReadOnlyDisk, EROFS);
-    // A save renames its new version over the name itself: a link is replaced, not followed.
-    struct stat fileState;
-    const bool there = lstat(path.c_str(), &fileState) == 0;
-    if (any || error == EPERM)
-    {
-        if (there && Unchangeable(path))
-            return found(kUnchangeableFile, EPERM);
-        if (Unchangeable(folder))
-            return found(kUnchangeableFolder, EPERM);
-        // Root may replace any file there.
-        if (there && (folderState.st_mode & S_ISVTX) && self != 0 && fileState.st_uid != self &&
-            folderState.st_uid != self)
-        {
-            report.mOwner = UserName(fileState.st_uid);
-            return found(kOwnersOnlyFolder, EPERM);
-        }
-    }
-    if ((any || error == EACCES || error == EPERM) &&
-        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
-        (errno == EACCES || errno == EPERM))
-        return found(kFolderNotWritable, EACCES);
-    const unsigned long long size =
-        there && S_ISREG(fileState.st_mode) ? static_cast<unsigned long long>(fileState.st_size) : 0;
-    if (any && !RoomFor(folder, size))
-        return found(kDiskFull, ENOSPC);
-    return report;
-}
-
-void CheckSavedStateWritable()
-{
-    std::vector<std::string> paths;
-    {
-        TLockedRun run;
-        paths.swap(run->mReadSinceLook);
-        // A file left alone, or a damaged one that could not be kept, was told already: no save
-        // replaces it this run for that reason.
-        paths.erase(std::remove_if(paths.begin(), paths.end(),
-                                   [&run](const std::string& path) {
-                                       return run->mLeftAlone.count(path) > 0 ||
-                                              run->mNotKept.count(path) > 0;
-                                   }),
-                    paths.end());
-    }
-    for (const std::string& path : paths)
-    {
-        const TSavedStateReport report = SavedStateUnwritable(path);
-        if (report.mUnwritable == kWritable)
-            continue;
-        WriteDbg(
-            "Cannot save %s (%s): %s. Until it is mended every save of it fails, and the file stays as it "
-            "is",
-            path.c_str(), strerror(report.mError), UnwritableMend(report).c_str());
-        TLockedRun run;
-        run->mReports.push_back(report);
-    }
-}
-
 int RemoveInterruptedSaves(const std::string& extraFolder)
 {
     int removed = 0;
@@ -810,3 +650,7 @@ int RemoveInterruptedSaves(const std::string& extraFolder)
         removed += TDiskFileData::RemoveStaleTemporaries(extraFolder);
     return removed;
 }
+
+TSavedStateRunHolder::TSavedStateRunHolder() : mRun(new TSavedStateRun()) {}
+
+TSavedStateRunHolder::~TSavedStateRunHolder() = default;

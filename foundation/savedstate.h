@@ -30,13 +30,19 @@
 // - a file that can be read but that a save could not replace (a read-only disk, a file marked
 //   immutable, another user's file in a folder that lets only owners replace files, a folder
 //   the program cannot write, a full disk) is read as usual; the look after the reads tells it
-//   (CheckSavedStateWritable), and each save tries again, so one mended meanwhile is saved.
-// Each such event leaves a report for the program to show the player, and one line on the
-// standard error.
+//   (CheckSavedStateWritable, savedstatecauses.h), and each save tries again, so one mended
+//   meanwhile is saved.
+// Each such event leaves a report for the program to show the player, which says what happened
+// and why (savedstatecauses.h), and one line on the standard error.
+// A new cause is one row of the causes' table: its name in savedstatecauses.h, its row in
+// savedstatecauses.cpp (its kind, how it is seen, the keys of its words), its words in
+// tools/levelgen/levelgen.py (which writes them into assets/strings.xml, where the notice takes
+// them), and a test of it; README.md and the manual page list what the player may be told.
 // What the reads of a run remember for the rest of it (the reports not handed over yet, the files
 // left alone, the damaged files whose bytes could not be kept, the files read since the last look)
-// is the run's, held by the foundation's context (foundationcontext.h): a program reads and saves
-// these files while one lives, and a new one starts with nothing remembered.
+// is the run's, held by the foundation's context (foundationcontext.h) and known only to these
+// files (savedstaterun.h): a program reads and saves these files while one lives, and a new one
+// starts with nothing remembered.
 // The save folder also holds the lock of the running program (folderlock.h), so that two
 // copies of it never save over each other's progress.
 // Names are file-layer names: "user:..." and "common:..." files, or "::" + a host path.
@@ -47,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/savedstatecauses.h"
 #include "foundation/saveresult.h"
 #include "foundation/str.h"
 
@@ -74,67 +81,35 @@ struct TSavedStateRead
     std::string mDamagedCopy;  // host path of the damaged bytes kept aside, or empty
 };
 
-// Why a saved file (or its backup) that is there could not be read.
-enum eSavedStateUnreadable
-{
-    kReadable,          // nothing: the report is of a restored or lost file
-    kOtherUsersFile,    // it belongs to another user, who did not let this one read it
-    kNoReadPermission,  // it is this user's, but its permissions do not let it be read
-    kFolderShut,        // the folder that holds it does not let this user in
-    kReadFailed,        // opening or reading it failed (an input/output error)
-    kFolderInTheWay     // a folder stands under the file's name
-};
-
-// Why a save cannot replace a saved file now (or make it), as far as can be seen without trying
-// one: each stops every save of the file until it is mended, and leaves the old file whole.
-enum eSavedStateUnwritable
-{
-    kWritable,            // nothing is seen in the way
-    kReadOnlyDisk,        // its folder is on a file system mounted read-only (EROFS)
-    kUnchangeableFile,    // the file is marked immutable or append-only (EPERM)
-    kUnchangeableFolder,  // its folder is marked immutable or append-only (EPERM)
-    kOwnersOnlyFolder,    // another user's file, in a folder that lets only a file's owner replace
-                          // it (the sticky bit) and is not this user's (EPERM)
-    kFolderNotWritable,   // its folder does not let this user make files in it (EACCES)
-    kDiskFull             // the disk that holds it has no room for a new version (ENOSPC)
-};
-
-// One restored, lost, unreadable or unwritable file, for the message the player sees.
+// One restored, lost, not kept, unreadable or unwritable file, for the player: what happened
+// (mKind), why (mCause, whose row in savedstatecauses.h holds its words), and what the words need.
 struct TSavedStateReport
 {
-    std::string mFile;         // the file name without its folder, e.g. "profiles.xml"
-    bool mRestored = false;    // true: from its backup; false: progress starts fresh
+    eSavedStateNews mKind = kNewsLost;
+    eSavedStateCause mCause = kNoCause;
+    std::string mFile;  // the file name without its folder, e.g. "profiles.xml"
+    // The host path of what the news is of: the file, or its backup when that is the one that
+    // could not be read (kNewsUnreadable) or kept aside (kNewsNotKept).
+    std::string mPath;
+    int mError = 0;      // the errno met (unreadable, not kept, unwritable)
+    std::string mOwner;  // kOtherUsersFile, kOwnersOnlyFolder: the user the file belongs to (a name,
+                         // or "user <id>")
+    std::string mUser;   // the user the program runs as (a name, or "user <id>")
+
+    // Damaged files (kNewsRestored, kNewsLost, kNewsNotKept).
+    bool mRestored = false;    // the run goes on with the backup's version (else that part anew)
     bool mTooLarge = false;    // the file was not read because it was larger than any of ours
     std::string mDamagedCopy;  // host path of the kept copy, or empty
     std::string mBackupCopy;   // host path of the damaged backup's kept copy, or empty
     // The file was not there (or empty, or something else stood under its name) and its backup
-    // was damaged: that is what was lost, and mBackupCopy holds the backup's bytes.
+    // was damaged: that is what was lost (or not kept), and mBackupCopy holds the backup's bytes.
     bool mMissingBesideDamagedBackup = false;
-    // The host path of the damaged file (or, beside a missing file, of its damaged backup) whose
-    // bytes could not be kept aside, and mError says why; empty when they were. It is left as it
-    // is with its backup, and no save replaces it before its bytes are kept; mRestored tells
-    // whether the run goes on with the backup's version.
-    std::string mNotKept;
 
-    // A file that could not be read (mUnreadable is not kReadable): the host path of the one that
-    // could not be read (the file, or its backup), the errno, and the user names that tell how
-    // to mend it. Both the file and its backup are left as they are.
-    eSavedStateUnreadable mUnreadable = kReadable;
-    std::string mUnreadablePath;
-    int mError = 0;
-    std::string mOwner;  // kOtherUsersFile: the user it belongs to (a name, or "user <id>")
-    std::string mUser;   // the user the program runs as (a name, or "user <id>")
-    // True when the file itself is not read and not saved this run (it, or its backup beside a
-    // damaged or missing file, could not be read); false when only its backup could not be read
-    // and the file was read (its saves go on, without a new backup).
+    // kNewsUnreadable: true when the file itself is not read and not saved this run (it, or its
+    // backup beside a damaged or missing file, could not be read); false when only its backup
+    // could not be read and the file was read (its saves go on, without a new backup). Both the
+    // file and its backup are left as they are.
     bool mFileLeftAlone = false;
-
-    // A file that a save cannot replace now (mUnwritable is not kWritable): its host path, with
-    // mError the errno its saves meet, mOwner (kOwnersOnlyFolder: the file's owner) and mUser as
-    // above. The file was read as usual; what stands in the way may be mended while the program
-    // runs, and each save tries again.
-    eSavedStateUnwritable mUnwritable = kWritable;
-    std::string mUnwritablePath;
 };
 
 TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole);
@@ -148,16 +123,6 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
 
 // Hands over (and forgets) the reports of the reads so far, in the order they happened.
 std::vector<TSavedStateReport> TakeSavedStateReports();
-
-// Why a save cannot replace the saved file at the host path now: a report of the file whose
-// mUnwritable is kWritable when nothing is seen in the way (nor when its folder is not there
-// yet: the first save makes it). error, the errno of a save of it that failed (0: none), narrows
-// the look to what gives that error; a full or read-only disk is taken from it as it is.
-TSavedStateReport SavedStateUnwritable(const std::string& path, int error = 0);
-// Looks at each file read since the last look (those left alone aside, which are told already):
-// one that a save could not replace now gets a report, in the order they were read, and one
-// line that says which, why and what mends it.
-void CheckSavedStateWritable();
 
 // The host path of a saved-state name, or "" when it names no disk file.
 std::string SavedStatePath(const str& name);

@@ -637,8 +637,8 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
                 {
                     const TSavedStateReport& r = reports[0];
                     EXPECT_EQ(r.mFile, "profiles.xml");
-                    EXPECT_EQ(r.mUnreadable, otherUser ? kOtherUsersFile : kNoReadPermission);
-                    EXPECT_EQ(r.mUnreadablePath, User(c.unreadable));
+                    EXPECT_EQ(r.mCause, otherUser ? kOtherUsersFile : kNoReadPermission);
+                    EXPECT_EQ(r.mPath, User(c.unreadable));
                     EXPECT_EQ(r.mError, EACCES);
                     EXPECT_EQ(r.mOwner, otherUser ? "root" : "");
                     EXPECT_EQ(r.mFileLeftAlone, c.fileLeftAlone);
@@ -699,7 +699,7 @@ TEST_F(SavedState, AFileWhoseReadFailsIsLeftAlone)
     EXPECT_EQ(read.mOutcome, kSavedStateLeftAlone);
     const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].mUnreadable, kReadFailed);
+    EXPECT_EQ(reports[0].mCause, kReadFailed);
     EXPECT_EQ(reports[0].mError, EIO);
     EXPECT_EQ(reports[0].mFile, "mem");
     ASSERT_EQ(mLines.size(), 1u);
@@ -771,7 +771,7 @@ TEST_F(SavedState, AStrayUnderTheNameOfAFileGivesWayToItsWholeBackup)
         else
         {
             EXPECT_EQ(read.mOutcome, kSavedStateLeftAlone);
-            EXPECT_EQ(reports[0].mUnreadable, kFolderInTheWay);
+            EXPECT_EQ(reports[0].mCause, kFolderInTheWay);
             EXPECT_TRUE(reports[0].mFileLeftAlone);
             EXPECT_EQ(mLines[0].rfind(
                           "Could not read " + User("profiles.xml") + " (Is a directory): a folder stands", 0),
@@ -1282,7 +1282,7 @@ TEST_F(SavedState, ADamagedFileIsNeverReplacedUnlessItsBytesAreKept)
                 if (!reports.empty())
                 {
                     EXPECT_EQ(reports[0].mFile, "profiles.xml");
-                    EXPECT_EQ(reports[0].mNotKept, notKept);
+                    EXPECT_EQ(reports[0].mPath, notKept);
                     EXPECT_EQ(reports[0].mError, EFBIG);
                     EXPECT_EQ(reports[0].mRestored, c.outcome == kSavedStateNotKept);
                     EXPECT_EQ(reports[0].mMissingBesideDamagedBackup, !c.file);

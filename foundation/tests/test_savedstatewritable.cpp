@@ -119,16 +119,16 @@ protected:
     }
     // The start told the one file, for the cause and with the line given; a save of it fails with
     // the cause's errno and leaves the file whole; the failure's errno names the same cause.
-    void ExpectToldAndRefused(const std::vector<TSavedStateReport>& reports, eSavedStateUnwritable why,
+    void ExpectToldAndRefused(const std::vector<TSavedStateReport>& reports, eSavedStateCause why,
                               int error, const std::string& line)
     {
         ASSERT_EQ(reports.size(), 1u);
         const TSavedStateReport& r = reports[0];
         EXPECT_EQ(r.mFile, "profiles.xml");
-        EXPECT_EQ(r.mUnwritable, why);
-        EXPECT_EQ(r.mUnwritablePath, User("profiles.xml"));
+        EXPECT_EQ(r.mCause, why);
+        EXPECT_EQ(r.mPath, User("profiles.xml"));
         EXPECT_EQ(r.mError, error);
-        EXPECT_EQ(r.mUnreadable, kReadable);
+        EXPECT_EQ(r.mKind, kNewsUnwritable);
         EXPECT_FALSE(r.mRestored);
         EXPECT_EQ(r.mUser, UserNameOf(geteuid()));
         ASSERT_EQ(mLines.size(), 1u);
@@ -141,7 +141,7 @@ protected:
         EXPECT_EQ(saved.mError, error) << saved.Describe();
         EXPECT_EQ(saved.mPath, User("profiles.xml"));
         EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
-        EXPECT_EQ(SavedStateUnwritable(saved.mPath, saved.mError).mUnwritable, why);
+        EXPECT_EQ(SavedStateUnwritable(saved.mPath, saved.mError).mCause, why);
         // Nothing more to tell until the next reads.
         CheckSavedStateWritable();
         EXPECT_TRUE(TakeSavedStateReports().empty());
@@ -150,7 +150,7 @@ protected:
     // through.
     void ExpectMended()
     {
-        EXPECT_EQ(SavedStateUnwritable(User("profiles.xml")).mUnwritable, kWritable);
+        EXPECT_EQ(SavedStateUnwritable(User("profiles.xml")).mCause, kNoCause);
         EXPECT_TRUE(Save().Ok());
         EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
     }
@@ -165,17 +165,17 @@ TEST_F(SavedStateWritable, NothingIsToldWhereTheSavesCanReplaceTheFiles)
     mDir.Write("user/profiles.xml", kOld);
     EXPECT_TRUE(Start().empty());
     EXPECT_TRUE(mLines.empty());
-    EXPECT_EQ(SavedStateUnwritable(User("missing.xml")).mUnwritable, kWritable);
+    EXPECT_EQ(SavedStateUnwritable(User("missing.xml")).mCause, kNoCause);
     // A folder that is not there yet is made by the first save.
-    EXPECT_EQ(SavedStateUnwritable(mDir / "none/profiles.xml").mUnwritable, kWritable);
+    EXPECT_EQ(SavedStateUnwritable(mDir / "none/profiles.xml").mCause, kNoCause);
 
     mDir.MakeDir("user/options.xml");
     ReadSavedState(str("user:options.xml"), TXmlNode::IsWholeDocument);
     CheckSavedStateWritable();
     const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].mUnreadable, kFolderInTheWay);
-    EXPECT_EQ(reports[0].mUnwritable, kWritable);
+    EXPECT_EQ(reports[0].mCause, kFolderInTheWay);
+    EXPECT_EQ(reports[0].mKind, kNewsUnreadable);
 }
 
 // A file or its folder marked immutable or append-only (chattr +i, +a): no user may replace it,
@@ -187,7 +187,7 @@ TEST_F(SavedStateWritable, AFileOrFolderMarkedUnchangeableIsToldAndItsSavesFail)
         const char* what;
         bool folder;  // the mark is on the folder, not on the file
         int marks;
-        eSavedStateUnwritable why;
+        eSavedStateCause why;
     };
     const Case cases[] = {
         {"an immutable file", false, FS_IMMUTABLE_FL, kUnchangeableFile},
@@ -217,7 +217,7 @@ TEST_F(SavedStateWritable, AFileOrFolderMarkedUnchangeableIsToldAndItsSavesFail)
                          : "it is marked immutable or append-only; to mend it: sudo chattr -i -a " +
                                User("profiles.xml"));
             // An error of another kind is not put down to the mark.
-            EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), EIO).mUnwritable, kWritable);
+            EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), EIO).mCause, kNoCause);
         }
         ExpectMended();
     }
@@ -279,7 +279,7 @@ TEST_F(SavedStateWritable, AFullDiskIsToldAndItsSavesFail)
                 ADD_FAILURE() << "shrinking the filler: " << std::strerror(errno);
             ExpectMended();
             // A failed save's full disk is taken from its error.
-            EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), ENOSPC).mUnwritable, kDiskFull);
+            EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), ENOSPC).mCause, kDiskFull);
             return ::testing::Test::HasFailure() ? 1 : 0;
         });
     if (result == kNoMounts)

@@ -180,12 +180,13 @@ TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain
 // owner, and folder), naming the files, why, that their saves try again, and what mends it.
 TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
 {
-    auto unwritable = [](const char* path, eSavedStateUnwritable why, int error, const char* owner = "")
+    auto unwritable = [](const char* path, eSavedStateCause why, int error, const char* owner = "")
     {
         TSavedStateReport r;
         r.mFile = FileNameOf(path);
-        r.mUnwritable = why;
-        r.mUnwritablePath = path;
+        r.mKind = kNewsUnwritable;
+        r.mCause = why;
+        r.mPath = path;
         r.mError = error;
         r.mOwner = owner;
         r.mUser = "ann";

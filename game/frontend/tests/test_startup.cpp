@@ -630,13 +630,14 @@ TEST_F(StartUpTest, SavedFilesTooLargeToReadAreToldSo)
 // a folder under a saved file's name and a save folder without a lock are told too.
 TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
 {
-    auto unreadable = [](const char* file, const char* path, eSavedStateUnreadable why, int error,
+    auto unreadable = [](const char* file, const char* path, eSavedStateCause why, int error,
                          const char* owner, bool fileLeftAlone)
     {
         TSavedStateReport r;
         r.mFile = file;
-        r.mUnreadable = why;
-        r.mUnreadablePath = path;
+        r.mKind = kNewsUnreadable;
+        r.mCause = why;
+        r.mPath = path;
         r.mError = error;
         r.mOwner = owner;
         r.mUser = "ann";
@@ -721,8 +722,10 @@ TEST_F(StartUpTest, DamagedFilesThatCannotBeKeptAreToldWithWhatMendsThem)
     auto notKept = [](const char* file, const char* damaged, int error, bool restored)
     {
         TSavedStateReport r;
+        r.mKind = kNewsNotKept;
+        r.mCause = error == ENOSPC || error == EDQUOT ? kNoRoomForCopy : kCopyFailed;
         r.mFile = file;
-        r.mNotKept = damaged;
+        r.mPath = damaged;
         r.mError = error;
         r.mRestored = restored;
         r.mMissingBesideDamagedBackup = std::string(damaged).find(".bak") != std::string::npos;

@@ -645,8 +645,8 @@ TEST_F(SavedFilesTest, FilesThePlayerCannotReadAreNeverReplaced)
                 EXPECT_EQ(reports.size(), files.size());
                 for (const TSavedStateReport& r : reports)
                 {
-                    EXPECT_NE(r.mUnreadable, kReadable) << r.mFile;
-                    EXPECT_EQ(r.mUnreadablePath, UserPath(r.mFile));
+                    EXPECT_EQ(r.mKind, kNewsUnreadable) << r.mFile;
+                    EXPECT_EQ(r.mPath, UserPath(r.mFile));
                     EXPECT_TRUE(r.mFileLeftAlone);
                 }
                 // The exit's saves, each refused with its cause.

@@ -1,0 +1,511 @@
+// The causes the saved files tell of: the table of their kinds, how each is seen and its words,
+// the look at what would stop a save, and the paragraphs that tell them.
+#include "foundation/savedstatecauses.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/debug.h"
+#include "foundation/file.h"
+#include "foundation/savedstate.h"
+#include "foundation/savedstaterun.h"
+#include "foundation/stringtable.h"
+
+namespace
+{
+using TLook = TSavedStateLook;
+
+// Whether a look narrowed to a save's errno asks for a cause that shows as cause (any, without
+// one).
+bool Asked(const TLook& look, int cause)
+{
+    return look.error == 0 || look.error == cause;
+}
+
+// Marked immutable or append-only (chattr +i, +a): neither replaced nor, for a folder, given new
+// names, by any user.
+bool Unchangeable(const std::string& path)
+{
+    struct statx st;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st) != 0)
+        return false;
+    const unsigned long long marks = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    return (st.stx_attributes & st.stx_attributes_mask & marks) != 0;
+}
+
+// Whether the disk that holds the folder has room for a new version of a file of the size: a
+// save writes the new version beside the old one (and, first, the old one's copy beside the
+// backup), so one more file of that size at a time, at least a block, and a name for it. Root
+// may use the blocks kept for it. A file system that tells no sizes counts as having room.
+bool RoomFor(const std::string& folder, unsigned long long size)
+{
+    struct statvfs disk;
+    if (statvfs(folder.c_str(), &disk) != 0 || disk.f_frsize == 0 || disk.f_blocks == 0)
+        return true;
+    const bool root = geteuid() == 0;
+    const unsigned long long blocks = root ? disk.f_bfree : disk.f_bavail;
+    const unsigned long long names = root ? disk.f_ffree : disk.f_favail;
+    if (disk.f_files > 0 && names == 0)
+        return false;
+    const unsigned long long need = size == 0 ? 1 : (size + disk.f_frsize - 1) / disk.f_frsize;
+    return blocks >= need;
+}
+
+// ---- how each cause is seen ------------------------------------------------------------------
+
+// A file that is there but could not be read.
+bool FolderInPlace(TLook& look)
+{
+    return look.folderInPlace;
+}
+bool FolderShut(TLook& look)
+{
+    return look.folderShut;
+}
+bool ReadFailed(TLook& look)
+{
+    return look.error != EACCES && look.error != EPERM;
+}
+bool OtherUsersFile(TLook& look)
+{
+    if (!look.ownerKnown || look.owner == look.self)
+        return false;
+    look.ownerName = SavedStateUserName(look.owner);
+    return true;
+}
+bool OwnFile(TLook&)
+{
+    return true;
+}
+
+// Damaged bytes that could not be kept aside.
+bool NoRoom(TLook& look)
+{
+    return look.error == ENOSPC || look.error == EDQUOT;
+}
+bool CopyFailed(TLook&)
+{
+    return true;
+}
+
+// What stops a save replacing a file. A failed save's full or read-only disk is taken from its
+// error as it is, whatever a look finds now.
+bool ReadOnlyDisk(TLook& look)
+{
+    return look.error == EROFS || (look.error == 0 && look.folderThere &&
+                                   faccessat(AT_FDCWD, look.folder.c_str(), W_OK, AT_EACCESS) != 0 &&
+                                   errno == EROFS);
+}
+// A save renames its new version over the name itself: a link is replaced, not followed.
+bool UnchangeableFile(TLook& look)
+{
+    return Asked(look, EPERM) && look.folderThere && look.there && Unchangeable(look.path);
+}
+bool UnchangeableFolder(TLook& look)
+{
+    return Asked(look, EPERM) && look.folderThere && Unchangeable(look.folder);
+}
+// Root may replace any file there.
+bool OwnersOnlyFolder(TLook& look)
+{
+    if (!Asked(look, EPERM) || !look.folderThere || !look.there || !look.folderSticky || look.self == 0 ||
+        look.owner == look.self || look.folderOwner == look.self)
+        return false;
+    look.ownerName = SavedStateUserName(look.owner);
+    return true;
+}
+bool FolderNotWritable(TLook& look)
+{
+    return (Asked(look, EACCES) || look.error == EPERM) && look.folderThere &&
+           faccessat(AT_FDCWD, look.folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+           (errno == EACCES || errno == EPERM);
+}
+bool DiskFull(TLook& look)
+{
+    return look.error == ENOSPC || look.error == EDQUOT ||
+           (look.error == 0 && look.folderThere && !RoomFor(look.folder, look.regular ? look.size : 0));
+}
+
+// ---- the table -------------------------------------------------------------------------------
+
+const std::vector<TSavedStateCause>& Table()
+{
+    static const std::vector<TSavedStateCause> rows = {
+        {kFolderInTheWay, kNewsUnreadable, FolderInPlace, EISDIR, "savedfolderinplace", nullptr, true},
+        {kFolderShut, kNewsUnreadable, FolderShut, EACCES, "savedunreadablefolder", "savedunreadablemendfolder",
+         false},
+        {kReadFailed, kNewsUnreadable, ReadFailed, EIO, "savedunreadableio", "savedunreadablemendio", false},
+        {kOtherUsersFile, kNewsUnreadable, OtherUsersFile, EACCES, "savedunreadableowner",
+         "savedunreadablemendowner", false},
+        {kNoReadPermission, kNewsUnreadable, OwnFile, EACCES, "savedunreadablemode", "savedunreadablemendmode",
+         false},
+
+        {kNoRoomForCopy, kNewsNotKept, NoRoom, ENOSPC, "savednotkeptnoroom", nullptr, true},
+        {kCopyFailed, kNewsNotKept, CopyFailed, 0, "savednotkeptmend", nullptr, true},
+
+        {kReadOnlyDisk, kNewsUnwritable, ReadOnlyDisk, EROFS, "savedunwritablereadonly",
+         "savedunwritablemendreadonly", false},
+        {kUnchangeableFile, kNewsUnwritable, UnchangeableFile, EPERM, "savedunwritablefile",
+         "savedunwritablemendfile", false},
+        {kUnchangeableFolder, kNewsUnwritable, UnchangeableFolder, EPERM, "savedunwritablefolder",
+         "savedunwritablemendfolder", false},
+        {kOwnersOnlyFolder, kNewsUnwritable, OwnersOnlyFolder, EPERM, "savedunwritableowner",
+         "savedunwritablemendowner", false},
+        {kFolderNotWritable, kNewsUnwritable, FolderNotWritable, EACCES, "savedunwritableshut",
+         "savedunwritablemendshut", false},
+        {kDiskFull, kNewsUnwritable, DiskFull, ENOSPC, "savedunwritablefull", "savedunwritablemendfull", false},
+        // Told only from what a save met: the file's own news at start told why.
+        {kUnreadAtStart, kNewsUnwritable, nullptr, 0, "savedunwritableother", "savedunwritablemendother", false},
+        {kDamagedNotKept, kNewsUnwritable, nullptr, 0, "savedunwritableother", "savedunwritablemendother",
+         false},
+        {kSaveFailed, kNewsUnwritable, nullptr, 0, "savedunwritableother", "savedunwritablemendother", false},
+    };
+    return rows;
+}
+
+// The keys of the kinds' own sentences: what happened to a damaged file, and what the files of
+// an unreadable or unwritable cause are left as.
+const char* const kKindKeys[] = {
+    "savedrestored",      "savedtoolargerestored", "savedlost",           "savedtoolarge",
+    "savedbackupkept",    "savedbackuplost",       "savednotkeptrestored", "savednotkept",
+    "savedbackupnotkept", "savedunreadablekept",   "savedheldforbackup",   "savedunwritablelost",
+};
+}  // namespace
+
+const std::vector<TSavedStateCause>& SavedStateCauses()
+{
+    return Table();
+}
+
+const TSavedStateCause& SavedStateCauseOf(eSavedStateCause cause)
+{
+    for (const TSavedStateCause& row : Table())
+        if (row.cause == cause)
+            return row;
+    // kNoCause: a save that failed for no cause a look saw.
+    return SavedStateCauseOf(kSaveFailed);
+}
+
+std::vector<const char*> SavedStateWordKeys()
+{
+    std::vector<const char*> keys(std::begin(kKindKeys), std::end(kKindKeys));
+    for (const TSavedStateCause& row : Table())
+        for (const char* key : {row.words, row.mend})
+            if (key && std::find_if(keys.begin(), keys.end(), [key](const char* k)
+                                    { return std::strcmp(k, key) == 0; }) == keys.end())
+                keys.push_back(key);
+    return keys;
+}
+
+eSavedStateCause SavedStateCauseSeen(eSavedStateNews kind, TSavedStateLook& look)
+{
+    for (const TSavedStateCause& row : Table())
+        if (row.kind == kind && row.seen && row.seen(look))
+            return row.cause;
+    return kNoCause;
+}
+
+std::string SavedStateUserName(unsigned long uid)
+{
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(static_cast<uid_t>(uid), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_name)
+        return found->pw_name;
+    return "user " + std::to_string(static_cast<unsigned long long>(uid));
+}
+
+// ---- the look at what would stop a save --------------------------------------------------------
+
+namespace
+{
+// What mends what stands in the way of the report's saves, for its line.
+std::string UnwritableMend(const TSavedStateReport& r)
+{
+    const std::string folder = FolderOf(r.mPath);
+    switch (r.mCause)
+    {
+    case kReadOnlyDisk:
+        return "the folder " + folder + " is on a file system mounted read-only; to mend it, mount it read-write";
+    case kUnchangeableFile:
+        return "it is marked immutable or append-only; to mend it: sudo chattr -i -a " + r.mPath;
+    case kUnchangeableFolder:
+        return "the folder " + folder + " is marked immutable or append-only; to mend it: sudo chattr -i -a " +
+               folder;
+    case kOwnersOnlyFolder:
+        return "it belongs to " + r.mOwner + ", and the folder " + folder +
+               " lets only a file's owner replace it; to mend it, give it back to " + r.mUser +
+               ": sudo chown " + r.mUser + " " + r.mPath;
+    case kFolderNotWritable:
+        return "the folder " + folder + " does not let " + r.mUser + " write in it; to mend it: sudo chown " +
+               r.mUser + " " + folder + "; chmod u+rwx " + folder;
+    case kDiskFull: return "the disk that holds " + folder + " is full; to mend it, make room on it";
+    default: break;
+    }
+    return std::string();
+}
+}  // namespace
+
+TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
+{
+    TSavedStateReport report;
+    report.mKind = kNewsUnwritable;
+    report.mFile = FileNameOf(path);
+    report.mPath = path;
+    report.mUser = SavedStateUserName(geteuid());
+    report.mError = error;
+    TLook look;
+    look.path = path;
+    look.folder = FolderOf(path);
+    look.error = error;
+    look.self = geteuid();
+    struct stat folderState;
+    look.folderThere = stat(look.folder.c_str(), &folderState) == 0 && S_ISDIR(folderState.st_mode);
+    if (look.folderThere)
+    {
+        look.folderOwner = folderState.st_uid;
+        look.folderSticky = (folderState.st_mode & S_ISVTX) != 0;
+    }
+    struct stat fileState;
+    look.there = lstat(path.c_str(), &fileState) == 0;
+    if (look.there)
+    {
+        look.ownerKnown = true;
+        look.owner = fileState.st_uid;
+        look.regular = S_ISREG(fileState.st_mode);
+        look.size = static_cast<unsigned long long>(fileState.st_size);
+    }
+    report.mCause = SavedStateCauseSeen(kNewsUnwritable, look);
+    if (report.mCause == kNoCause)
+        return report;
+    report.mOwner = look.ownerName;
+    // The errno its saves meet: a full disk as the failed save met it (over quota, say).
+    const int shows = SavedStateCauseOf(report.mCause).error;
+    report.mError = report.mCause == kDiskFull && error != 0 ? error : shows;
+    return report;
+}
+
+void CheckSavedStateWritable()
+{
+    std::vector<std::string> paths;
+    {
+        TLockedRun run;
+        paths.swap(run->mReadSinceLook);
+        // A file left alone, or a damaged one that could not be kept, was told already: no save
+        // replaces it this run for that reason.
+        paths.erase(std::remove_if(paths.begin(), paths.end(),
+                                   [&run](const std::string& path) {
+                                       return run->mLeftAlone.count(path) > 0 || run->mNotKept.count(path) > 0;
+                                   }),
+                    paths.end());
+    }
+    for (const std::string& path : paths)
+    {
+        const TSavedStateReport report = SavedStateUnwritable(path);
+        if (report.mCause == kNoCause)
+            continue;
+        WriteDbg("Cannot save %s (%s): %s. Until it is mended every save of it fails, and the file stays as it "
+                 "is",
+                 path.c_str(), strerror(report.mError), UnwritableMend(report).c_str());
+        TLockedRun run;
+        run->mReports.push_back(report);
+    }
+}
+
+TSavedStateReport SavedStateFailure(const TSaveResult& result)
+{
+    if (result.mStep == TSaveResult::kLeftAlone)
+    {
+        TSavedStateReport why;
+        why.mKind = kNewsUnwritable;
+        why.mCause = kUnreadAtStart;
+        why.mFile = FileNameOf(result.mPath);
+        why.mPath = result.mPath;
+        why.mError = result.mError;
+        return why;
+    }
+    // A damaged file whose bytes could not be kept: what stands in the way of the copy.
+    TSavedStateReport why = SavedStateUnwritable(result.mPath, result.mError);
+    if (why.mCause == kNoCause)
+        why.mCause = result.mStep == TSaveResult::kKeepAside ? kDamagedNotKept : kSaveFailed;
+    return why;
+}
+
+eSavedStateCause SavedStateSaveCause(const TSaveResult& result, const TSavedStateReport& why)
+{
+    switch (result.mStep)
+    {
+    case TSaveResult::kLeftAlone: return kUnreadAtStart;
+    case TSaveResult::kKeepAside: return kDamagedNotKept;
+    default: return why.mCause;
+    }
+}
+
+eSavedStateCause SavedStateSaveCause(const TSavedStateReport& report)
+{
+    switch (report.mKind)
+    {
+    case kNewsUnreadable: return report.mFileLeftAlone ? kUnreadAtStart : kNoCause;
+    case kNewsNotKept: return report.mMissingBesideDamagedBackup ? kNoCause : kDamagedNotKept;
+    case kNewsUnwritable: return report.mCause;
+    case kNewsRestored:
+    case kNewsLost: break;
+    }
+    return kNoCause;
+}
+
+// ---- the paragraphs ------------------------------------------------------------------------------
+
+namespace
+{
+// The words of a key with the arguments every key takes (savedstatecauses.h).
+class TWords
+{
+public:
+    TWords(TStringTable& table, const TSavedStateReport& r, const str& names, const str& label) : mTable(table)
+    {
+        const std::string copy = r.mKind == kNewsLost ? r.mDamagedCopy : r.mPath;
+        mArgs = {str(FolderOf(r.mPath).c_str()),
+                 names,
+                 str(r.mOwner.c_str()),
+                 str(r.mUser.c_str()),
+                 str(r.mError ? std::strerror(r.mError) : ""),
+                 label,
+                 str(FileNameOf(copy).c_str()),
+                 str(FileNameOf(r.mBackupCopy).c_str())};
+    }
+    str operator()(const char* key) { return mTable.GetString(str(key), static_cast<unsigned>(mArgs.size()), mArgs.data()); }
+    // The same key of another file as the player knows it.
+    str Of(const char* key, const str& label)
+    {
+        std::vector<str> args = mArgs;
+        args[5] = label;
+        return mTable.GetString(str(key), static_cast<unsigned>(args.size()), args.data());
+    }
+
+private:
+    TStringTable& mTable;
+    std::vector<str> mArgs;
+};
+
+// The files of one cause (in one folder, by one owner, met with one errno) told together.
+struct TGroup
+{
+    const TSavedStateReport* first = nullptr;
+    std::vector<std::string> names;
+    std::vector<str> heldForTheirBackup;  // files not saved for their unreadable backup's sake
+};
+
+bool Alike(const TSavedStateReport& a, const TSavedStateReport& b)
+{
+    const TSavedStateCause& rowA = SavedStateCauseOf(a.mCause);
+    const TSavedStateCause& rowB = SavedStateCauseOf(b.mCause);
+    return a.mKind == b.mKind && !rowA.perFile && std::strcmp(rowA.words, rowB.words) == 0 &&
+           a.mOwner == b.mOwner && a.mError == b.mError && FolderOf(a.mPath) == FolderOf(b.mPath);
+}
+
+str Listed(const std::vector<std::string>& names)
+{
+    std::string listed;
+    for (const std::string& name : names)
+        listed += (listed.empty() ? "" : ", ") + name;
+    return str(listed.c_str());
+}
+
+str Joined(std::initializer_list<str> sentences)
+{
+    str text;
+    for (const str& s : sentences)
+        if (!s.empty())
+            text += (text.empty() ? str() : str(" ")) + s;
+    return text;
+}
+
+// A damaged file's paragraph: restored, lost, or not kept aside.
+str DamagedParagraph(TWords& words, const TSavedStateReport& r)
+{
+    const TSavedStateCause& row = SavedStateCauseOf(r.mCause);
+    switch (r.mKind)
+    {
+    case kNewsRestored: return words(r.mTooLarge ? "savedtoolargerestored" : "savedrestored");
+    case kNewsLost:
+        if (r.mMissingBesideDamagedBackup)
+            return words("savedbackuplost");
+        return Joined({words(r.mTooLarge ? "savedtoolarge" : "savedlost"),
+                       r.mBackupCopy.empty() ? str() : words("savedbackupkept")});
+    case kNewsNotKept:
+        return Joined({words(r.mMissingBesideDamagedBackup ? "savedbackupnotkept"
+                             : r.mRestored                  ? "savednotkeptrestored"
+                                                            : "savednotkept"),
+                       words(row.words), row.mend ? words(row.mend) : str()});
+    default: break;
+    }
+    // A cause told a file at a time (a folder in its place): its words say it all.
+    return Joined({words(row.words), row.mend ? words(row.mend) : str()});
+}
+
+// The paragraph of the files of one unreadable or unwritable cause.
+str GroupParagraph(TStringTable& table, const TGroup& group, const str& label)
+{
+    const TSavedStateReport& r = *group.first;
+    const TSavedStateCause& row = SavedStateCauseOf(r.mCause);
+    TWords words(table, r, Listed(group.names), label);
+    str text = words(row.words);
+    if (r.mKind == kNewsUnreadable)
+    {
+        text = Joined({text, words("savedunreadablekept")});
+        for (const str& held : group.heldForTheirBackup)
+            text = Joined({text, words.Of("savedheldforbackup", held)});
+    }
+    else
+        text = Joined({text, words("savedunwritablelost")});
+    return Joined({text, row.mend ? words(row.mend) : str()});
+}
+}  // namespace
+
+std::vector<str> SavedStateParagraphs(const std::vector<TSavedStateReport>& reports, TStringTable& table,
+                                      const std::function<str(const std::string& file)>& label)
+{
+    std::vector<str> paragraphs;
+    std::vector<TGroup> unreadable, unwritable;
+    for (const TSavedStateReport& r : reports)
+    {
+        const bool grouped = (r.mKind == kNewsUnreadable || r.mKind == kNewsUnwritable) &&
+                             !SavedStateCauseOf(r.mCause).perFile;
+        if (!grouped)
+        {
+            TWords words(table, r, str(r.mFile.c_str()), label(r.mFile));
+            paragraphs.push_back(DamagedParagraph(words, r));
+            continue;
+        }
+        std::vector<TGroup>& groups = r.mKind == kNewsUnreadable ? unreadable : unwritable;
+        auto group = std::find_if(groups.begin(), groups.end(), [&r](const TGroup& g) { return Alike(*g.first, r); });
+        if (group == groups.end())
+        {
+            groups.push_back(TGroup());
+            group = groups.end() - 1;
+            group->first = &r;
+        }
+        const std::string name = FileNameOf(r.mPath);
+        // A file that could not be read is named as often as it was met; one a save cannot
+        // replace, once.
+        if (r.mKind == kNewsUnreadable ||
+            std::find(group->names.begin(), group->names.end(), name) == group->names.end())
+            group->names.push_back(name);
+        // The file is left alone for its backup's sake: it is not saved either.
+        if (r.mKind == kNewsUnreadable && r.mFileLeftAlone && name != r.mFile)
+            group->heldForTheirBackup.push_back(label(r.mFile));
+    }
+    for (const std::vector<TGroup>* groups : {&unreadable, &unwritable})
+        for (const TGroup& g : *groups)
+            paragraphs.push_back(GroupParagraph(table, g, label(g.first->mFile)));
+    return paragraphs;
+}
