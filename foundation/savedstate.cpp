@@ -194,34 +194,7 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
     look.owner = state.mKnown ? state.mStat.st_uid : 0;
     report.mCause = SavedStateCauseSeen(kNewsUnreadable, look);
     report.mOwner = look.ownerName;
-    const std::string folder = look.folder;
-    std::string mend;
-    switch (report.mCause)
-    {
-    case kFolderInTheWay: mend = "a folder stands under its name; to mend it, move that folder away"; break;
-    case kFolderShut:
-        mend = "the folder " + folder + " does not let " + report.mUser + " in; to mend it: sudo chown " +
-               report.mUser + " " + folder + "; chmod u+rwx " + folder;
-        break;
-    case kReadFailed:
-        mend = "to mend it, copy what can be read of the save folder " + folder + " to a safe place";
-        break;
-    case kOtherUsersFile:
-        mend = "it belongs to " + report.mOwner + "; to mend it, give it back to " + report.mUser +
-               ": sudo chown " + report.mUser + " " + unreadable;
-        break;
-    default:
-        mend =
-            "its permissions do not let " + report.mUser + " read it; to mend it: chmod u+rw " + unreadable;
-        break;
-    }
-    const std::string what = !fileLeftAlone ? "no new backup of " + path + " is kept in this run"
-                             : unreadable == path
-                                 ? "nothing is saved over it or its backup in this run"
-                                 : path + " (damaged or missing) and its backup are left as they are, and "
-                                          "nothing is saved over them in this run";
-    WriteDbg("Could not read %s (%s): %s. It is left as it is, and %s", unreadable.c_str(),
-             strerror(report.mError), mend.c_str(), what.c_str());
+    TellSavedState("Could not read " + unreadable, report);
     TLockedRun run;
     run->mReports.push_back(report);
     if (fileLeftAlone)
@@ -380,23 +353,11 @@ std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned lo
     return std::string();
 }
 
-// The one line of damaged bytes that could not be kept aside at a read (what: KeptWhat): what is
-// left as it is (left), how the run goes on, and what mends it.
-void TellNotKept(const std::string& damaged, const std::string& what, int error, const char* left,
-                 const std::string& goesOn)
-{
-    const std::string folder = FolderOf(damaged);
-    const std::string mend = error == ENOSPC || error == EDQUOT
-                                 ? "free some space on the disk that holds " + folder + " (or move " +
-                                       damaged + " to a safe place), then start the game again"
-                                 : "move " + damaged + " to a safe place, then start the game again";
-    WriteDbg("Could not keep %s aside: %s. %s, and nothing is saved over it before its bytes are kept (%s); "
-             "to mend it, %s",
-             what.c_str(), strerror(error), left, goesOn.c_str(), mend.c_str());
-}
-
-void AddNotKeptReport(const std::string& path, const std::string& damaged, int error, bool restored,
-                      bool tooLarge)
+// The news of damaged bytes that could not be kept aside at a read (what: KeptWhat), and its
+// line: the damaged file (or its backup, when the file was missing) is left as it is, and the run
+// goes on with the backup's version when restored, else afresh. A report is left only when told.
+TSavedStateReport NotKept(const std::string& path, const std::string& damaged, const std::string& what, int error,
+                          bool restored, bool tooLarge, bool missing)
 {
     TSavedStateReport report = ReportOn(path, restored, tooLarge);
     report.mKind = kNewsNotKept;
@@ -405,7 +366,13 @@ void AddNotKeptReport(const std::string& path, const std::string& damaged, int e
     TSavedStateLook look;
     look.error = error;
     report.mCause = SavedStateCauseSeen(kNewsNotKept, look);
-    report.mMissingBesideDamagedBackup = damaged != path;
+    report.mMissingBesideDamagedBackup = missing;
+    TellSavedState("Could not keep " + what + " aside", report);
+    return report;
+}
+
+void AddNotKeptReport(const TSavedStateReport& report, const std::string& path)
+{
     TLockedRun run;
     run->mReports.push_back(report);
     run->mNotKept.insert(path);
@@ -524,10 +491,9 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
             // Bytes that could not be kept may be the newest a hand could mend: the file and its
             // backup stay as they are, and a save replaces the file only once they are kept.
             const int error = errno;
-            TellNotKept(
-                path, KeptWhat(path, tooLarge, state.mSize), error, "It and its backup are left as they are",
-                backupWhole ? "this run goes on with its backup's version" : "this run starts it anew");
-            AddNotKeptReport(path, path, error, backupWhole, tooLarge);
+            AddNotKeptReport(
+                NotKept(path, path, KeptWhat(path, tooLarge, state.mSize), error, backupWhole, tooLarge, false),
+                path);
             result.mOutcome = backupWhole ? kSavedStateNotKept : kSavedStateLost;
             if (backupWhole)
                 result.mBytes.swap(backup);
@@ -558,12 +524,13 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
         if (backupCopy.empty())
         {
             const int error = errno;
-            TellNotKept(bakPath, KeptWhat(bakPath, backupRead == kBytesTooLarge, backupState.mSize), error,
-                        "It is left as it is", "this run starts " + path + " anew");
+            const TSavedStateReport notKept =
+                NotKept(path, bakPath, KeptWhat(bakPath, backupRead == kBytesTooLarge, backupState.mSize), error,
+                        false, false, !keep);
             if (!keep)
             {
                 result.mOutcome = kSavedStateLost;
-                AddNotKeptReport(path, bakPath, error, false, false);
+                AddNotKeptReport(notKept, path);
                 return result;
             }
         }

@@ -33,11 +33,12 @@
 //   (CheckSavedStateWritable, savedstatecauses.h), and each save tries again, so one mended
 //   meanwhile is saved.
 // Each such event leaves a report for the program to show the player, which says what happened
-// and why (savedstatecauses.h), and one line on the standard error.
+// and why (savedstatecauses.h), and one line on the standard error in the same words.
 // A new cause is one row of the causes' table: its name in savedstatecauses.h, its row in
 // savedstatecauses.cpp (its kind, how it is seen, the keys of its words), its words in
-// tools/levelgen/levelgen.py (which writes them into assets/strings.xml, where the notice takes
-// them), and a test of it; README.md and the manual page list what the player may be told.
+// tools/levelgen/levelgen.py (which writes them into assets/strings.xml, where the line on the
+// standard error and the notice both take them), and a test of it; README.md and the manual page
+// list what the player may be told.
 // What the reads of a run remember for the rest of it (the reports not handed over yet, the files
 // left alone, the damaged files whose bytes could not be kept, the files read since the last look)
 // is the run's, held by the foundation's context (foundationcontext.h) and known only to these

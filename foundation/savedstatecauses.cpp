@@ -225,35 +225,6 @@ std::string SavedStateUserName(unsigned long uid)
 
 // ---- the look at what would stop a save --------------------------------------------------------
 
-namespace
-{
-// What mends what stands in the way of the report's saves, for its line.
-std::string UnwritableMend(const TSavedStateReport& r)
-{
-    const std::string folder = FolderOf(r.mPath);
-    switch (r.mCause)
-    {
-    case kReadOnlyDisk:
-        return "the folder " + folder + " is on a file system mounted read-only; to mend it, mount it read-write";
-    case kUnchangeableFile:
-        return "it is marked immutable or append-only; to mend it: sudo chattr -i -a " + r.mPath;
-    case kUnchangeableFolder:
-        return "the folder " + folder + " is marked immutable or append-only; to mend it: sudo chattr -i -a " +
-               folder;
-    case kOwnersOnlyFolder:
-        return "it belongs to " + r.mOwner + ", and the folder " + folder +
-               " lets only a file's owner replace it; to mend it, give it back to " + r.mUser +
-               ": sudo chown " + r.mUser + " " + r.mPath;
-    case kFolderNotWritable:
-        return "the folder " + folder + " does not let " + r.mUser + " write in it; to mend it: sudo chown " +
-               r.mUser + " " + folder + "; chmod u+rwx " + folder;
-    case kDiskFull: return "the disk that holds " + folder + " is full; to mend it, make room on it";
-    default: break;
-    }
-    return std::string();
-}
-}  // namespace
-
 TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
 {
     TSavedStateReport report;
@@ -312,9 +283,7 @@ void CheckSavedStateWritable()
         const TSavedStateReport report = SavedStateUnwritable(path);
         if (report.mCause == kNoCause)
             continue;
-        WriteDbg("Cannot save %s (%s): %s. Until it is mended every save of it fails, and the file stays as it "
-                 "is",
-                 path.c_str(), strerror(report.mError), UnwritableMend(report).c_str());
+        TellSavedState("Cannot save " + path, report);
         TLockedRun run;
         run->mReports.push_back(report);
     }
@@ -508,4 +477,31 @@ std::vector<str> SavedStateParagraphs(const std::vector<TSavedStateReport>& repo
         for (const TGroup& g : *groups)
             paragraphs.push_back(GroupParagraph(table, g, label(g.first->mFile)));
     return paragraphs;
+}
+
+void SetSavedStateWords(TStringTable* words)
+{
+    TLockedRun run;
+    run->mWords = words;
+}
+
+void TellSavedState(const std::string& head, const TSavedStateReport& report)
+{
+    TStringTable* words;
+    {
+        TLockedRun run;
+        words = run->mWords;
+    }
+    std::string line = head + " (" + std::strerror(report.mError) + ")";
+    // A table without the saved files' words (a tool's, a test's) leaves the line without them.
+    if (words && words->HasLabel(str(SavedStateCauseOf(report.mCause).words)))
+    {
+        // The file as the line names it: its path.
+        const std::string folder = FolderOf(report.mPath);
+        const std::vector<str> told = SavedStateParagraphs(
+            {report}, *words, [&folder](const std::string& file) { return str((folder + "/" + file).c_str()); });
+        if (!told.empty())
+            line += std::string(": ") + told[0].c_str();
+    }
+    WriteDbg("%s", line.c_str());
 }

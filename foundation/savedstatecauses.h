@@ -128,6 +128,11 @@ eSavedStateCause SavedStateSaveCause(const TSaveResult& result, const TSavedStat
 // the run (kNoCause: its saves go on), so that a failure for it is no news.
 eSavedStateCause SavedStateSaveCause(const TSavedStateReport& told);
 
+// The string table the lines on the standard error take the saved files' words from: the
+// program's own, which its platform hands over once it has read it (null: a line says only what
+// happened, where and the errno). The current run's, so it goes with the run.
+void SetSavedStateWords(TStringTable* words);
+
 // The paragraphs that tell the reports, in their words from the table: a restored, lost or
 // not kept file each in its own, then the files of one cause (by one owner, in one folder)
 // together, those that could not be read first. label gives the file as the player knows it.

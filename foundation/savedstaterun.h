@@ -17,6 +17,8 @@
 #include "foundation/savedstate.h"
 #include "foundation/singletons.h"
 
+class TStringTable;
+
 // A file a read of this run left alone: the one that could not be read (the file or its
 // backup), why, and which file that was (to tell whether it has changed since).
 struct TSavedStateLeftAlone
@@ -36,10 +38,14 @@ struct TSavedStateRun
     std::map<std::string, TSavedStateLeftAlone> mLeftAlone;  // by the host path of the saved file
     std::vector<std::string> mReadSinceLook;                 // host paths read since CheckSavedStateWritable
     std::set<std::string> mNotKept;  // host paths of damaged files a read of this run could not keep aside
+    TStringTable* mWords = nullptr;  // where the lines take their words (SetSavedStateWords)
 };
 
 // A user's name, or "user <id>" when it has none.
 std::string SavedStateUserName(unsigned long uid);
+// Writes the report's one line on the standard error: head, the cause as the system words it,
+// and the report's words from the table, as the notice tells it of the file alone.
+void TellSavedState(const std::string& head, const TSavedStateReport& report);
 
 // The run's memory, on the current foundation context, locked while this lives.
 class TLockedRun

@@ -653,12 +653,26 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
                         mLines[0].rfind("Could not read " + User(c.unreadable) + " (Permission denied): ", 0),
                         0u)
                         << mLines[0];
-                    EXPECT_NE(mLines[0].find(otherUser ? "it belongs to root; to mend it, give it back to " +
-                                                             player + ": sudo chown " + player + " " +
-                                                             User(c.unreadable)
-                                                       : "to mend it: chmod u+rw " + User(c.unreadable)),
-                              std::string::npos)
-                        << mLines[0];
+                    // In the notice's words: why, what is left as it is, and what mends it.
+                    const std::string why =
+                        otherUser ? "These saved files belong to root, another user, so the game cannot read "
+                                    "them: "
+                                  : "These saved files do not let the game read them: ";
+                    const std::string held = c.fileLeftAlone && std::string(c.unreadable) != "profiles.xml"
+                                                 ? " " + User("profiles.xml") +
+                                                       " is not saved either, because its backup is among them."
+                                                 : "";
+                    const std::string mend =
+                        otherUser ? "To mend it, give them back to " + player + " (for example: sudo chown " +
+                                        player + " followed by their names, in the save folder " + mDir / "user" + "),"
+                                  : "To mend it, let yourself read and write them again (for example: chmod u+rw "
+                                    "followed by their names, in the save folder " +
+                                        mDir / "user" + "),";
+                    EXPECT_EQ(mLines[0], "Could not read " + User(c.unreadable) + " (Permission denied): " + why +
+                                             c.unreadable +
+                                             ". They are left as they are, and nothing in this game is saved "
+                                             "over them." +
+                                             held + " " + mend + " then start the game again.");
                 }
                 // The exit's save, twice (two runs' worth): refused, or without a new backup.
                 for (int exit = 0; exit < 2; ++exit)
@@ -704,9 +718,10 @@ TEST_F(SavedState, AFileWhoseReadFailsIsLeftAlone)
     EXPECT_EQ(reports[0].mFile, "mem");
     ASSERT_EQ(mLines.size(), 1u);
     EXPECT_EQ(mLines[0],
-              "Could not read /proc/self/mem (Input/output error): to mend it, copy what can be read of "
-              "the save folder /proc/self to a safe place. It is left as it is, and nothing is saved "
-              "over it or its backup in this run");
+              "Could not read /proc/self/mem (Input/output error): These saved files could not be read "
+              "(Input/output error): mem. They are left as they are, and nothing in this game is saved over "
+              "them. The disk may be failing: copy what can still be read of the save folder /proc/self to a "
+              "safe place, then start the game again.");
     const TSaveResult saved = WriteSavedState(name, kNew.data(), kNew.size(), TXmlNode::IsWholeDocument);
     EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
     EXPECT_EQ(saved.mError, EIO);
@@ -773,10 +788,11 @@ TEST_F(SavedState, AStrayUnderTheNameOfAFileGivesWayToItsWholeBackup)
             EXPECT_EQ(read.mOutcome, kSavedStateLeftAlone);
             EXPECT_EQ(reports[0].mCause, kFolderInTheWay);
             EXPECT_TRUE(reports[0].mFileLeftAlone);
-            EXPECT_EQ(mLines[0].rfind(
-                          "Could not read " + User("profiles.xml") + " (Is a directory): a folder stands", 0),
-                      0u)
-                << mLines[0];
+            EXPECT_EQ(mLines[0], "Could not read " + User("profiles.xml") + " (Is a directory): " +
+                                     User("profiles.xml") +
+                                     " cannot be read or saved: a folder named profiles.xml stands in its place in "
+                                     "the save folder, so it and its backup are left as they are. Move that "
+                                     "folder away, then start the game again.");
             const TSaveResult saved = WriteSavedState(str("user:profiles.xml"), kNew.data(), kNew.size(),
                                                       TXmlNode::IsWholeDocument);
             EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
@@ -1288,18 +1304,25 @@ TEST_F(SavedState, ADamagedFileIsNeverReplacedUnlessItsBytesAreKept)
                     EXPECT_EQ(reports[0].mMissingBesideDamagedBackup, !c.file);
                     EXPECT_EQ(reports[0].mDamagedCopy, "");
                 }
-                // One line: which, why, what is left as it is, how the run goes on, what mends it.
+                // One line, in the notice's words: which, what is left as it is, how the run goes on,
+                // why the copy failed and what mends it.
+                const std::string lead =
+                    c.outcome == kSavedStateNotKept
+                        ? path + " could not be read, and the damaged file profiles.xml could not be kept aside, so "
+                                 "it and its backup are left as they are: this game goes on with the last good copy "
+                                 "from the backup, and saves over the damaged file only once it can be kept."
+                    : c.file ? path + " could not be read and there was no good copy to bring back, so it starts "
+                                      "anew; the damaged file profiles.xml could not be kept aside, so it is left as "
+                                      "it is, and nothing is saved over it until it can be kept."
+                             : path + " was missing and its backup was damaged, so it starts anew; the damaged "
+                                      "backup profiles.xml.bak could not be kept aside, so it is left as it is, and "
+                                      "nothing is saved over it until it can be kept.";
                 EXPECT_EQ(mLines.size(), 1u);
                 if (!mLines.empty())
-                    EXPECT_EQ(
-                        mLines[0],
-                        "Could not keep the damaged " + notKept + " aside: File too large. " +
-                            (c.file ? "It and its backup are left as they are" : "It is left as it is") +
-                            ", and nothing is saved over it before its bytes are kept (" +
-                            (c.outcome == kSavedStateNotKept ? "this run goes on with its backup's version"
-                             : c.file                        ? "this run starts it anew"
-                                                             : "this run starts " + path + " anew") +
-                            "); to mend it, move " + notKept + " to a safe place, then start the game again");
+                    EXPECT_EQ(mLines[0], "Could not keep the damaged " + notKept + " aside (File too large): " + lead +
+                                             " The copy could not be made (File too large). To mend it, move the "
+                                             "damaged file out of the save folder " +
+                                             mDir / "user" + " to a safe place yourself, then start the game again.");
                 return ::testing::Test::HasFailure() ? 1 : 0;
             },
             [&]

@@ -117,10 +117,11 @@ protected:
     {
         return WriteSavedState(str("user:profiles.xml"), kNew.data(), kNew.size(), TXmlNode::IsWholeDocument);
     }
-    // The start told the one file, for the cause and with the line given; a save of it fails with
-    // the cause's errno and leaves the file whole; the failure's errno names the same cause.
+    // The start told the one file, for the cause and in its line the words of the notice given
+    // (what stands in the way, what stays as it is, what mends it); a save of it fails with the
+    // cause's errno and leaves the file whole; the failure's errno names the same cause.
     void ExpectToldAndRefused(const std::vector<TSavedStateReport>& reports, eSavedStateCause why,
-                              int error, const std::string& line)
+                              int error, const std::string& cause, const std::string& mend)
     {
         ASSERT_EQ(reports.size(), 1u);
         const TSavedStateReport& r = reports[0];
@@ -132,9 +133,11 @@ protected:
         EXPECT_FALSE(r.mRestored);
         EXPECT_EQ(r.mUser, UserNameOf(geteuid()));
         ASSERT_EQ(mLines.size(), 1u);
-        EXPECT_EQ(mLines[0], "Cannot save " + User("profiles.xml") + " (" + std::strerror(error) +
-                                 "): " + line +
-                                 ". Until it is mended every save of it fails, and the file stays as it is");
+        EXPECT_EQ(mLines[0], "Cannot save " + User("profiles.xml") + " (" + std::strerror(error) + "): " + cause +
+                                 " Their last saved versions stay as they are, and what you win or change in "
+                                 "this game is kept only if this is mended before you quit (the game saves "
+                                 "again then). " +
+                                 mend);
         mLines.clear();
         const TSaveResult saved = Save();
         EXPECT_FALSE(saved.Ok());
@@ -210,12 +213,16 @@ TEST_F(SavedStateWritable, AFileOrFolderMarkedUnchangeableIsToldAndItsSavesFail)
             const std::string folder = mDir / "user";
             ExpectToldAndRefused(
                 Start(), c.why, EPERM,
-                c.folder ? "the folder " + folder +
-                               " is marked immutable or append-only; to mend it: sudo chattr "
-                               "-i -a " +
-                               folder
-                         : "it is marked immutable or append-only; to mend it: sudo chattr -i -a " +
-                               User("profiles.xml"));
+                c.folder ? "The save folder " + folder +
+                               " is marked so that nothing may change it (immutable or append-only), so these "
+                               "saved files cannot be saved: profiles.xml."
+                         : "These saved files are marked so that nothing may change them (immutable or "
+                           "append-only), so they cannot be saved: profiles.xml.",
+                c.folder ? "To mend it, take that mark off the folder (for example: sudo chattr -i -a " + folder +
+                               ")."
+                         : "To mend it, take that mark off them (for example: sudo chattr -i -a followed by their "
+                           "names, in the save folder " +
+                               folder + ").");
             // An error of another kind is not put down to the mark.
             EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), EIO).mCause, kNoCause);
         }
@@ -235,10 +242,12 @@ TEST_F(SavedStateWritable, AReadOnlyDiskIsToldAndItsSavesFail)
             if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
                 mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
                 return kNoMounts;
-            ExpectToldAndRefused(
-                Start(), kReadOnlyDisk, EROFS,
-                "the folder " + folder +
-                    " is on a file system mounted read-only; to mend it, mount it read-write");
+            ExpectToldAndRefused(Start(), kReadOnlyDisk, EROFS,
+                                 "The save folder " + folder +
+                                     " is on a disk that is mounted read-only, so these saved files cannot be "
+                                     "saved: profiles.xml.",
+                                 "To mend it, mount that disk so that it can be written (for example: sudo mount "
+                                 "-o remount,rw followed by the folder it is mounted on).");
             if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr) != 0)
                 ADD_FAILURE() << "remounting it read-write: " << std::strerror(errno);
             ExpectMended();
@@ -270,7 +279,9 @@ TEST_F(SavedStateWritable, AFullDiskIsToldAndItsSavesFail)
                 ;
             std::fclose(out);
             ExpectToldAndRefused(Start(), kDiskFull, ENOSPC,
-                                 "the disk that holds " + folder + " is full; to mend it, make room on it");
+                                 "The disk that holds the save folder " + folder +
+                                     " is full, so these saved files cannot be saved: profiles.xml.",
+                                 "To mend it, make room on that disk.");
             // No temporary file of the failed save is left to fill the disk further.
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
 
@@ -324,11 +335,13 @@ TEST_F(SavedStateWritable, AnotherUsersFileInAnOwnersOnlyFolderIsToldAndItsSaves
                 const std::vector<TSavedStateReport> reports = Start();
                 if (c.told)
                 {
-                    ExpectToldAndRefused(
-                        reports, kOwnersOnlyFolder, EPERM,
-                        "it belongs to root, and the folder " + folder +
-                            " lets only a file's owner replace it; to mend it, give it back to " + player +
-                            ": sudo chown " + player + " " + User("profiles.xml"));
+                    ExpectToldAndRefused(reports, kOwnersOnlyFolder, EPERM,
+                                         "These saved files belong to root, another user, in a save folder that "
+                                         "lets only their owner replace them, so they cannot be saved: "
+                                         "profiles.xml.",
+                                         "To mend it, give them back to " + player + " (for example: sudo chown " +
+                                             player + " followed by their names, in the save folder " + folder +
+                                             ").");
                     if (!reports.empty())
                         EXPECT_EQ(reports[0].mOwner, "root");
                 }
@@ -372,9 +385,12 @@ TEST_F(SavedStateWritable, AFolderThePlayerCannotWriteIsToldAndItsSavesFail)
         [&]
         {
             ExpectToldAndRefused(Start(), kFolderNotWritable, EACCES,
-                                 "the folder " + folder + " does not let " + player +
-                                     " write in it; to mend it: sudo chown " + player + " " + folder +
-                                     "; chmod u+rwx " + folder);
+                                 "The save folder " + folder +
+                                     " does not let the game write in it, so these saved files cannot be saved: "
+                                     "profiles.xml.",
+                                 "To mend it, give the folder back to " + player +
+                                     " and let yourself write in it (for example: sudo chown " + player +
+                                     " and chmod u+rwx on the folder).");
             return ::testing::Test::HasFailure() ? 1 : 0;
         });
     EXPECT_EQ(failed, 0);
