@@ -655,7 +655,7 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
                         << mLines[0];
                     // In the notice's words: why, what is left as it is, and what mends it.
                     const std::string why =
-                        otherUser ? "These saved files belong to root, another user, so the game cannot read "
+                        otherUser ? "These saved files belong to another user, root, so the game cannot read "
                                     "them: "
                                   : "These saved files do not let the game read them: ";
                     const std::string held = c.fileLeftAlone && std::string(c.unreadable) != "profiles.xml"
@@ -663,7 +663,7 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
                                                        " is not saved either, because its backup is among them."
                                                  : "";
                     const std::string mend =
-                        otherUser ? "To mend it, give them back to " + player + " (for example: sudo chown " +
+                        otherUser ? "To mend it, give them back to your user, " + player + " (for example: sudo chown " +
                                         player + " followed by their names, in the save folder " + mDir / "user" + "),"
                                   : "To mend it, let yourself read and write them again (for example: chmod u+rw "
                                     "followed by their names, in the save folder " +

@@ -336,10 +336,10 @@ TEST_F(SavedStateWritable, AnotherUsersFileInAnOwnersOnlyFolderIsToldAndItsSaves
                 if (c.told)
                 {
                     ExpectToldAndRefused(reports, kOwnersOnlyFolder, EPERM,
-                                         "These saved files belong to root, another user, in a save folder that "
+                                         "These saved files belong to another user, root, in a save folder that "
                                          "lets only their owner replace them, so they cannot be saved: "
                                          "profiles.xml.",
-                                         "To mend it, give them back to " + player + " (for example: sudo chown " +
+                                         "To mend it, give them back to your user, " + player + " (for example: sudo chown " +
                                              player + " followed by their names, in the save folder " + folder +
                                              ").");
                     if (!reports.empty())
@@ -388,8 +388,8 @@ TEST_F(SavedStateWritable, AFolderThePlayerCannotWriteIsToldAndItsSavesFail)
                                  "The save folder " + folder +
                                      " does not let the game write in it, so these saved files cannot be saved: "
                                      "profiles.xml.",
-                                 "To mend it, give the folder back to " + player +
-                                     " and let yourself write in it (for example: sudo chown " + player +
+                                 "To mend it, give the folder back to your user, " + player +
+                                     ", and let yourself write in it (for example: sudo chown " + player +
                                      " and chmod u+rwx on the folder).");
             return ::testing::Test::HasFailure() ? 1 : 0;
         });

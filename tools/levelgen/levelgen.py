@@ -1449,20 +1449,20 @@ def strings():
                                "start the game again."),
         ("savednotkeptmend", "The copy could not be made (%5%). To mend it, move the damaged file out of the save "
                              "folder %1% to a safe place yourself, then start the game again."),
-        ("savedunreadableowner", "These saved files belong to %3%, another user, so the game cannot read them: %2%."),
+        ("savedunreadableowner", "These saved files belong to another user, %3%, so the game cannot read them: %2%."),
         ("savedunreadablemode", "These saved files do not let the game read them: %2%."),
         ("savedunreadablefolder", "The save folder %1% does not let the game in, so these saved files cannot be "
                                   "read: %2%."),
         ("savedunreadableio", "These saved files could not be read (%5%): %2%."),
         ("savedunreadablekept", "They are left as they are, and nothing in this game is saved over them."),
         ("savedheldforbackup", "%6% is not saved either, because its backup is among them."),
-        ("savedunreadablemendowner", "To mend it, give them back to %4% (for example: sudo chown %4% followed by "
-                                     "their names, in the save folder %1%), then start the game again."),
+        ("savedunreadablemendowner", "To mend it, give them back to your user, %4% (for example: sudo chown %4% "
+                                     "followed by their names, in the save folder %1%), then start the game again."),
         ("savedunreadablemendmode", "To mend it, let yourself read and write them again (for example: chmod u+rw "
                                     "followed by their names, in the save folder %1%), then start the game again."),
-        ("savedunreadablemendfolder", "To mend it, give the folder back to %4% and let yourself into it (for "
-                                      "example: sudo chown %4% and chmod u+rwx on the folder), then start the game "
-                                      "again."),
+        ("savedunreadablemendfolder", "To mend it, give the folder back to your user, %4%, and let yourself into it "
+                                      "(for example: sudo chown %4% and chmod u+rwx on the folder), then start the "
+                                      "game again."),
         ("savedunreadablemendio", "The disk may be failing: copy what can still be read of the save folder %1% to a "
                                   "safe place, then start the game again."),
         ("savedfolderinplace", "%6% cannot be read or saved: a folder named %7% stands in its place in the save "
@@ -1476,7 +1476,7 @@ def strings():
                                 "append-only), so they cannot be saved: %2%."),
         ("savedunwritablefolder", "The save folder %1% is marked so that nothing may change it (immutable or "
                                   "append-only), so these saved files cannot be saved: %2%."),
-        ("savedunwritableowner", "These saved files belong to %3%, another user, in a save folder that lets only their "
+        ("savedunwritableowner", "These saved files belong to another user, %3%, in a save folder that lets only their "
                                  "owner replace them, so they cannot be saved: %2%."),
         ("savedunwritableshut", "The save folder %1% does not let the game write in it, so these saved files cannot be "
                                 "saved: %2%."),
@@ -1490,10 +1490,10 @@ def strings():
         ("savedunwritablemendfile", "To mend it, take that mark off them (for example: sudo chattr -i -a followed by "
                                     "their names, in the save folder %1%)."),
         ("savedunwritablemendfolder", "To mend it, take that mark off the folder (for example: sudo chattr -i -a %1%)."),
-        ("savedunwritablemendowner", "To mend it, give them back to %4% (for example: sudo chown %4% followed by their "
-                                     "names, in the save folder %1%)."),
-        ("savedunwritablemendshut", "To mend it, give the folder back to %4% and let yourself write in it (for "
-                                    "example: sudo chown %4% and chmod u+rwx on the folder)."),
+        ("savedunwritablemendowner", "To mend it, give them back to your user, %4% (for example: sudo chown %4% "
+                                     "followed by their names, in the save folder %1%)."),
+        ("savedunwritablemendshut", "To mend it, give the folder back to your user, %4%, and let yourself write in it "
+                                    "(for example: sudo chown %4% and chmod u+rwx on the folder)."),
         ("savedunwritablemendfull", "To mend it, make room on that disk."),
         ("savedunwritablemendother", "To mend it, find what keeps files from being written in the save folder %1%."),
         ("savedoptions", "Your settings"), ("savedprofiles", "The list of players"),

@@ -180,7 +180,8 @@ TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain
 // owner, and folder), naming the files, why, that their saves try again, and what mends it.
 TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
 {
-    auto unwritable = [](const char* path, eSavedStateCause why, int error, const char* owner = "")
+    auto unwritable = [](const char* path, eSavedStateCause why, int error, const char* owner = "",
+                         const char* user = "ann")
     {
         TSavedStateReport r;
         r.mFile = FileNameOf(path);
@@ -189,7 +190,7 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
         r.mPath = path;
         r.mError = error;
         r.mOwner = owner;
-        r.mUser = "ann";
+        r.mUser = user;
         return r;
     };
     const std::string lost =
@@ -225,24 +226,33 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
          {unwritable("/s/options.xml", kOwnersOnlyFolder, EPERM, "root"),
           unwritable("/s/levelprogress.xml", kOwnersOnlyFolder, EPERM, "root"),
           unwritable("/s/profiles.xml", kOwnersOnlyFolder, EPERM, "bob")},
-         {"These saved files belong to root, another user, in a save folder that lets only their owner "
+         {"These saved files belong to another user, root, in a save folder that lets only their owner "
           "replace "
           "them, so they cannot be saved: options.xml, levelprogress.xml." +
               lost +
-              "To mend it, give them back to ann (for example: sudo chown ann followed by their names, in "
-              "the save folder /s).",
-          "These saved files belong to bob, another user"}},
+              "To mend it, give them back to your user, ann (for example: sudo chown ann followed by their names, "
+              "in the save folder /s).",
+          "These saved files belong to another user, bob, in"}},
         {"a folder the game cannot write, and a full disk",
          {unwritable("/s/options.xml", kFolderNotWritable, EACCES),
           unwritable("/t/time.dat", kDiskFull, ENOSPC)},
          {"The save folder /s does not let the game write in it, so these saved files cannot be saved: "
           "options.xml." +
               lost +
-              "To mend it, give the folder back to ann and let yourself write in it (for example: sudo chown "
-              "ann "
-              "and chmod u+rwx on the folder).",
+              "To mend it, give the folder back to your user, ann, and let yourself write in it (for example: "
+              "sudo chown ann and chmod u+rwx on the folder).",
           "The disk that holds the save folder /t is full, so these saved files cannot be saved: time.dat." +
               lost + "To mend it, make room on that disk."}},
+        {"users of any name, one named nobody among them",
+         {unwritable("/s/options.xml", kFolderNotWritable, EACCES, "", "nobody"),
+          unwritable("/t/profiles.xml", kOwnersOnlyFolder, EPERM, "nobody", "nobody")},
+         {"To mend it, give the folder back to your user, nobody, and let yourself write in it (for example: "
+          "sudo chown nobody and chmod u+rwx on the folder).",
+          "These saved files belong to another user, nobody, in a save folder that lets only their owner replace "
+          "them, so they cannot be saved: profiles.xml." +
+              lost +
+              "To mend it, give them back to your user, nobody (for example: sudo chown nobody followed by their "
+              "names, in the save folder /t)."}},
     };
     GameShell shell(play);
     shell.startUp();

@@ -664,9 +664,9 @@ TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
           unreadable("profiles.xml", "/s/profiles.xml", kOtherUsersFile, EACCES, "root", true),
           unreadable("levelprogress.xml", "/s/levelprogress.xml", kOtherUsersFile, EACCES, "root", true),
           unreadable("eatenentities.xml", "/s/eatenentities.xml", kOtherUsersFile, EACCES, "root", true)},
-         {"These saved files belong to root, another user, so the game cannot read them: options.xml, "
+         {"These saved files belong to another user, root, so the game cannot read them: options.xml, "
           "profiles.xml, levelprogress.xml, eatenentities.xml. They are left as they are, and nothing in "
-          "this game is saved over them. To mend it, give them back to ann (for example: sudo chown ann "
+          "this game is saved over them. To mend it, give them back to your user, ann (for example: sudo chown ann "
           "followed by their names, in the save folder /s), then start the game again."}},
         {"a backup without read permission beside a damaged file",
          {unreadable("levelprogress.xml", "/s/levelprogress.xml.bak", kNoReadPermission, EACCES, "", true)},
@@ -679,7 +679,7 @@ TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
          {unreadable("options.xml", "/s/options.xml", kFolderShut, EACCES, "", true),
           unreadable("time.dat", "/t/time.dat", kReadFailed, EIO, "", true)},
          {"The save folder /s does not let the game in, so these saved files cannot be read: options.xml.",
-          "give the folder back to ann and let yourself into it",
+          "give the folder back to your user, ann, and let yourself into it",
           "These saved files could not be read (Input/output error): time.dat. They are left as they are",
           "The disk may be failing: copy what can still be read of the save folder /t to a safe place"}},
         {"a folder in a saved file's place",
