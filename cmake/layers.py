@@ -85,8 +85,9 @@ OS_EXCEPTIONS = {
     "foundation/savedstate.cpp": "the foundation lies below the platform: the saved files' "
     "backups and damaged copies are linked, renamed and synced in their folder",
     "foundation/savedstatecauses.cpp": "the foundation lies below the platform: the look at what "
-    "would stop a save (statx for an immutable mark, statvfs for a full disk, faccessat for a "
-    "read-only one) and the user names of the files' owners",
+    "would stop a save (statx for an immutable mark, statvfs for a full or read-only disk, "
+    "faccessat and a file made with O_TMPFILE for a folder that cannot be written) and the user "
+    "names of the files' owners",
     "foundation/folderlock.cpp": "the foundation lies below the platform: the save folder is "
     "locked (flock) for the run, before any platform is made",
     "foundation/resmap.cpp": "the foundation lies below the platform: the scan of the resource "

@@ -22,6 +22,40 @@ namespace
 {
 using TLook = TSavedStateLook;
 
+// The access check of the run's system (faccessat for the user the program runs as).
+int Access(const std::string& path, int mode)
+{
+    std::function<int(const char*, int)> access;
+    {
+        TLockedRun run;
+        access = run->mSystem.access;
+    }
+    return access ? access(path.c_str(), mode) : faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS);
+}
+
+// Makes a file in the folder as a save makes its temporary file, and takes it away at once: 0
+// when one could be made, else why not. An unnamed one where the file system makes them, so
+// nothing ever shows in the folder; elsewhere one under the temporary files' name, which the
+// start's sweep takes away should the program be killed before it is gone.
+int TryMakingAFile(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+    {
+        close(fd);
+        return 0;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return errno;
+    std::string temp = folder + (folder == "/" ? "" : "/") + TDiskFileData::kTempPrefix + "XXXXXX";
+    fd = mkstemp(temp.data());
+    if (fd < 0)
+        return errno;
+    unlink(temp.c_str());
+    close(fd);
+    return 0;
+}
+
 // Whether a look narrowed to a save's errno asks for a cause that shows as cause (any, without
 // one).
 bool Asked(const TLook& look, int cause)
@@ -99,9 +133,10 @@ bool CopyFailed(TLook&)
 // error as it is, whatever a look finds now.
 bool ReadOnlyDisk(TLook& look)
 {
-    return look.error == EROFS || (look.error == 0 && look.folderThere &&
-                                   faccessat(AT_FDCWD, look.folder.c_str(), W_OK, AT_EACCESS) != 0 &&
-                                   errno == EROFS);
+    struct statvfs disk;
+    return look.error == EROFS ||
+           (look.error == 0 && look.folderThere && statvfs(look.folder.c_str(), &disk) == 0 &&
+            (disk.f_flag & ST_RDONLY) != 0);
 }
 // A save renames its new version over the name itself: a link is replaced, not followed.
 bool UnchangeableFile(TLook& look)
@@ -121,11 +156,16 @@ bool OwnersOnlyFolder(TLook& look)
     look.ownerName = SavedStateUserName(look.owner);
     return true;
 }
+// The access check is asked first, and only when it does not say yes (it may be refused by a
+// sandbox's filter, which then answers "not permitted", "denied" or "not there" whatever the
+// folder) is a file really made there: what cannot tell tells nothing.
 bool FolderNotWritable(TLook& look)
 {
-    return (Asked(look, EACCES) || look.error == EPERM) && look.folderThere &&
-           faccessat(AT_FDCWD, look.folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
-           (errno == EACCES || errno == EPERM);
+    if (!(Asked(look, EACCES) || look.error == EPERM) || !look.folderThere ||
+        Access(look.folder, W_OK | X_OK) == 0)
+        return false;
+    const int made = TryMakingAFile(look.folder);
+    return made == EACCES || made == EPERM;
 }
 bool DiskFull(TLook& look)
 {
@@ -504,4 +544,10 @@ void TellSavedState(const std::string& head, const TSavedStateReport& report)
             line += std::string(": ") + told[0].c_str();
     }
     WriteDbg("%s", line.c_str());
+}
+
+void SetSavedStateSystem(const TSavedStateSystem& system)
+{
+    TLockedRun run;
+    run->mSystem = system;
 }

@@ -128,6 +128,16 @@ eSavedStateCause SavedStateSaveCause(const TSaveResult& result, const TSavedStat
 // the run (kNoCause: its saves go on), so that a failure for it is no news.
 eSavedStateCause SavedStateSaveCause(const TSavedStateReport& told);
 
+// What the look asks of the system, for a test to stand in for a system it cannot make (a filter
+// that refuses a call): the current run's, so it goes with the run. An empty member asks the
+// system itself.
+struct TSavedStateSystem
+{
+    // faccessat(AT_FDCWD, path, mode, AT_EACCESS): 0, or -1 with errno.
+    std::function<int(const char* path, int mode)> access;
+};
+void SetSavedStateSystem(const TSavedStateSystem& system);
+
 // The string table the lines on the standard error take the saved files' words from: the
 // program's own, which its platform hands over once it has read it (null: a line says only what
 // happened, where and the errno). The current run's, so it goes with the run.

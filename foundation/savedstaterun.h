@@ -39,6 +39,7 @@ struct TSavedStateRun
     std::vector<std::string> mReadSinceLook;                 // host paths read since CheckSavedStateWritable
     std::set<std::string> mNotKept;  // host paths of damaged files a read of this run could not keep aside
     TStringTable* mWords = nullptr;  // where the lines take their words (SetSavedStateWords)
+    TSavedStateSystem mSystem;       // what the look asks of the system (SetSavedStateSystem)
 };
 
 // A user's name, or "user <id>" when it has none.

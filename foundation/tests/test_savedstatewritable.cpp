@@ -370,7 +370,44 @@ TEST_F(SavedStateWritable, AnotherUsersFileInAnOwnersOnlyFolderIsToldAndItsSaves
     }
 }
 
-// A save folder the player may read but not write: no new version can be made beside the file.
+// The access check a sandbox's filter refuses (as not permitted, as denied, or as not there): a
+// check that cannot tell tells nothing, and only a folder where a file really cannot be made is
+// told as one the player cannot write.
+const int kRefusals[] = {0, EPERM, EACCES, ENOSYS};
+
+void RefuseTheAccessCheck(int refusal)
+{
+    TSavedStateSystem system;
+    if (refusal)
+        system.access = [refusal](const char*, int)
+        {
+            errno = refusal;
+            return -1;
+        };
+    SetSavedStateSystem(system);
+}
+
+TEST_F(SavedStateWritable, AnAccessCheckThatCannotTellTellsNothing)
+{
+    mDir.Write("user/profiles.xml", kOld);
+    for (int refusal : kRefusals)
+    {
+        SCOPED_TRACE(refusal ? std::strerror(refusal) : "the check answers");
+        RefuseTheAccessCheck(refusal);
+        EXPECT_TRUE(Start().empty());
+        EXPECT_TRUE(mLines.empty()) << mLines.front();
+        // Nor is a save's failure put down to the folder.
+        EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), EACCES).mCause, kNoCause);
+        EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), EPERM).mCause, kNoCause);
+        EXPECT_TRUE(Save().Ok());
+        mDir.Write("user/profiles.xml", kOld);
+    }
+    // The look left nothing in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir / "user"), {}), 2);
+}
+
+// A save folder the player may read but not write: no new version can be made beside the file,
+// whatever the access check answers.
 TEST_F(SavedStateWritable, AFolderThePlayerCannotWriteIsToldAndItsSavesFail)
 {
     const std::string folder = mDir / "user";
@@ -384,13 +421,18 @@ TEST_F(SavedStateWritable, AFolderThePlayerCannotWriteIsToldAndItsSavesFail)
     const int failed = RunAsPlayer(
         [&]
         {
-            ExpectToldAndRefused(Start(), kFolderNotWritable, EACCES,
+            for (int refusal : kRefusals)
+            {
+                SCOPED_TRACE(refusal ? std::strerror(refusal) : "the check answers");
+                RefuseTheAccessCheck(refusal);
+                ExpectToldAndRefused(Start(), kFolderNotWritable, EACCES,
                                  "The save folder " + folder +
                                      " does not let the game write in it, so these saved files cannot be saved: "
                                      "profiles.xml.",
                                  "To mend it, give the folder back to your user, " + player +
                                      ", and let yourself write in it (for example: sudo chown " + player +
                                      " and chmod u+rwx on the folder).");
+            }
             return ::testing::Test::HasFailure() ? 1 : 0;
         });
     EXPECT_EQ(failed, 0);
