@@ -6,10 +6,13 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/debug.h"
@@ -22,15 +25,32 @@ namespace
 {
 using TLook = TSavedStateLook;
 
-// The access check of the run's system (faccessat for the user the program runs as).
+// What the run's system answers (the system itself where the run stands in for none of it).
+TSavedStateSystem System()
+{
+    TLockedRun run;
+    return run->mSystem;
+}
+
+// The access check (faccessat for the user the program runs as).
 int Access(const std::string& path, int mode)
 {
-    std::function<int(const char*, int)> access;
-    {
-        TLockedRun run;
-        access = run->mSystem.access;
-    }
-    return access ? access(path.c_str(), mode) : faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS);
+    const TSavedStateSystem system = System();
+    return system.access ? system.access(path.c_str(), mode)
+                         : faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS);
+}
+
+// The state of the disk that holds the path.
+int Space(const std::string& path, struct statvfs* disk)
+{
+    const TSavedStateSystem system = System();
+    return system.space ? system.space(path.c_str(), disk) : statvfs(path.c_str(), disk);
+}
+
+eReservedBlocks Reserved(const std::string& folder)
+{
+    const TSavedStateSystem system = System();
+    return system.reserved ? system.reserved(folder.c_str()) : SavedStateReservedBlocks(folder);
 }
 
 // Makes a file in the folder as a save makes its temporary file, and takes it away at once: 0
@@ -76,20 +96,24 @@ bool Unchangeable(const std::string& path)
 
 // Whether the disk that holds the folder has room for a new version of a file of the size: a
 // save writes the new version beside the old one (and, first, the old one's copy beside the
-// backup), so one more file of that size at a time, at least a block, and a name for it. Root
-// may use the blocks kept for it. A file system that tells no sizes counts as having room.
+// backup), so one more file of that size at a time, at least a block, and a name for it. Room
+// only some may use (the blocks a file system keeps back) counts for this process when it may
+// use it, and when that cannot be told the disk counts as having room, as does a file system
+// that tells no sizes.
 bool RoomFor(const std::string& folder, unsigned long long size)
 {
     struct statvfs disk;
-    if (statvfs(folder.c_str(), &disk) != 0 || disk.f_frsize == 0 || disk.f_blocks == 0)
+    if (Space(folder, &disk) != 0 || disk.f_frsize == 0 || disk.f_blocks == 0)
         return true;
-    const bool root = geteuid() == 0;
-    const unsigned long long blocks = root ? disk.f_bfree : disk.f_bavail;
-    const unsigned long long names = root ? disk.f_ffree : disk.f_favail;
-    if (disk.f_files > 0 && names == 0)
+    if (disk.f_files > 0 && disk.f_ffree == 0)
         return false;
     const unsigned long long need = size == 0 ? 1 : (size + disk.f_frsize - 1) / disk.f_frsize;
-    return blocks >= need;
+    const bool names = disk.f_files == 0 || disk.f_favail > 0;
+    if (disk.f_bavail >= need && names)
+        return true;
+    if (disk.f_bfree < need)
+        return false;
+    return Reserved(folder) != kReservedNotUsable;
 }
 
 // ---- how each cause is seen ------------------------------------------------------------------
@@ -134,9 +158,8 @@ bool CopyFailed(TLook&)
 bool ReadOnlyDisk(TLook& look)
 {
     struct statvfs disk;
-    return look.error == EROFS ||
-           (look.error == 0 && look.folderThere && statvfs(look.folder.c_str(), &disk) == 0 &&
-            (disk.f_flag & ST_RDONLY) != 0);
+    return look.error == EROFS || (look.error == 0 && look.folderThere && Space(look.folder, &disk) == 0 &&
+                                   (disk.f_flag & ST_RDONLY) != 0);
 }
 // A save renames its new version over the name itself: a link is replaced, not followed.
 bool UnchangeableFile(TLook& look)
@@ -550,4 +573,120 @@ void SetSavedStateSystem(const TSavedStateSystem& system)
 {
     TLockedRun run;
     run->mSystem = system;
+}
+
+eReservedBlocks ReservedBlocksFor(const TReservedBlocksFacts& facts)
+{
+    if (!facts.keepsBlocksBack)
+        return kReservedCannotTell;
+    // The file system compares the ids it holds with the system's own ids of the process, and
+    // honours the capability only in the system's own namespace: in one of the process's own,
+    // what its ids stand for is not known here.
+    if (!facts.systemsIds)
+        return kReservedCannotTell;
+    if (facts.capability)
+        return kReservedUsable;
+    if (!facts.optionsKnown)
+        return kReservedCannotTell;
+    if (facts.uid == facts.resuid)
+        return kReservedUsable;
+    if (facts.resgid != 0 &&
+        std::find(facts.groups.begin(), facts.groups.end(), facts.resgid) != facts.groups.end())
+        return kReservedUsable;
+    return kReservedNotUsable;
+}
+
+namespace
+{
+// The whole of a small file of the system ("" when it cannot be read).
+std::string SystemFile(const char* path)
+{
+    std::string text;
+    if (FILE* in = std::fopen(path, "re"))
+    {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && text.size() < (1u << 22))
+            text.append(buffer, got);
+        std::fclose(in);
+    }
+    return text;
+}
+
+// The value of an option "name=<number>" in a comma-separated list; false when it is not there.
+bool NumberOption(const std::string& options, const char* name, unsigned long* value)
+{
+    const std::string key = std::string(name) + "=";
+    for (size_t at = 0; at < options.size();)
+    {
+        const size_t end = std::min(options.find(',', at), options.size());
+        if (options.compare(at, key.size(), key) == 0)
+        {
+            *value = std::strtoul(options.c_str() + at + key.size(), nullptr, 10);
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+}  // namespace
+
+eReservedBlocks SavedStateReservedBlocks(const std::string& folder)
+{
+    TReservedBlocksFacts facts;
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0)
+        return kReservedCannotTell;
+    // The mount table's line of the file system: "<id> <parent> <major>:<minor> <root> <mount
+    // point> <options> [<optional fields>] - <type> <source> <its own options>".
+    const std::string device = std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+    const std::string table = SystemFile("/proc/self/mountinfo");
+    for (size_t at = 0; at < table.size();)
+    {
+        const size_t end = std::min(table.find('\n', at), table.size());
+        const std::string line = table.substr(at, end - at);
+        at = end + 1;
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+        const size_t third = second == std::string::npos ? second : line.find(' ', second + 1);
+        const size_t dash = line.find(" - ");
+        if (third == std::string::npos || dash == std::string::npos ||
+            line.compare(second + 1, third - second - 1, device) != 0)
+            continue;
+        const size_t typeEnd = line.find(' ', dash + 3);
+        const size_t sourceEnd = typeEnd == std::string::npos ? typeEnd : line.find(' ', typeEnd + 1);
+        const std::string type = line.substr(dash + 3, typeEnd - dash - 3);
+        facts.keepsBlocksBack = type == "ext2" || type == "ext3" || type == "ext4";
+        if (sourceEnd != std::string::npos)
+        {
+            const std::string options = line.substr(sourceEnd + 1);
+            facts.optionsKnown = true;
+            // Those the file system was made with show only where they are not 0.
+            NumberOption(options, "resuid", &facts.resuid);
+            NumberOption(options, "resgid", &facts.resgid);
+        }
+        break;
+    }
+    // The system's own ids: a user namespace of the process's own maps them otherwise.
+    const std::string map = SystemFile("/proc/self/uid_map");
+    unsigned long inside = 1, outside = 1, count = 0;
+    facts.systemsIds = std::sscanf(map.c_str(), "%lu %lu %lu", &inside, &outside, &count) == 3 &&
+                       inside == 0 && outside == 0 && count == 4294967295ul &&
+                       map.find('\n') == map.size() - 1;
+    facts.uid = geteuid();
+    facts.groups.push_back(getegid());
+    const int many = getgroups(0, nullptr);
+    if (many > 0)
+    {
+        std::vector<gid_t> groups(static_cast<size_t>(many));
+        const int got = getgroups(many, groups.data());
+        for (int i = 0; i < got; ++i)
+            facts.groups.push_back(groups[static_cast<size_t>(i)]);
+    }
+    // CAP_SYS_RESOURCE is bit 24 of the effective capabilities.
+    const std::string status = SystemFile("/proc/self/status");
+    const size_t caps = status.find("\nCapEff:");
+    if (caps != std::string::npos)
+        facts.capability = (std::strtoull(status.c_str() + caps + 8, nullptr, 16) >> 24) & 1u;
+    return ReservedBlocksFor(facts);
 }

@@ -14,6 +14,7 @@
 
 class TStringTable;
 struct TSaveResult;
+struct statvfs;
 struct TSavedStateReport;
 
 // What a report tells of.
@@ -128,13 +129,43 @@ eSavedStateCause SavedStateSaveCause(const TSaveResult& result, const TSavedStat
 // the run (kNoCause: its saves go on), so that a failure for it is no news.
 eSavedStateCause SavedStateSaveCause(const TSavedStateReport& told);
 
+// Whether this process may use the blocks a file system keeps back from ordinary users (ext2, 3
+// and 4 keep some for their resuid, the members of their resgid and a process that holds
+// CAP_SYS_RESOURCE), as far as can be told.
+enum eReservedBlocks
+{
+    kReservedCannotTell,
+    kReservedUsable,
+    kReservedNotUsable
+};
+// What tells it.
+struct TReservedBlocksFacts
+{
+    bool keepsBlocksBack = false;  // an ext2, 3 or 4 file system
+    bool optionsKnown = false;     // its resuid and resgid were read (from the mount table)
+    unsigned long resuid = 0;
+    unsigned long resgid = 0;
+    bool systemsIds = false;  // the process's user and group ids are the system's own (no user
+                              // namespace of its own maps them)
+    unsigned long uid = 0;    // the user the program runs as
+    std::vector<unsigned long> groups;  // its group and supplementary groups
+    bool capability = false;            // it holds CAP_SYS_RESOURCE
+};
+eReservedBlocks ReservedBlocksFor(const TReservedBlocksFacts& facts);
+// The same for this process on the file system that holds the folder.
+eReservedBlocks SavedStateReservedBlocks(const std::string& folder);
+
 // What the look asks of the system, for a test to stand in for a system it cannot make (a filter
-// that refuses a call): the current run's, so it goes with the run. An empty member asks the
-// system itself.
+// that refuses a call, a nearly full disk whose reserved blocks this process may use): the
+// current run's, so it goes with the run. An empty member asks the system itself.
 struct TSavedStateSystem
 {
     // faccessat(AT_FDCWD, path, mode, AT_EACCESS): 0, or -1 with errno.
     std::function<int(const char* path, int mode)> access;
+    // statvfs: 0, or -1 with errno.
+    std::function<int(const char* path, struct statvfs* disk)> space;
+    // SavedStateReservedBlocks.
+    std::function<eReservedBlocks(const char* folder)> reserved;
 };
 void SetSavedStateSystem(const TSavedStateSystem& system);
 

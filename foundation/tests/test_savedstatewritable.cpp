@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -296,6 +297,102 @@ TEST_F(SavedStateWritable, AFullDiskIsToldAndItsSavesFail)
     if (result == kNoMounts)
         GTEST_SKIP() << "this process may not make mounts of its own (it needs root): no small disk to fill";
     EXPECT_EQ(result, 0);
+}
+
+// A nearly full disk with room left only in the blocks the file system keeps back: a save fails
+// there only for a process that may not use them, so the disk is told as full only where this
+// process may not, and where that cannot be told nothing is said. Root and the player alike.
+TEST_F(SavedStateWritable, ADiskWhoseRoomOnlySomeMayUseIsToldFullOnlyWhereASaveWouldFail)
+{
+    mDir.Write("user/profiles.xml", kOld);
+    for (const std::string& path : {mDir.Path(), mDir / "user", User("profiles.xml")})
+        HandToPlayer(path);
+    struct Case
+    {
+        const char* what;
+        unsigned long available;  // blocks any user may use
+        unsigned long free;       // blocks left, those kept back included
+        eReservedBlocks reserved;
+        bool told;
+    };
+    const Case cases[] = {
+        {"room for anyone", 100, 100, kReservedNotUsable, false},
+        {"no room for anyone", 0, 0, kReservedUsable, true},
+        {"room kept back, which this process may use", 0, 100, kReservedUsable, false},
+        {"room kept back, which this process may not use", 0, 100, kReservedNotUsable, true},
+        {"room kept back, for whom cannot be told", 0, 100, kReservedCannotTell, false},
+    };
+    auto check = [&]
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            TSavedStateSystem system;
+            system.space = [&c](const char*, struct statvfs* disk)
+            {
+                *disk = {};
+                disk->f_bsize = disk->f_frsize = 4096;
+                disk->f_blocks = 1000;
+                disk->f_bfree = c.free;
+                disk->f_bavail = c.available;
+                disk->f_files = 1000;
+                disk->f_ffree = disk->f_favail = 100;
+                return 0;
+            };
+            system.reserved = [&c](const char*) { return c.reserved; };
+            SetSavedStateSystem(system);
+            const std::vector<TSavedStateReport> reports = Start();
+            EXPECT_EQ(reports.size(), c.told ? 1u : 0u);
+            if (!reports.empty())
+                EXPECT_EQ(reports[0].mCause, kDiskFull);
+        }
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    };
+    EXPECT_EQ(check(), 0);
+    EXPECT_EQ(RunAsPlayer(check), 0);
+}
+
+// Who may use the blocks a file system keeps back: its resuid, the members of its resgid (unless
+// that is 0), a process with CAP_SYS_RESOURCE; only on the file systems that keep them, and only
+// where the process's ids are the system's own.
+TEST(ReservedBlocks, TheyAreTheirOwnersAndTheCapabilitysAndWhatCannotBeToldIsSaidSo)
+{
+    TReservedBlocksFacts ext;
+    ext.keepsBlocksBack = true;
+    ext.optionsKnown = true;
+    ext.systemsIds = true;
+    ext.uid = 1000;
+    ext.groups = {1000, 27};
+    struct Case
+    {
+        const char* what;
+        std::function<void(TReservedBlocksFacts&)> change;
+        eReservedBlocks expected;
+    };
+    const Case cases[] = {
+        {"an ordinary user, the blocks root's", [](TReservedBlocksFacts&) {}, kReservedNotUsable},
+        {"root, the blocks root's", [](TReservedBlocksFacts& f) { f.uid = 0; }, kReservedUsable},
+        {"root, the blocks another user's", [](TReservedBlocksFacts& f) { f.uid = 0; f.resuid = 65534; },
+         kReservedNotUsable},
+        {"the user they are kept for", [](TReservedBlocksFacts& f) { f.resuid = 1000; }, kReservedUsable},
+        {"a member of the group they are kept for", [](TReservedBlocksFacts& f) { f.resgid = 27; }, kReservedUsable},
+        {"the group root (0) stands for no group", [](TReservedBlocksFacts& f) { f.groups = {0}; f.resuid = 5; },
+         kReservedNotUsable},
+        {"a process that holds the capability", [](TReservedBlocksFacts& f) { f.capability = true; },
+         kReservedUsable},
+        {"a file system that keeps none back", [](TReservedBlocksFacts& f) { f.keepsBlocksBack = false; },
+         kReservedCannotTell},
+        {"the mount table not read", [](TReservedBlocksFacts& f) { f.optionsKnown = false; }, kReservedCannotTell},
+        {"ids of a namespace of the process's own", [](TReservedBlocksFacts& f) { f.systemsIds = false; f.resuid = 1000; },
+         kReservedCannotTell},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TReservedBlocksFacts facts = ext;
+        c.change(facts);
+        EXPECT_EQ(ReservedBlocksFor(facts), c.expected);
+    }
 }
 
 // Another user's file in a folder that lets only a file's owner replace it (the sticky bit, as in
