@@ -190,6 +190,37 @@ bool FolderNotWritable(TLook& look)
     const int made = TryMakingAFile(look.folder);
     return made == EACCES || made == EPERM;
 }
+// Its folder is not there, and cannot be made: something that is no folder stands on its way (a
+// plain file, a link to nothing), or the nearest folder above it does not let this user make one
+// in it (seen as FolderNotWritable sees it). Where that cannot be told, the first save makes it.
+bool FolderNotMade(TLook& look)
+{
+    if (look.folderThere || !(look.error == 0 || look.error == ENOENT || look.error == ENOTDIR))
+        return false;
+    for (std::string up = look.folder;; up = FolderOf(up))
+    {
+        struct stat st, target;
+        if (lstat(up.c_str(), &st) != 0)
+        {
+            if (errno != ENOENT || up == "/" || up == ".")
+                return false;
+            continue;
+        }
+        const bool folder = S_ISDIR(st.st_mode) ||
+                            (S_ISLNK(st.st_mode) && stat(up.c_str(), &target) == 0 && S_ISDIR(target.st_mode));
+        if (!folder)
+        {
+            look.seen = up == look.folder ? EEXIST : ENOTDIR;
+            return true;
+        }
+        if (up == look.folder || Access(up, W_OK | X_OK) == 0)
+            return false;
+        const int made = TryMakingAFile(up);
+        look.seen = made;
+        return made == EACCES || made == EPERM || made == EROFS;
+    }
+}
+
 bool DiskFull(TLook& look)
 {
     return look.error == ENOSPC || look.error == EDQUOT ||
@@ -223,6 +254,8 @@ const std::vector<TSavedStateCause>& Table()
          "savedunwritablemendowner", false},
         {kFolderNotWritable, kNewsUnwritable, FolderNotWritable, EACCES, "savedunwritableshut",
          "savedunwritablemendshut", false},
+        {kFolderNotMade, kNewsUnwritable, FolderNotMade, ENOENT, "savedunwritablenotmade", "savedunwritablemendnotmade",
+         false},
         {kDiskFull, kNewsUnwritable, DiskFull, ENOSPC, "savedunwritablefull", "savedunwritablemendfull", false},
         // Told only from what a save met: the file's own news at start told why.
         {kUnreadAtStart, kNewsUnwritable, nullptr, 0, "savedunwritableother", "savedunwritablemendother", false},
@@ -322,7 +355,7 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
         return report;
     report.mOwner = look.ownerName;
     // The errno its saves meet: a full disk as the failed save met it (over quota, say).
-    const int shows = SavedStateCauseOf(report.mCause).error;
+    const int shows = look.seen ? look.seen : SavedStateCauseOf(report.mCause).error;
     report.mError = report.mCause == kDiskFull && error != 0 ? error : shows;
     return report;
 }

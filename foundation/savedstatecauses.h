@@ -50,6 +50,8 @@ enum eSavedStateCause
     kOwnersOnlyFolder,    // another user's file, in a folder that lets only a file's owner replace
                           // it (the sticky bit) and is not this user's (EPERM)
     kFolderNotWritable,   // its folder does not let this user make files in it (EACCES)
+    kFolderNotMade,       // its folder is not there, and cannot be made (its own folder does not
+                          // let this user make it, or something else stands on its way)
     kDiskFull,            // the disk that holds it has no room for a new version (ENOSPC)
     kUnreadAtStart,       // it (or its backup) could not be read at start: no save of the run
                           // replaces it
@@ -79,8 +81,10 @@ struct TSavedStateLook
     bool folderThere = false;
     unsigned long folderOwner = 0;
     bool folderSticky = false;
-    // Another user the file belongs to, named by the row that sees it.
+    // Another user the file belongs to, named by the row that sees it, and the errno a row saw
+    // of its own (0: the one its cause shows as).
     std::string ownerName;
+    int seen = 0;
 };
 
 // One cause: its kind, how it is seen, and its words. Every key takes the same arguments:

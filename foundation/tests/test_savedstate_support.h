@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,6 +26,38 @@
 
 namespace qftest
 {
+// The names in a folder, in order.
+inline std::vector<std::string> ListDir(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(path, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every entry of a folder with what identifies it: kind, permissions, owner, size, time and
+// inode (and for a link, where it leads), so that a test sees whether anything changed there.
+inline std::vector<std::string> FolderState(const std::string& folder)
+{
+    std::vector<std::string> state;
+    for (const std::string& name : ListDir(folder))
+    {
+        struct stat st;
+        const std::string path = folder + "/" + name;
+        if (lstat(path.c_str(), &st) != 0)
+            continue;
+        std::string entry = name + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
+                            std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                            std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
+        if (S_ISLNK(st.st_mode))
+            entry += " -> " + std::filesystem::read_symlink(path).string();
+        state.push_back(entry);
+    }
+    return state;
+}
+
 class SavedStateTest : public ::testing::Test
 {
 protected:

@@ -30,6 +30,7 @@
 #include "test_file_support.h"
 #include "test_savedstate_support.h"
 
+using qftest::FolderState;
 using qftest::ReadAll;
 
 namespace
@@ -464,6 +465,82 @@ TEST_F(SavedStateWritable, AnotherUsersFileInAnOwnersOnlyFolderIsToldAndItsSaves
                           }),
                       0);
         }
+    }
+}
+
+// A save folder that is not there and cannot be made (its folder another user's, a link to a
+// folder not made yet, a plain file in its place): told at start, with what mends it, and every
+// save of the files fails without making or changing anything.
+TEST_F(SavedStateWritable, ASaveFolderThatCannotBeMadeIsToldAtStart)
+{
+    const std::string player = UserNameOf(PlayerUserId());
+    struct Case
+    {
+        const char* what;
+        const char* folder;  // the save folder, below the scratch folder
+        std::function<void()> make;
+        int error;  // why it cannot be made
+    };
+    const Case cases[] = {
+        {"its folder another user's", "shut/user",
+         [&]
+         {
+             mDir.MakeDir("shut");
+             // Root's, which a player who is not root may not write; the player's own, shut.
+             ASSERT_EQ(chmod((mDir / "shut").c_str(), PlayerUserId() != geteuid() ? 0755 : 0555), 0);
+         },
+         EACCES},
+        {"a link to a folder not made yet", "link",
+         [&] { ASSERT_EQ(symlink((mDir / "later/user").c_str(), (mDir / "link").c_str()), 0); }, EEXIST},
+        {"a plain file in its place", "file", [&] { mDir.Write("file", "not a folder"); }, EEXIST},
+    };
+    HandToPlayer(mDir.Path());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const std::string folder = mDir / c.folder;
+        const std::string path = folder + "/profiles.xml";
+        TFile::SetUserDir(str(folder.c_str()));
+        const std::vector<std::string> before = FolderState(mDir.Path());
+        const int failed = RunAsPlayer(
+            [&]
+            {
+                mLines.clear();
+                EXPECT_EQ(ReadSavedState(str("user:profiles.xml"), TXmlNode::IsWholeDocument).mOutcome,
+                          kSavedStateMissing);
+                CheckSavedStateWritable();
+                const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+                EXPECT_EQ(reports.size(), 1u);
+                if (!reports.empty())
+                {
+                    EXPECT_EQ(reports[0].mKind, kNewsUnwritable);
+                    EXPECT_EQ(reports[0].mCause, kFolderNotMade);
+                    EXPECT_EQ(reports[0].mPath, path);
+                    EXPECT_EQ(reports[0].mError, c.error);
+                }
+                const std::string why = std::strerror(c.error);
+                EXPECT_EQ(mLines.size(), 1u);
+                if (!mLines.empty())
+                {
+                    EXPECT_EQ(mLines[0].rfind("Cannot save " + path + " (" + why + "): The save folder " + folder +
+                                                  " is not there, and the game cannot make it (" + why +
+                                                  "), so these saved files cannot be saved: profiles.xml.",
+                                              0),
+                              0u)
+                        << mLines[0];
+                    const std::string mend = "To mend it, make that folder and give it to your user, " + player +
+                                             " (for example: sudo mkdir -p " + folder + " and sudo chown " + player +
+                                             " " + folder +
+                                             "); if a file or a link stands where it should be, move that away "
+                                             "first.";
+                    EXPECT_EQ(mLines[0].substr(mLines[0].size() - std::min(mLines[0].size(), mend.size())), mend);
+                }
+                EXPECT_FALSE(Save().Ok());
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            });
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(FolderState(mDir.Path()), before);
     }
 }
 

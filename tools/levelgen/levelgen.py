@@ -1480,6 +1480,8 @@ def strings():
                                  "owner replace them, so they cannot be saved: %2%."),
         ("savedunwritableshut", "The save folder %1% does not let the game write in it, so these saved files cannot be "
                                 "saved: %2%."),
+        ("savedunwritablenotmade", "The save folder %1% is not there, and the game cannot make it (%5%), so these saved "
+                                   "files cannot be saved: %2%."),
         ("savedunwritablefull", "The disk that holds the save folder %1% is full, so these saved files cannot be "
                                 "saved: %2%."),
         ("savedunwritableother", "These saved files could not be saved (%5%): %2%."),
@@ -1494,6 +1496,9 @@ def strings():
                                      "followed by their names, in the save folder %1%)."),
         ("savedunwritablemendshut", "To mend it, give the folder back to your user, %4%, and let yourself write in it "
                                     "(for example: sudo chown %4% and chmod u+rwx on the folder)."),
+        ("savedunwritablemendnotmade", "To mend it, make that folder and give it to your user, %4% (for example: sudo "
+                                       "mkdir -p %1% and sudo chown %4% %1%); if a file or a link stands where it "
+                                       "should be, move that away first."),
         ("savedunwritablemendfull", "To mend it, make room on that disk."),
         ("savedunwritablemendother", "To mend it, find what keeps files from being written in the save folder %1%."),
         ("savedoptions", "Your settings"), ("savedprofiles", "The list of players"),

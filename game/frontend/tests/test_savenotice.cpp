@@ -243,6 +243,13 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
               "sudo chown ann and chmod u+rwx on the folder).",
           "The disk that holds the save folder /t is full, so these saved files cannot be saved: time.dat." +
               lost + "To mend it, make room on that disk."}},
+        {"a save folder that is not there and cannot be made",
+         {unwritable("/s/u/options.xml", kFolderNotMade, EACCES), unwritable("/s/u/profiles.xml", kFolderNotMade, EACCES)},
+         {"The save folder /s/u is not there, and the game cannot make it (Permission denied), so these saved files "
+          "cannot be saved: options.xml, profiles.xml." +
+          lost +
+          "To mend it, make that folder and give it to your user, ann (for example: sudo mkdir -p /s/u and sudo "
+          "chown ann /s/u); if a file or a link stands where it should be, move that away first."}},
         {"users of any name, one named nobody among them",
          {unwritable("/s/options.xml", kFolderNotWritable, EACCES, "", "nobody"),
           unwritable("/t/profiles.xml", kOwnersOnlyFolder, EPERM, "nobody", "nobody")},
