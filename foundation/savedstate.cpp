@@ -356,8 +356,8 @@ std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned lo
 // The news of damaged bytes that could not be kept aside at a read (what: KeptWhat), and its
 // line: the damaged file (or its backup, when the file was missing) is left as it is, and the run
 // goes on with the backup's version when restored, else afresh. A report is left only when told.
-TSavedStateReport NotKept(const std::string& path, const std::string& damaged, const std::string& what, int error,
-                          bool restored, bool tooLarge, bool missing)
+TSavedStateReport NotKept(const std::string& path, const std::string& damaged, const std::string& what,
+                          int error, bool restored, bool tooLarge, bool missing)
 {
     TSavedStateReport report = ReportOn(path, restored, tooLarge);
     report.mKind = kNewsNotKept;
@@ -491,9 +491,9 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
             // Bytes that could not be kept may be the newest a hand could mend: the file and its
             // backup stay as they are, and a save replaces the file only once they are kept.
             const int error = errno;
-            AddNotKeptReport(
-                NotKept(path, path, KeptWhat(path, tooLarge, state.mSize), error, backupWhole, tooLarge, false),
-                path);
+            AddNotKeptReport(NotKept(path, path, KeptWhat(path, tooLarge, state.mSize), error, backupWhole,
+                                     tooLarge, false),
+                             path);
             result.mOutcome = backupWhole ? kSavedStateNotKept : kSavedStateLost;
             if (backupWhole)
                 result.mBytes.swap(backup);
@@ -525,8 +525,8 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
         {
             const int error = errno;
             const TSavedStateReport notKept =
-                NotKept(path, bakPath, KeptWhat(bakPath, backupRead == kBytesTooLarge, backupState.mSize), error,
-                        false, false, !keep);
+                NotKept(path, bakPath, KeptWhat(bakPath, backupRead == kBytesTooLarge, backupState.mSize),
+                        error, false, false, !keep);
             if (!keep)
             {
                 result.mOutcome = kSavedStateLost;
@@ -618,6 +618,8 @@ int RemoveInterruptedSaves(const std::string& extraFolder)
     return removed;
 }
 
-TSavedStateRunHolder::TSavedStateRunHolder() : mRun(new TSavedStateRun()) {}
+TSavedStateRunHolder::TSavedStateRunHolder() : mRun(new TSavedStateRun())
+{
+}
 
 TSavedStateRunHolder::~TSavedStateRunHolder() = default;

@@ -206,8 +206,8 @@ bool FolderNotMade(TLook& look)
                 return false;
             continue;
         }
-        const bool folder = S_ISDIR(st.st_mode) ||
-                            (S_ISLNK(st.st_mode) && stat(up.c_str(), &target) == 0 && S_ISDIR(target.st_mode));
+        const bool folder = S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && stat(up.c_str(), &target) == 0 &&
+                                                    S_ISDIR(target.st_mode));
         if (!folder)
         {
             look.seen = up == look.folder ? EEXIST : ENOTDIR;
@@ -233,13 +233,13 @@ const std::vector<TSavedStateCause>& Table()
 {
     static const std::vector<TSavedStateCause> rows = {
         {kFolderInTheWay, kNewsUnreadable, FolderInPlace, EISDIR, "savedfolderinplace", nullptr, true},
-        {kFolderShut, kNewsUnreadable, FolderShut, EACCES, "savedunreadablefolder", "savedunreadablemendfolder",
-         false},
+        {kFolderShut, kNewsUnreadable, FolderShut, EACCES, "savedunreadablefolder",
+         "savedunreadablemendfolder", false},
         {kReadFailed, kNewsUnreadable, ReadFailed, EIO, "savedunreadableio", "savedunreadablemendio", false},
         {kOtherUsersFile, kNewsUnreadable, OtherUsersFile, EACCES, "savedunreadableowner",
          "savedunreadablemendowner", false},
-        {kNoReadPermission, kNewsUnreadable, OwnFile, EACCES, "savedunreadablemode", "savedunreadablemendmode",
-         false},
+        {kNoReadPermission, kNewsUnreadable, OwnFile, EACCES, "savedunreadablemode",
+         "savedunreadablemendmode", false},
 
         {kNoRoomForCopy, kNewsNotKept, NoRoom, ENOSPC, "savednotkeptnoroom", nullptr, true},
         {kCopyFailed, kNewsNotKept, CopyFailed, 0, "savednotkeptmend", nullptr, true},
@@ -254,11 +254,13 @@ const std::vector<TSavedStateCause>& Table()
          "savedunwritablemendowner", false},
         {kFolderNotWritable, kNewsUnwritable, FolderNotWritable, EACCES, "savedunwritableshut",
          "savedunwritablemendshut", false},
-        {kFolderNotMade, kNewsUnwritable, FolderNotMade, ENOENT, "savedunwritablenotmade", "savedunwritablemendnotmade",
+        {kFolderNotMade, kNewsUnwritable, FolderNotMade, ENOENT, "savedunwritablenotmade",
+         "savedunwritablemendnotmade", false},
+        {kDiskFull, kNewsUnwritable, DiskFull, ENOSPC, "savedunwritablefull", "savedunwritablemendfull",
          false},
-        {kDiskFull, kNewsUnwritable, DiskFull, ENOSPC, "savedunwritablefull", "savedunwritablemendfull", false},
         // Told only from what a save met: the file's own news at start told why.
-        {kUnreadAtStart, kNewsUnwritable, nullptr, 0, "savedunwritableother", "savedunwritablemendother", false},
+        {kUnreadAtStart, kNewsUnwritable, nullptr, 0, "savedunwritableother", "savedunwritablemendother",
+         false},
         {kDamagedNotKept, kNewsUnwritable, nullptr, 0, "savedunwritableother", "savedunwritablemendother",
          false},
         {kSaveFailed, kNewsUnwritable, nullptr, 0, "savedunwritableother", "savedunwritablemendother", false},
@@ -269,9 +271,10 @@ const std::vector<TSavedStateCause>& Table()
 // The keys of the kinds' own sentences: what happened to a damaged file, and what the files of
 // an unreadable or unwritable cause are left as.
 const char* const kKindKeys[] = {
-    "savedrestored",      "savedtoolargerestored", "savedlost",           "savedtoolarge",
-    "savedbackupkept",    "savedbackuplost",       "savednotkeptrestored", "savednotkept",
-    "savedbackupnotkept", "savedunreadablekept",   "savedheldforbackup",   "savedunwritablelost",
+    "savedrestored",        "savedtoolargerestored", "savedlost",
+    "savedtoolarge",        "savedbackupkept",       "savedbackuplost",
+    "savednotkeptrestored", "savednotkept",          "savedbackupnotkept",
+    "savedunreadablekept",  "savedheldforbackup",    "savedunwritablelost",
 };
 }  // namespace
 
@@ -294,8 +297,8 @@ std::vector<const char*> SavedStateWordKeys()
     std::vector<const char*> keys(std::begin(kKindKeys), std::end(kKindKeys));
     for (const TSavedStateCause& row : Table())
         for (const char* key : {row.words, row.mend})
-            if (key && std::find_if(keys.begin(), keys.end(), [key](const char* k)
-                                    { return std::strcmp(k, key) == 0; }) == keys.end())
+            if (key && std::find_if(keys.begin(), keys.end(),
+                                    [key](const char* k) { return std::strcmp(k, key) == 0; }) == keys.end())
                 keys.push_back(key);
     return keys;
 }
@@ -370,7 +373,8 @@ void CheckSavedStateWritable()
         // replaces it this run for that reason.
         paths.erase(std::remove_if(paths.begin(), paths.end(),
                                    [&run](const std::string& path) {
-                                       return run->mLeftAlone.count(path) > 0 || run->mNotKept.count(path) > 0;
+                                       return run->mLeftAlone.count(path) > 0 ||
+                                              run->mNotKept.count(path) > 0;
                                    }),
                     paths.end());
     }
@@ -435,7 +439,8 @@ namespace
 class TWords
 {
 public:
-    TWords(TStringTable& table, const TSavedStateReport& r, const str& names, const str& label) : mTable(table)
+    TWords(TStringTable& table, const TSavedStateReport& r, const str& names, const str& label)
+        : mTable(table)
     {
         const std::string copy = r.mKind == kNewsLost ? r.mDamagedCopy : r.mPath;
         mArgs = {str(FolderOf(r.mPath).c_str()),
@@ -447,7 +452,10 @@ public:
                  str(FileNameOf(copy).c_str()),
                  str(FileNameOf(r.mBackupCopy).c_str())};
     }
-    str operator()(const char* key) { return mTable.GetString(str(key), static_cast<unsigned>(mArgs.size()), mArgs.data()); }
+    str operator()(const char* key)
+    {
+        return mTable.GetString(str(key), static_cast<unsigned>(mArgs.size()), mArgs.data());
+    }
     // The same key of another file as the player knows it.
     str Of(const char* key, const str& label)
     {
@@ -508,8 +516,8 @@ str DamagedParagraph(TWords& words, const TSavedStateReport& r)
                        r.mBackupCopy.empty() ? str() : words("savedbackupkept")});
     case kNewsNotKept:
         return Joined({words(r.mMissingBesideDamagedBackup ? "savedbackupnotkept"
-                             : r.mRestored                  ? "savednotkeptrestored"
-                                                            : "savednotkept"),
+                             : r.mRestored                 ? "savednotkeptrestored"
+                                                           : "savednotkept"),
                        words(row.words), row.mend ? words(row.mend) : str()});
     default: break;
     }
@@ -552,7 +560,8 @@ std::vector<str> SavedStateParagraphs(const std::vector<TSavedStateReport>& repo
             continue;
         }
         std::vector<TGroup>& groups = r.mKind == kNewsUnreadable ? unreadable : unwritable;
-        auto group = std::find_if(groups.begin(), groups.end(), [&r](const TGroup& g) { return Alike(*g.first, r); });
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&r](const TGroup& g) { return Alike(*g.first, r); });
         if (group == groups.end())
         {
             groups.push_back(TGroup());
@@ -594,8 +603,9 @@ void TellSavedState(const std::string& head, const TSavedStateReport& report)
     {
         // The file as the line names it: its path.
         const std::string folder = FolderOf(report.mPath);
-        const std::vector<str> told = SavedStateParagraphs(
-            {report}, *words, [&folder](const std::string& file) { return str((folder + "/" + file).c_str()); });
+        const std::vector<str> told = SavedStateParagraphs({report}, *words,
+                                                           [&folder](const std::string& file)
+                                                           { return str((folder + "/" + file).c_str()); });
         if (!told.empty())
             line += std::string(": ") + told[0].c_str();
     }

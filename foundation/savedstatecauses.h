@@ -64,9 +64,9 @@ enum eSavedStateCause
 // system the rest.
 struct TSavedStateLook
 {
-    std::string path;    // the file (or backup) looked at
-    std::string folder;  // the folder that holds it
-    int error = 0;       // the errno met: a read's, a copy's, or a failed save's (0: none)
+    std::string path;        // the file (or backup) looked at
+    std::string folder;      // the folder that holds it
+    int error = 0;           // the errno met: a read's, a copy's, or a failed save's (0: none)
     unsigned long self = 0;  // the user the program runs as
     // What stands under the name, and its owner when known.
     bool there = false;
@@ -149,9 +149,9 @@ struct TReservedBlocksFacts
     bool optionsKnown = false;     // its resuid and resgid were read (from the mount table)
     unsigned long resuid = 0;
     unsigned long resgid = 0;
-    bool systemsIds = false;  // the process's user and group ids are the system's own (no user
-                              // namespace of its own maps them)
-    unsigned long uid = 0;    // the user the program runs as
+    bool systemsIds = false;            // the process's user and group ids are the system's own (no user
+                                        // namespace of its own maps them)
+    unsigned long uid = 0;              // the user the program runs as
     std::vector<unsigned long> groups;  // its group and supplementary groups
     bool capability = false;            // it holds CAP_SYS_RESOURCE
 };

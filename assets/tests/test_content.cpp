@@ -398,7 +398,8 @@ TEST_F(ContentTest, StringTableHoldsEveryKeyTheGameAsksFor)
     {
         EXPECT_TRUE(HasKey(key)) << key;
         std::vector<str> args(8, str("x"));
-        EXPECT_NE(S(strings.GetString(str(key), static_cast<unsigned>(args.size()), args.data())), "#####") << key;
+        EXPECT_NE(S(strings.GetString(str(key), static_cast<unsigned>(args.size()), args.data())), "#####")
+            << key;
     }
     for (const std::string& def : defs)
         EXPECT_TRUE(HasKey(def)) << "display name of " << def;

@@ -630,18 +630,21 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
                         otherUser ? "These saved files belong to another user, root, so the game cannot read "
                                     "them: "
                                   : "These saved files do not let the game read them: ";
-                    const std::string held = c.fileLeftAlone && std::string(c.unreadable) != "profiles.xml"
-                                                 ? " " + User("profiles.xml") +
-                                                       " is not saved either, because its backup is among them."
-                                                 : "";
+                    const std::string held =
+                        c.fileLeftAlone && std::string(c.unreadable) != "profiles.xml"
+                            ? " " + User("profiles.xml") +
+                                  " is not saved either, because its backup is among them."
+                            : "";
                     const std::string mend =
-                        otherUser ? "To mend it, give them back to your user, " + player + " (for example: sudo chown " +
-                                        player + " followed by their names, in the save folder " + mDir / "user" + "),"
-                                  : "To mend it, let yourself read and write them again (for example: chmod u+rw "
-                                    "followed by their names, in the save folder " +
-                                        mDir / "user" + "),";
-                    EXPECT_EQ(mLines[0], "Could not read " + User(c.unreadable) + " (Permission denied): " + why +
-                                             c.unreadable +
+                        otherUser
+                            ? "To mend it, give them back to your user, " + player +
+                                  " (for example: sudo chown " + player +
+                                  " followed by their names, in the save folder " + mDir / "user" + "),"
+                            : "To mend it, let yourself read and write them again (for example: chmod u+rw "
+                              "followed by their names, in the save folder " +
+                                  mDir / "user" + "),";
+                    EXPECT_EQ(mLines[0], "Could not read " + User(c.unreadable) +
+                                             " (Permission denied): " + why + c.unreadable +
                                              ". They are left as they are, and nothing in this game is saved "
                                              "over them." +
                                              held + " " + mend + " then start the game again.");
@@ -760,11 +763,12 @@ TEST_F(SavedState, AStrayUnderTheNameOfAFileGivesWayToItsWholeBackup)
             EXPECT_EQ(read.mOutcome, kSavedStateLeftAlone);
             EXPECT_EQ(reports[0].mCause, kFolderInTheWay);
             EXPECT_TRUE(reports[0].mFileLeftAlone);
-            EXPECT_EQ(mLines[0], "Could not read " + User("profiles.xml") + " (Is a directory): " +
-                                     User("profiles.xml") +
-                                     " cannot be read or saved: a folder named profiles.xml stands in its place in "
-                                     "the save folder, so it and its backup are left as they are. Move that "
-                                     "folder away, then start the game again.");
+            EXPECT_EQ(mLines[0],
+                      "Could not read " + User("profiles.xml") +
+                          " (Is a directory): " + User("profiles.xml") +
+                          " cannot be read or saved: a folder named profiles.xml stands in its place in "
+                          "the save folder, so it and its backup are left as they are. Move that "
+                          "folder away, then start the game again.");
             const TSaveResult saved = WriteSavedState(str("user:profiles.xml"), kNew.data(), kNew.size(),
                                                       TXmlNode::IsWholeDocument);
             EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
@@ -1280,21 +1284,27 @@ TEST_F(SavedState, ADamagedFileIsNeverReplacedUnlessItsBytesAreKept)
                 // why the copy failed and what mends it.
                 const std::string lead =
                     c.outcome == kSavedStateNotKept
-                        ? path + " could not be read, and the damaged file profiles.xml could not be kept aside, so "
-                                 "it and its backup are left as they are: this game goes on with the last good copy "
+                        ? path + " could not be read, and the damaged file profiles.xml could not be kept "
+                                 "aside, so "
+                                 "it and its backup are left as they are: this game goes on with the last "
+                                 "good copy "
                                  "from the backup, and saves over the damaged file only once it can be kept."
-                    : c.file ? path + " could not be read and there was no good copy to bring back, so it starts "
-                                      "anew; the damaged file profiles.xml could not be kept aside, so it is left as "
-                                      "it is, and nothing is saved over it until it can be kept."
-                             : path + " was missing and its backup was damaged, so it starts anew; the damaged "
-                                      "backup profiles.xml.bak could not be kept aside, so it is left as it is, and "
-                                      "nothing is saved over it until it can be kept.";
+                    : c.file
+                        ? path +
+                              " could not be read and there was no good copy to bring back, so it starts "
+                              "anew; the damaged file profiles.xml could not be kept aside, so it is left as "
+                              "it is, and nothing is saved over it until it can be kept."
+                        : path +
+                              " was missing and its backup was damaged, so it starts anew; the damaged "
+                              "backup profiles.xml.bak could not be kept aside, so it is left as it is, and "
+                              "nothing is saved over it until it can be kept.";
                 EXPECT_EQ(mLines.size(), 1u);
                 if (!mLines.empty())
-                    EXPECT_EQ(mLines[0], "Could not keep the damaged " + notKept + " aside (File too large): " + lead +
-                                             " The copy could not be made (File too large). To mend it, move the "
-                                             "damaged file out of the save folder " +
-                                             mDir / "user" + " to a safe place yourself, then start the game again.");
+                    EXPECT_EQ(mLines[0],
+                              "Could not keep the damaged " + notKept + " aside (File too large): " + lead +
+                                  " The copy could not be made (File too large). To mend it, move the "
+                                  "damaged file out of the save folder " +
+                                  mDir / "user" + " to a safe place yourself, then start the game again.");
                 return ::testing::Test::HasFailure() ? 1 : 0;
             },
             [&]

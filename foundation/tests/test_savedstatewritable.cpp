@@ -122,8 +122,8 @@ protected:
     // The start told the one file, for the cause and in its line the words of the notice given
     // (what stands in the way, what stays as it is, what mends it); a save of it fails with the
     // cause's errno and leaves the file whole; the failure's errno names the same cause.
-    void ExpectToldAndRefused(const std::vector<TSavedStateReport>& reports, eSavedStateCause why,
-                              int error, const std::string& cause, const std::string& mend)
+    void ExpectToldAndRefused(const std::vector<TSavedStateReport>& reports, eSavedStateCause why, int error,
+                              const std::string& cause, const std::string& mend)
     {
         ASSERT_EQ(reports.size(), 1u);
         const TSavedStateReport& r = reports[0];
@@ -135,7 +135,8 @@ protected:
         EXPECT_FALSE(r.mRestored);
         EXPECT_EQ(r.mUser, UserNameOf(geteuid()));
         ASSERT_EQ(mLines.size(), 1u);
-        EXPECT_EQ(mLines[0], "Cannot save " + User("profiles.xml") + " (" + std::strerror(error) + "): " + cause +
+        EXPECT_EQ(mLines[0], "Cannot save " + User("profiles.xml") + " (" + std::strerror(error) +
+                                 "): " + cause +
                                  " Their last saved versions stay as they are, and what you win or change in "
                                  "this game is kept only if this is mended before you quit (the game saves "
                                  "again then). " +
@@ -215,16 +216,18 @@ TEST_F(SavedStateWritable, AFileOrFolderMarkedUnchangeableIsToldAndItsSavesFail)
             const std::string folder = mDir / "user";
             ExpectToldAndRefused(
                 Start(), c.why, EPERM,
-                c.folder ? "The save folder " + folder +
-                               " is marked so that nothing may change it (immutable or append-only), so these "
-                               "saved files cannot be saved: profiles.xml."
-                         : "These saved files are marked so that nothing may change them (immutable or "
-                           "append-only), so they cannot be saved: profiles.xml.",
-                c.folder ? "To mend it, take that mark off the folder (for example: sudo chattr -i -a " + folder +
-                               ")."
-                         : "To mend it, take that mark off them (for example: sudo chattr -i -a followed by their "
-                           "names, in the save folder " +
-                               folder + ").");
+                c.folder
+                    ? "The save folder " + folder +
+                          " is marked so that nothing may change it (immutable or append-only), so these "
+                          "saved files cannot be saved: profiles.xml."
+                    : "These saved files are marked so that nothing may change them (immutable or "
+                      "append-only), so they cannot be saved: profiles.xml.",
+                c.folder
+                    ? "To mend it, take that mark off the folder (for example: sudo chattr -i -a " + folder +
+                          ")."
+                    : "To mend it, take that mark off them (for example: sudo chattr -i -a followed by their "
+                      "names, in the save folder " +
+                          folder + ").");
             // An error of another kind is not put down to the mark.
             EXPECT_EQ(SavedStateUnwritable(User("profiles.xml"), EIO).mCause, kNoCause);
         }
@@ -244,12 +247,13 @@ TEST_F(SavedStateWritable, AReadOnlyDiskIsToldAndItsSavesFail)
             if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
                 mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
                 return kNoMounts;
-            ExpectToldAndRefused(Start(), kReadOnlyDisk, EROFS,
-                                 "The save folder " + folder +
-                                     " is on a disk that is mounted read-only, so these saved files cannot be "
-                                     "saved: profiles.xml.",
-                                 "To mend it, mount that disk so that it can be written (for example: sudo mount "
-                                 "-o remount,rw followed by the folder it is mounted on).");
+            ExpectToldAndRefused(
+                Start(), kReadOnlyDisk, EROFS,
+                "The save folder " + folder +
+                    " is on a disk that is mounted read-only, so these saved files cannot be "
+                    "saved: profiles.xml.",
+                "To mend it, mount that disk so that it can be written (for example: sudo mount "
+                "-o remount,rw followed by the folder it is mounted on).");
             if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr) != 0)
                 ADD_FAILURE() << "remounting it read-write: " << std::strerror(errno);
             ExpectMended();
@@ -373,18 +377,35 @@ TEST(ReservedBlocks, TheyAreTheirOwnersAndTheCapabilitysAndWhatCannotBeToldIsSai
     const Case cases[] = {
         {"an ordinary user, the blocks root's", [](TReservedBlocksFacts&) {}, kReservedNotUsable},
         {"root, the blocks root's", [](TReservedBlocksFacts& f) { f.uid = 0; }, kReservedUsable},
-        {"root, the blocks another user's", [](TReservedBlocksFacts& f) { f.uid = 0; f.resuid = 65534; },
+        {"root, the blocks another user's",
+         [](TReservedBlocksFacts& f)
+         {
+             f.uid = 0;
+             f.resuid = 65534;
+         },
          kReservedNotUsable},
         {"the user they are kept for", [](TReservedBlocksFacts& f) { f.resuid = 1000; }, kReservedUsable},
-        {"a member of the group they are kept for", [](TReservedBlocksFacts& f) { f.resgid = 27; }, kReservedUsable},
-        {"the group root (0) stands for no group", [](TReservedBlocksFacts& f) { f.groups = {0}; f.resuid = 5; },
+        {"a member of the group they are kept for", [](TReservedBlocksFacts& f) { f.resgid = 27; },
+         kReservedUsable},
+        {"the group root (0) stands for no group",
+         [](TReservedBlocksFacts& f)
+         {
+             f.groups = {0};
+             f.resuid = 5;
+         },
          kReservedNotUsable},
         {"a process that holds the capability", [](TReservedBlocksFacts& f) { f.capability = true; },
          kReservedUsable},
         {"a file system that keeps none back", [](TReservedBlocksFacts& f) { f.keepsBlocksBack = false; },
          kReservedCannotTell},
-        {"the mount table not read", [](TReservedBlocksFacts& f) { f.optionsKnown = false; }, kReservedCannotTell},
-        {"ids of a namespace of the process's own", [](TReservedBlocksFacts& f) { f.systemsIds = false; f.resuid = 1000; },
+        {"the mount table not read", [](TReservedBlocksFacts& f) { f.optionsKnown = false; },
+         kReservedCannotTell},
+        {"ids of a namespace of the process's own",
+         [](TReservedBlocksFacts& f)
+         {
+             f.systemsIds = false;
+             f.resuid = 1000;
+         },
          kReservedCannotTell},
     };
     for (const Case& c : cases)
@@ -433,13 +454,13 @@ TEST_F(SavedStateWritable, AnotherUsersFileInAnOwnersOnlyFolderIsToldAndItsSaves
                 const std::vector<TSavedStateReport> reports = Start();
                 if (c.told)
                 {
-                    ExpectToldAndRefused(reports, kOwnersOnlyFolder, EPERM,
-                                         "These saved files belong to another user, root, in a save folder that "
-                                         "lets only their owner replace them, so they cannot be saved: "
-                                         "profiles.xml.",
-                                         "To mend it, give them back to your user, " + player + " (for example: sudo chown " +
-                                             player + " followed by their names, in the save folder " + folder +
-                                             ").");
+                    ExpectToldAndRefused(
+                        reports, kOwnersOnlyFolder, EPERM,
+                        "These saved files belong to another user, root, in a save folder that "
+                        "lets only their owner replace them, so they cannot be saved: "
+                        "profiles.xml.",
+                        "To mend it, give them back to your user, " + player + " (for example: sudo chown " +
+                            player + " followed by their names, in the save folder " + folder + ").");
                     if (!reports.empty())
                         EXPECT_EQ(reports[0].mOwner, "root");
                 }
@@ -523,18 +544,21 @@ TEST_F(SavedStateWritable, ASaveFolderThatCannotBeMadeIsToldAtStart)
                 EXPECT_EQ(mLines.size(), 1u);
                 if (!mLines.empty())
                 {
-                    EXPECT_EQ(mLines[0].rfind("Cannot save " + path + " (" + why + "): The save folder " + folder +
-                                                  " is not there, and the game cannot make it (" + why +
+                    EXPECT_EQ(mLines[0].rfind("Cannot save " + path + " (" + why + "): The save folder " +
+                                                  folder + " is not there, and the game cannot make it (" +
+                                                  why +
                                                   "), so these saved files cannot be saved: profiles.xml.",
                                               0),
                               0u)
                         << mLines[0];
-                    const std::string mend = "To mend it, make that folder and give it to your user, " + player +
-                                             " (for example: sudo mkdir -p " + folder + " and sudo chown " + player +
-                                             " " + folder +
-                                             "); if a file or a link stands where it should be, move that away "
-                                             "first.";
-                    EXPECT_EQ(mLines[0].substr(mLines[0].size() - std::min(mLines[0].size(), mend.size())), mend);
+                    const std::string mend =
+                        "To mend it, make that folder and give it to your user, " + player +
+                        " (for example: sudo mkdir -p " + folder + " and sudo chown " + player + " " +
+                        folder +
+                        "); if a file or a link stands where it should be, move that away "
+                        "first.";
+                    EXPECT_EQ(mLines[0].substr(mLines[0].size() - std::min(mLines[0].size(), mend.size())),
+                              mend);
                 }
                 EXPECT_FALSE(Save().Ok());
                 return ::testing::Test::HasFailure() ? 1 : 0;
@@ -599,13 +623,14 @@ TEST_F(SavedStateWritable, AFolderThePlayerCannotWriteIsToldAndItsSavesFail)
             {
                 SCOPED_TRACE(refusal ? std::strerror(refusal) : "the check answers");
                 RefuseTheAccessCheck(refusal);
-                ExpectToldAndRefused(Start(), kFolderNotWritable, EACCES,
-                                 "The save folder " + folder +
-                                     " does not let the game write in it, so these saved files cannot be saved: "
-                                     "profiles.xml.",
-                                 "To mend it, give the folder back to your user, " + player +
-                                     ", and let yourself write in it (for example: sudo chown " + player +
-                                     " and chmod u+rwx on the folder).");
+                ExpectToldAndRefused(
+                    Start(), kFolderNotWritable, EACCES,
+                    "The save folder " + folder +
+                        " does not let the game write in it, so these saved files cannot be saved: "
+                        "profiles.xml.",
+                    "To mend it, give the folder back to your user, " + player +
+                        ", and let yourself write in it (for example: sudo chown " + player +
+                        " and chmod u+rwx on the folder).");
             }
             return ::testing::Test::HasFailure() ? 1 : 0;
         });

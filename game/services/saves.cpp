@@ -28,7 +28,8 @@ void tellSaveFailed(const TSaveResult& result, const char* what)
     if (!context || !context->saveFailureListener)
         return;
     const TSavedStateReport why = SavedStateFailure(result);
-    if (context->toldSaveFailures.insert(keyOf(why.mPath, SavedStateSaveCause(result, why), why.mError)).second)
+    if (context->toldSaveFailures.insert(keyOf(why.mPath, SavedStateSaveCause(result, why), why.mError))
+            .second)
         context->saveFailureListener->saveFailed(why, result, what);
 }
 

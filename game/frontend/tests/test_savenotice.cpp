@@ -230,7 +230,8 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
           "replace "
           "them, so they cannot be saved: options.xml, levelprogress.xml." +
               lost +
-              "To mend it, give them back to your user, ann (for example: sudo chown ann followed by their names, "
+              "To mend it, give them back to your user, ann (for example: sudo chown ann followed by their "
+              "names, "
               "in the save folder /s).",
           "These saved files belong to another user, bob, in"}},
         {"a folder the game cannot write, and a full disk",
@@ -239,26 +240,32 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
          {"The save folder /s does not let the game write in it, so these saved files cannot be saved: "
           "options.xml." +
               lost +
-              "To mend it, give the folder back to your user, ann, and let yourself write in it (for example: "
+              "To mend it, give the folder back to your user, ann, and let yourself write in it (for "
+              "example: "
               "sudo chown ann and chmod u+rwx on the folder).",
           "The disk that holds the save folder /t is full, so these saved files cannot be saved: time.dat." +
               lost + "To mend it, make room on that disk."}},
         {"a save folder that is not there and cannot be made",
-         {unwritable("/s/u/options.xml", kFolderNotMade, EACCES), unwritable("/s/u/profiles.xml", kFolderNotMade, EACCES)},
-         {"The save folder /s/u is not there, and the game cannot make it (Permission denied), so these saved files "
+         {unwritable("/s/u/options.xml", kFolderNotMade, EACCES),
+          unwritable("/s/u/profiles.xml", kFolderNotMade, EACCES)},
+         {"The save folder /s/u is not there, and the game cannot make it (Permission denied), so these "
+          "saved files "
           "cannot be saved: options.xml, profiles.xml." +
           lost +
-          "To mend it, make that folder and give it to your user, ann (for example: sudo mkdir -p /s/u and sudo "
+          "To mend it, make that folder and give it to your user, ann (for example: sudo mkdir -p /s/u and "
+          "sudo "
           "chown ann /s/u); if a file or a link stands where it should be, move that away first."}},
         {"users of any name, one named nobody among them",
          {unwritable("/s/options.xml", kFolderNotWritable, EACCES, "", "nobody"),
           unwritable("/t/profiles.xml", kOwnersOnlyFolder, EPERM, "nobody", "nobody")},
          {"To mend it, give the folder back to your user, nobody, and let yourself write in it (for example: "
           "sudo chown nobody and chmod u+rwx on the folder).",
-          "These saved files belong to another user, nobody, in a save folder that lets only their owner replace "
+          "These saved files belong to another user, nobody, in a save folder that lets only their owner "
+          "replace "
           "them, so they cannot be saved: profiles.xml." +
               lost +
-              "To mend it, give them back to your user, nobody (for example: sudo chown nobody followed by their "
+              "To mend it, give them back to your user, nobody (for example: sudo chown nobody followed by "
+              "their "
               "names, in the save folder /t)."}},
     };
     GameShell shell(play);

@@ -666,7 +666,8 @@ TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
           unreadable("eatenentities.xml", "/s/eatenentities.xml", kOtherUsersFile, EACCES, "root", true)},
          {"These saved files belong to another user, root, so the game cannot read them: options.xml, "
           "profiles.xml, levelprogress.xml, eatenentities.xml. They are left as they are, and nothing in "
-          "this game is saved over them. To mend it, give them back to your user, ann (for example: sudo chown ann "
+          "this game is saved over them. To mend it, give them back to your user, ann (for example: sudo "
+          "chown ann "
           "followed by their names, in the save folder /s), then start the game again."}},
         {"a backup without read permission beside a damaged file",
          {unreadable("levelprogress.xml", "/s/levelprogress.xml.bak", kNoReadPermission, EACCES, "", true)},
