@@ -572,26 +572,41 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     const eReadBytes read = ReadBytes(path, old, state);
     if (read == kBytesUnread)
         return TSaveResult::Failed(TSaveResult::kLeftAlone, state.mError, path);
-    if (read == kBytesRead && IsWhole(isWhole, old))
-        backupKept = KeepAsBackup(path + ".bak", old, isWhole);
-    else if ((read == kBytesRead && !old.empty()) || read == kBytesTooLarge)
+    const bool whole = read == kBytesRead && IsWhole(isWhole, old);
+    if (!whole && ((read == kBytesRead && !old.empty()) || read == kBytesTooLarge))
     {
         // Damaged since it was read: its bytes are kept; the older backup stays. The rename
         // of the save below is what replaces the file, never before they are kept.
         if (KeepCopy(path, read == kBytesTooLarge, state.mSize).empty())
             return TSaveResult::Failed(TSaveResult::kKeepAside, errno, path);
     }
-    TSaveResult saved;
-    if (strncmp(name.c_str(), "::", 2) == 0)
-        saved = ReplaceWith(path, data, size);
-    else
+    // The new version first, whole and synced in its temporary file beside the file: a save that
+    // cannot land there (no room for it, a folder it cannot write) fails before anything has
+    // changed. A file-layer name goes through the file layer, which also makes the missing
+    // folders of the user's; a host path is written as it is.
+    const bool host = strncmp(name.c_str(), "::", 2) == 0;
+    TFile out;
+    TDiskFileData direct;
+    const bool opened = host ? direct.Open(str(path.c_str()), kFileWrite) : out.Open(name, kFileWrite);
+    if (opened && size > 0)
+        host ? direct.Write(data, static_cast<unsigned long>(size))
+             : out.Write(data, static_cast<unsigned long>(size));
+    auto commit = [&] { return host ? (opened ? direct.Commit() : direct.OpenFailure()) : out.Commit(); };
+    if (!opened || !(host ? direct.Ready() : out.Ready()))
+        return commit();
+    if (whole)
     {
-        // Through the file layer's own name, which also makes missing folders of the user's.
-        TFile out;
-        if (out.Open(name, kFileWrite) && size > 0)
-            out.Write(data, static_cast<unsigned long>(size));
-        saved = out.Commit();
+        // The backup turns only once the new version is sure to take the file's place: what would
+        // refuse its rename over the file (a mark on the file or its folder, another user's file
+        // in a folder that lets only owners replace it) leaves the file and its backup as they are.
+        if (SavedStateUnwritable(path, EPERM).mCause != kNoCause)
+        {
+            host ? direct.Discard() : out.Discard();
+            return TSaveResult::Failed(TSaveResult::kRename, EPERM, path);
+        }
+        backupKept = KeepAsBackup(path + ".bak", old, isWhole);
     }
+    const TSaveResult saved = commit();
     // The save went on without a fresh backup: the file it replaced was whole. When the save
     // itself failed, its own line (the caller's) tells the one thing lost.
     if (!backupKept.Ok() && saved.Ok())

@@ -1,9 +1,10 @@
 // Saved state: the files the program writes and reads back later (settings, player progress,
 // stores of scores and medals, statistics). Every reader and writer of such a file goes through
 // the two functions below, so a crash or a damaged file never loses what was saved before:
-// - a save replaces the file atomically (file.h) and first keeps the version it replaces, when
-//   that version is whole, as NAME.bak; the rename of the new version is what replaces the old
-//   one: nothing is removed before it. A damaged NAME.bak is kept aside (below) before a save
+// - a save replaces the file atomically (file.h) and keeps the version it replaces, when that
+//   version is whole, as NAME.bak, once its new version is written and nothing seen would refuse
+//   it the file's place; the rename of the new version is what replaces the old one: nothing is
+//   removed before it. A damaged NAME.bak is kept aside (below) before a save
 //   replaces it;
 // - a read checks that the bytes are a whole version of the file. When a file that exists and is
 //   not empty is not (a file of more than 64 MB is never read and counts as not whole), its
@@ -115,8 +116,10 @@ struct TSavedStateReport
 
 TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole);
 // Writes the bytes in place of the file, keeping the replaced version as NAME.bak when it is
-// whole (a damaged one is moved aside instead, and the older backup stays). On failure the old
-// file stays and the result says which step failed and why; reporting it is the caller's part.
+// whole (a damaged one is moved aside instead, and the older backup stays). The new version is
+// written first, and the backup turns only once it is sure to take the file's place: on failure
+// the old file and its backup stay as they are, and the result says which step failed and why;
+// reporting it is the caller's part.
 // A file left alone by a read of this run (see above), or one that cannot be read now, is not
 // replaced: the result is a kLeftAlone failure. Nor is a damaged file whose bytes cannot be kept
 // aside: a kKeepAside failure.

@@ -444,8 +444,9 @@ TEST_F(SavedState, ALostSaveLeavesNoLineOfItsOwn)
     EXPECT_TRUE(mLines.empty()) << mLines.front();
     EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
     {
-        // Only the backup's write fails (the first); the save's own goes through.
-        WriteWatch watch(User("profiles.xml"), 1, 1);
+        // Only the backup's write fails (the second: a save writes its new version first); the
+        // save's own goes through.
+        WriteWatch watch(User("profiles.xml"), 2, 2);
         EXPECT_TRUE(Write(kNew));
     }
     EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);

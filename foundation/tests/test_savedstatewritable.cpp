@@ -137,7 +137,8 @@ protected:
         ASSERT_EQ(mLines.size(), 1u);
         EXPECT_EQ(mLines[0], "Cannot save " + User("profiles.xml") + " (" + std::strerror(error) +
                                  "): " + cause +
-                                 " Their last saved versions stay as they are, and what you win or change in "
+                                 " Their last saved versions and their backups stay as they are, and what "
+                                 "you win or change in "
                                  "this game is kept only if this is mended before you quit (the game saves "
                                  "again then). " +
                                  mend);
@@ -302,6 +303,94 @@ TEST_F(SavedStateWritable, AFullDiskIsToldAndItsSavesFail)
     if (result == kNoMounts)
         GTEST_SKIP() << "this process may not make mounts of its own (it needs root): no small disk to fill";
     EXPECT_EQ(result, 0);
+}
+
+// A save that cannot land (a file marked immutable or append-only, another user's file in a
+// folder that lets only owners replace it, a disk with room for the backup's copy but not for the
+// new version) fails with the old file and its backup as they are: the backup turns only once
+// the new version is sure to take the file's place.
+TEST_F(SavedStateWritable, ASaveThatCannotLandLeavesTheBackupAsItIs)
+{
+    const std::string kOlder = "<profiles active=\"Cy\"><profile name=\"Cy\"></profile></profiles>";
+    // More than a block: the new version needs more room than the backup's copy of the old.
+    std::string big = "<profiles active=\"Dee\">";
+    while (big.size() < 6000)
+        big += "<profile name=\"Dee\"></profile>";
+    big += "</profiles>";
+    const std::string folder = mDir / "user";
+    auto put = [&]
+    {
+        for (const std::string& name : qftest::ListDir(folder))
+            std::filesystem::remove_all(folder + "/" + name);
+        mDir.Write("user/profiles.xml", kOld);
+        mDir.Write("user/profiles.xml.bak", kOlder);
+    };
+    auto saveBig = [&]
+    { return WriteSavedState(str("user:profiles.xml"), big.data(), big.size(), TXmlNode::IsWholeDocument); };
+    // The save failed and changed nothing: the file, its backup, no temporary file left.
+    auto expectAsTheyWere = [&](const TSaveResult& saved)
+    {
+        EXPECT_FALSE(saved.Ok());
+        EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
+        EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOlder);
+        EXPECT_EQ(qftest::ListDir(folder).size(), 2u);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    };
+
+    for (int marks : {FS_IMMUTABLE_FL, FS_APPEND_FL})
+    {
+        SCOPED_TRACE(marks == FS_IMMUTABLE_FL ? "an immutable file" : "an append-only file");
+        put();
+        const std::string why = SetMarks(User("profiles.xml"), marks);
+        if (!why.empty())
+        {
+            std::printf("[ skipped  ] files cannot be marked immutable here (%s)\n", why.c_str());
+            break;
+        }
+        Marked unmark(User("profiles.xml"));
+        const TSaveResult saved = saveBig();
+        EXPECT_EQ(saved.mError, EPERM) << saved.Describe();
+        expectAsTheyWere(saved);
+    }
+
+    if (geteuid() == 0)
+    {
+        SCOPED_TRACE("root's file in a shared folder with the sticky bit, the backup the player's");
+        put();
+        HandToPlayer(mDir.Path());
+        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+        ASSERT_EQ(chmod(User("profiles.xml").c_str(), 0644), 0);
+        HandToPlayer(User("profiles.xml.bak"));
+        EXPECT_EQ(RunAsPlayer([&] { return expectAsTheyWere(saveBig()); }), 0);
+    }
+
+    const int result = RunWithOwnMounts(
+        [&]
+        {
+            SCOPED_TRACE("a disk with room for the backup's copy only");
+            if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+                return kNoMounts;
+            put();
+            const std::string filler = mDir / "user/filler";
+            FILE* out = std::fopen(filler.c_str(), "wb");
+            if (!out)
+                return 2;
+            const std::string block(4096, 'x');
+            while (std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0)
+                ;
+            std::fclose(out);
+            // One page left: room for a copy of the small old file, none for the new version.
+            if (truncate(filler.c_str(), static_cast<off_t>(std::filesystem::file_size(filler)) - 4096) != 0)
+                return 3;
+            const TSaveResult saved = saveBig();
+            EXPECT_EQ(saved.mError, ENOSPC) << saved.Describe();
+            EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
+            EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOlder);
+            EXPECT_EQ(qftest::ListDir(folder).size(), 3u);
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+    if (result != kNoMounts)
+        EXPECT_EQ(result, 0);
 }
 
 // A nearly full disk with room left only in the blocks the file system keeps back: a save fails

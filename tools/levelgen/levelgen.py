@@ -1485,8 +1485,9 @@ def strings():
         ("savedunwritablefull", "The disk that holds the save folder %1% is full, so these saved files cannot be "
                                 "saved: %2%."),
         ("savedunwritableother", "These saved files could not be saved (%5%): %2%."),
-        ("savedunwritablelost", "Their last saved versions stay as they are, and what you win or change in this game "
-                                "is kept only if this is mended before you quit (the game saves again then)."),
+        ("savedunwritablelost", "Their last saved versions and their backups stay as they are, and what you win or "
+                                "change in this game is kept only if this is mended before you quit (the game saves "
+                                "again then)."),
         ("savedunwritablemendreadonly", "To mend it, mount that disk so that it can be written (for example: sudo "
                                         "mount -o remount,rw followed by the folder it is mounted on)."),
         ("savedunwritablemendfile", "To mend it, take that mark off them (for example: sudo chattr -i -a followed by "

@@ -52,7 +52,7 @@ protected:
     {
         return "The disk that holds the save folder " + folder() +
                " is full, so these saved files cannot be saved: " + files +
-               ". Their last saved versions stay as they are, and what you win or change in this game is "
+               ". Their last saved versions and their backups stay as they are, and what you win or change in this game is "
                "kept only if this is mended before you quit (the game saves again then). To mend it, make "
                "room on that disk.";
     }
@@ -166,7 +166,7 @@ TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain
     ASSERT_TRUE(notice()->isOpen());
     EXPECT_EQ(told(),
               "These saved files could not be saved (Is a directory): eatenentities.xml. Their last saved "
-              "versions stay as they are, and what you win or change in this game is kept only if this is "
+              "versions and their backups stay as they are, and what you win or change in this game is kept only if this is "
               "mended before you quit (the game saves again then). To mend it, find what keeps files from "
               "being written in the save folder " +
                   folder() + ".");
@@ -194,7 +194,7 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
         return r;
     };
     const std::string lost =
-        " Their last saved versions stay as they are, and what you win or change in this "
+        " Their last saved versions and their backups stay as they are, and what you win or change in this "
         "game is kept only if this is mended before you quit (the game saves again then). ";
     struct Case
     {
