@@ -285,28 +285,56 @@ bool CopyInto(const std::string& path, const std::string& copy)
     return ok;
 }
 
-// The copy an earlier run already kept of the file's present bytes (a second link to them, named
-// NAME.damaged-...), or "": a run killed before its news reached the player finds the same bytes
-// again, and they are kept once.
+// Whether the two files hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    FILE* one = qfOpenRegularFile(a.c_str(), "rb");
+    FILE* two = one ? qfOpenRegularFile(b.c_str(), "rb") : nullptr;
+    bool same = one && two;
+    char left[65536], right[65536];
+    while (same)
+    {
+        const size_t got = fread(left, 1, sizeof left, one);
+        same = fread(right, 1, sizeof right, two) == got && memcmp(left, right, got) == 0 && !ferror(one) &&
+               !ferror(two);
+        if (got == 0)
+            break;
+    }
+    if (one)
+        fclose(one);
+    if (two)
+        fclose(two);
+    return same;
+}
+
+// The copy already kept of the file's present bytes (a second link to them, or a copy of the
+// same bytes, named NAME.damaged-...), or "": a run killed before its news reached the player,
+// or one that finds a damaged file nothing could replace, finds the same bytes again, and they
+// are kept once.
 std::string KeptBefore(const std::string& path)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::string();
     const std::string folder = FolderOf(path);
     const std::string prefix = FileNameOf(path) + ".damaged-";
     TDirectorySearch search(folder.c_str());
     str name;
+    std::string same;
     while (search.GetNextFile(&name, nullptr))
     {
         if (strncmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
             continue;
         const std::string candidate = (folder == "/" ? "" : folder) + "/" + name.c_str();
         struct stat kept;
-        if (lstat(candidate.c_str(), &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino)
+        if (lstat(candidate.c_str(), &kept) != 0 || !S_ISREG(kept.st_mode))
+            continue;
+        if (kept.st_dev == st.st_dev && kept.st_ino == st.st_ino)
             return candidate;
+        if (same.empty() && kept.st_size == st.st_size && SameBytes(path, candidate))
+            same = candidate;
     }
-    return std::string();
+    return same;
 }
 
 // What is kept aside, for the lines: "the damaged" file, or one too large to be read.
@@ -503,6 +531,9 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
 
     if (backupWhole)
     {
+        // The run goes on with the backup's version, which takes the file's place where it can;
+        // where it cannot (the file marked immutable, another user's in an owners-only folder),
+        // what stands there stays as it is, its bytes kept, and the news says so.
         const TSaveResult put = ReplaceWith(path, backup);
         if (!put.Ok())
             WriteDbg("Could not put the backup of %s back in place: %s", path.c_str(),
@@ -511,7 +542,12 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
             WriteDbg("Restored %s from its backup%s", path.c_str(), missing ? " (the file was missing)" : "");
         result.mOutcome = kSavedStateRestored;
         result.mBytes.swap(backup);
-        AddReport(path, true, tooLarge, result.mDamagedCopy);
+        TSavedStateReport report = ReportOn(path, true, tooLarge);
+        report.mDamagedCopy = result.mDamagedCopy;
+        report.mNotReplaced = !put.Ok();
+        report.mError = put.mError;
+        TLockedRun run;
+        run->mReports.push_back(report);
         return result;
     }
     // No whole backup. A damaged one is kept aside as the file is, and stays in place until a

@@ -106,6 +106,9 @@ struct TSavedStateReport
     // The file was not there (or empty, or something else stood under its name) and its backup
     // was damaged: that is what was lost (or not kept), and mBackupCopy holds the backup's bytes.
     bool mMissingBesideDamagedBackup = false;
+    // kNewsRestored: the backup's version could not take the file's place (mError says why), so
+    // what stood there (the damaged file, kept as mDamagedCopy) stays as it is.
+    bool mNotReplaced = false;
 
     // kNewsUnreadable: true when the file itself is not read and not saved this run (it, or its
     // backup beside a damaged or missing file, could not be read); false when only its backup

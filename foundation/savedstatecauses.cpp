@@ -271,10 +271,20 @@ const std::vector<TSavedStateCause>& Table()
 // The keys of the kinds' own sentences: what happened to a damaged file, and what the files of
 // an unreadable or unwritable cause are left as.
 const char* const kKindKeys[] = {
-    "savedrestored",        "savedtoolargerestored", "savedlost",
-    "savedtoolarge",        "savedbackupkept",       "savedbackuplost",
-    "savednotkeptrestored", "savednotkept",          "savedbackupnotkept",
-    "savedunreadablekept",  "savedheldforbackup",    "savedunwritablelost",
+    "savedrestored",
+    "savedtoolargerestored",
+    "savedrestorednotreplaced",
+    "savedrestorednotputback",
+    "savedlost",
+    "savedtoolarge",
+    "savedbackupkept",
+    "savedbackuplost",
+    "savednotkeptrestored",
+    "savednotkept",
+    "savedbackupnotkept",
+    "savedunreadablekept",
+    "savedheldforbackup",
+    "savedunwritablelost",
 };
 }  // namespace
 
@@ -442,7 +452,7 @@ public:
     TWords(TStringTable& table, const TSavedStateReport& r, const str& names, const str& label)
         : mTable(table)
     {
-        const std::string copy = r.mKind == kNewsLost ? r.mDamagedCopy : r.mPath;
+        const std::string copy = r.mKind == kNewsLost || r.mKind == kNewsRestored ? r.mDamagedCopy : r.mPath;
         mArgs = {str(FolderOf(r.mPath).c_str()),
                  names,
                  str(r.mOwner.c_str()),
@@ -508,7 +518,10 @@ str DamagedParagraph(TWords& words, const TSavedStateReport& r)
     const TSavedStateCause& row = SavedStateCauseOf(r.mCause);
     switch (r.mKind)
     {
-    case kNewsRestored: return words(r.mTooLarge ? "savedtoolargerestored" : "savedrestored");
+    case kNewsRestored:
+        if (r.mNotReplaced)
+            return words(r.mDamagedCopy.empty() ? "savedrestorednotputback" : "savedrestorednotreplaced");
+        return words(r.mTooLarge ? "savedtoolargerestored" : "savedrestored");
     case kNewsLost:
         if (r.mMissingBesideDamagedBackup)
             return words("savedbackuplost");

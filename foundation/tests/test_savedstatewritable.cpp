@@ -393,6 +393,77 @@ TEST_F(SavedStateWritable, ASaveThatCannotLandLeavesTheBackupAsItIs)
         EXPECT_EQ(result, 0);
 }
 
+// A damaged file its whole backup cannot replace (marked immutable; another user's in a folder
+// that lets only owners replace files): its bytes are kept once, however many starts and saves
+// meet them, and the report says that the run goes on with the backup's version while the
+// damaged file stays as it is, not that the backup took its place.
+TEST_F(SavedStateWritable, ADamagedFileThatCannotBeReplacedIsKeptOnceAndToldAsItStands)
+{
+    const std::string damaged = kOld.substr(0, 30);
+    const std::string folder = mDir / "user";
+    auto put = [&]
+    {
+        for (const std::string& name : qftest::ListDir(folder))
+            std::filesystem::remove_all(folder + "/" + name);
+        mDir.Write("user/profiles.xml", damaged);
+        mDir.Write("user/profiles.xml.bak", kOld);
+    };
+    // Three starts, each reading the file and saving it at the quit.
+    auto threeRuns = [&]
+    {
+        for (int run = 0; run < 3; ++run)
+        {
+            SCOPED_TRACE("run " + std::to_string(run + 1));
+            const TSavedStateRead read = ReadSavedState(str("user:profiles.xml"), TXmlNode::IsWholeDocument);
+            EXPECT_EQ(read.mBytes, kOld);
+            const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
+            EXPECT_EQ(reports.size(), 1u);
+            if (!reports.empty())
+            {
+                EXPECT_EQ(reports[0].mKind, kNewsRestored);
+                EXPECT_TRUE(reports[0].mNotReplaced);
+                EXPECT_EQ(reports[0].mError, EPERM);
+                EXPECT_EQ(FileNameOf(reports[0].mDamagedCopy).rfind("profiles.xml.damaged-", 0), 0u);
+            }
+            EXPECT_FALSE(Save().Ok());
+            EXPECT_EQ(ReadAll(User("profiles.xml")), damaged);
+            EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOld);
+            std::vector<std::string> kept;
+            for (const std::string& name : qftest::ListDir(folder))
+                if (name.rfind("profiles.xml.damaged-", 0) == 0)
+                    kept.push_back(name);
+            EXPECT_EQ(kept.size(), 1u);
+            if (!kept.empty())
+                EXPECT_EQ(ReadAll(folder + "/" + kept[0]), damaged);
+        }
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    };
+
+    {
+        SCOPED_TRACE("an immutable file");
+        put();
+        const std::string why = SetMarks(User("profiles.xml"), FS_IMMUTABLE_FL);
+        if (why.empty())
+        {
+            Marked unmark(User("profiles.xml"));
+            EXPECT_EQ(threeRuns(), 0);
+        }
+        else
+            std::printf("[ skipped  ] files cannot be marked immutable here (%s)\n", why.c_str());
+    }
+    if (geteuid() == 0)
+    {
+        SCOPED_TRACE("root's file in a shared folder with the sticky bit");
+        put();
+        HandToPlayer(mDir.Path());
+        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+        ASSERT_EQ(chmod(User("profiles.xml").c_str(), 0644), 0);
+        HandToPlayer(User("profiles.xml.bak"));
+        EXPECT_EQ(RunAsPlayer(threeRuns), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    }
+}
+
 // A nearly full disk with room left only in the blocks the file system keeps back: a save fails
 // there only for a process that may not use them, so the disk is told as full only where this
 // process may not, and where that cannot be told nothing is said. Root and the player alike.

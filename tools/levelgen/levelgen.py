@@ -1425,6 +1425,11 @@ def strings():
         # or a damaged file not kept), %8% the damaged backup's kept copy
         ("savednoticetitle", "Saved games"),
         ("savedrestored", "%6% could not be read, so the last good copy was brought back from the backup."),
+        ("savedrestorednotreplaced", "%6% could not be read, so this game goes on with the last good copy from its "
+                                     "backup; but the backup could not take the place of the damaged file (%5%), which "
+                                     "stays as it is. The damaged file was kept as %7% in the save folder."),
+        ("savedrestorednotputback", "%6% could not be read, so this game goes on with the last good copy from its "
+                                    "backup; but the backup could not be put back in its place (%5%)."),
         ("savedlost", "%6% could not be read and there was no good copy to bring back, so it starts anew. "
                       "The damaged file was kept as %7% in the save folder."),
         ("savedtoolargerestored", "%6% could not be read: the file was too large to be a saved game (more than 64 MB), "

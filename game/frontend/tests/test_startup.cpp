@@ -658,7 +658,19 @@ TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
     both.mFile = "profiles.xml";
     both.mDamagedCopy = "/s/profiles.xml.damaged-20260101-120000";
     both.mBackupCopy = "/s/profiles.xml.bak.damaged-20260101-120000";
+    TSavedStateReport notReplaced;
+    notReplaced.mKind = kNewsRestored;
+    notReplaced.mFile = "levelprogress.xml";
+    notReplaced.mRestored = true;
+    notReplaced.mNotReplaced = true;
+    notReplaced.mError = EPERM;
+    notReplaced.mDamagedCopy = "/s/levelprogress.xml.damaged-20260101-120000";
     const Case cases[] = {
+        {"a damaged file its backup cannot replace",
+         {notReplaced},
+         {"Your level progress could not be read, so this game goes on with the last good copy from its backup; "
+          "but the backup could not take the place of the damaged file (Operation not permitted), which stays as "
+          "it is. The damaged file was kept as levelprogress.xml.damaged-20260101-120000 in the save folder."}},
         {"four files of root's",
          {unreadable("options.xml", "/s/options.xml", kOtherUsersFile, EACCES, "root", true),
           unreadable("profiles.xml", "/s/profiles.xml", kOtherUsersFile, EACCES, "root", true),
