@@ -110,6 +110,10 @@ struct TSavedStateReport
     // what stood there (the damaged file, kept as mDamagedCopy) stays as it is.
     bool mNotReplaced = false;
 
+    // kNewsUnwritable: nothing stands under the file's name: it has not been saved before (or is
+    // gone), so no last saved version of it stays.
+    bool mNeverSaved = false;
+
     // kNewsUnreadable: true when the file itself is not read and not saved this run (it, or its
     // backup beside a damaged or missing file, could not be read); false when only its backup
     // could not be read and the file was read (its saves go on, without a new backup). Both the

@@ -285,6 +285,8 @@ const char* const kKindKeys[] = {
     "savedunreadablekept",
     "savedheldforbackup",
     "savedunwritablelost",
+    "savedunwritablenotyet",
+    "savedunwritablesome",
 };
 }  // namespace
 
@@ -363,6 +365,7 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
         look.regular = S_ISREG(fileState.st_mode);
         look.size = static_cast<unsigned long long>(fileState.st_size);
     }
+    report.mNeverSaved = !look.there;
     report.mCause = SavedStateCauseSeen(kNewsUnwritable, look);
     if (report.mCause == kNoCause)
         return report;
@@ -409,6 +412,8 @@ TSavedStateReport SavedStateFailure(const TSaveResult& result)
         why.mFile = FileNameOf(result.mPath);
         why.mPath = result.mPath;
         why.mError = result.mError;
+        struct stat st;
+        why.mNeverSaved = lstat(result.mPath.c_str(), &st) != 0;
         return why;
     }
     // A damaged file whose bytes could not be kept: what stands in the way of the copy.
@@ -483,6 +488,7 @@ private:
 struct TGroup
 {
     const TSavedStateReport* first = nullptr;
+    std::vector<const TSavedStateReport*> reports;
     std::vector<std::string> names;
     std::vector<str> heldForTheirBackup;  // files not saved for their unreadable backup's sake
 };
@@ -552,7 +558,14 @@ str GroupParagraph(TStringTable& table, const TGroup& group, const str& label)
             text = Joined({text, words.Of("savedheldforbackup", held)});
     }
     else
-        text = Joined({text, words("savedunwritablelost")});
+    {
+        // What stays as it was: the last saved versions, of the files saved before.
+        const size_t never = std::count_if(group.reports.begin(), group.reports.end(),
+                                           [](const TSavedStateReport* g) { return g->mNeverSaved; });
+        text = Joined({text, words(never == 0                      ? "savedunwritablelost"
+                                   : never == group.reports.size() ? "savedunwritablenotyet"
+                                                                   : "savedunwritablesome")});
+    }
     return Joined({text, row.mend ? words(row.mend) : str()});
 }
 }  // namespace
@@ -586,7 +599,10 @@ std::vector<str> SavedStateParagraphs(const std::vector<TSavedStateReport>& repo
         // replace, once.
         if (r.mKind == kNewsUnreadable ||
             std::find(group->names.begin(), group->names.end(), name) == group->names.end())
+        {
             group->names.push_back(name);
+            group->reports.push_back(&r);
+        }
         // The file is left alone for its backup's sake: it is not saved either.
         if (r.mKind == kNewsUnreadable && r.mFileLeftAlone && name != r.mFile)
             group->heldForTheirBackup.push_back(label(r.mFile));

@@ -132,6 +132,7 @@ protected:
         EXPECT_EQ(r.mPath, User("profiles.xml"));
         EXPECT_EQ(r.mError, error);
         EXPECT_EQ(r.mKind, kNewsUnwritable);
+        EXPECT_FALSE(r.mNeverSaved);
         EXPECT_FALSE(r.mRestored);
         EXPECT_EQ(r.mUser, UserNameOf(geteuid()));
         ASSERT_EQ(mLines.size(), 1u);
@@ -697,6 +698,7 @@ TEST_F(SavedStateWritable, ASaveFolderThatCannotBeMadeIsToldAtStart)
                 {
                     EXPECT_EQ(reports[0].mKind, kNewsUnwritable);
                     EXPECT_EQ(reports[0].mCause, kFolderNotMade);
+                    EXPECT_TRUE(reports[0].mNeverSaved);
                     EXPECT_EQ(reports[0].mPath, path);
                     EXPECT_EQ(reports[0].mError, c.error);
                 }

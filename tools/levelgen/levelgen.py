@@ -1493,6 +1493,11 @@ def strings():
         ("savedunwritablelost", "Their last saved versions and their backups stay as they are, and what you win or "
                                 "change in this game is kept only if this is mended before you quit (the game saves "
                                 "again then)."),
+        ("savedunwritablenotyet", "None of them has been saved before, and what you win or change in this game is "
+                                  "kept only if this is mended before you quit (the game saves again then)."),
+        ("savedunwritablesome", "Those of them saved before stay as they are, with their backups, and what you win or "
+                                "change in this game is kept only if this is mended before you quit (the game saves "
+                                "again then)."),
         ("savedunwritablemendreadonly", "To mend it, mount that disk so that it can be written (for example: sudo "
                                         "mount -o remount,rw followed by the folder it is mounted on)."),
         ("savedunwritablemendfile", "To mend it, take that mark off them (for example: sudo chattr -i -a followed by "

@@ -48,13 +48,16 @@ protected:
         EXPECT_FALSE(notice()->isOpen());
     }
     std::string folder() const { return root + "/user"; }
+    // The paragraph of files a full disk keeps from being saved, none of them saved before (the
+    // tests start without saved files).
     std::string full(const std::string& files) const
     {
         return "The disk that holds the save folder " + folder() +
                " is full, so these saved files cannot be saved: " + files +
-               ". Their last saved versions and their backups stay as they are, and what you win or change in this game is "
-               "kept only if this is mended before you quit (the game saves again then). To mend it, make "
-               "room on that disk.";
+               ". None of them has been saved before, and what you win or change in this game is kept only "
+               "if "
+               "this is mended before you quit (the game saves again then). To mend it, make room on that "
+               "disk.";
     }
 
     fbtest::FakePlayAccess play;
@@ -166,7 +169,8 @@ TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain
     ASSERT_TRUE(notice()->isOpen());
     EXPECT_EQ(told(),
               "These saved files could not be saved (Is a directory): eatenentities.xml. Their last saved "
-              "versions and their backups stay as they are, and what you win or change in this game is kept only if this is "
+              "versions and their backups stay as they are, and what you win or change in this game is kept "
+              "only if this is "
               "mended before you quit (the game saves again then). To mend it, find what keeps files from "
               "being written in the save folder " +
                   folder() + ".");
@@ -191,6 +195,12 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
         r.mError = error;
         r.mOwner = owner;
         r.mUser = user;
+        return r;
+    };
+    auto never = [&unwritable](const char* path, eSavedStateCause why, int error)
+    {
+        TSavedStateReport r = unwritable(path, why, error);
+        r.mNeverSaved = true;
         return r;
     };
     const std::string lost =
@@ -255,6 +265,20 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
           "To mend it, make that folder and give it to your user, ann (for example: sudo mkdir -p /s/u and "
           "sudo "
           "chown ann /s/u); if a file or a link stands where it should be, move that away first."}},
+        {"files never saved beside one saved before",
+         {never("/s/options.xml", kFolderNotWritable, EACCES),
+          never("/s/profiles.xml", kFolderNotWritable, EACCES), never("/t/options.xml", kDiskFull, ENOSPC),
+          unwritable("/t/profiles.xml", kDiskFull, ENOSPC)},
+         {"The save folder /s does not let the game write in it, so these saved files cannot be saved: "
+          "options.xml, "
+          "profiles.xml. None of them has been saved before, and what you win or change in this game is kept "
+          "only "
+          "if this is mended before you quit (the game saves again then).",
+          "The disk that holds the save folder /t is full, so these saved files cannot be saved: "
+          "options.xml, "
+          "profiles.xml. Those of them saved before stay as they are, with their backups, and what you win "
+          "or "
+          "change in this game is kept only if this is mended before you quit (the game saves again then)."}},
         {"users of any name, one named nobody among them",
          {unwritable("/s/options.xml", kFolderNotWritable, EACCES, "", "nobody"),
           unwritable("/t/profiles.xml", kOwnersOnlyFolder, EPERM, "nobody", "nobody")},
