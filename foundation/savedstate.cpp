@@ -593,6 +593,14 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     const std::string path = SavedStatePath(name);
     if (path.empty() || (!data && size > 0))
         return TSaveResult::Failed(TSaveResult::kNoFile, 0, name.c_str());
+    {
+        TLockedRun run;
+        if (run->mMeasured)
+        {
+            (*run->mMeasured)[path] = size;
+            return TSaveResult::Failed(TSaveResult::kNoContent, 0, path);
+        }
+    }
     // What nobody could read is never replaced: not the file a read left alone, nor its backup,
     // nor a file that cannot be read now.
     TSavedStateLeftAlone left;
@@ -648,6 +656,19 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     if (!backupKept.Ok() && saved.Ok())
         WriteDbg("Could not keep the backup of %s: %s", path.c_str(), backupKept.Describe().c_str());
     return saved;
+}
+
+std::map<std::string, size_t> MeasureSavedState(const std::function<void()>& saves)
+{
+    std::map<std::string, size_t> measured;
+    {
+        TLockedRun run;
+        run->mMeasured = &measured;
+    }
+    saves();
+    TLockedRun run;
+    run->mMeasured = nullptr;
+    return measured;
 }
 
 std::vector<TSavedStateReport> TakeSavedStateReports()

@@ -52,6 +52,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,12 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
 // replaced: the result is a kLeftAlone failure. Nor is a damaged file whose bytes cannot be kept
 // aside: a kKeepAside failure.
 TSaveResult WriteSavedState(const str& name, const void* data, size_t size, const TSavedStateCheck& isWhole);
+
+// What the saves would write now, measured without writing anything: while saves runs, each
+// WriteSavedState of this run notes the size of what it was given, by the file's host path, and
+// writes nothing (its result is a kNoContent failure, with no line). For the look at whether a
+// save has room (CheckSavedStateWritable).
+std::map<std::string, size_t> MeasureSavedState(const std::function<void()>& saves);
 
 // Hands over (and forgets) the reports of the reads so far, in the order they happened.
 std::vector<TSavedStateReport> TakeSavedStateReports();

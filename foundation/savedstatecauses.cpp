@@ -94,12 +94,12 @@ bool Unchangeable(const std::string& path)
     return (st.stx_attributes & st.stx_attributes_mask & marks) != 0;
 }
 
-// Whether the disk that holds the folder has room for a new version of a file of the size: a
-// save writes the new version beside the old one (and, first, the old one's copy beside the
-// backup), so one more file of that size at a time, at least a block, and a name for it. Room
-// only some may use (the blocks a file system keeps back) counts for this process when it may
-// use it, and when that cannot be told the disk counts as having room, as does a file system
-// that tells no sizes.
+// Whether the disk that holds the folder has room for a save that writes size bytes (0: not
+// known, at least a block): its new version is written beside the old file (and, should the
+// backup's copy find no room after it, the save goes on without a new backup), so that much
+// more, and a name for it. Room only some may use (the blocks a file system keeps back) counts
+// for this process when it may use it, and when that cannot be told the disk counts as having
+// room, as does a file system that tells no sizes.
 bool RoomFor(const std::string& folder, unsigned long long size)
 {
     struct statvfs disk;
@@ -221,10 +221,11 @@ bool FolderNotMade(TLook& look)
     }
 }
 
+// A save writes its new version beside the old file: what it writes must find room.
 bool DiskFull(TLook& look)
 {
     return look.error == ENOSPC || look.error == EDQUOT ||
-           (look.error == 0 && look.folderThere && !RoomFor(look.folder, look.regular ? look.size : 0));
+           (look.error == 0 && look.folderThere && !RoomFor(look.folder, look.writes));
 }
 
 // ---- the table -------------------------------------------------------------------------------
@@ -336,7 +337,7 @@ std::string SavedStateUserName(unsigned long uid)
 
 // ---- the look at what would stop a save --------------------------------------------------------
 
-TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
+TSavedStateReport SavedStateUnwritable(const std::string& path, int error, size_t size)
 {
     TSavedStateReport report;
     report.mKind = kNewsUnwritable;
@@ -348,6 +349,7 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
     look.path = path;
     look.folder = FolderOf(path);
     look.error = error;
+    look.writes = size;
     look.self = geteuid();
     struct stat folderState;
     look.folderThere = stat(look.folder.c_str(), &folderState) == 0 && S_ISDIR(folderState.st_mode);
@@ -362,8 +364,6 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
     {
         look.ownerKnown = true;
         look.owner = fileState.st_uid;
-        look.regular = S_ISREG(fileState.st_mode);
-        look.size = static_cast<unsigned long long>(fileState.st_size);
     }
     report.mNeverSaved = !look.there;
     report.mCause = SavedStateCauseSeen(kNewsUnwritable, look);
@@ -376,7 +376,7 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
     return report;
 }
 
-void CheckSavedStateWritable()
+void CheckSavedStateWritable(const std::map<std::string, size_t>& sizes)
 {
     std::vector<std::string> paths;
     {
@@ -393,7 +393,9 @@ void CheckSavedStateWritable()
     }
     for (const std::string& path : paths)
     {
-        const TSavedStateReport report = SavedStateUnwritable(path);
+        const auto writes = sizes.find(path);
+        const TSavedStateReport report =
+            SavedStateUnwritable(path, 0, writes == sizes.end() ? 0 : writes->second);
         if (report.mCause == kNoCause)
             continue;
         TellSavedState("Cannot save " + path, report);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,8 @@ struct TSavedStateLook
     bool there = false;
     bool ownerKnown = false;
     unsigned long owner = 0;
-    bool regular = false;
-    unsigned long long size = 0;
+    // What a save of it would write (0: not known).
+    unsigned long long writes = 0;
     // A read's: a folder stands under the name; its folder does not let the program in.
     bool folderInPlace = false;
     bool folderShut = false;
@@ -117,12 +118,14 @@ std::vector<const char*> SavedStateWordKeys();
 // Why a save cannot replace the saved file at the host path now: an unwritable report of the
 // file whose cause is kNoCause when nothing is seen in the way (nor when its folder is not there
 // yet: the first save makes it). error, the errno of a save of it that failed (0: none), narrows
-// the look to what gives that error; a full or read-only disk is taken from it as it is.
-TSavedStateReport SavedStateUnwritable(const std::string& path, int error = 0);
+// the look to what gives that error; a full or read-only disk is taken from it as it is. size is
+// what the save would write (0: not known, when a disk is full only without a block to spare).
+TSavedStateReport SavedStateUnwritable(const std::string& path, int error = 0, size_t size = 0);
 // Looks at each file read since the last look (those whose reads are told already aside): one
 // that a save could not replace now gets a report, in the order they were read, and one line
-// that says which, why and what mends it.
-void CheckSavedStateWritable();
+// that says which, why and what mends it. sizes holds what the saves would write, by host path
+// (MeasureSavedState).
+void CheckSavedStateWritable(const std::map<std::string, size_t>& sizes = {});
 // What the player is told of a failed save: the cause that made it fail (one of the file's reads
 // told already, what stands in the way of its saves, or only the errno it met).
 TSavedStateReport SavedStateFailure(const TSaveResult& result);

@@ -40,6 +40,8 @@ struct TSavedStateRun
     std::set<std::string> mNotKept;  // host paths of damaged files a read of this run could not keep aside
     TStringTable* mWords = nullptr;  // where the lines take their words (SetSavedStateWords)
     TSavedStateSystem mSystem;       // what the look asks of the system (SetSavedStateSystem)
+    // While MeasureSavedState runs: what each save would write, by host path.
+    std::map<std::string, size_t>* mMeasured = nullptr;
 };
 
 // A user's name, or "user <id>" when it has none.

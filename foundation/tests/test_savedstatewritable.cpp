@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -516,6 +517,65 @@ TEST_F(SavedStateWritable, ADiskWhoseRoomOnlySomeMayUseIsToldFullOnlyWhereASaveW
     };
     EXPECT_EQ(check(), 0);
     EXPECT_EQ(RunAsPlayer(check), 0);
+}
+
+// Room is judged by what the save would write, not by the file's size now: a small file whose
+// save writes more than the room left is told, a large one whose save writes little is not, and
+// where what it would write is not known a disk is full only without a block to spare.
+TEST_F(SavedStateWritable, RoomIsJudgedByWhatTheSaveWouldWrite)
+{
+    mDir.Write("user/profiles.xml", kOld);  // 62 bytes
+    mDir.Write("user/options.xml", "<options>" + std::string(20000, ' ') + "</options>");
+    TSavedStateSystem system;
+    system.space = [](const char*, struct statvfs* disk)
+    {
+        *disk = {};
+        disk->f_bsize = disk->f_frsize = 4096;
+        disk->f_blocks = 1000;
+        disk->f_bfree = disk->f_bavail = 2;
+        disk->f_files = 1000;
+        disk->f_ffree = disk->f_favail = 100;
+        return 0;
+    };
+    SetSavedStateSystem(system);
+    struct Case
+    {
+        const char* what;
+        size_t profiles;  // what the saves would write (0: not known)
+        size_t options;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"the small file's save writes three blocks, the large one's one", 9000, 100, {"profiles.xml"}},
+        {"both saves fit in the two blocks left", 8192, 4000, {}},
+        {"what the saves write is not known", 0, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"user:profiles.xml", "user:options.xml"})
+            ReadSavedState(str(name), TXmlNode::IsWholeDocument);
+        std::map<std::string, size_t> sizes;
+        if (c.profiles)
+            sizes[User("profiles.xml")] = c.profiles;
+        if (c.options)
+            sizes[User("options.xml")] = c.options;
+        CheckSavedStateWritable(sizes);
+        std::vector<std::string> told;
+        for (const TSavedStateReport& r : TakeSavedStateReports())
+        {
+            EXPECT_EQ(r.mCause, kDiskFull);
+            told.push_back(r.mFile);
+        }
+        EXPECT_EQ(told, c.told);
+    }
+    // What the saves would write is measured without writing, and without a line.
+    mLines.clear();
+    const std::vector<std::string> before = FolderState(mDir / "user");
+    const std::map<std::string, size_t> measured = MeasureSavedState([this] { EXPECT_FALSE(Save().Ok()); });
+    EXPECT_EQ(measured, (std::map<std::string, size_t>{{User("profiles.xml"), kNew.size()}}));
+    EXPECT_EQ(FolderState(mDir / "user"), before);
+    EXPECT_TRUE(mLines.empty()) << mLines.front();
 }
 
 // Who may use the blocks a file system keeps back: its resuid, the members of its resgid (unless

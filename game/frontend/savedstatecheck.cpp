@@ -80,10 +80,10 @@ str noticeText(const std::vector<TSavedStateReport>& reports, const Frontend::Un
     return joined(paragraphs);
 }
 
-void afterStartUp(TotalEntitiesEaten* totals)
+void afterStartUp(TotalEntitiesEaten* totals, const std::function<void()>& quitSaves)
 {
     services::reconcileProfileRecords(LevelProgress::instance(), totals);
-    CheckSavedStateWritable();
+    CheckSavedStateWritable(MeasureSavedState(quitSaves));
     const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
     services::noteSaveFailuresTold(reports);
     const str text = noticeText(reports, Frontend::TakeUnlockedSaveFolder());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <sys/statvfs.h>
 #include <string>
 #include <vector>
 
@@ -310,4 +311,40 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
     }
     shell.deleteScreens();
     shell.deleteSingletons();
+}
+
+// The start judges the room a save needs by what the quit's saves would write, measured without
+// writing: a settings file smaller than the room left, whose save writes more, is told as one a
+// full disk keeps from being saved.
+TEST_F(SaveNoticeTest, TheStartJudgesRoomByWhatTheQuitsSavesWouldWrite)
+{
+    const std::string small = "<options></options>";
+    writeFile("user/options.xml", small);
+    TSavedStateSystem system;
+    // Room for 128 bytes in blocks of 64: more than the file holds, less than its save writes.
+    system.space = [](const char*, struct statvfs* disk)
+    {
+        *disk = {};
+        disk->f_bsize = disk->f_frsize = 64;
+        disk->f_blocks = 1000;
+        disk->f_bfree = disk->f_bavail = 2;
+        disk->f_files = 1000;
+        disk->f_ffree = disk->f_favail = 100;
+        return 0;
+    };
+    SetSavedStateSystem(system);
+    TakeSavedStateReports();
+    GameShell shell(play);
+    shell.startUp();
+    SetSavedStateSystem(TSavedStateSystem());
+    ASSERT_TRUE(notice()->isOpen());
+    EXPECT_NE(told().find("The disk that holds the save folder " + folder() +
+                          " is full, so these saved files cannot be saved: options.xml"),
+              std::string::npos)
+        << told();
+    EXPECT_EQ(readFile("user/options.xml"), small);
+    EXPECT_FALSE(fileExists("user/profiles.xml"));
+    shell.deleteScreens();
+    shell.deleteSingletons();
+    TakeSavedStateReports();
 }
