@@ -554,6 +554,40 @@ bool MakeSocket(const std::string& path)
 // beside a damaged or missing file (it may hold the only whole version). A backup that cannot be
 // read beside a whole file is left as it is while the saves go on. Each read says which file and
 // why in one line and one report.
+// A copy started on a save folder that was moved away and made again under the same name while
+// the first runs (both would save into the new one) finds it in use: the lock is also taken on a
+// file beside the folder, which the move leaves where it was. Only a plain file of the user's own
+// counts there: another user's (in a shared folder) stops nothing, however long it is held.
+TEST_F(SavedState, AFolderMovedAwayAndMadeAgainIsStillInUse)
+{
+    const std::string folder = mDir / "saves/game";
+    const std::string beside = mDir / "saves/.game.lock";
+    ASSERT_EQ(LockSaveFolder(folder), kSaveFolderLocked);
+    ASSERT_EQ(rename(folder.c_str(), (folder + ".moved").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderInUse);
+    ReleaseSaveFolder();
+    EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderLocked);
+    struct stat st;
+    ASSERT_EQ(lstat(beside.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    if (geteuid() == 0)
+    {
+        // Another user's file held locked beside the folder: the folder is still the process's.
+        ASSERT_EQ(unlink(beside.c_str()), 0);
+        mDir.Write("saves/.game.lock", "");
+        HandToPlayer(beside);
+        ASSERT_EQ(chmod(beside.c_str(), 0644), 0);
+        const int held = open(beside.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderLocked);
+        close(held);
+    }
+}
+
 TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
 {
     enum Kind
