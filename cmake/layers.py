@@ -111,6 +111,8 @@ TEST_SUPPORT_OS = {
     "folder a test started in is kept and restored (getcwd, chdir)",
     "qflib/testsupport/pipewatch.cpp": "a step stuck on a named pipe is given its partner by an "
     "open that never blocks (O_RDWR | O_NONBLOCK)",
+    "qflib/testsupport/fakedisk.h": "a disk of a given room for the saved files' look, in the "
+    "system's own record of a disk (statvfs)",
     "qflib/testsupport/otheruser.cpp": "steps run as the player of a folder that holds another "
     "user's files, in a child process that gives up root (fork, setuid, chown)",
     "qflib/testsupport/glpin.cpp": "the GL driver's libraries kept loaded for the leak checker "

@@ -10,7 +10,6 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +26,7 @@
 #include "foundation/foundationcontext.h"
 #include "foundation/savedstate.h"
 #include "foundation/xml.h"
+#include "fakedisk.h"
 #include "otheruser.h"
 #include "test_file_support.h"
 #include "test_savedstate_support.h"
@@ -91,6 +91,19 @@ private:
     std::string mPath;
 };
 
+// Fills the disk that holds the file with it, a block at a time; false when it cannot be made.
+bool FillUp(const std::string& filler)
+{
+    FILE* out = std::fopen(filler.c_str(), "wb");
+    if (!out)
+        return false;
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0)
+        ;
+    std::fclose(out);
+    return true;
+}
+
 std::string UserNameOf(uid_t uid)
 {
     const struct passwd* entry = getpwuid(uid);
@@ -154,6 +167,44 @@ protected:
         // Nothing more to tell until the next reads.
         CheckSavedStateWritable();
         EXPECT_TRUE(TakeSavedStateReports().empty());
+    }
+    // The save folder emptied, then the file and its backup put in it.
+    void PutFileAndBackup(const std::string& file, const std::string& backup)
+    {
+        for (const std::string& name : qftest::ListDir(mDir / "user"))
+            std::filesystem::remove_all(mDir / ("user/" + name));
+        mDir.Write("user/profiles.xml", file);
+        mDir.Write("user/profiles.xml.bak", backup);
+    }
+    // Runs the steps on the file and its backup put anew, where no save can replace the file, in
+    // each way this process can make: the file marked (with each of marks), and, as the player,
+    // root's readable file in a shared folder with the sticky bit beside the player's backup.
+    void WhereTheFileCannotBeReplaced(const std::string& file, const std::string& backup,
+                                      const std::vector<int>& marks, const std::function<int()>& steps)
+    {
+        for (int mark : marks)
+        {
+            SCOPED_TRACE(mark == FS_IMMUTABLE_FL ? "an immutable file" : "an append-only file");
+            PutFileAndBackup(file, backup);
+            const std::string why = SetMarks(User("profiles.xml"), mark);
+            if (!why.empty())
+            {
+                std::printf("[ skipped  ] files cannot be marked immutable here (%s)\n", why.c_str());
+                break;
+            }
+            Marked unmark(User("profiles.xml"));
+            EXPECT_EQ(steps(), 0);
+        }
+        if (geteuid() != 0)
+            return;
+        SCOPED_TRACE("root's file in a shared folder with the sticky bit, the backup the player's");
+        PutFileAndBackup(file, backup);
+        HandToPlayer(mDir.Path());
+        ASSERT_EQ(chmod((mDir / "user").c_str(), 01777), 0);
+        ASSERT_EQ(chmod(User("profiles.xml").c_str(), 0644), 0);
+        HandToPlayer(User("profiles.xml.bak"));
+        EXPECT_EQ(RunAsPlayer(steps), 0);
+        ASSERT_EQ(chmod((mDir / "user").c_str(), 0755), 0);
     }
     // Mended while the program runs: the look sees nothing in the way, and the next save goes
     // through.
@@ -280,13 +331,8 @@ TEST_F(SavedStateWritable, AFullDiskIsToldAndItsSavesFail)
                 return kNoMounts;
             mDir.Write("user/profiles.xml", kOld);
             const std::string filler = mDir / "user/filler";
-            FILE* out = std::fopen(filler.c_str(), "wb");
-            if (!out)
+            if (!FillUp(filler))
                 return 2;
-            const std::string block(4096, 'x');
-            while (std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0)
-                ;
-            std::fclose(out);
             ExpectToldAndRefused(Start(), kDiskFull, ENOSPC,
                                  "The disk that holds the save folder " + folder +
                                      " is full, so these saved files cannot be saved: profiles.xml.",
@@ -320,51 +366,21 @@ TEST_F(SavedStateWritable, ASaveThatCannotLandLeavesTheBackupAsItIs)
         big += "<profile name=\"Dee\"></profile>";
     big += "</profiles>";
     const std::string folder = mDir / "user";
-    auto put = [&]
-    {
-        for (const std::string& name : qftest::ListDir(folder))
-            std::filesystem::remove_all(folder + "/" + name);
-        mDir.Write("user/profiles.xml", kOld);
-        mDir.Write("user/profiles.xml.bak", kOlder);
-    };
     auto saveBig = [&]
     { return WriteSavedState(str("user:profiles.xml"), big.data(), big.size(), TXmlNode::IsWholeDocument); };
-    // The save failed and changed nothing: the file, its backup, no temporary file left.
-    auto expectAsTheyWere = [&](const TSaveResult& saved)
-    {
-        EXPECT_FALSE(saved.Ok());
-        EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
-        EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOlder);
-        EXPECT_EQ(qftest::ListDir(folder).size(), 2u);
-        return ::testing::Test::HasFailure() ? 1 : 0;
-    };
-
-    for (int marks : {FS_IMMUTABLE_FL, FS_APPEND_FL})
-    {
-        SCOPED_TRACE(marks == FS_IMMUTABLE_FL ? "an immutable file" : "an append-only file");
-        put();
-        const std::string why = SetMarks(User("profiles.xml"), marks);
-        if (!why.empty())
-        {
-            std::printf("[ skipped  ] files cannot be marked immutable here (%s)\n", why.c_str());
-            break;
-        }
-        Marked unmark(User("profiles.xml"));
-        const TSaveResult saved = saveBig();
-        EXPECT_EQ(saved.mError, EPERM) << saved.Describe();
-        expectAsTheyWere(saved);
-    }
-
-    if (geteuid() == 0)
-    {
-        SCOPED_TRACE("root's file in a shared folder with the sticky bit, the backup the player's");
-        put();
-        HandToPlayer(mDir.Path());
-        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
-        ASSERT_EQ(chmod(User("profiles.xml").c_str(), 0644), 0);
-        HandToPlayer(User("profiles.xml.bak"));
-        EXPECT_EQ(RunAsPlayer([&] { return expectAsTheyWere(saveBig()); }), 0);
-    }
+    // The save failed as its rename over the file would, and changed nothing: the file, its
+    // backup, no temporary file left.
+    WhereTheFileCannotBeReplaced(kOld, kOlder, {FS_IMMUTABLE_FL, FS_APPEND_FL},
+                                 [&]
+                                 {
+                                     const TSaveResult saved = saveBig();
+                                     EXPECT_FALSE(saved.Ok());
+                                     EXPECT_EQ(saved.mError, EPERM) << saved.Describe();
+                                     EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
+                                     EXPECT_EQ(ReadAll(User("profiles.xml.bak")), kOlder);
+                                     EXPECT_EQ(qftest::ListDir(folder).size(), 2u);
+                                     return ::testing::Test::HasFailure() ? 1 : 0;
+                                 });
 
     const int result = RunWithOwnMounts(
         [&]
@@ -372,15 +388,10 @@ TEST_F(SavedStateWritable, ASaveThatCannotLandLeavesTheBackupAsItIs)
             SCOPED_TRACE("a disk with room for the backup's copy only");
             if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
                 return kNoMounts;
-            put();
+            PutFileAndBackup(kOld, kOlder);
             const std::string filler = mDir / "user/filler";
-            FILE* out = std::fopen(filler.c_str(), "wb");
-            if (!out)
+            if (!FillUp(filler))
                 return 2;
-            const std::string block(4096, 'x');
-            while (std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0)
-                ;
-            std::fclose(out);
             // One page left: room for a copy of the small old file, none for the new version.
             if (truncate(filler.c_str(), static_cast<off_t>(std::filesystem::file_size(filler)) - 4096) != 0)
                 return 3;
@@ -403,13 +414,6 @@ TEST_F(SavedStateWritable, ADamagedFileThatCannotBeReplacedIsKeptOnceAndToldAsIt
 {
     const std::string damaged = kOld.substr(0, 30);
     const std::string folder = mDir / "user";
-    auto put = [&]
-    {
-        for (const std::string& name : qftest::ListDir(folder))
-            std::filesystem::remove_all(folder + "/" + name);
-        mDir.Write("user/profiles.xml", damaged);
-        mDir.Write("user/profiles.xml.bak", kOld);
-    };
     // Three starts, each reading the file and saving it at the quit.
     auto threeRuns = [&]
     {
@@ -441,29 +445,7 @@ TEST_F(SavedStateWritable, ADamagedFileThatCannotBeReplacedIsKeptOnceAndToldAsIt
         return ::testing::Test::HasFailure() ? 1 : 0;
     };
 
-    {
-        SCOPED_TRACE("an immutable file");
-        put();
-        const std::string why = SetMarks(User("profiles.xml"), FS_IMMUTABLE_FL);
-        if (why.empty())
-        {
-            Marked unmark(User("profiles.xml"));
-            EXPECT_EQ(threeRuns(), 0);
-        }
-        else
-            std::printf("[ skipped  ] files cannot be marked immutable here (%s)\n", why.c_str());
-    }
-    if (geteuid() == 0)
-    {
-        SCOPED_TRACE("root's file in a shared folder with the sticky bit");
-        put();
-        HandToPlayer(mDir.Path());
-        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
-        ASSERT_EQ(chmod(User("profiles.xml").c_str(), 0644), 0);
-        HandToPlayer(User("profiles.xml.bak"));
-        EXPECT_EQ(RunAsPlayer(threeRuns), 0);
-        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-    }
+    WhereTheFileCannotBeReplaced(damaged, kOld, {FS_IMMUTABLE_FL}, threeRuns);
 }
 
 // A nearly full disk with room left only in the blocks the file system keeps back: a save fails
@@ -495,17 +477,7 @@ TEST_F(SavedStateWritable, ADiskWhoseRoomOnlySomeMayUseIsToldFullOnlyWhereASaveW
         {
             SCOPED_TRACE(c.what);
             TSavedStateSystem system;
-            system.space = [&c](const char*, struct statvfs* disk)
-            {
-                *disk = {};
-                disk->f_bsize = disk->f_frsize = 4096;
-                disk->f_blocks = 1000;
-                disk->f_bfree = c.free;
-                disk->f_bavail = c.available;
-                disk->f_files = 1000;
-                disk->f_ffree = disk->f_favail = 100;
-                return 0;
-            };
+            system.space = FakeDisk(4096, c.available, c.free);
             system.reserved = [&c](const char*) { return c.reserved; };
             SetSavedStateSystem(system);
             const std::vector<TSavedStateReport> reports = Start();
@@ -527,16 +499,7 @@ TEST_F(SavedStateWritable, RoomIsJudgedByWhatTheSaveWouldWrite)
     mDir.Write("user/profiles.xml", kOld);  // 62 bytes
     mDir.Write("user/options.xml", "<options>" + std::string(20000, ' ') + "</options>");
     TSavedStateSystem system;
-    system.space = [](const char*, struct statvfs* disk)
-    {
-        *disk = {};
-        disk->f_bsize = disk->f_frsize = 4096;
-        disk->f_blocks = 1000;
-        disk->f_bfree = disk->f_bavail = 2;
-        disk->f_files = 1000;
-        disk->f_ffree = disk->f_favail = 100;
-        return 0;
-    };
+    system.space = FakeDisk(4096, 2, 2);
     SetSavedStateSystem(system);
     struct Case
     {

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <sys/statvfs.h>
 #include <string>
 #include <vector>
 
 #include "failingsaves.h"
+#include "fakedisk.h"
 #include "failurewindow.h"
 #include "foundation/file.h"
 #include "foundation/savedstate.h"
@@ -322,16 +322,7 @@ TEST_F(SaveNoticeTest, TheStartJudgesRoomByWhatTheQuitsSavesWouldWrite)
     writeFile("user/options.xml", small);
     TSavedStateSystem system;
     // Room for 128 bytes in blocks of 64: more than the file holds, less than its save writes.
-    system.space = [](const char*, struct statvfs* disk)
-    {
-        *disk = {};
-        disk->f_bsize = disk->f_frsize = 64;
-        disk->f_blocks = 1000;
-        disk->f_bfree = disk->f_bavail = 2;
-        disk->f_files = 1000;
-        disk->f_ffree = disk->f_favail = 100;
-        return 0;
-    };
+    system.space = FakeDisk(64, 2, 2);
     SetSavedStateSystem(system);
     TakeSavedStateReports();
     GameShell shell(play);
