@@ -343,7 +343,6 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error, size_
     report.mKind = kNewsUnwritable;
     report.mFile = FileNameOf(path);
     report.mPath = path;
-    report.mUser = SavedStateUserName(geteuid());
     report.mError = error;
     TLook look;
     look.path = path;
@@ -369,6 +368,8 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error, size_
     report.mCause = SavedStateCauseSeen(kNewsUnwritable, look);
     if (report.mCause == kNoCause)
         return report;
+    // Who is to mend it, for the words (looked up only then: every save looks).
+    report.mUser = SavedStateUserName(geteuid());
     report.mOwner = look.ownerName;
     // The errno its saves meet: a full disk as the failed save met it (over quota, say).
     const int shows = look.seen ? look.seen : SavedStateCauseOf(report.mCause).error;

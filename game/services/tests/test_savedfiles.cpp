@@ -214,7 +214,8 @@ TEST_F(SavedFilesTest, AWellFormedFileOfAnotherKindIsDamaged)
     WriteUserFile("profiles.xml", kOptions);  // put back while the game ran
     ASSERT_TRUE(Profiles::instance()->writeXML().Ok());
     EXPECT_EQ(ReadUserFile("profiles.xml.bak"), kProfiles);
-    EXPECT_EQ(UserFilesStartingWith("profiles.xml.damaged-").size(), 2u);
+    // The same bytes, kept once already, are not kept again.
+    EXPECT_EQ(UserFilesStartingWith("profiles.xml.damaged-").size(), 1u);
 }
 
 // Profile names of any length (and an "active" of any length) read as they are in the
