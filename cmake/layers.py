@@ -75,7 +75,8 @@ WINDOW_SYSTEM_HEADER = re.compile(r"^(X11|SDL2?)/|^SDL[^/]*\.h$")
 
 # Headers that are a few files' own, and those files: no other file includes them.
 PRIVATE_HEADERS = {
-    "foundation/savedstaterun.h": ("foundation/savedstate.cpp", "foundation/savedstatecauses.cpp"),
+    "foundation/savedstaterun.h": ("foundation/savedstate.cpp", "foundation/savedstatecauses.cpp",
+                                   "foundation/savedstatewords.cpp"),
 }
 
 # The files outside the platform folder that talk to the operating system, and why.

@@ -99,7 +99,7 @@ struct TSavedStateCause
     eSavedStateNews kind;
     // Whether the look shows it (null: told only from what a save met).
     bool (*seen)(TSavedStateLook& look);
-    // The errno a save of the file meets for it (0: any), which narrows the look to it.
+    // The errno a save of the file meets for it, which its report gives (0: none of its own).
     int error;
     const char* words;  // what stands in the way, and of which files
     const char* mend;   // what mends it (null: the words say)
@@ -112,8 +112,6 @@ eSavedStateCause SavedStateCauseSeen(eSavedStateNews kind, TSavedStateLook& look
 const TSavedStateCause& SavedStateCauseOf(eSavedStateCause cause);
 // Every row, in the order the look tries them.
 const std::vector<TSavedStateCause>& SavedStateCauses();
-// Every key of the saved files' words (the causes' and the kinds'), for the string tables to hold.
-std::vector<const char*> SavedStateWordKeys();
 
 // Why a save cannot replace the saved file at the host path now: an unwritable report of the
 // file whose cause is kNoCause when nothing is seen in the way (nor when its folder is not there
@@ -152,8 +150,9 @@ struct TReservedBlocksFacts
     bool optionsKnown = false;     // its resuid and resgid were read (from the mount table)
     unsigned long resuid = 0;
     unsigned long resgid = 0;
-    bool systemsIds = false;            // the process's user and group ids are the system's own (no user
-                                        // namespace of its own maps them)
+    // The process's user and group ids are the system's own (no user namespace of its own maps
+    // them).
+    bool systemsIds = false;
     unsigned long uid = 0;              // the user the program runs as
     std::vector<unsigned long> groups;  // its group and supplementary groups
     bool capability = false;            // it holds CAP_SYS_RESOURCE
@@ -175,6 +174,11 @@ struct TSavedStateSystem
     std::function<eReservedBlocks(const char* folder)> reserved;
 };
 void SetSavedStateSystem(const TSavedStateSystem& system);
+
+// ---- the words (savedstatewords.cpp) ---------------------------------------------------------
+
+// Every key of the saved files' words (the causes' and the kinds'), for the string tables to hold.
+std::vector<const char*> SavedStateWordKeys();
 
 // The string table the lines on the standard error take the saved files' words from: the
 // program's own, which its platform hands over once it has read it (null: a line says only what

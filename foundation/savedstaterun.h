@@ -3,8 +3,8 @@
 // could not keep aside, and the files read since the last look at what would stop their saves.
 // It is the run's, not the process's: the foundation's context holds it (foundationcontext.h),
 // so a program that starts over on a save folder, or a test, makes a fresh context and starts
-// with nothing remembered. It is the saved files' own: only savedstate.cpp and
-// savedstatecauses.cpp include this, and they read or change it only under its lock.
+// with nothing remembered. It is the saved files' own: only savedstate.cpp, savedstatecauses.cpp
+// and savedstatewords.cpp include this, and they read or change it only under its lock.
 #pragma once
 
 #include <map>
