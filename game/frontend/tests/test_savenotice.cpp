@@ -143,6 +143,57 @@ TEST_F(SaveNoticeTest, AFailedSaveIsToldOnScreenOncePerFileAndCause)
 // title; one that comes after the notice was put away opens it anew with that failure alone.
 // What the start-up notice told (a folder in a saved file's place) is not told again when the
 // options' save fails on it.
+// A win whose saves fail: the notice comes over the victory dialog and takes every click until
+// the player puts it away, so Continue, though it shows, leaves nothing until then; once the
+// notice is put away, Continue goes on to the level selection.
+TEST_F(SaveNoticeTest, WhileTheNoticeShowsOverTheVictoryDialogContinueWaitsForItsOk)
+{
+    writeWonLevel();
+    GamePlayAccess game;
+    GameShell shell(game);
+    shell.startUp();
+    GameWindow* play = screenOf<GameWindow>();
+    ASSERT_NE(play, nullptr);
+    activeProfile("Ann");
+    frames(400);  // past the logo, on the main menu
+
+    servicestest::FailingSaves saves;
+    ASSERT_TRUE(play->loadLevel("won.xml", LevelMode::kCasual));
+    showScreen(play);
+    play->setPaused(false);
+    VictoryWindow* victory = screenOf<VictoryWindow>();
+    ASSERT_GE(
+        framesUntil([&] { return notice()->isOpen() && victory->isVisible() && victory->isDone(); }, 600), 0);
+    WGUI::Window* levels = screen(Screen::kLevelSelect);
+    // A click as the player makes it: moved there, pressed and let go.
+    auto click = [&](WGUI::Window* w)
+    {
+        const int x = (w->getLeft() + w->getRight()) / 2, y = (w->getTop() + w->getBottom()) / 2;
+        for (TEvent e : {TEvent(TEvent::kMouseMoved, 0, x, y, 0), TEvent(TEvent::kLeftDown, 0, x, y, 0),
+                         TEvent(TEvent::kLeftUp, 0, x, y, 0)})
+        {
+            WGUI::Manager::instance()->handleEvent(e);
+            frames(1);
+        }
+    };
+
+    click(victory->getContinueButton());
+    frames(60);
+    EXPECT_TRUE(notice()->isOpen());
+    EXPECT_TRUE(victory->isVisible());
+    EXPECT_FALSE(levels->isVisible());
+
+    click(notice()->getOkButton());
+    frames(30);
+    EXPECT_FALSE(notice()->isOpen());
+    click(victory->getContinueButton());
+    frames(60);
+    EXPECT_FALSE(victory->isVisible());
+    EXPECT_TRUE(levels->isVisible());
+    shell.deleteScreens();
+    shell.deleteSingletons();
+}
+
 TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain)
 {
     std::filesystem::create_directories(folder() + "/options.xml");
