@@ -243,6 +243,15 @@ def check(cmake, build, source, scratch):
         if f.read() != font_licence or b'Bitstream' not in font_licence:
             fail('the fonts\' licence beside the fonts is not the one in the documents')
     print('ok: the licences')
+    see_also = text[text.index('.SH SEE ALSO'):]
+    named = re.findall(r'^\.I share/(\S+)$', see_also, re.M)
+    if not named:
+        fail('the manual page\'s SEE ALSO names no installed document')
+    for name in named:
+        path = os.path.join(share, name)
+        if not os.path.isfile(path) or not os.path.getsize(path):
+            fail('the manual page points at share/%s, which is not installed' % name)
+    print('ok: the manual page points at installed documents (%s)' % ', '.join(named))
     return 0
 
 
