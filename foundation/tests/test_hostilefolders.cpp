@@ -93,6 +93,39 @@ protected:
     std::vector<std::string> mLines;
     std::vector<std::string> mFifos;
 };
+// The desktop's folders file looked for in the folder's config/, and home/ (with its Desktop/)
+// as the home folder, for as long as this lives; the variables it changes are given back as this
+// process had them.
+class DesktopVariables
+{
+public:
+    explicit DesktopVariables(const TScratchDir& dir)
+    {
+        for (Saved& v : mSaved)
+            if (const char* value = getenv(v.name))
+                v = {v.name, value, true};
+        unsetenv("ZESTKIT_DESKTOP_DIR");
+        dir.MakeDir("config");
+        dir.MakeDir("home/Desktop");
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("HOME", (dir / "home").c_str(), 1);
+    }
+    ~DesktopVariables()
+    {
+        for (const Saved& v : mSaved)
+            v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
+    }
+    DesktopVariables(const DesktopVariables&) = delete;
+    DesktopVariables& operator=(const DesktopVariables&) = delete;
+
+private:
+    struct Saved
+    {
+        const char* name;
+        std::string value;
+        bool set;
+    } mSaved[3] = {{"ZESTKIT_DESKTOP_DIR", "", false}, {"XDG_CONFIG_HOME", "", false}, {"HOME", "", false}};
+};
 }  // namespace
 
 // Each shape of user folder is scanned to its end, and no link is followed: what lies in the
@@ -376,22 +409,8 @@ TEST_F(HostileFolders, NamedPipesNeverBlockTheSweepThePackScanOrAnOpen)
 // like it) never holds the start up, and the desktop folder is then the usual one.
 TEST_F(HostileFolders, APipeInPlaceOfTheDesktopsFoldersFileNeverBlocksTheStart)
 {
-    // The variables as this process had them, given back at the end.
-    struct Saved
-    {
-        const char* name;
-        std::string value;
-        bool set;
-    } saved[] = {{"ZESTKIT_DESKTOP_DIR", "", false}, {"XDG_CONFIG_HOME", "", false}, {"HOME", "", false}};
-    for (Saved& v : saved)
-        if (const char* value = getenv(v.name))
-            v = {v.name, value, true};
-    unsetenv("ZESTKIT_DESKTOP_DIR");
-    mDir.MakeDir("config");
-    mDir.MakeDir("home/Desktop");
+    const DesktopVariables variables(mDir);
     Fifo("config/user-dirs.dirs");
-    setenv("XDG_CONFIG_HOME", (mDir / "config").c_str(), 1);
-    setenv("HOME", (mDir / "home").c_str(), 1);
     str desktop;
     EXPECT_TRUE(FinishesWithoutBlocking([&] { desktop = TFile::DefaultDesktopDir(); }));
     EXPECT_EQ(std::string(desktop.c_str()), mDir / "home/Desktop");
@@ -401,8 +420,6 @@ TEST_F(HostileFolders, APipeInPlaceOfTheDesktopsFoldersFileNeverBlocksTheStart)
     mDir.MakeDir("home/Schreibtisch");
     mDir.Write("config/user-dirs.dirs", "# the desktop's folders\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     EXPECT_EQ(std::string(TFile::DefaultDesktopDir().c_str()), mDir / "home/Schreibtisch");
-    for (const Saved& v : saved)
-        v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
 }
 
 // Only the first 64 KiB of the desktop's folders file are read: a larger one (a file grown by
@@ -410,21 +427,8 @@ TEST_F(HostileFolders, APipeInPlaceOfTheDesktopsFoldersFileNeverBlocksTheStart)
 // taken; the lines within it still are.
 TEST_F(HostileFolders, OnlyTheFirst64KiBOfTheDesktopsFoldersFileAreRead)
 {
-    struct Saved
-    {
-        const char* name;
-        std::string value;
-        bool set;
-    } saved[] = {{"ZESTKIT_DESKTOP_DIR", "", false}, {"XDG_CONFIG_HOME", "", false}, {"HOME", "", false}};
-    for (Saved& v : saved)
-        if (const char* value = getenv(v.name))
-            v = {v.name, value, true};
-    unsetenv("ZESTKIT_DESKTOP_DIR");
-    mDir.MakeDir("config");
-    mDir.MakeDir("home/Desktop");
+    const DesktopVariables variables(mDir);
     mDir.MakeDir("home/Schreibtisch");
-    setenv("XDG_CONFIG_HOME", (mDir / "config").c_str(), 1);
-    setenv("HOME", (mDir / "home").c_str(), 1);
     const std::string line = "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
     // Comment lines of 64 bytes each (the last one cut short), LENGTH bytes in all.
     auto comments = [](size_t length)
@@ -451,6 +455,4 @@ TEST_F(HostileFolders, OnlyTheFirst64KiBOfTheDesktopsFoldersFileAreRead)
         EXPECT_EQ(std::string(TFile::DefaultDesktopDir().c_str()),
                   mDir / (c.taken ? "home/Schreibtisch" : "home/Desktop"));
     }
-    for (const Saved& v : saved)
-        v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
 }
