@@ -139,10 +139,6 @@ TEST_F(SaveNoticeTest, AFailedSaveIsToldOnScreenOncePerFileAndCause)
     shell.deleteSingletons();
 }
 
-// A failure that comes while the notice still tells something else is added to it, under its
-// title; one that comes after the notice was put away opens it anew with that failure alone.
-// What the start-up notice told (a folder in a saved file's place) is not told again when the
-// options' save fails on it.
 // A win whose saves fail: the notice comes over the victory dialog and takes every click until
 // the player puts it away, so Continue, though it shows, leaves nothing until then; once the
 // notice is put away, Continue goes on to the level selection.
@@ -194,6 +190,10 @@ TEST_F(SaveNoticeTest, WhileTheNoticeShowsOverTheVictoryDialogContinueWaitsForIt
     shell.deleteSingletons();
 }
 
+// A failure that comes while the notice still tells something else is added to it, under its
+// title; one that comes after the notice was put away opens it anew with that failure alone.
+// What the start-up notice told (a folder in a saved file's place) is not told again when the
+// options' save fails on it.
 TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain)
 {
     std::filesystem::create_directories(folder() + "/options.xml");
