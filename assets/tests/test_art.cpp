@@ -340,7 +340,7 @@ bool IsAir(const std::string& tile)
 }
 
 // The light each tile of the levels' light sheets is drawn in, by its name: the recipes
-// tools/levelgen writes for tools/entityart (lights.txt: a cell of a sheet in a light running
+// tools/levelgen writes for tools/entityart (sheets.txt: a cell of a sheet in a light running
 // from one colour to another, the mean of the two; a sheet of a way's pieces in one light), read
 // through the tiles that name those cells.
 std::map<std::string, Rgb> ReadLitLights()
@@ -348,7 +348,7 @@ std::map<std::string, Rgb> ReadLitLights()
     std::map<std::pair<std::string, int>, Rgb> cells;  // (light sheet, cell) -> light
     std::map<std::string, Rgb> sheets;                 // a way's light sheet -> light
     std::istringstream in(
-        contenttest::ReadText(contenttest::SourceAssets() + "../tools/levelgen/lights.txt"));
+        contenttest::ReadText(contenttest::SourceAssets() + "../tools/levelgen/sheets.txt"));
     for (std::string line; std::getline(in, line);)
     {
         std::istringstream words(line);
@@ -2685,6 +2685,93 @@ TEST_F(ArtTest, PicturesLoadedThroughoutAreLaidOutNearSquare)
             << Attr(d, "filename") << ".png is " << pic->width << " x " << pic->height;
     }
     EXPECT_GE(checked, 10);
+}
+
+TEST_F(ArtTest, TileSheetsHoldWhatTheLevelsDrawAndNoMore)
+{
+    // Every picture the tiles are cut from is drawn by some level (a tile laid, or a frame of an
+    // animation a laid tile plays): none ships for a step of the build alone. The sheets made to
+    // what the levels lay (a way's pieces, the rain's streaks, a level's own light: the sheets of
+    // small pieces, and those whose every tile is "<tile>@<level>") hold nothing else: every cell
+    // of theirs is drawn, and each becomes the smallest texture that holds its cells (a picture
+    // becomes a square as wide as its longer side, a power of two); a level's light sheet fills
+    // its square, so that a cell of it takes its own 256 x 256 pixels of texture and no more.
+    std::map<std::string, std::vector<std::pair<std::string, int>>> cellsOf;  // tile -> the cells it draws
+    std::map<std::string, std::vector<std::string>> tilesOf;                  // image map -> its tiles
+    {
+        std::map<std::string, std::vector<std::pair<std::string, int>>> animations;
+        Doc a = LoadXml(contenttest::SourceAssets() + "graphics/animationdefs.xml");
+        ASSERT_NE(a.root, nullptr);
+        for (TXmlNode* d : Children(a.root, "animationdef"))
+            for (TXmlNode* f : Children(d, "frame"))
+                animations[Attr(d, "name")].emplace_back(Attr(f, "imagemap").empty() ? Attr(d, "imagemap")
+                                                                                     : Attr(f, "imagemap"),
+                                                         IntAttr(f, "cell", 0));
+        Doc t = LoadXml(contenttest::SourceAssets() + "graphics/tiledefs.xml");
+        ASSERT_NE(t.root, nullptr);
+        for (TXmlNode* d : Children(t.root, "tiledef"))
+        {
+            const std::string name = Attr(d, "name"), map = Attr(d, "imagemap");
+            auto& cells = cellsOf[name];
+            if (!map.empty())
+                cells.emplace_back(map, IntAttr(d, "cell", 0));
+            else
+                cells = animations[Attr(d, "animationdef")];
+            for (const auto& c : cells)
+                tilesOf[c.first].push_back(name);
+        }
+    }
+    std::set<std::pair<std::string, int>> drawn;
+    for (const LevelCast& l : ReadLevels())
+        for (const TileLayerGrid& g : l.layers)
+            for (const LaidTile& t : g.cells)
+                if (!t.name.empty())
+                {
+                    ASSERT_TRUE(cellsOf.count(t.name))
+                        << l.file << " lays " << t.name << ", which no tile defines";
+                    drawn.insert(cellsOf[t.name].begin(), cellsOf[t.name].end());
+                }
+    int packed = 0;
+    for (const auto& m : tilesOf)
+    {
+        ASSERT_TRUE(maps.count(m.first)) << m.second.front() << ": image map " << m.first;
+        const ImageMap& map = maps[m.first];
+        const int count = static_cast<int>(map.cells.size());
+        int laid = 0;
+        for (int c = 0; c < count; ++c)
+            laid += drawn.count({m.first, c}) > 0;
+        EXPECT_GT(laid, 0) << map.file << ".png ships, but no level draws any of its " << count << " cells";
+        const bool lit = std::all_of(m.second.begin(), m.second.end(),
+                                     [](const std::string& t) { return t.find('@') != std::string::npos; });
+        if (count == 0 || (!lit && map.cells[0].x2 - map.cells[0].x1 > kWayPieceMax))
+            continue;  // a world's or a landmark's sheet of four ground-sized cells
+        ++packed;
+        EXPECT_EQ(laid, count) << map.file << ".png holds " << count << " cells, of which the levels draw "
+                               << laid;
+        const Picture* pic = pictures.get(map.file);
+        ASSERT_NE(pic, nullptr) << map.file << ".png";
+        auto squareOf = [](int n)
+        {
+            int side = 1;
+            while (side < n)
+                side *= 2;
+            return side;
+        };
+        const int side = squareOf(std::max(pic->width, pic->height));
+        const int pitchX = map.cells[0].x2 - map.cells[0].x1 + (map.padded ? 2 : 0),
+                  pitchY = map.cells[0].y2 - map.cells[0].y1 + (map.padded ? 2 : 0);
+        int least = 1;
+        while ((least / pitchX) * (least / pitchY) < count)
+            least *= 2;
+        EXPECT_EQ(side, least) << map.file << ".png is " << pic->width << " x " << pic->height
+                               << ": a texture of " << side << " x " << side << " for " << count
+                               << " cells a " << least << " square holds";
+        if (lit && map.cells[0].x2 - map.cells[0].x1 > kWayPieceMax)
+            EXPECT_EQ(static_cast<long>(side) * side, static_cast<long>(count) * pitchX * pitchY)
+                << map.file << ".png: " << count << " cells of a level's light in a texture of " << side
+                << " x " << side;
+    }
+    EXPECT_GE(packed, 10);
 }
 
 }  // namespace

@@ -2305,16 +2305,43 @@ void putWrapped(Canvas& sheet, int cell, const Canvas& t)
             sheet.put(ox + x, oy + y, t.at((x - 1 + w) % w, (y - 1 + h) % h));
 }
 
-// A sheet of small square pieces `size` px wide, each in a cell of the padded grid with its
-// one-pixel wrapped border, row by row: the pieces by their corners, then the full piece's other
-// looks.
-Canvas waySheet(int size, int sheetWidth, int sheetHeight, const std::function<Canvas(int, int, int)>& piece)
+// The ways' styles: the sheet's pieces' size and how each is painted (piece, look, size).
+struct WayStyle
+{
+    const char* name;
+    int size;
+    Canvas (*piece)(int, int, int);
+};
+const WayStyle kWayStyles[] = {{"anttrail", kAntTrailPiece, antTrailPiece},
+                               {"anttrailwet", kAntTrailPiece, wetTrailPiece},
+                               {"filament", kFilamentPiece, filamentPiece}};
+
+// A way's piece by its name as the levels lay it: the number of the piece by its corners, and
+// for another look of the full piece a letter after it ("624b" the full piece's second look).
+// False for a name that names no piece.
+bool wayPieceOf(const std::string& name, int* piece, int* look)
+{
+    size_t digits = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits > 4 || name.size() > digits + 1)
+        return false;
+    *piece = std::atoi(name.substr(0, digits).c_str());
+    *look = digits < name.size() ? name[digits] - 'a' : 0;
+    if (*piece < 0 || *piece >= kWayCorners || *look < 0 || *look >= kWayFullLooks)
+        return false;
+    return *look == 0 || *piece == kWayCorners - 1;
+}
+
+// A sheet of a way's small square pieces, the ones named, each in a cell of the padded grid with its
+// one-pixel wrapped border, row by row.
+Canvas waySheet(const WayStyle& style, int sheetWidth, int sheetHeight,
+                const std::vector<std::pair<int, int>>& pieces)
 {
     Canvas sheet(sheetWidth, sheetHeight);
-    for (int cell = 0; cell < kWayCorners + kWayFullLooks - 1; ++cell)
-        putWrapped(sheet, cell,
-                   cell < kWayCorners ? piece(cell, 0, size)
-                                      : piece(kWayCorners - 1, cell - kWayCorners + 1, size));
+    for (size_t cell = 0; cell < pieces.size(); ++cell)
+        putWrapped(sheet, static_cast<int>(cell),
+                   style.piece(pieces[cell].first, pieces[cell].second, style.size));
     return sheet;
 }
 
@@ -2390,9 +2417,10 @@ void paintLit(Canvas& out, const Saved& from, const LitBox& box)
 }  // namespace
 
 bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& saveSheet,
-                    const std::vector<std::string>& lights, std::string* error)
+                    const std::vector<std::string>& recipes, std::string* error)
 {
-    // The lights' recipes: every sheet named "tiles..." that a line draws from is kept as saved.
+    // The recipes: the ways' sheets, and the lights', for which every sheet named "tiles..." that a
+    // line draws from is kept as saved.
     struct LitSheet
     {
         int width = 512, height = 512;
@@ -2400,12 +2428,50 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
     };
     std::map<std::string, LitSheet> lit;
     std::map<std::string, Saved> kept;
-    for (const std::string& line : lights)
+    // The ways' sheets: each with its style, size, pieces and whether it is saved.
+    struct WaySheet
+    {
+        std::string name;
+        const WayStyle* style = nullptr;
+        int width = 0, height = 0;
+        std::vector<std::pair<int, int>> pieces;
+        bool saved = true;
+    };
+    std::vector<WaySheet> ways;
+    for (const std::string& line : recipes)
     {
         std::istringstream in(line);
         std::string what, name;
         if (!(in >> what) || what[0] == '#')
             continue;
+        if (what == "way" || what == "source")
+        {
+            WaySheet way;
+            std::string style;
+            way.saved = what == "way";
+            bool read = static_cast<bool>(in >> way.name >> style >> way.width >> way.height);
+            for (const WayStyle& w : kWayStyles)
+                if (style == w.name)
+                    way.style = &w;
+            read = read && way.style && way.width > 0 && way.height > 0 && way.width <= 4096 &&
+                   way.height <= 4096;
+            const int perRow = read ? way.width / (way.style->size + 2) : 0;
+            for (std::string piece; read && in >> piece;)
+            {
+                int corners = 0, look = 0;
+                read = wayPieceOf(piece, &corners, &look);
+                way.pieces.emplace_back(corners, look);
+            }
+            const int cells = static_cast<int>(way.pieces.size());
+            if (!read || perRow <= 0 || cells == 0 ||
+                (cells + perRow - 1) / perRow * (way.style->size + 2) > way.height)
+            {
+                *error = "a way's line not understood: " + line;
+                return false;
+            }
+            ways.push_back(way);
+            continue;
+        }
         LitBox box;
         int width = 0, height = 0, cell = 0, fromCell = 0;
         std::string along;
@@ -2495,14 +2561,19 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         save(sheet, std::string("tiles") + kLandmarkSheets[m]);
     }
     {
-        Canvas sheet(512, 64);
+        Canvas sheet(kRainSheetWide, kRainSheetHigh);
         for (int piece = 0; piece < kRainPieces; ++piece)
             putWrapped(sheet, piece, rainPiece(piece));
         save(sheet, "tilesrain");
     }
-    save(waySheet(kAntTrailPiece, 512, 512, antTrailPiece), "tilesanttrail");
-    save(waySheet(kAntTrailPiece, 512, 512, wetTrailPiece), "tilesanttrailwet");
-    save(waySheet(kFilamentPiece, 1024, 512, filamentPiece), "tilesfilament");
+    for (const WaySheet& way : ways)
+    {
+        const Canvas sheet = waySheet(*way.style, way.width, way.height, way.pieces);
+        if (way.saved)
+            save(sheet, way.name);
+        else if (kept.count(way.name))
+            kept[way.name] = asSaved(sheet);
+    }
     for (int look = 0; look < 11; ++look)
     {
         Canvas sheet(512, 512);
