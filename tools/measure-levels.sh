@@ -8,14 +8,15 @@
 # lit and plain are the processor time a frame of the whole process (every thread: llvmpipe's
 # rasteriser threads too), the median of the samples; ratio is the median of the pairs' ratios.
 # The plain file is the level on the plain tiles of its world: each tile of the level's own light
-# sheet (`<tile>@<level>`) laid as the tile it is drawn from, and the layers laid only with the
-# light's own tiles (`light...`: a storm's streaks of rain) or with the pieces of the ways
-# (`anttrail...`, `filament...`) left out. A level whose plain file is its own file byte for byte
-# (no light sheet, no rain, no way) has nothing to compare: it is named, not measured, and the
-# run ends with status 3 (the others measured first). The two files take turns in one game: the
-# level is restarted from its pause dialog after the file under its name is changed, so that every
-# pair is measured side by side, lit first in one pair and plain first in the next. At the end it
-# names the levels whose ratio is above 1.2.
+# sheet (`<tile>@<level>`, a storm's rain drawn into it too) laid as the tile it is drawn from, and
+# the layers laid only with the pieces of the ways (`anttrail...`, `filament...`) or with a light's
+# own tiles (`light...`: a storm's streaks of rain, in builds that laid them in a layer of their
+# own) left out. A level whose plain file is its own file byte for byte (no light sheet, no rain,
+# no way) has nothing to compare: it is named, not measured, and the run ends with status 3 (the
+# others measured first). The two files take turns in one game: the level is restarted from its
+# pause dialog after the file under its name is changed, so that every pair is measured side by
+# side, lit first in one pair and plain first in the next. At the end it names the levels whose
+# ratio is above 1.2.
 #
 #   tools/measure-levels.sh [build dir] LEVEL...
 #   tools/measure-levels.sh [build dir] --plain LEVEL     writes the level's plain file and ends

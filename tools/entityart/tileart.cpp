@@ -2189,10 +2189,9 @@ Canvas lookProps(int look)
 // A level is seen in a light of its own: the colour its tiles are laid in and, for some lights,
 // the air between the eye and the field. What of it lies evenly over the whole field (a haze of
 // colour, the grey of a storm, a low sun's light running across each column) is drawn into the
-// pictures it lies over, in the levels' own light sheets (see makeTileSheets); what is uneven, a
-// storm's streaks of falling rain, is laid in a layer of its own, scattered, only where it shows:
-// "tilesrain", kRainPieces pieces kRainWide x kRainHigh px, each a soft streak drawn down the
-// wind that fades out inside the piece.
+// pictures it lies over, in the levels' own light sheets (see makeTileSheets), and so are a
+// storm's streaks of falling rain, scattered alike over every tile: kRainPieces pieces within
+// kRainWide x kRainHigh px, each a soft streak drawn down the wind that fades out inside the piece.
 Canvas rainPiece(int piece)
 {
     Canvas t(kRainWide, kRainHigh);
@@ -2388,14 +2387,67 @@ struct LitBox
     double r = 1, g = 1, b = 1, r2 = 1, g2 = 1, b2 = 1;
     bool down = false;
     double ar = 0, ag = 0, ab = 0, aa = 0;  // the air over it
+    // the rain: its streaks' colour and alpha, how many fall on a tile and where (the seed), and
+    // how the tile is laid (mirrored, then turned counter-clockwise by a multiple of 90 degrees)
+    bool rain = false;
+    double rr = 0, rg = 0, rb = 0, ra = 0;
+    int streaks = 0, seed = 0, angle = 0;
+    bool flipX = false, flipY = false;
 };
 
+// A storm's streaks as they fall on every tile of a level's grid alike: `streaks` of the rain's
+// pieces scattered by the seed over a tile, each wrapping round it, white, their alpha laid over
+// one another.
+Canvas rainOverATile(int streaks, int seed)
+{
+    Canvas t(P, P);
+    Rng r(5200 + static_cast<uint32_t>(seed) * 13);
+    for (int i = 0; i < streaks; ++i)
+    {
+        const Canvas piece = rainPiece(static_cast<int>(r.next() * kRainPieces));
+        const int x = static_cast<int>(r.next() * P), y = static_cast<int>(r.next() * P);
+        for (int py = 0; py < piece.height(); ++py)
+            for (int px = 0; px < piece.width(); ++px)
+            {
+                const double a = piece.at(px, py).a, under = t.at((x + px) % P, (y + py) % P).a;
+                if (a > 0)
+                    t.put((x + px) % P, (y + py) % P, rgb(1, 1, 1, a + under * (1 - a)));
+            }
+    }
+    return t;
+}
+
+// Where the pixel (x, y) of a tile's picture shows in its cell on the field when the tile is laid
+// mirrored (flipX, flipY) and turned counter-clockwise by `angle` (a multiple of 90 degrees)
+// about its middle: mirrored, then turned a quarter at a time.
+void laidAt(int x, int y, bool flipX, bool flipY, int angle, int* u, int* v)
+{
+    if (flipX)
+        x = P - 1 - x;
+    if (flipY)
+        y = P - 1 - y;
+    for (int k = 0; k < (angle / 90) % 4; ++k)
+    {
+        const int was = x;
+        x = y;
+        y = P - 1 - was;
+    }
+    *u = x;
+    *v = y;
+}
+
 // The pixels of `box`, each as the tile would show laid in the light's colour under the air:
-// the colour times the light there, then the air laid over it; the alpha as it was. A tile's
-// light runs across it from its first pixel to its last, and its border repeats the opposite
-// edge, light and all, as every padded cell's does.
+// the colour times the light there, then the air laid over it, then in the rain the streak that
+// falls on that pixel where the tile is laid; the alpha as it was. A tile's light runs across it
+// from its first pixel to its last, and its border repeats the opposite edge, light, rain and
+// all, as every padded cell's does.
 void paintLit(Canvas& out, const Saved& from, const LitBox& box)
 {
+    static std::map<std::pair<int, int>, Canvas> rains;
+    const Canvas* rain = nullptr;
+    if (box.rain)
+        rain = &rains.emplace(std::make_pair(box.streaks, box.seed), rainOverATile(box.streaks, box.seed))
+                    .first->second;
     for (int dy = 0; dy < box.h; ++dy)
         for (int dx = 0; dx < box.w; ++dx)
         {
@@ -2407,10 +2459,18 @@ void paintLit(Canvas& out, const Saved& from, const LitBox& box)
             const double r = box.r + (box.r2 - box.r) * t, g = box.g + (box.g2 - box.g) * t,
                          b = box.b + (box.b2 - box.b) * t;
             const uint8_t* p = &from.rgba[(static_cast<size_t>(sy) * from.width + sx) * 4];
-            out.put(box.x + dx, box.y + dy,
-                    rgb(p[0] / 255.0 * r * (1 - box.aa) + box.ar * box.aa,
-                        p[1] / 255.0 * g * (1 - box.aa) + box.ag * box.aa,
-                        p[2] / 255.0 * b * (1 - box.aa) + box.ab * box.aa, p[3] / 255.0));
+            Colour c = rgb(p[0] / 255.0 * r * (1 - box.aa) + box.ar * box.aa,
+                           p[1] / 255.0 * g * (1 - box.aa) + box.ag * box.aa,
+                           p[2] / 255.0 * b * (1 - box.aa) + box.ab * box.aa, p[3] / 255.0);
+            if (rain)
+            {
+                int u = 0, v = 0;
+                laidAt((dx - 1 + P) % P, (dy - 1 + P) % P, box.flipX, box.flipY, box.angle, &u, &v);
+                const double k = rain->at(u, v).a * box.ra;
+                c = rgb(c.r * (1 - k) + box.rr * k, c.g * (1 - k) + box.rg * k, c.b * (1 - k) + box.rb * k,
+                        c.a);
+            }
+            out.put(box.x + dx, box.y + dy, c);
         }
 }
 
@@ -2503,7 +2563,20 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
             read = true;
             lit[name];
         }
-        if (!read || !(in >> box.ar >> box.ag >> box.ab >> box.aa))
+        read = read && static_cast<bool>(in >> box.ar >> box.ag >> box.ab >> box.aa);
+        std::string more;
+        if (read && what == "cell" && in >> more)
+        {
+            int flipX = 0, flipY = 0;
+            box.rain = more == "rain";
+            read = box.rain && in >> box.rr >> box.rg >> box.rb >> box.ra >> box.streaks >> box.seed >>
+                                   flipX >> flipY >> box.angle;
+            read = read && box.streaks >= 0 && box.streaks <= 10000 && box.angle >= 0 &&
+                   box.angle % 90 == 0 && box.angle < 360;
+            box.flipX = flipX != 0;
+            box.flipY = flipY != 0;
+        }
+        if (!read)
         {
             *error = "a light's line not understood: " + line;
             return false;
@@ -2559,12 +2632,6 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         for (int cell = 0; cell < 4; ++cell)
             putWrapped(sheet, cell, marks[m][static_cast<size_t>(cell)]);
         save(sheet, std::string("tiles") + kLandmarkSheets[m]);
-    }
-    {
-        Canvas sheet(kRainSheetWide, kRainSheetHigh);
-        for (int piece = 0; piece < kRainPieces; ++piece)
-            putWrapped(sheet, piece, rainPiece(piece));
-        save(sheet, "tilesrain");
     }
     for (const WaySheet& way : ways)
     {

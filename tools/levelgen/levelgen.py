@@ -655,8 +655,8 @@ LANDMARKS += [(name, "tiles" + sheet, cell) for sheet, names in LANDMARK_CELLS.i
 # its alpha, in RAIN_TONE of its colour) and streaks of rain. The things on the field keep their
 # own colours. What lies evenly over the whole field is baked into the pictures it lies over (the
 # level's own light sheet, see LitSheets), so that a software-drawn frame pays nothing for it:
-# a veil, the rain's grey, a low sun's light running across each column. Only the rain's streaks
-# are laid in a layer of their own, scattered, where they show ("tilesrain").
+# a veil, the rain's grey, a low sun's light running across each column, and the rain's streaks,
+# scattered alike over every tile of the field's grid.
 LIGHTS = {
     "noon": ((1.0, 1.0, 1.0), None),
     "morning": ((0.86, 0.95, 1.0), None),
@@ -699,11 +699,14 @@ LIGHTS = {
 
 
 # The rain's share laid evenly as a grey veil (of its alpha, in that share of its colour), and its
-# streaks: RAIN_PIECES pieces of the sheet "tilesrain" (tools/entityart's tileart.cpp), each a
-# streak in a cell RAIN_CELL wide and high, laid scattered on a grid of their own, one cell in
-# RAIN_EVERY, in the rain's colour and alpha.
+# streaks (tools/entityart's tileart.cpp draws them, each within a box RAIN_CELL wide and high),
+# as many to a tile of the field's grid as one to every RAIN_EVERY such boxes, in the rain's
+# colour and alpha: drawn into every picture the level lays under its air, scattered alike in each
+# (where a tile is laid mirrored or turned, its streaks are drawn so that they fall upright and in
+# step with the tiles beside it), so that they lie over all of them as the rain falls on the field.
 RAIN_EVEN, RAIN_TONE = 0.4, 0.86
-RAIN_PIECES, RAIN_CELL, RAIN_EVERY = 8, (12, 48), 5
+RAIN_CELL, RAIN_EVERY = (12, 48), 5
+RAIN_STREAKS = int(round(TILE_STEP * TILE_STEP / float(RAIN_CELL[0] * RAIN_CELL[1] * RAIN_EVERY)))
 
 # The ways walkers keep to (a row's "ways": the ants' trail, wet and dark in a storm, the cosmic
 # web's filaments), drawn where they run in a layer of their own on a fine grid of `step` units,
@@ -763,8 +766,6 @@ def tiledefs(lit=None, ways=None):
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
     for name, sheet, cell in LANDMARKS:
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
-    for cell in range(RAIN_PIECES):
-        out.append('  <tiledef name="lightrain%d" imagemap="tilesrain" cell="%d"/>' % (cell, cell))
     for name, sheet, cell in (ways.tiledefs() if ways else []):
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
@@ -1080,9 +1081,9 @@ WAYS = WaySheets()
 
 class LitSheets:
     """The pictures of the levels' lights. A level whose light lays something evenly over the whole
-    field (a veil, a storm's grey, a low sun's light running across each column) has the tiles it
-    lays under that light drawn in it once, in sheets of its own ("tileslit<level>" and, past its
-    fourth cell, "tileslit<level>b", "c" and on, see sheets(); a way's pieces in a sheet
+    field (a veil, a storm's grey and rain, a low sun's light running across each column) has the
+    tiles it lays under that light drawn in it once, in sheets of its own ("tileslit<level>" and,
+    past its fourth cell, "tileslit<level>b", "c" and on, see sheets(); a way's pieces in a sheet
     "tileslit<level><style>" laid out as the way's own), which tools/entityart draws from the
     recipes this writes (sheets.txt); the level lays them in white. A lit tile is named after the
     tile it is drawn from and the level, "<tile>@<level>": the art tests read what it shows off the
@@ -1090,7 +1091,7 @@ class LitSheets:
 
     def __init__(self, ways):
         self.ways = ways
-        self.cells = {}  # level -> [(name, tile, light, air)]
+        self.cells = {}  # level -> [(name, tile, light, air, rain)]
         self.sheets_of_ways = {}  # level -> [(sheet, style, light, air)]
         self.defs = None
 
@@ -1106,17 +1107,20 @@ class LitSheets:
             raise SystemExit("a light over %s, which has no picture of its own" % tile)
         return self.defs[tile]
 
-    def cell(self, level, tile, light, air):
+    def cell(self, level, tile, light, air, rain=None):
         """The lit tile of `tile` in level: light is ("x" or "y", colour at the west or top edge,
-        colour at the east or bottom edge); air (colour, alpha) or None."""
+        colour at the east or bottom edge); air (colour, alpha) or None; rain (colour, alpha, the
+        seed of its streaks, and how the tile is laid: (flip x, flip y, angle)) or None."""
         self.source(tile)
+        if rain and rain[3][2] % 90:
+            raise SystemExit("%s: %s laid at %s degrees in the rain" % (level, tile, rain[3][2]))
         cells = self.cells.setdefault(level, [])
-        for name, t, l, a in cells:
-            if (t, l, a) == (tile, light, air):
+        for name, t, l, a, r in cells:
+            if (t, l, a, r) == (tile, light, air, rain):
                 return name
-        same = sum(1 for _n, t, _l, _a in cells if t == tile)
+        same = sum(1 for _n, t, _l, _a, _r in cells if t == tile)
         name = "%s@%s" % (tile, level) + ("-%d" % (same + 1) if same else "")
-        cells.append((name, tile, light, air))
+        cells.append((name, tile, light, air, rain))
         return name
 
     def way(self, level, style, light, air):
@@ -1176,13 +1180,18 @@ class LitSheets:
         out = []
         for level in sorted(self.cells):
             sheets = self.sheets(level)
-            for k, (_name, tile, (along, west, east), air) in enumerate(self.cells[level]):
+            for k, (_name, tile, (along, west, east), air, rain) in enumerate(self.cells[level]):
                 sheet, cell = self.source(tile)
                 air = air or ((0.0, 0.0, 0.0), 0.0)
                 name, w, h = sheets[k]
-                out.append("cell %s %d %d %d %s %d %s %s %s %s %s"
-                           % (name, w, h, self.place(level, k)[1], sheet, cell, along, num(west), num(east),
-                              num(air[0]), fmt(air[1])))
+                line = ("cell %s %d %d %d %s %d %s %s %s %s %s"
+                        % (name, w, h, self.place(level, k)[1], sheet, cell, along, num(west), num(east),
+                           num(air[0]), fmt(air[1])))
+                if rain:
+                    colour, alpha, seed, (fx, fy, angle) = rain
+                    line += " rain %s %s %d %d %d %d %d" % (num(colour), fmt(alpha), RAIN_STREAKS, seed, int(fx),
+                                                             int(fy), angle % 360)
+                out.append(line)
         for level in sorted(self.sheets_of_ways):
             for sheet, style, light, air in self.sheets_of_ways[level]:
                 air = air or ((0.0, 0.0, 0.0), 0.0)
@@ -1191,12 +1200,6 @@ class LitSheets:
 
 
 LIT = LitSheets(WAYS)
-
-
-def rain_hash(x, y):
-    h = ((x * 73856093) ^ (y * 19349663) ^ 0x5bd1e995) % 2 ** 32
-    h = ((h ^ (h >> 13)) * 1274126177) % 2 ** 32
-    return h ^ (h >> 16)
 
 
 def recipes(ways, lit):
@@ -1210,8 +1213,10 @@ def recipes(ways, lit):
         "# source <sheet> <style> <width> <height> <piece>...: the same for a way laid only in a level's",
         "#   light, the source of that light's sheet alone (drawn at build time, not shipped);",
         "# cell <sheet> <width> <height> <cell> <from sheet> <from cell> <x|y> <light at the west or top>",
-        "#   <light at the east or bottom> <air colour> <air alpha>: a 254 px tile in the light, which",
-        "#   runs evenly across it, under the air;",
+        "#   <light at the east or bottom> <air colour> <air alpha> [rain <colour> <alpha> <streaks> <seed>",
+        "#   <flip x> <flip y> <angle>]: a 254 px tile in the light, which runs evenly across it, under",
+        "#   the air; in the rain, with the streaks that fall on it where it is laid so mirrored and turned",
+        "#   (the streaks scattered alike over every tile of the level's grid, by the seed);",
         "# sheet <sheet> <from sheet> <light> <air colour> <air alpha>: a way's pieces in the light under",
         "#   the air."] + ways.recipes() + lit.recipes()) + "\n"
 
@@ -1245,11 +1250,13 @@ def tile_layers(row, tname, w, h, index):
         out.append("    </tilelayer>")
 
     def under_air(kind, colour, alpha, flip, flipy=False, angle=0):
-        """A tile under the light's air: drawn in it, laid in white."""
+        """A tile under the light's air: drawn in it (in the rain, with the streaks that fall on it
+        as it is laid), laid in white."""
         if not even:
             return tile_cell(kind, colour, alpha, flip, flipy, angle)
-        return tile_cell(LIT.cell(level, kind, ("x", colour, colour), even), (1.0, 1.0, 1.0), alpha, flip, flipy,
-                         angle)
+        rain = (air[1], air[2], index, (flip, flipy, angle)) if air[0] == "rain" else None
+        return tile_cell(LIT.cell(level, kind, ("x", colour, colour), even, rain), (1.0, 1.0, 1.0), alpha, flip,
+                         flipy, angle)
 
     if isinstance(light[0], str):
         # a low sun's light: the ground in the near colour at that side, turning to the far colour
@@ -1307,15 +1314,6 @@ def tile_layers(row, tname, w, h, index):
         # an irregular scatter: about one cell in three, none on a landmark
         layer(False, lambda x, y: under_air(kind, lit(tint, light_at(x, y)), alpha, (x + 2 * y) % 2 == 1)
               if (x * 5 + y * 7 + index) % 3 == 0 and (x, y) not in marks else '<tile name="null"/>')
-    # the rain's streaks, scattered over the field on a grid of their own
-    if air and air[0] == "rain":
-        def streak(x, y):
-            k = rain_hash(x, y)
-            if k % RAIN_EVERY:
-                return "<tile/>"
-            return tile_cell("lightrain%d" % ((k >> 8) % RAIN_PIECES), air[1], air[2], False)
-        rw, rh = RAIN_CELL
-        layer(False, streak, int(math.ceil(w / float(rw))), int(math.ceil(h / float(rh))), rw, rh)
     if "p" in row["layers"]:
         own = "props" + tname
         stand_in = PROPS_STAND_IN.get(world_t)
@@ -1649,14 +1647,11 @@ def tip_maps():
 def tile_maps():
     """The image maps of the tile sheets: each world's "tiles<world>" and each look's
     "tiles<look>", 512 x 512 with four padded cells of 254 px (tools/entityart/tileart.cpp); then
-    the rain's, the ways' and the lights', each sized to what it holds."""
+    the ways' and the lights', each sized to what it holds."""
     out = []
     for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS:
         out += ['<imagemap name="tiles%s" filename="tiles%s" width="512" height="512">' % (name, name),
                 '<cellgridpadded width="254" height="254"/>', '</imagemap>']
-    out += ['<imagemap name="tilesrain" filename="tilesrain" width="%d" height="%d">'
-            % packed_size(RAIN_CELL, RAIN_PIECES),
-            '<cellgridpadded width="%d" height="%d" number="%d"/>' % (RAIN_CELL + (RAIN_PIECES,)), '</imagemap>']
     return out + WAYS.image_maps() + LIT.image_maps()
 
 
@@ -1788,8 +1783,6 @@ def threats(text):
 
 def layer_kind(layer):
     """What a tile layer of a level file lays (the text from its attributes on)."""
-    if 'name="light' in layer:
-        return "rain"
     if 'tilewidth="%d"' % TILE_STEP not in layer.split(">")[0]:
         return "ways"
     if 'ontop="true"' in layer.split(">")[0]:
