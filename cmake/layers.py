@@ -12,7 +12,8 @@ namespace and not the window names of its screens (read from the navigation seam
 file asks a singleton whether it exists (`hasInstance()`, the framework's `HasInstance()`): what
 it uses is made before it runs by the context that owns it, and a test builds the contexts it
 needs. The singleton mechanism itself (foundation/singletons.h) and an accessor's own
-declaration or definition are not questions; the tests are not checked.
+declaration or definition are not questions; the tests are not checked. A header listed in
+PRIVATE_HEADERS is included only by the files it belongs to.
 
 Test support (qflib/testsupport) is a layer of its own above the framework core and below the
 platform: it reaches the window system only through the backend interface a test hands it, so
@@ -72,12 +73,22 @@ OS_HEADER = re.compile(
 # The window system's headers among them: test support never includes these.
 WINDOW_SYSTEM_HEADER = re.compile(r"^(X11|SDL2?)/|^SDL[^/]*\.h$")
 
+# Headers that are a few files' own, and those files: no other file includes them.
+PRIVATE_HEADERS = {
+    "foundation/savedstaterun.h": ("foundation/savedstate.cpp", "foundation/savedstatecauses.cpp",
+                                   "foundation/savedstatewords.cpp"),
+}
+
 # The files outside the platform folder that talk to the operating system, and why.
 OS_EXCEPTIONS = {
     "foundation/file.cpp": "the foundation lies below the platform: files, folder listings, "
     "atomic replacement (fsync, rename) and the lock of a file in use",
     "foundation/savedstate.cpp": "the foundation lies below the platform: the saved files' "
     "backups and damaged copies are linked, renamed and synced in their folder",
+    "foundation/savedstatecauses.cpp": "the foundation lies below the platform: the look at what "
+    "would stop a save (statx for an immutable mark, statvfs for a full or read-only disk, "
+    "faccessat and a file made with O_TMPFILE for a folder that cannot be written) and the user "
+    "names of the files' owners",
     "foundation/folderlock.cpp": "the foundation lies below the platform: the save folder is "
     "locked (flock) for the run, before any platform is made",
     "foundation/resmap.cpp": "the foundation lies below the platform: the scan of the resource "
@@ -101,6 +112,8 @@ TEST_SUPPORT_OS = {
     "folder a test started in is kept and restored (getcwd, chdir)",
     "qflib/testsupport/pipewatch.cpp": "a step stuck on a named pipe is given its partner by an "
     "open that never blocks (O_RDWR | O_NONBLOCK)",
+    "qflib/testsupport/fakedisk.h": "a disk of a given room for the saved files' look, in the "
+    "system's own record of a disk (statvfs)",
     "qflib/testsupport/otheruser.cpp": "steps run as the player of a folder that holds another "
     "user's files, in a child process that gives up root (fork, setuid, chown)",
     "qflib/testsupport/glpin.cpp": "the GL driver's libraries kept loaded for the leak checker "
@@ -230,7 +243,9 @@ def check(root):
                     continue  # a system or generated header
                 target = found[0]
             other = layer_of(target, folders)
-            if target in testing_files and not testing:
+            if target in PRIVATE_HEADERS and path not in PRIVATE_HEADERS[target]:
+                faults.append("%s: \"%s\" is the own header of %s" % (where, name, ", ".join(PRIVATE_HEADERS[target])))
+            elif target in testing_files and not testing:
                 faults.append("%s: \"%s\" is test support, which production code never includes (%s)"
                               % (where, name, target))
             elif layer == TEST_SUPPORT and module_support(target):

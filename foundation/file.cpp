@@ -221,6 +221,25 @@ void TDiskFileData::Close()
         WriteDbg("Could not save file: %s", saved.Describe().c_str());
 }
 
+bool TDiskFileData::Ready()
+{
+    if (!mFile || mTempPath.empty())
+        return mFile != nullptr;
+    auto step = [this](TSaveResult::eStep which, bool done)
+    {
+        if (!done && mFailedStep == TSaveResult::kSaved)
+        {
+            mFailedStep = which;
+            mError = errno;
+        }
+    };
+    errno = 0;
+    step(TSaveResult::kFlush, fflush(mFile) == 0);
+    errno = 0;
+    step(TSaveResult::kSync, fsync(fileno(mFile)) == 0);
+    return mFailedStep == TSaveResult::kSaved;
+}
+
 TSaveResult TDiskFileData::Commit()
 {
     if (!mFile)
@@ -403,6 +422,12 @@ void TFile::Discard()
     if (TDiskFileData* disk = dynamic_cast<TDiskFileData*>(mData))
         disk->Discard();
     Close();
+}
+
+bool TFile::Ready()
+{
+    TDiskFileData* disk = dynamic_cast<TDiskFileData*>(mData);
+    return mOpenFailure.Ok() && disk && disk->Ready();
 }
 
 TSaveResult TFile::Commit()

@@ -70,6 +70,10 @@ public:
     unsigned long Read(void* buffer, unsigned long n) override;
     unsigned long Write(const void* buffer, unsigned long n) override;
     bool AtEOF() override;
+    // A replace-mode write's new contents made durable in the temporary file (flushed and
+    // synced) while the target is still as it was: false when a step failed, which Commit then
+    // answers.
+    bool Ready();
     // Close, with the outcome of a replace-mode save: saved when the new contents are in place
     // (or when nothing was being replaced), else the step that failed and its errno.
     TSaveResult Commit();
@@ -116,6 +120,8 @@ public:
     // After a replace-mode Open that failed, that failure: a save is Open, Write and Commit,
     // and only the last one needs checking.
     TSaveResult Commit();
+    // TDiskFileData::Ready of a replace-mode write (false after an Open that failed).
+    bool Ready();
     // Close, keeping the old file of a replace-mode write whatever was written (for writes that
     // turned out incomplete).
     void Discard();

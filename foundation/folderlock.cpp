@@ -10,13 +10,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/file.h"
 #include "foundation/filesafety.h"
 
 namespace
 {
-// The save folder and its lock file while this process holds their locks (-1 when not).
+// The save folder, its lock file and the lock beside it while this process holds their locks
+// (-1 when not).
 int gFolderLock = -1;
 int gLockFile = -1;
+int gBesideLock = -1;
 
 // Makes the folder and the missing folders above it, private to the user (as a first save
 // makes them). False, with errno, when it is still not a folder.
@@ -71,6 +74,37 @@ int OpenLockFile(const std::string& path, std::string* why)
         return -1;
     }
     return fd;
+}
+// Locks the file beside the folder (".<name>.lock" in the folder above it), which stays where it
+// is when the folder is moved away and made again under its name: a copy started on the new one
+// meets the lock of the copy that runs on the moved one. Only a plain file of this user's own
+// counts (made when missing): one of another user's, in a shared folder, could be held to keep
+// the game from starting, so it is left alone, as is a folder above that cannot be written. True
+// unless another process holds it.
+bool LockBeside(const std::string& folder)
+{
+    const std::string name = FileNameOf(folder);
+    if (name.empty() || name == "." || name == "..")
+        return true;
+    const std::string path = FolderOf(folder) + "/." + name + ".lock";
+    std::string why;
+    const int fd = OpenLockFile(path, &why);
+    if (fd < 0)
+        return true;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid())
+    {
+        close(fd);
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        gBesideLock = fd;
+        return true;
+    }
+    const int error = errno;
+    close(fd);
+    return error != EWOULDBLOCK;
 }
 }  // namespace
 
@@ -129,6 +163,11 @@ eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
             fileWhy = folder + "/" + kSaveFolderLockName + ": " + strerror(error);
         }
     }
+    if (!LockBeside(folder))
+    {
+        ReleaseSaveFolder();
+        return kSaveFolderInUse;
+    }
     if (gFolderLock >= 0 || gLockFile >= 0)
         return kSaveFolderLocked;
     reason(fileWhy);
@@ -137,7 +176,7 @@ eSaveFolderLock LockSaveFolder(const std::string& folder, std::string* why)
 
 void ReleaseSaveFolder()
 {
-    for (int* fd : {&gFolderLock, &gLockFile})
+    for (int* fd : {&gFolderLock, &gLockFile, &gBesideLock})
     {
         if (*fd >= 0)
             close(*fd);

@@ -5,7 +5,9 @@
 // stands under any name in it (a pipe, a link, another user's file) never lets a second copy in;
 // the lock file in it (kSaveFolderLockName) is made when missing and locked too, where it is a
 // plain file that opens (older copies of the program lock only that file), and never opened
-// through a link. The locks go with the process, so one left by a copy that was killed never
+// through a link. A file beside the folder (".<name>.lock" in the folder above it, this user's own
+// plain file, made when missing) is locked as well, so that a copy started on a folder made anew
+// under the name of one moved away while a copy runs on it meets that copy's lock. The locks go with the process, so one left by a copy that was killed never
 // stops a start; they are the process's own, taken before anything of the run is made and held
 // after it went. A missing folder is made first (private to the user, 0700), as the first save
 // would make it.

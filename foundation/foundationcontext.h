@@ -5,10 +5,27 @@
 // before the cache and deleted after it.
 #pragma once
 
-#include "foundation/savedstaterun.h"
+#include <memory>
+
 #include "foundation/singletons.h"
 
 class TAssetManager;
+struct TSavedStateRun;
+
+// The saved files' memory of a run, made and deleted with the context; only their own code
+// looks inside (savedstaterun.h).
+class TSavedStateRunHolder
+{
+public:
+    TSavedStateRunHolder();
+    ~TSavedStateRunHolder();
+    TSavedStateRunHolder(const TSavedStateRunHolder&) = delete;
+    TSavedStateRunHolder& operator=(const TSavedStateRunHolder&) = delete;
+    TSavedStateRun& operator*() const { return *mRun; }
+
+private:
+    std::unique_ptr<TSavedStateRun> mRun;
+};
 
 class TFoundationContext
 {
@@ -20,6 +37,6 @@ public:
     // First: the others' destructors may still look up through this context.
     TCurrentContext<TFoundationContext> current{this, "TFoundationContext"};
     // Before the others: whatever saves as it goes still finds what the run's reads left.
-    TSavedStateRun savedState;
+    TSavedStateRunHolder savedState;
     THandedSlot<TAssetManager> assets{"TAssetManager"};
 };

@@ -3,9 +3,7 @@
 #include "foundation/savedstate.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +16,6 @@
 #include "foundation/debug.h"
 #include "foundation/file.h"
 #include "foundation/filesafety.h"
-#include "foundation/foundationcontext.h"
 #include "foundation/savedstaterun.h"
 
 namespace
@@ -30,24 +27,14 @@ const size_t kMaxSavedState = 64u * 1024u * 1024u;
 static_assert(sizeof(dev_t) <= sizeof(unsigned long long) && sizeof(ino_t) <= sizeof(unsigned long long),
               "device and inode numbers fit the run's memory");
 
-// The run's memory of its reads, on the current foundation context, locked while this lives.
-class TLockedRun
-{
-public:
-    TLockedRun() : mRun(qfHeldSlot(&TFoundationContext::savedState, "TSavedStateRun")), mLock(mRun.mLock) {}
-    TSavedStateRun* operator->() { return &mRun; }
-
-private:
-    TSavedStateRun& mRun;
-    std::lock_guard<std::mutex> mLock;
-};
-
 // A report on the saved file at path: whether the run goes on from its backup (else afresh), and
 // whether it was left unread for being larger than any of ours.
 TSavedStateReport ReportOn(const std::string& path, bool restored, bool tooLarge)
 {
     TSavedStateReport report;
+    report.mKind = restored ? kNewsRestored : kNewsLost;
     report.mFile = FileNameOf(path);
+    report.mPath = path;
     report.mRestored = restored;
     report.mTooLarge = tooLarge;
     return report;
@@ -183,17 +170,6 @@ bool IsWhole(const TSavedStateCheck& isWhole, const std::string& bytes)
     return !bytes.empty() && (!isWhole || isWhole(bytes.data(), bytes.size()));
 }
 
-// A user's name, or "user <id>" when it has none.
-std::string UserName(uid_t uid)
-{
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
-        return found->pw_name;
-    return "user " + std::to_string(static_cast<unsigned long long>(uid));
-}
-
 // Leaves a file that could not be read (unreadable: the file itself or its backup) as it is, with
 // its report and one line that says which and why, and what would mend it. When fileLeftAlone,
 // no save of this run replaces the file or its backup.
@@ -201,49 +177,24 @@ void LeaveAlone(const std::string& path, const std::string& unreadable, const TN
                 bool fileLeftAlone)
 {
     TSavedStateReport report;
+    report.mKind = kNewsUnreadable;
     report.mFile = FileNameOf(path);
-    report.mUnreadablePath = unreadable;
+    report.mPath = unreadable;
     report.mError = state.mFolder ? EISDIR : state.mError;
-    report.mUser = UserName(geteuid());
+    report.mUser = SavedStateUserName(geteuid());
     report.mFileLeftAlone = fileLeftAlone;
-    const std::string folder = FolderOf(unreadable);
-    std::string mend;
-    if (state.mFolder)
-    {
-        report.mUnreadable = kFolderInTheWay;
-        mend = "a folder stands under its name; to mend it, move that folder away";
-    }
-    else if (state.mFolderShut)
-    {
-        report.mUnreadable = kFolderShut;
-        mend = "the folder " + folder + " does not let " + report.mUser + " in; to mend it: sudo chown " +
-               report.mUser + " " + folder + "; chmod u+rwx " + folder;
-    }
-    else if (report.mError != EACCES && report.mError != EPERM)
-    {
-        report.mUnreadable = kReadFailed;
-        mend = "to mend it, copy what can be read of the save folder " + folder + " to a safe place";
-    }
-    else if (state.mKnown && state.mStat.st_uid != geteuid())
-    {
-        report.mUnreadable = kOtherUsersFile;
-        report.mOwner = UserName(state.mStat.st_uid);
-        mend = "it belongs to " + report.mOwner + "; to mend it, give it back to " + report.mUser +
-               ": sudo chown " + report.mUser + " " + unreadable;
-    }
-    else
-    {
-        report.mUnreadable = kNoReadPermission;
-        mend =
-            "its permissions do not let " + report.mUser + " read it; to mend it: chmod u+rw " + unreadable;
-    }
-    const std::string what = !fileLeftAlone ? "no new backup of " + path + " is kept in this run"
-                             : unreadable == path
-                                 ? "nothing is saved over it or its backup in this run"
-                                 : path + " (damaged or missing) and its backup are left as they are, and "
-                                          "nothing is saved over them in this run";
-    WriteDbg("Could not read %s (%s): %s. It is left as it is, and %s", unreadable.c_str(),
-             strerror(report.mError), mend.c_str(), what.c_str());
+    TSavedStateLook look;
+    look.path = unreadable;
+    look.folder = FolderOf(unreadable);
+    look.error = report.mError;
+    look.self = geteuid();
+    look.folderInPlace = state.mFolder;
+    look.folderShut = state.mFolderShut;
+    look.ownerKnown = state.mKnown;
+    look.owner = state.mKnown ? state.mStat.st_uid : 0;
+    report.mCause = SavedStateCauseSeen(kNewsUnreadable, look);
+    report.mOwner = look.ownerName;
+    TellSavedState("Could not read " + unreadable, report);
     TLockedRun run;
     run->mReports.push_back(report);
     if (fileLeftAlone)
@@ -334,28 +285,56 @@ bool CopyInto(const std::string& path, const std::string& copy)
     return ok;
 }
 
-// The copy an earlier run already kept of the file's present bytes (a second link to them, named
-// NAME.damaged-...), or "": a run killed before its news reached the player finds the same bytes
-// again, and they are kept once.
+// Whether the two files hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    FILE* one = qfOpenRegularFile(a.c_str(), "rb");
+    FILE* two = one ? qfOpenRegularFile(b.c_str(), "rb") : nullptr;
+    bool same = one && two;
+    char left[65536], right[65536];
+    while (same)
+    {
+        const size_t got = fread(left, 1, sizeof left, one);
+        same = fread(right, 1, sizeof right, two) == got && memcmp(left, right, got) == 0 && !ferror(one) &&
+               !ferror(two);
+        if (got == 0)
+            break;
+    }
+    if (one)
+        fclose(one);
+    if (two)
+        fclose(two);
+    return same;
+}
+
+// The copy already kept of the file's present bytes (a second link to them, or a copy of the
+// same bytes, named NAME.damaged-...), or "": a run killed before its news reached the player,
+// or one that finds a damaged file nothing could replace, finds the same bytes again, and they
+// are kept once.
 std::string KeptBefore(const std::string& path)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::string();
     const std::string folder = FolderOf(path);
     const std::string prefix = FileNameOf(path) + ".damaged-";
     TDirectorySearch search(folder.c_str());
     str name;
+    std::string same;
     while (search.GetNextFile(&name, nullptr))
     {
         if (strncmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
             continue;
         const std::string candidate = (folder == "/" ? "" : folder) + "/" + name.c_str();
         struct stat kept;
-        if (lstat(candidate.c_str(), &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino)
+        if (lstat(candidate.c_str(), &kept) != 0 || !S_ISREG(kept.st_mode))
+            continue;
+        if (kept.st_dev == st.st_dev && kept.st_ino == st.st_ino)
             return candidate;
+        if (same.empty() && kept.st_size == st.st_size && SameBytes(path, candidate))
+            same = candidate;
     }
-    return std::string();
+    return same;
 }
 
 // What is kept aside, for the lines: "the damaged" file, or one too large to be read.
@@ -402,28 +381,26 @@ std::string KeepCopy(const std::string& path, bool tooLarge = false, unsigned lo
     return std::string();
 }
 
-// The one line of damaged bytes that could not be kept aside at a read (what: KeptWhat): what is
-// left as it is (left), how the run goes on, and what mends it.
-void TellNotKept(const std::string& damaged, const std::string& what, int error, const char* left,
-                 const std::string& goesOn)
-{
-    const std::string folder = FolderOf(damaged);
-    const std::string mend = error == ENOSPC || error == EDQUOT
-                                 ? "free some space on the disk that holds " + folder + " (or move " +
-                                       damaged + " to a safe place), then start the game again"
-                                 : "move " + damaged + " to a safe place, then start the game again";
-    WriteDbg("Could not keep %s aside: %s. %s, and nothing is saved over it before its bytes are kept (%s); "
-             "to mend it, %s",
-             what.c_str(), strerror(error), left, goesOn.c_str(), mend.c_str());
-}
-
-void AddNotKeptReport(const std::string& path, const std::string& damaged, int error, bool restored,
-                      bool tooLarge)
+// The news of damaged bytes that could not be kept aside at a read (what: KeptWhat), and its
+// line: the damaged file (or its backup, when the file was missing) is left as it is, and the run
+// goes on with the backup's version when restored, else afresh. A report is left only when told.
+TSavedStateReport NotKept(const std::string& path, const std::string& damaged, const std::string& what,
+                          int error, bool restored, bool tooLarge, bool missing)
 {
     TSavedStateReport report = ReportOn(path, restored, tooLarge);
-    report.mNotKept = damaged;
+    report.mKind = kNewsNotKept;
+    report.mPath = damaged;
     report.mError = error;
-    report.mMissingBesideDamagedBackup = damaged != path;
+    TSavedStateLook look;
+    look.error = error;
+    report.mCause = SavedStateCauseSeen(kNewsNotKept, look);
+    report.mMissingBesideDamagedBackup = missing;
+    TellSavedState("Could not keep " + what + " aside", report);
+    return report;
+}
+
+void AddNotKeptReport(const TSavedStateReport& report, const std::string& path)
+{
     TLockedRun run;
     run->mReports.push_back(report);
     run->mNotKept.insert(path);
@@ -542,10 +519,9 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
             // Bytes that could not be kept may be the newest a hand could mend: the file and its
             // backup stay as they are, and a save replaces the file only once they are kept.
             const int error = errno;
-            TellNotKept(
-                path, KeptWhat(path, tooLarge, state.mSize), error, "It and its backup are left as they are",
-                backupWhole ? "this run goes on with its backup's version" : "this run starts it anew");
-            AddNotKeptReport(path, path, error, backupWhole, tooLarge);
+            AddNotKeptReport(NotKept(path, path, KeptWhat(path, tooLarge, state.mSize), error, backupWhole,
+                                     tooLarge, false),
+                             path);
             result.mOutcome = backupWhole ? kSavedStateNotKept : kSavedStateLost;
             if (backupWhole)
                 result.mBytes.swap(backup);
@@ -555,6 +531,9 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
 
     if (backupWhole)
     {
+        // The run goes on with the backup's version, which takes the file's place where it can;
+        // where it cannot (the file marked immutable, another user's in an owners-only folder),
+        // what stands there stays as it is, its bytes kept, and the news says so.
         const TSaveResult put = ReplaceWith(path, backup);
         if (!put.Ok())
             WriteDbg("Could not put the backup of %s back in place: %s", path.c_str(),
@@ -563,7 +542,12 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
             WriteDbg("Restored %s from its backup%s", path.c_str(), missing ? " (the file was missing)" : "");
         result.mOutcome = kSavedStateRestored;
         result.mBytes.swap(backup);
-        AddReport(path, true, tooLarge, result.mDamagedCopy);
+        TSavedStateReport report = ReportOn(path, true, tooLarge);
+        report.mDamagedCopy = result.mDamagedCopy;
+        report.mNotReplaced = !put.Ok();
+        report.mError = put.mError;
+        TLockedRun run;
+        run->mReports.push_back(report);
         return result;
     }
     // No whole backup. A damaged one is kept aside as the file is, and stays in place until a
@@ -576,12 +560,13 @@ TSavedStateRead ReadSavedState(const str& name, const TSavedStateCheck& isWhole)
         if (backupCopy.empty())
         {
             const int error = errno;
-            TellNotKept(bakPath, KeptWhat(bakPath, backupRead == kBytesTooLarge, backupState.mSize), error,
-                        "It is left as it is", "this run starts " + path + " anew");
+            const TSavedStateReport notKept =
+                NotKept(path, bakPath, KeptWhat(bakPath, backupRead == kBytesTooLarge, backupState.mSize),
+                        error, false, false, !keep);
             if (!keep)
             {
                 result.mOutcome = kSavedStateLost;
-                AddNotKeptReport(path, bakPath, error, false, false);
+                AddNotKeptReport(notKept, path);
                 return result;
             }
         }
@@ -608,6 +593,14 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     const std::string path = SavedStatePath(name);
     if (path.empty() || (!data && size > 0))
         return TSaveResult::Failed(TSaveResult::kNoFile, 0, name.c_str());
+    {
+        TLockedRun run;
+        if (run->mMeasured)
+        {
+            (*run->mMeasured)[path] = size;
+            return TSaveResult::Failed(TSaveResult::kNoContent, 0, path);
+        }
+    }
     // What nobody could read is never replaced: not the file a read left alone, nor its backup,
     // nor a file that cannot be read now.
     TSavedStateLeftAlone left;
@@ -623,31 +616,59 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
     const eReadBytes read = ReadBytes(path, old, state);
     if (read == kBytesUnread)
         return TSaveResult::Failed(TSaveResult::kLeftAlone, state.mError, path);
-    if (read == kBytesRead && IsWhole(isWhole, old))
-        backupKept = KeepAsBackup(path + ".bak", old, isWhole);
-    else if ((read == kBytesRead && !old.empty()) || read == kBytesTooLarge)
+    const bool whole = read == kBytesRead && IsWhole(isWhole, old);
+    if (!whole && ((read == kBytesRead && !old.empty()) || read == kBytesTooLarge))
     {
         // Damaged since it was read: its bytes are kept; the older backup stays. The rename
         // of the save below is what replaces the file, never before they are kept.
         if (KeepCopy(path, read == kBytesTooLarge, state.mSize).empty())
             return TSaveResult::Failed(TSaveResult::kKeepAside, errno, path);
     }
-    TSaveResult saved;
-    if (strncmp(name.c_str(), "::", 2) == 0)
-        saved = ReplaceWith(path, data, size);
-    else
+    // The new version first, whole and synced in its temporary file beside the file: a save that
+    // cannot land there (no room for it, a folder it cannot write) fails before anything has
+    // changed. A file-layer name goes through the file layer, which also makes the missing
+    // folders of the user's; a host path is written as it is.
+    const bool host = strncmp(name.c_str(), "::", 2) == 0;
+    TFile out;
+    TDiskFileData direct;
+    const bool opened = host ? direct.Open(str(path.c_str()), kFileWrite) : out.Open(name, kFileWrite);
+    if (opened && size > 0)
+        host ? direct.Write(data, static_cast<unsigned long>(size))
+             : out.Write(data, static_cast<unsigned long>(size));
+    auto commit = [&] { return host ? (opened ? direct.Commit() : direct.OpenFailure()) : out.Commit(); };
+    if (!opened || !(host ? direct.Ready() : out.Ready()))
+        return commit();
+    if (whole)
     {
-        // Through the file layer's own name, which also makes missing folders of the user's.
-        TFile out;
-        if (out.Open(name, kFileWrite) && size > 0)
-            out.Write(data, static_cast<unsigned long>(size));
-        saved = out.Commit();
+        // The backup turns only once the new version is sure to take the file's place: what would
+        // refuse its rename over the file (a mark on the file or its folder, another user's file
+        // in a folder that lets only owners replace it) leaves the file and its backup as they are.
+        if (SavedStateUnwritable(path, EPERM).mCause != kNoCause)
+        {
+            host ? direct.Discard() : out.Discard();
+            return TSaveResult::Failed(TSaveResult::kRename, EPERM, path);
+        }
+        backupKept = KeepAsBackup(path + ".bak", old, isWhole);
     }
+    const TSaveResult saved = commit();
     // The save went on without a fresh backup: the file it replaced was whole. When the save
     // itself failed, its own line (the caller's) tells the one thing lost.
     if (!backupKept.Ok() && saved.Ok())
         WriteDbg("Could not keep the backup of %s: %s", path.c_str(), backupKept.Describe().c_str());
     return saved;
+}
+
+std::map<std::string, size_t> MeasureSavedState(const std::function<void()>& saves)
+{
+    std::map<std::string, size_t> measured;
+    {
+        TLockedRun run;
+        run->mMeasured = &measured;
+    }
+    saves();
+    TLockedRun run;
+    run->mMeasured = nullptr;
+    return measured;
 }
 
 std::vector<TSavedStateReport> TakeSavedStateReports()
@@ -656,148 +677,6 @@ std::vector<TSavedStateReport> TakeSavedStateReports()
     std::vector<TSavedStateReport> reports;
     reports.swap(run->mReports);
     return reports;
-}
-
-namespace
-{
-// Marked immutable or append-only (chattr +i, +a): neither replaced nor, for a folder, given new
-// names, by any user.
-bool Unchangeable(const std::string& path)
-{
-    struct statx st;
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st) != 0)
-        return false;
-    const unsigned long long marks = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
-    return (st.stx_attributes & st.stx_attributes_mask & marks) != 0;
-}
-
-// Whether the disk that holds the folder has room for a new version of a file of the size: a
-// save writes the new version beside the old one (and, first, the old one's copy beside the
-// backup), so one more file of that size at a time, at least a block, and a name for it. Root
-// may use the blocks kept for it. A file system that tells no sizes counts as having room.
-bool RoomFor(const std::string& folder, unsigned long long size)
-{
-    struct statvfs disk;
-    if (statvfs(folder.c_str(), &disk) != 0 || disk.f_frsize == 0 || disk.f_blocks == 0)
-        return true;
-    const bool root = geteuid() == 0;
-    const unsigned long long blocks = root ? disk.f_bfree : disk.f_bavail;
-    const unsigned long long names = root ? disk.f_ffree : disk.f_favail;
-    if (disk.f_files > 0 && names == 0)
-        return false;
-    const unsigned long long need = size == 0 ? 1 : (size + disk.f_frsize - 1) / disk.f_frsize;
-    return blocks >= need;
-}
-
-// What mends what stands in the way of the report's saves, for its line.
-std::string UnwritableMend(const TSavedStateReport& r)
-{
-    const std::string folder = FolderOf(r.mUnwritablePath);
-    switch (r.mUnwritable)
-    {
-    case kReadOnlyDisk:
-        return "the folder " + folder +
-               " is on a file system mounted read-only; to mend it, mount it read-write";
-    case kUnchangeableFile:
-        return "it is marked immutable or append-only; to mend it: sudo chattr -i -a " + r.mUnwritablePath;
-    case kUnchangeableFolder:
-        return "the folder " + folder +
-               " is marked immutable or append-only; to mend it: sudo chattr -i -a " + folder;
-    case kOwnersOnlyFolder:
-        return "it belongs to " + r.mOwner + ", and the folder " + folder +
-               " lets only a file's owner replace it; to mend it, give it back to " + r.mUser +
-               ": sudo chown " + r.mUser + " " + r.mUnwritablePath;
-    case kFolderNotWritable:
-        return "the folder " + folder + " does not let " + r.mUser + " write in it; to mend it: sudo chown " +
-               r.mUser + " " + folder + "; chmod u+rwx " + folder;
-    case kDiskFull: return "the disk that holds " + folder + " is full; to mend it, make room on it";
-    case kWritable: break;
-    }
-    return std::string();
-}
-}  // namespace
-
-TSavedStateReport SavedStateUnwritable(const std::string& path, int error)
-{
-    TSavedStateReport report;
-    report.mFile = FileNameOf(path);
-    report.mUnwritablePath = path;
-    report.mUser = UserName(geteuid());
-    report.mError = error;
-    auto found = [&report](eSavedStateUnwritable why, int cause)
-    {
-        report.mUnwritable = why;
-        report.mError = cause;
-        return report;
-    };
-    // The error of a failed save says these two itself, whatever a look finds now.
-    if (error == ENOSPC || error == EDQUOT)
-        return found(kDiskFull, error);
-    if (error == EROFS)
-        return found(kReadOnlyDisk, EROFS);
-    const std::string folder = FolderOf(path);
-    struct stat folderState;
-    if (stat(folder.c_str(), &folderState) != 0 || !S_ISDIR(folderState.st_mode))
-        return report;
-    const bool any = error == 0;
-    const uid_t self = geteuid();
-    if (any && faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 && errno == EROFS)
-        return found(kReadOnlyDisk, EROFS);
-    // A save renames its new version over the name itself: a link is replaced, not followed.
-    struct stat fileState;
-    const bool there = lstat(path.c_str(), &fileState) == 0;
-    if (any || error == EPERM)
-    {
-        if (there && Unchangeable(path))
-            return found(kUnchangeableFile, EPERM);
-        if (Unchangeable(folder))
-            return found(kUnchangeableFolder, EPERM);
-        // Root may replace any file there.
-        if (there && (folderState.st_mode & S_ISVTX) && self != 0 && fileState.st_uid != self &&
-            folderState.st_uid != self)
-        {
-            report.mOwner = UserName(fileState.st_uid);
-            return found(kOwnersOnlyFolder, EPERM);
-        }
-    }
-    if ((any || error == EACCES || error == EPERM) &&
-        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
-        (errno == EACCES || errno == EPERM))
-        return found(kFolderNotWritable, EACCES);
-    const unsigned long long size =
-        there && S_ISREG(fileState.st_mode) ? static_cast<unsigned long long>(fileState.st_size) : 0;
-    if (any && !RoomFor(folder, size))
-        return found(kDiskFull, ENOSPC);
-    return report;
-}
-
-void CheckSavedStateWritable()
-{
-    std::vector<std::string> paths;
-    {
-        TLockedRun run;
-        paths.swap(run->mReadSinceLook);
-        // A file left alone, or a damaged one that could not be kept, was told already: no save
-        // replaces it this run for that reason.
-        paths.erase(std::remove_if(paths.begin(), paths.end(),
-                                   [&run](const std::string& path) {
-                                       return run->mLeftAlone.count(path) > 0 ||
-                                              run->mNotKept.count(path) > 0;
-                                   }),
-                    paths.end());
-    }
-    for (const std::string& path : paths)
-    {
-        const TSavedStateReport report = SavedStateUnwritable(path);
-        if (report.mUnwritable == kWritable)
-            continue;
-        WriteDbg(
-            "Cannot save %s (%s): %s. Until it is mended every save of it fails, and the file stays as it "
-            "is",
-            path.c_str(), strerror(report.mError), UnwritableMend(report).c_str());
-        TLockedRun run;
-        run->mReports.push_back(report);
-    }
 }
 
 int RemoveInterruptedSaves(const std::string& extraFolder)
@@ -810,3 +689,9 @@ int RemoveInterruptedSaves(const std::string& extraFolder)
         removed += TDiskFileData::RemoveStaleTemporaries(extraFolder);
     return removed;
 }
+
+TSavedStateRunHolder::TSavedStateRunHolder() : mRun(new TSavedStateRun())
+{
+}
+
+TSavedStateRunHolder::~TSavedStateRunHolder() = default;

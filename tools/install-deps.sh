@@ -31,8 +31,8 @@ PLAYER=(
 TEST=(
   # the sanitized build (clang-14 with its sanitizer and libFuzzer runtimes); the compiler cache
   clang-14 libclang-rt-14-dev ccache
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
+  # tests and benchmarks; localedef's data (the string tests build a locale with a decimal comma)
+  libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev locales
   # the black-box tests of the real game and the independent cipher check
   python3 python3-cryptography
   # an X server of their own for the platform tests and tools/measure-game.sh, which drives the

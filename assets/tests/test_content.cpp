@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "contentfiles.h"
+#include "foundation/savedstatecauses.h"
 #include "foundation/stringtable.h"
 #include "foundation/xml.h"
 
@@ -291,39 +292,7 @@ const char* const kRequiredKeys[] = {"tip",
                                      "medalsubmitfailed",
                                      "medalssubmitsuccess",
                                      "savednoticetitle",
-                                     "savedrestored",
-                                     "savedlost",
-                                     "savedtoolargerestored",
-                                     "savedtoolarge",
-                                     "savedbackupkept",
-                                     "savedbackuplost",
-                                     "savedunreadableowner",
-                                     "savedunreadablemode",
-                                     "savedunreadablefolder",
-                                     "savedunreadableio",
-                                     "savedunreadablekept",
-                                     "savedheldforbackup",
-                                     "savedunreadablemendowner",
-                                     "savedunreadablemendmode",
-                                     "savedunreadablemendfolder",
-                                     "savedunreadablemendio",
-                                     "savedfolderinplace",
                                      "savefolderunlocked",
-                                     "savedunwritablereadonly",
-                                     "savedunwritablefile",
-                                     "savedunwritablefolder",
-                                     "savedunwritableowner",
-                                     "savedunwritableshut",
-                                     "savedunwritablefull",
-                                     "savedunwritableother",
-                                     "savedunwritablelost",
-                                     "savedunwritablemendreadonly",
-                                     "savedunwritablemendfile",
-                                     "savedunwritablemendfolder",
-                                     "savedunwritablemendowner",
-                                     "savedunwritablemendshut",
-                                     "savedunwritablemendfull",
-                                     "savedunwritablemendother",
                                      "savedoptions",
                                      "savedprofiles",
                                      "savedlevelprogress",
@@ -424,6 +393,14 @@ TEST_F(ContentTest, StringTableHoldsEveryKeyTheGameAsksFor)
 {
     for (const char* key : kRequiredKeys)
         EXPECT_TRUE(HasKey(key)) << key;
+    // The saved games' words, each with every argument the causes give them.
+    for (const char* key : SavedStateWordKeys())
+    {
+        EXPECT_TRUE(HasKey(key)) << key;
+        std::vector<str> args(8, str("x"));
+        EXPECT_NE(S(strings.GetString(str(key), static_cast<unsigned>(args.size()), args.data())), "#####")
+            << key;
+    }
     for (const std::string& def : defs)
         EXPECT_TRUE(HasKey(def)) << "display name of " << def;
     // Texts with arguments expand without failing.

@@ -404,3 +404,53 @@ TEST_F(HostileFolders, APipeInPlaceOfTheDesktopsFoldersFileNeverBlocksTheStart)
     for (const Saved& v : saved)
         v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
 }
+
+// Only the first 64 KiB of the desktop's folders file are read: a larger one (a file grown by
+// mistake, a huge sparse one) costs the start no more than that, and what stands beyond is not
+// taken; the lines within it still are.
+TEST_F(HostileFolders, OnlyTheFirst64KiBOfTheDesktopsFoldersFileAreRead)
+{
+    struct Saved
+    {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"ZESTKIT_DESKTOP_DIR", "", false}, {"XDG_CONFIG_HOME", "", false}, {"HOME", "", false}};
+    for (Saved& v : saved)
+        if (const char* value = getenv(v.name))
+            v = {v.name, value, true};
+    unsetenv("ZESTKIT_DESKTOP_DIR");
+    mDir.MakeDir("config");
+    mDir.MakeDir("home/Desktop");
+    mDir.MakeDir("home/Schreibtisch");
+    setenv("XDG_CONFIG_HOME", (mDir / "config").c_str(), 1);
+    setenv("HOME", (mDir / "home").c_str(), 1);
+    const std::string line = "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
+    // Comment lines of 64 bytes each (the last one cut short), LENGTH bytes in all.
+    auto comments = [](size_t length)
+    {
+        std::string text;
+        while (text.size() < length)
+            text += "#" + std::string(62, '-') + "\n";
+        return text.substr(0, length - 1) + "\n";
+    };
+    const struct
+    {
+        const char* what;
+        size_t before;  // bytes of comments before the desktop's line
+        bool taken;
+    } cases[] = {
+        {"the line ends within the first 64 KiB", 64 * 1024 - line.size(), true},
+        {"the line starts right after them", 64 * 1024, false},
+        {"the line lies a megabyte in", 1024 * 1024, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mDir.Write("config/user-dirs.dirs", comments(c.before) + line);
+        EXPECT_EQ(std::string(TFile::DefaultDesktopDir().c_str()),
+                  mDir / (c.taken ? "home/Schreibtisch" : "home/Desktop"));
+    }
+    for (const Saved& v : saved)
+        v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
+}

@@ -35,20 +35,12 @@
 #include "test_file_support.h"
 #include "test_savedstate_support.h"
 
+using qftest::FolderState;
+using qftest::ListDir;
 using qftest::ReadAll;
 
 namespace
 {
-std::vector<std::string> ListDir(const std::string& path)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(path, ec))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> Damaged(const std::string& folder, const std::string& file)
 {
     std::vector<std::string> out;
@@ -452,8 +444,9 @@ TEST_F(SavedState, ALostSaveLeavesNoLineOfItsOwn)
     EXPECT_TRUE(mLines.empty()) << mLines.front();
     EXPECT_EQ(ReadAll(User("profiles.xml")), kOld);
     {
-        // Only the backup's write fails (the first); the save's own goes through.
-        WriteWatch watch(User("profiles.xml"), 1, 1);
+        // Only the backup's write fails (the second: a save writes its new version first); the
+        // save's own goes through.
+        WriteWatch watch(User("profiles.xml"), 2, 2);
         EXPECT_TRUE(Write(kNew));
     }
     EXPECT_EQ(ReadAll(User("profiles.xml")), kNew);
@@ -539,26 +532,6 @@ TEST_F(SavedState, ASaveFolderIsLockedByOneProcessAtATime)
 
 namespace
 {
-// Every entry of a folder with what identifies it: kind, permissions, owner, size, time and
-// inode (and for a link, where it leads), so that a test sees whether anything changed there.
-std::vector<std::string> FolderState(const std::string& folder)
-{
-    std::vector<std::string> state;
-    for (const std::string& name : ListDir(folder))
-    {
-        struct stat st;
-        const std::string path = folder + "/" + name;
-        if (lstat(path.c_str(), &st) != 0)
-            continue;
-        std::string entry = name + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " " +
-                            std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-                            std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
-        if (S_ISLNK(st.st_mode))
-            entry += " -> " + std::filesystem::read_symlink(path).string();
-        state.push_back(entry);
-    }
-    return state;
-}
 
 // A socket bound under the path (left there when the descriptor is closed).
 bool MakeSocket(const std::string& path)
@@ -581,6 +554,40 @@ bool MakeSocket(const std::string& path)
 // beside a damaged or missing file (it may hold the only whole version). A backup that cannot be
 // read beside a whole file is left as it is while the saves go on. Each read says which file and
 // why in one line and one report.
+// A copy started on a save folder that was moved away and made again under the same name while
+// the first runs (both would save into the new one) finds it in use: the lock is also taken on a
+// file beside the folder, which the move leaves where it was. Only a plain file of the user's own
+// counts there: another user's (in a shared folder) stops nothing, however long it is held.
+TEST_F(SavedState, AFolderMovedAwayAndMadeAgainIsStillInUse)
+{
+    const std::string folder = mDir / "saves/game";
+    const std::string beside = mDir / "saves/.game.lock";
+    ASSERT_EQ(LockSaveFolder(folder), kSaveFolderLocked);
+    ASSERT_EQ(rename(folder.c_str(), (folder + ".moved").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderInUse);
+    ReleaseSaveFolder();
+    EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderLocked);
+    struct stat st;
+    ASSERT_EQ(lstat(beside.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    if (geteuid() == 0)
+    {
+        // Another user's file held locked beside the folder: the folder is still the process's.
+        ASSERT_EQ(unlink(beside.c_str()), 0);
+        mDir.Write("saves/.game.lock", "");
+        HandToPlayer(beside);
+        ASSERT_EQ(chmod(beside.c_str(), 0644), 0);
+        const int held = open(beside.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(LockInAnotherProcess(folder), kSaveFolderLocked);
+        close(held);
+    }
+}
+
 TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
 {
     enum Kind
@@ -637,8 +644,8 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
                 {
                     const TSavedStateReport& r = reports[0];
                     EXPECT_EQ(r.mFile, "profiles.xml");
-                    EXPECT_EQ(r.mUnreadable, otherUser ? kOtherUsersFile : kNoReadPermission);
-                    EXPECT_EQ(r.mUnreadablePath, User(c.unreadable));
+                    EXPECT_EQ(r.mCause, otherUser ? kOtherUsersFile : kNoReadPermission);
+                    EXPECT_EQ(r.mPath, User(c.unreadable));
                     EXPECT_EQ(r.mError, EACCES);
                     EXPECT_EQ(r.mOwner, otherUser ? "root" : "");
                     EXPECT_EQ(r.mFileLeftAlone, c.fileLeftAlone);
@@ -653,12 +660,29 @@ TEST_F(SavedState, AFileThatCannotBeReadIsLeftAsItIs)
                         mLines[0].rfind("Could not read " + User(c.unreadable) + " (Permission denied): ", 0),
                         0u)
                         << mLines[0];
-                    EXPECT_NE(mLines[0].find(otherUser ? "it belongs to root; to mend it, give it back to " +
-                                                             player + ": sudo chown " + player + " " +
-                                                             User(c.unreadable)
-                                                       : "to mend it: chmod u+rw " + User(c.unreadable)),
-                              std::string::npos)
-                        << mLines[0];
+                    // In the notice's words: why, what is left as it is, and what mends it.
+                    const std::string why =
+                        otherUser ? "These saved files belong to another user, root, so the game cannot read "
+                                    "them: "
+                                  : "These saved files do not let the game read them: ";
+                    const std::string held =
+                        c.fileLeftAlone && std::string(c.unreadable) != "profiles.xml"
+                            ? " " + User("profiles.xml") +
+                                  " is not saved either, because its backup is among them."
+                            : "";
+                    const std::string mend =
+                        otherUser
+                            ? "To mend it, give them back to your user, " + player +
+                                  " (for example: sudo chown " + player +
+                                  " followed by their names, in the save folder " + mDir / "user" + "),"
+                            : "To mend it, let yourself read and write them again (for example: chmod u+rw "
+                              "followed by their names, in the save folder " +
+                                  mDir / "user" + "),";
+                    EXPECT_EQ(mLines[0], "Could not read " + User(c.unreadable) +
+                                             " (Permission denied): " + why + c.unreadable +
+                                             ". They are left as they are, and nothing in this game is saved "
+                                             "over them." +
+                                             held + " " + mend + " then start the game again.");
                 }
                 // The exit's save, twice (two runs' worth): refused, or without a new backup.
                 for (int exit = 0; exit < 2; ++exit)
@@ -699,14 +723,15 @@ TEST_F(SavedState, AFileWhoseReadFailsIsLeftAlone)
     EXPECT_EQ(read.mOutcome, kSavedStateLeftAlone);
     const std::vector<TSavedStateReport> reports = TakeSavedStateReports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].mUnreadable, kReadFailed);
+    EXPECT_EQ(reports[0].mCause, kReadFailed);
     EXPECT_EQ(reports[0].mError, EIO);
     EXPECT_EQ(reports[0].mFile, "mem");
     ASSERT_EQ(mLines.size(), 1u);
     EXPECT_EQ(mLines[0],
-              "Could not read /proc/self/mem (Input/output error): to mend it, copy what can be read of "
-              "the save folder /proc/self to a safe place. It is left as it is, and nothing is saved "
-              "over it or its backup in this run");
+              "Could not read /proc/self/mem (Input/output error): These saved files could not be read "
+              "(Input/output error): mem. They are left as they are, and nothing in this game is saved over "
+              "them. The disk may be failing: copy what can still be read of the save folder /proc/self to a "
+              "safe place, then start the game again.");
     const TSaveResult saved = WriteSavedState(name, kNew.data(), kNew.size(), TXmlNode::IsWholeDocument);
     EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
     EXPECT_EQ(saved.mError, EIO);
@@ -771,12 +796,14 @@ TEST_F(SavedState, AStrayUnderTheNameOfAFileGivesWayToItsWholeBackup)
         else
         {
             EXPECT_EQ(read.mOutcome, kSavedStateLeftAlone);
-            EXPECT_EQ(reports[0].mUnreadable, kFolderInTheWay);
+            EXPECT_EQ(reports[0].mCause, kFolderInTheWay);
             EXPECT_TRUE(reports[0].mFileLeftAlone);
-            EXPECT_EQ(mLines[0].rfind(
-                          "Could not read " + User("profiles.xml") + " (Is a directory): a folder stands", 0),
-                      0u)
-                << mLines[0];
+            EXPECT_EQ(mLines[0],
+                      "Could not read " + User("profiles.xml") +
+                          " (Is a directory): " + User("profiles.xml") +
+                          " cannot be read or saved: a folder named profiles.xml stands in its place in "
+                          "the save folder, so it and its backup are left as they are. Move that "
+                          "folder away, then start the game again.");
             const TSaveResult saved = WriteSavedState(str("user:profiles.xml"), kNew.data(), kNew.size(),
                                                       TXmlNode::IsWholeDocument);
             EXPECT_EQ(saved.mStep, TSaveResult::kLeftAlone);
@@ -1282,24 +1309,37 @@ TEST_F(SavedState, ADamagedFileIsNeverReplacedUnlessItsBytesAreKept)
                 if (!reports.empty())
                 {
                     EXPECT_EQ(reports[0].mFile, "profiles.xml");
-                    EXPECT_EQ(reports[0].mNotKept, notKept);
+                    EXPECT_EQ(reports[0].mPath, notKept);
                     EXPECT_EQ(reports[0].mError, EFBIG);
                     EXPECT_EQ(reports[0].mRestored, c.outcome == kSavedStateNotKept);
                     EXPECT_EQ(reports[0].mMissingBesideDamagedBackup, !c.file);
                     EXPECT_EQ(reports[0].mDamagedCopy, "");
                 }
-                // One line: which, why, what is left as it is, how the run goes on, what mends it.
+                // One line, in the notice's words: which, what is left as it is, how the run goes on,
+                // why the copy failed and what mends it.
+                const std::string lead =
+                    c.outcome == kSavedStateNotKept
+                        ? path + " could not be read, and the damaged file profiles.xml could not be kept "
+                                 "aside, so "
+                                 "it and its backup are left as they are: this game goes on with the last "
+                                 "good copy "
+                                 "from the backup, and saves over the damaged file only once it can be kept."
+                    : c.file
+                        ? path +
+                              " could not be read and there was no good copy to bring back, so it starts "
+                              "anew; the damaged file profiles.xml could not be kept aside, so it is left as "
+                              "it is, and nothing is saved over it until it can be kept."
+                        : path +
+                              " was missing and its backup was damaged, so it starts anew; the damaged "
+                              "backup profiles.xml.bak could not be kept aside, so it is left as it is, and "
+                              "nothing is saved over it until it can be kept.";
                 EXPECT_EQ(mLines.size(), 1u);
                 if (!mLines.empty())
-                    EXPECT_EQ(
-                        mLines[0],
-                        "Could not keep the damaged " + notKept + " aside: File too large. " +
-                            (c.file ? "It and its backup are left as they are" : "It is left as it is") +
-                            ", and nothing is saved over it before its bytes are kept (" +
-                            (c.outcome == kSavedStateNotKept ? "this run goes on with its backup's version"
-                             : c.file                        ? "this run starts it anew"
-                                                             : "this run starts " + path + " anew") +
-                            "); to mend it, move " + notKept + " to a safe place, then start the game again");
+                    EXPECT_EQ(mLines[0],
+                              "Could not keep the damaged " + notKept + " aside (File too large): " + lead +
+                                  " The copy could not be made (File too large). To mend it, move the "
+                                  "damaged file out of the save folder " +
+                                  mDir / "user" + " to a safe place yourself, then start the game again.");
                 return ::testing::Test::HasFailure() ? 1 : 0;
             },
             [&]

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -8,6 +13,8 @@
 #include <utility>
 
 #include "foundation/str.h"
+#include "otheruser.h"
+#include "scratchdir.h"
 
 // ---------------------------------------------------------------------------------------------
 // Records, sharing and copy-on-write
@@ -475,16 +482,85 @@ TEST(StrFormat, LongResultsAreProducedWhole)
     EXPECT_EQ(str::getFormatted("%s%05d", pad.c_str(), 7).length(), 4995u);
 }
 
+namespace
+{
+
+// A locale whose numbers take a decimal comma and a point between thousands, as a player's
+// German or French one does, built by localedef (from Debian's locales data) into a folder of
+// the test's own, where LOCPATH finds it: the machine needs no such locale installed. The
+// process runs in it, all categories, until the object goes.
+class DecimalCommaLocale
+{
+public:
+    static constexpr const char* kName = "decimalcomma";
+
+    // Fails the test where the locale cannot be built or taken.
+    void Take()
+    {
+        std::string source;
+        for (const char* category : {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_TIME", "LC_MESSAGES"})
+            source += std::string(category) + "\ncopy \"POSIX\"\nEND " + category + "\n";
+        source +=
+            "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3\nEND LC_NUMERIC\n";
+        const std::string input = mFolder.Write("decimalcomma.def", source);
+        const std::string output = mFolder / kName;
+        // localedef's status: 0, or 1 where it warned of the categories left out (written all the same).
+        const int built = RunInChild(
+            [&]
+            {
+                const int quiet = open("/dev/null", O_WRONLY);
+                dup2(quiet, 1);
+                dup2(quiet, 2);
+                execlp("localedef", "localedef", "-i", input.c_str(), "-f", "ANSI_X3.4-1968", output.c_str(),
+                       static_cast<char*>(nullptr));
+                return 127;
+            });
+        ASSERT_TRUE((built == 0 || built == 1) && mFolder.Exists(std::string(kName) + "/LC_NUMERIC"))
+            << "localedef could not build a locale with a decimal comma (status " << built
+            << "): install Debian's package locales (tools/install-deps.sh does)";
+        const char* path = std::getenv("LOCPATH");
+        mOldPath = path ? path : "";
+        mHadPath = path != nullptr;
+        mOldLocale = setlocale(LC_ALL, nullptr);
+        setenv("LOCPATH", mFolder.Path().c_str(), 1);
+        ASSERT_NE(setlocale(LC_ALL, kName), nullptr)
+            << "the locale built in " << output << " cannot be taken";
+    }
+    ~DecimalCommaLocale()
+    {
+        if (!mOldLocale.empty())
+            setlocale(LC_ALL, mOldLocale.c_str());
+        if (mHadPath)
+            setenv("LOCPATH", mOldPath.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+    }
+
+private:
+    TScratchDir mFolder{"qflocale"};
+    std::string mOldLocale;
+    std::string mOldPath;
+    bool mHadPath = false;
+};
+
+}  // namespace
+
+// Numbers are written as the files and the screen expect them whatever the player's locale: in
+// one with a decimal comma and a point between thousands, the process's own printf writes those,
+// and the string's formatting still writes a decimal point and no grouping.
 TEST(StrFormat, NumbersUseTheCLocaleWhateverTheProcessLocale)
 {
-    // A locale with a decimal comma, when the machine has one; otherwise this checks "C".
-    const char* old = setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    bool changed =
-        setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
-    EXPECT_EQ(str::getFormatted("%.2f", 1.5), str("1.50"));
-    setlocale(LC_NUMERIC, saved.c_str());
-    (void)changed;
+    DecimalCommaLocale locale;
+    ASSERT_NO_FATAL_FAILURE(locale.Take());
+    char own[64];
+    std::snprintf(own, sizeof own, "%.2f %'d", 1.5, 1234567);
+    ASSERT_STREQ(own, "1,50 1.234.567") << "the process's locale has no decimal comma";
+
+    EXPECT_STREQ(str::getFormatted("%.2f", 1.5).c_str(), "1.50");
+    EXPECT_STREQ(str::getFormatted("%g %e %'d", 0.25, 1e-3, 1234567).c_str(), "0.25 1.000000e-03 1234567");
+    str s;
+    s.format("%.1f", -2.75);
+    EXPECT_STREQ(s.c_str(), "-2.8");
 }
 
 // ---------------------------------------------------------------------------------------------

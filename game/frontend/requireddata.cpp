@@ -14,7 +14,8 @@ namespace Game
 namespace Frontend
 {
 
-const char* const kRequiredGameData[3] = {"strings.xml", "graphics/imagemaps.xml", "fonts/default.mvec"};
+const TRequiredFile kRequiredGameData[3] = {
+    {"strings.xml", false}, {"graphics/imagemaps.xml", false}, {"fonts/default.mvec", true}};
 
 namespace
 {
@@ -24,7 +25,9 @@ std::string Std(const str& s)
     return std::string(s.c_str(), s.length());
 }
 
-const char* const kHowToPoint = "set ZESTKIT_RESOURCES_DIR to the folder that holds the game's assets folder";
+const char* const kHowToPoint =
+    "set ZESTKIT_RESOURCES_DIR to the folder that holds the game's built assets folder "
+    "(the build folder, such as build/release, or an install's share/wombixomnivora)";
 
 bool Readable(const char* name)
 {
@@ -62,14 +65,17 @@ std::string CheckGameData()
     const str resourcesDir = TFile::GetResourcesDir();
     TFile::SetResourcesDir(folder);
     TFile::ScanForResources();
+    // The first file that cannot be read, and whether every written one can.
     std::string unreadable;
-    for (const char* name : kRequiredGameData)
+    bool writtenThere = true;
+    for (const TRequiredFile& file : kRequiredGameData)
     {
-        if (!Readable(name))
-        {
-            unreadable = name;
-            break;
-        }
+        if (Readable(file.name))
+            continue;
+        if (unreadable.empty())
+            unreadable = file.name;
+        if (!file.built)
+            writtenThere = false;
     }
     TFile::mResourceMap = resourceMap;
     TFile::mIgnoredFiles = ignoredFiles;
@@ -77,6 +83,10 @@ std::string CheckGameData()
     TFile::SetResourcesDir(resourcesDir);
     if (unreadable.empty())
         return std::string();
+    if (writtenThere)
+        return "wombixomnivora: the game's data in " + Std(folder) + "/assets is not built (" + unreadable +
+               " is missing or unreadable; only the written data is there, as in the source tree); " +
+               kHowToPoint;
     return "wombixomnivora: cannot read the game's data in " + Std(folder) + "/assets (" + unreadable +
            " is missing or unreadable); " + kHowToPoint;
 }

@@ -12,6 +12,7 @@
 // told on the same notice.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "foundation/savedstate.h"
@@ -29,10 +30,11 @@ namespace SavedStateCheck
 
 // Before the first saved file is read.
 void prepare();
-// After the start-up read everything: looks at whether the files read can be saved, shows the
-// notice on "noticewindow" when there is news, and counts what it told as told (a failed save
-// of those files for the same cause is not told again).
-void afterStartUp(TotalEntitiesEaten* totals);
+// After the start-up read everything: looks at whether the files read can be saved (with room
+// for what quitSaves, run without writing, would write), shows the notice on "noticewindow" when
+// there is news, and counts what it told as told (a failed save of those files for the same cause
+// is not told again).
+void afterStartUp(TotalEntitiesEaten* totals, const std::function<void()>& quitSaves);
 
 // The notice's text for the reports and a save folder without a lock ("" when there is nothing
 // to tell). Files that could not be read, or cannot be saved, for the same cause are told

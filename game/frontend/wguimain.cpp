@@ -1,6 +1,7 @@
 // GameShell: start-up of the services and screens, the run loop, the save and the teardown.
 #include "wguimain.h"
 
+#include <functional>
 #include <string>
 
 #include "cheatswindow.h"
@@ -128,7 +129,7 @@ void GameShell::startUp()
 
     startScreen(Screen::kLogos,
                 makeTransition(WGUI::Transition::kFadeFromColour, WGUI::Transition::kNone, 0, 0.5));
-    SavedStateCheck::afterStartUp(play.getTotalEntitiesEaten());
+    SavedStateCheck::afterStartUp(play.getTotalEntitiesEaten(), [this] { quitSaves(false); });
     services::setSaveFailureListener(saveNotice.get());
 }
 
@@ -146,18 +147,28 @@ void GameShell::save()
 {
     // Nothing more is shown: the loop has returned, or the display is gone.
     services::setSaveFailureListener(nullptr);
-    step("save", "options.xml");
-    services::checkSave(Options::instance()->writeXML(), "options");
+    quitSaves(true);
+}
 
-    step("save", "eatenentities.xml");
-    if (TotalEntitiesEaten* totals = screens::totals(play))
-        services::checkSave(totals->writeXML(), "eaten totals");
-
-    step("save", "levelprogress.xml");
-    services::checkSave(LevelProgress::instance()->writeXML(), "level progress");
-
-    step("save", "profiles.xml");
-    services::checkSave(Profiles::instance()->writeXML(), "profiles");
+void GameShell::quitSaves(bool quitting)
+{
+    auto save =
+        [this, quitting](const char* file, const char* what, const std::function<TSaveResult()>& write)
+    {
+        if (quitting)
+            step("save", file);
+        if (!write)
+            return;
+        const TSaveResult saved = write();
+        if (quitting)
+            services::checkSave(saved, what);
+    };
+    save("options.xml", "options", [] { return Options::instance()->writeXML(); });
+    TotalEntitiesEaten* totals = screens::totals(play);
+    save("eatenentities.xml", "eaten totals",
+         totals ? std::function<TSaveResult()>([totals] { return totals->writeXML(); }) : nullptr);
+    save("levelprogress.xml", "level progress", [] { return LevelProgress::instance()->writeXML(); });
+    save("profiles.xml", "profiles", [] { return Profiles::instance()->writeXML(); });
 }
 
 void GameShell::deleteScreens()

@@ -73,6 +73,9 @@ private:
     void step(const char* verb, const char* what);
     // Takes the screen; returns it.
     WGUI::Window* addScreen(std::unique_ptr<WGUI::Window> screen);
+    // The quit's saves in their order: at the quit noted and checked; at the start only run, for
+    // the look to measure what they would write.
+    void quitSaves(bool quitting);
 
     PlayScreenAccess& play;
     std::unique_ptr<FrontendServices> services;

@@ -206,6 +206,10 @@ void GreyGoo::collisionReaction(Entity* other)
     if (Cheats::instance()->getGoThroughWalls() && getCollisionEffect(other) != kEffectEat)
         return;
     Entity::collisionReaction(other);
+    // Pushed out of another entity, the goo may land past an edge: there too it stays within the
+    // level, so it is never counted as outside.
+    if (holdCentreInLevel())
+        updateIntersectionShapes();
 }
 
 void GreyGoo::eatEntity(Entity* eatee)
@@ -294,6 +298,42 @@ void GreyGoo::limitToLevelSoft()
         ny -= (ny - ty) * bounded(kSoftPull * dt / h, 0, 1);
     if (nx != pos.getX() || ny != pos.getY())
         setPos(WGUI::Vector2d(nx, ny));
+    // The pull takes back a share of the overhang each frame, but a held key or the mouse pushes
+    // the goo out again before it, by a step that grows with the frame time: at long frames the
+    // two balance with the goo wholly outside, where it would be lost after a second. So its
+    // centre stops at the edge, at any frame time and under any thrust.
+    holdCentreInLevel();
+}
+
+bool GreyGoo::holdCentreInLevel()
+{
+    if (!game)
+        return false;
+    double x = pos.getX(), y = pos.getY();
+    double vx = vel.getX(), vy = vel.getY();
+    // Held at an edge, the goo keeps no speed outwards that would carry it on once let go.
+    auto hold = [](double& at, double& speed, double low, double high)
+    {
+        if (at < low)
+        {
+            at = low;
+            if (speed < 0)
+                speed = 0;
+        }
+        else if (at > high)
+        {
+            at = high;
+            if (speed > 0)
+                speed = 0;
+        }
+    };
+    hold(x, vx, game->getLevelLeft(), game->getLevelRight());
+    hold(y, vy, game->getLevelTop(), game->getLevelBottom());
+    if (x == pos.getX() && y == pos.getY())
+        return false;
+    setPos(WGUI::Vector2d(x, y));
+    setVel(WGUI::Vector2d(vx, vy));
+    return true;
 }
 
 void GreyGoo::update()

@@ -93,12 +93,15 @@ public:
     const WGUI::Sprite* getLeftPupil() const { return leftPupil.get(); }
     const WGUI::Sprite* getRightPupil() const { return rightPupil.get(); }
 
-    // Pulls the goo back when it pokes out of the level.
+    // Pulls the goo back when it pokes out of the level, and never lets its centre pass an edge.
     void limitToLevelSoft();
     // The helper arrow's choice of target (run from the draw pass).
     void updateHelperArrows();
 
 private:
+    // Puts a centre that has passed an edge back on it and drops the speed outwards there; true
+    // when the goo was moved.
+    bool holdCentreInLevel();
     void drawHelperArrows();
     // The best prey for the arrow, or null.
     Entity* findArrowPrey(EntityEngine* engine);

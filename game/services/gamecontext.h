@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "foundation/savedstatecauses.h"
 #include "foundation/singletons.h"
 
 namespace Game
@@ -33,8 +34,8 @@ class SaveFailureListener;
 struct SaveFailureKey
 {
     std::string path;
-    int why = 0;    // an eSavedStateUnwritable, or -1 for a file left alone
-    int error = 0;  // the errno, when nothing is seen in the way
+    eSavedStateCause why = kNoCause;
+    int error = 0;  // the errno, when no look explains the failure (kSaveFailed)
     bool operator<(const SaveFailureKey& o) const
     {
         return std::tie(path, why, error) < std::tie(o.path, o.why, o.error);

@@ -15,17 +15,11 @@ namespace Game::services
 namespace
 {
 
-// A file and why its saves fail: what stands in the way, or else the errno met; a file left alone
-// for its own or its backup's sake is one cause whatever the errno, and so is a damaged file whose
-// bytes could not be kept aside.
-SaveFailureKey keyOf(const std::string& path, eSavedStateUnwritable why, int error, bool leftAlone,
-                     bool notKept = false)
+// A file and why its saves fail: each is told once a run (the errno only for a failure no look
+// explains).
+SaveFailureKey keyOf(const std::string& path, eSavedStateCause cause, int error)
 {
-    if (leftAlone)
-        return SaveFailureKey{path, -1, 0};
-    if (notKept)
-        return SaveFailureKey{path, -2, 0};
-    return SaveFailureKey{path, static_cast<int>(why), why == kWritable ? error : 0};
+    return SaveFailureKey{path, cause, cause == kSaveFailed ? error : 0};
 }
 
 void tellSaveFailed(const TSaveResult& result, const char* what)
@@ -33,18 +27,8 @@ void tellSaveFailed(const TSaveResult& result, const char* what)
     GameContext* context = gCurrentContext<GameContext>;
     if (!context || !context->saveFailureListener)
         return;
-    const bool leftAlone = result.mStep == TSaveResult::kLeftAlone;
-    TSavedStateReport why;
-    if (leftAlone)
-    {
-        why.mFile = FileNameOf(result.mPath);
-        why.mUnwritablePath = result.mPath;
-        why.mError = result.mError;
-    }
-    else
-        why = SavedStateUnwritable(result.mPath, result.mError);
-    const bool notKept = result.mStep == TSaveResult::kKeepAside;
-    if (context->toldSaveFailures.insert(keyOf(result.mPath, why.mUnwritable, why.mError, leftAlone, notKept))
+    const TSavedStateReport why = SavedStateFailure(result);
+    if (context->toldSaveFailures.insert(keyOf(why.mPath, SavedStateSaveCause(result, why), why.mError))
             .second)
         context->saveFailureListener->saveFailed(why, result, what);
 }
@@ -73,12 +57,9 @@ void noteSaveFailuresTold(const std::vector<TSavedStateReport>& reports)
         return;
     for (const TSavedStateReport& r : reports)
     {
-        if (r.mUnreadable != kReadable && r.mFileLeftAlone)
-            context->toldSaveFailures.insert(keyOf(r.mUnreadablePath, kWritable, 0, true));
-        else if (r.mUnwritable != kWritable)
-            context->toldSaveFailures.insert(keyOf(r.mUnwritablePath, r.mUnwritable, r.mError, false));
-        else if (!r.mNotKept.empty() && !r.mMissingBesideDamagedBackup)
-            context->toldSaveFailures.insert(keyOf(r.mNotKept, kWritable, 0, false, true));
+        const eSavedStateCause cause = SavedStateSaveCause(r);
+        if (cause != kNoCause)
+            context->toldSaveFailures.insert(keyOf(r.mPath, cause, r.mError));
     }
 }
 

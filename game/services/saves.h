@@ -26,8 +26,8 @@ class SaveFailureListener
 public:
     virtual ~SaveFailureListener() = default;
     // A failure the player has not been told of: the first of its file for its cause in this run.
-    // why says what stands in the way of the file's saves (SavedStateUnwritable), or, when
-    // nothing is seen there (mUnwritable kWritable), only the errno the save met.
+    // why says why it failed (SavedStateFailure): the file's news told at start, what stands in
+    // the way of its saves, or (kSaveFailed) only the errno the save met.
     virtual void saveFailed(const TSavedStateReport& why, const TSaveResult& result, const char* what) = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "otheruser.h"
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +60,17 @@ int RunInChild(const std::function<int()>& steps)
     if (waitpid(child, &status, 0) != child)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunWithOwnMounts(const std::function<int()>& steps)
+{
+    return RunInChild(
+        [&steps]
+        {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return kNoMounts;
+            return steps();
+        });
 }
 
 int RunAsPlayer(const std::function<int()>& steps)

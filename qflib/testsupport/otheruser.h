@@ -2,7 +2,8 @@
 // tests (it needs nothing of the framework). Permissions only stop a user who is not root, and
 // tests run as root in CI: there the player is user and group 65534 (nobody), and the files the
 // player must not read are root's; a test run by anyone else is the player itself, and such a
-// file is its own with no permissions at all.
+// file is its own with no permissions at all. Steps run in a child process of their own, with
+// mounts of their own where the test may make them, come with it.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,13 @@ unsigned int PlayerUserId();
 // Runs the steps in a child process and waits for it; the child's exit status is the steps'
 // result, and -1 when the child did not end by itself. Output is flushed before the child ends.
 int RunInChild(const std::function<int()>& steps);
+// What RunWithOwnMounts returns where this process may not make mounts of its own.
+constexpr int kNoMounts = 77;
+// Runs the steps in a child process with mounts of its own (a mount namespace whose mounts
+// reach no other process), which go with it; its exit status is the steps' result, kNoMounts
+// where this process may not make mounts (it needs CAP_SYS_ADMIN, as root has), -1 when it did
+// not end by itself.
+int RunWithOwnMounts(const std::function<int()>& steps);
 // Runs the steps in a child process as the player and waits for it; the child's exit status
 // is the steps' result (0 when they went well), and -1 when the child did not end by itself.
 // Output is flushed before the child ends.

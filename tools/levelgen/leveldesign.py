@@ -2376,7 +2376,7 @@ LEVELS = [
           + bands(c, [("gull", 0.25, 0.6), ("swallow", 0.25, 0.6)], "r", [-450, 250], 1.5, 85, fl=150)
           + bunch(c, [("cloud", 0.25, 0.6), ("greenballoon", 0.25, 0.6)],
                        [(-500, -550), (450, -600), (-400, 550),
-                        (450, 300)], 3, 0.8, fl=120)
+                        (450, 300)], 3, 1.2, fl=120)
           + swarm(c, "gull", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
           + swarm(c, "swallow", 0.25, 0.6, rate=0.6, live=5, speed=85, sides="lr", fl=170, out=15)
           + convoy(c, ["gull", "swallow", "bird"], [14, 19, 24, 29, 34, 39], "l", 6, 0.25, 0.6, speed=95,

@@ -1510,50 +1510,59 @@ def strings():
         ("submitmedalsresult", "Medals"), ("submittingmedals", "Sending your medals..."),
         ("medalsubmitfailed", "The medals could not be sent. Please try again later."),
         ("medalssubmitsuccess", "Your medals were sent."),
-        # saved games and level files that do not load
+        # saved games and level files that do not load; the saved games' words (the causes' in
+        # foundation/savedstatecauses.cpp) all take the same arguments: %1% the folder, %2% the
+        # files told, %3% the file's owner, %4% the player's user, %5% the cause as the system
+        # words it, %6% the file as the player knows it, %7% the file the news is of (a kept copy,
+        # or a damaged file not kept), %8% the damaged backup's kept copy
         ("savednoticetitle", "Saved games"),
-        ("savedrestored", "%1% could not be read, so the last good copy was brought back from the backup."),
-        ("savedlost", "%1% could not be read and there was no good copy to bring back, so it starts anew. "
-                      "The damaged file was kept as %2% in the save folder."),
-        ("savedtoolargerestored", "%1% could not be read: the file was too large to be a saved game (more than 64 MB), "
+        ("savedrestored", "%6% could not be read, so the last good copy was brought back from the backup."),
+        ("savedrestorednotreplaced", "%6% could not be read, so this game goes on with the last good copy from its "
+                                     "backup; but the backup could not take the place of the damaged file (%5%), which "
+                                     "stays as it is. The damaged file was kept as %7% in the save folder."),
+        ("savedrestorednotputback", "%6% could not be read, so this game goes on with the last good copy from its "
+                                    "backup; but the backup could not be put back in its place (%5%)."),
+        ("savedlost", "%6% could not be read and there was no good copy to bring back, so it starts anew. "
+                      "The damaged file was kept as %7% in the save folder."),
+        ("savedtoolargerestored", "%6% could not be read: the file was too large to be a saved game (more than 64 MB), "
                                   "so the last good copy was brought back from the backup."),
-        ("savedtoolarge", "%1% could not be read: the file was too large to be a saved game (more than 64 MB), and "
-                          "there was no good copy to bring back, so it starts anew. The file was kept as %2% in the "
+        ("savedtoolarge", "%6% could not be read: the file was too large to be a saved game (more than 64 MB), and "
+                          "there was no good copy to bring back, so it starts anew. The file was kept as %7% in the "
                           "save folder."),
-        ("savedbackupkept", "Its damaged backup was kept as %1%."),
-        ("savedbackuplost", "%1% was missing and its backup was damaged, so it starts anew. The damaged backup "
-                            "was kept as %2% in the save folder."),
-        ("savednotkeptrestored", "%1% could not be read, and the damaged file %2% could not be kept aside, so it and "
+        ("savedbackupkept", "Its damaged backup was kept as %8%."),
+        ("savedbackuplost", "%6% was missing and its backup was damaged, so it starts anew. The damaged backup "
+                            "was kept as %8% in the save folder."),
+        ("savednotkeptrestored", "%6% could not be read, and the damaged file %7% could not be kept aside, so it and "
                                  "its backup are left as they are: this game goes on with the last good copy from the "
                                  "backup, and saves over the damaged file only once it can be kept."),
-        ("savednotkept", "%1% could not be read and there was no good copy to bring back, so it starts anew; the "
-                         "damaged file %2% could not be kept aside, so it is left as it is, and nothing is saved over "
+        ("savednotkept", "%6% could not be read and there was no good copy to bring back, so it starts anew; the "
+                         "damaged file %7% could not be kept aside, so it is left as it is, and nothing is saved over "
                          "it until it can be kept."),
-        ("savedbackupnotkept", "%1% was missing and its backup was damaged, so it starts anew; the damaged backup %2% "
+        ("savedbackupnotkept", "%6% was missing and its backup was damaged, so it starts anew; the damaged backup %7% "
                                "could not be kept aside, so it is left as it is, and nothing is saved over it until it "
                                "can be kept."),
-        ("savednotkeptnoroom", "There is no room on the disk for the copy (%1%). To mend it, free some space on the "
-                               "disk of the save folder %2% (or move the damaged file to a safe place yourself), then "
+        ("savednotkeptnoroom", "There is no room on the disk for the copy (%5%). To mend it, free some space on the "
+                               "disk of the save folder %1% (or move the damaged file to a safe place yourself), then "
                                "start the game again."),
-        ("savednotkeptmend", "The copy could not be made (%1%). To mend it, move the damaged file out of the save "
-                             "folder %2% to a safe place yourself, then start the game again."),
-        ("savedunreadableowner", "These saved files belong to %1%, another user, so the game cannot read them: %2%."),
-        ("savedunreadablemode", "These saved files do not let the game read them: %1%."),
+        ("savednotkeptmend", "The copy could not be made (%5%). To mend it, move the damaged file out of the save "
+                             "folder %1% to a safe place yourself, then start the game again."),
+        ("savedunreadableowner", "These saved files belong to another user, %3%, so the game cannot read them: %2%."),
+        ("savedunreadablemode", "These saved files do not let the game read them: %2%."),
         ("savedunreadablefolder", "The save folder %1% does not let the game in, so these saved files cannot be "
                                   "read: %2%."),
-        ("savedunreadableio", "These saved files could not be read (%1%): %2%."),
+        ("savedunreadableio", "These saved files could not be read (%5%): %2%."),
         ("savedunreadablekept", "They are left as they are, and nothing in this game is saved over them."),
-        ("savedheldforbackup", "%1% is not saved either, because its backup is among them."),
-        ("savedunreadablemendowner", "To mend it, give them back to %1% (for example: sudo chown %1% followed by "
-                                     "their names, in the save folder %2%), then start the game again."),
+        ("savedheldforbackup", "%6% is not saved either, because its backup is among them."),
+        ("savedunreadablemendowner", "To mend it, give them back to your user, %4% (for example: sudo chown %4% "
+                                     "followed by their names, in the save folder %1%), then start the game again."),
         ("savedunreadablemendmode", "To mend it, let yourself read and write them again (for example: chmod u+rw "
                                     "followed by their names, in the save folder %1%), then start the game again."),
-        ("savedunreadablemendfolder", "To mend it, give the folder back to %1% and let yourself into it (for "
-                                      "example: sudo chown %1% and chmod u+rwx on the folder), then start the game "
-                                      "again."),
+        ("savedunreadablemendfolder", "To mend it, give the folder back to your user, %4%, and let yourself into it "
+                                      "(for example: sudo chown %4% and chmod u+rwx on the folder), then start the "
+                                      "game again."),
         ("savedunreadablemendio", "The disk may be failing: copy what can still be read of the save folder %1% to a "
                                   "safe place, then start the game again."),
-        ("savedfolderinplace", "%1% cannot be read or saved: a folder named %2% stands in its place in the save "
+        ("savedfolderinplace", "%6% cannot be read or saved: a folder named %7% stands in its place in the save "
                                "folder, so it and its backup are left as they are. Move that folder away, then "
                                "start the game again."),
         ("savefolderunlocked", "The save folder %1% could not be locked (%2%), so a second copy of the game started "
@@ -1561,27 +1570,38 @@ def strings():
         ("savedunwritablereadonly", "The save folder %1% is on a disk that is mounted read-only, so these saved files "
                                     "cannot be saved: %2%."),
         ("savedunwritablefile", "These saved files are marked so that nothing may change them (immutable or "
-                                "append-only), so they cannot be saved: %1%."),
+                                "append-only), so they cannot be saved: %2%."),
         ("savedunwritablefolder", "The save folder %1% is marked so that nothing may change it (immutable or "
                                   "append-only), so these saved files cannot be saved: %2%."),
-        ("savedunwritableowner", "These saved files belong to %1%, another user, in a save folder that lets only their "
+        ("savedunwritableowner", "These saved files belong to another user, %3%, in a save folder that lets only their "
                                  "owner replace them, so they cannot be saved: %2%."),
         ("savedunwritableshut", "The save folder %1% does not let the game write in it, so these saved files cannot be "
                                 "saved: %2%."),
+        ("savedunwritablenotmade", "The save folder %1% is not there, and the game cannot make it (%5%), so these saved "
+                                   "files cannot be saved: %2%."),
         ("savedunwritablefull", "The disk that holds the save folder %1% is full, so these saved files cannot be "
                                 "saved: %2%."),
-        ("savedunwritableother", "These saved files could not be saved (%1%): %2%."),
-        ("savedunwritablelost", "Their last saved versions stay as they are, and what you win or change in this game "
-                                "is kept only if this is mended before you quit (the game saves again then)."),
+        ("savedunwritableother", "These saved files could not be saved (%5%): %2%."),
+        ("savedunwritablelost", "Their last saved versions and their backups stay as they are, and what you win or "
+                                "change in this game is kept only if this is mended before you quit (the game saves "
+                                "again then)."),
+        ("savedunwritablenotyet", "None of them has been saved before, and what you win or change in this game is "
+                                  "kept only if this is mended before you quit (the game saves again then)."),
+        ("savedunwritablesome", "Those of them saved before stay as they are, with their backups, and what you win or "
+                                "change in this game is kept only if this is mended before you quit (the game saves "
+                                "again then)."),
         ("savedunwritablemendreadonly", "To mend it, mount that disk so that it can be written (for example: sudo "
                                         "mount -o remount,rw followed by the folder it is mounted on)."),
         ("savedunwritablemendfile", "To mend it, take that mark off them (for example: sudo chattr -i -a followed by "
                                     "their names, in the save folder %1%)."),
         ("savedunwritablemendfolder", "To mend it, take that mark off the folder (for example: sudo chattr -i -a %1%)."),
-        ("savedunwritablemendowner", "To mend it, give them back to %1% (for example: sudo chown %1% followed by their "
-                                     "names, in the save folder %2%)."),
-        ("savedunwritablemendshut", "To mend it, give the folder back to %1% and let yourself write in it (for "
-                                    "example: sudo chown %1% and chmod u+rwx on the folder)."),
+        ("savedunwritablemendowner", "To mend it, give them back to your user, %4% (for example: sudo chown %4% "
+                                     "followed by their names, in the save folder %1%)."),
+        ("savedunwritablemendshut", "To mend it, give the folder back to your user, %4%, and let yourself write in it "
+                                    "(for example: sudo chown %4% and chmod u+rwx on the folder)."),
+        ("savedunwritablemendnotmade", "To mend it, make that folder and give it to your user, %4% (for example: sudo "
+                                       "mkdir -p %1% and sudo chown %4% %1%); if a file or a link stands where it "
+                                       "should be, move that away first."),
         ("savedunwritablemendfull", "To mend it, make room on that disk."),
         ("savedunwritablemendother", "To mend it, find what keeps files from being written in the save folder %1%."),
         ("savedoptions", "Your settings"), ("savedprofiles", "The list of players"),
@@ -1814,8 +1834,8 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practis
             "of what is on screen; \"laid out\": the idea lays still food out over the field).",
             "Tip: the tip's title, for the world openers and every level that brings something new.",
             "Layers: the tile layers over the ground (landmarks; ways: the trails and filaments walkers keep",
-            "to; ground detail; rain: a storm's streaks; props over the entities). A light's even veil, a",
-            "storm's grey and a low sun's light are drawn into the tiles they lie over.",
+            "to; ground detail; props over the entities). A light's even veil, a storm's grey and rain and",
+            "a low sun's light are drawn into the tiles they lie over.",
             "Light: the light the level is seen in (`LIGHTS` in levelgen.py).", ""]
     out.append("| Level | Idea | Shows | Tip | Goal | Growth | Field | Threats | Layers | Light | Food | Runs (s) "
                "| Over | Times (s) | Hardness |")

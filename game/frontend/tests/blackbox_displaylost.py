@@ -10,12 +10,17 @@ out with the game open or the server restarts, and the window system's neighbour
   by strace for a few seconds where it reads its options): the same status, and the saved files
   left as they were (their state was never all read, so none is written), which its line says;
 - the game's window destroyed by another program: the game quits in order (status 0) with the
-  quit's saves.
+  quit's saves, and one line names the refused request;
+- the game's graphics contexts freed by another program, its window still there: the next frame's
+  drawing through them is refused for another reason (BadGC), and the game quits the same way.
 
 Usage: blackbox_displaylost.py <game executable>
 """
 import os
+import re
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -33,6 +38,8 @@ DISPLAY_LOST = 3  # the status --help and the manual page give
 SAVES_TOLD = 'was lost: the game saves what a quit saves and ends.'
 NOTHING_TOLD = 'was lost before the game had read all its saved files: nothing is saved, the files stay as they were'
 HOLD_US = 5000000  # how long strace holds the game, in microseconds
+REFUSED = re.compile(r'The window system refused a request \(error (\d+), request (\d+)\): the game quits\.\n')
+BAD_GC = 13  # the X error of a graphics context that does not exist
 
 
 def window_of(display, pid):
@@ -41,6 +48,43 @@ def window_of(display, pid):
                            env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL, timeout=60).stdout.split()
     return found[0].decode() if found else None
+
+
+def free_graphics_contexts(display, window):
+    """Frees, as another client of the display, every graphics context among the first 2048
+    resources of the client that made the window (any client may free any resource by its id):
+    speaks the X protocol itself, FreeGC requests then a round trip. Returns how many were
+    freed (the other ids are refused to this client, which counts the refusals)."""
+    x = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    x.settimeout(60)
+    x.connect('/tmp/.X11-unix/X' + display.lstrip(':'))
+    x.sendall(struct.pack('<BxHHHHxx', ord('l'), 11, 0, 0, 0))  # little-endian, protocol 11, no auth
+
+    def read(count):
+        got = b''
+        while len(got) < count:
+            chunk = x.recv(count - len(got))
+            if not chunk:
+                fail('the X server closed the connection')
+            got += chunk
+        return got
+
+    head = read(8)
+    body = read(struct.unpack('<H', head[6:8])[0] * 4)
+    if head[0] != 1:
+        fail('the X server refused the connection: %r' % body)
+    mask = struct.unpack('<I', body[8:12])[0]
+    theirs = int(window) & ~mask
+    ids = 2048
+    x.sendall(b''.join(struct.pack('<BxHI', 60, 2, theirs + i) for i in range(ids)) + struct.pack('<BxH', 43, 1))
+    refused = 0
+    while True:
+        message = read(32)
+        if message[0] == 0:
+            refused += 1
+        elif message[0] == 1:  # GetInputFocus's reply: every FreeGC before it was answered
+            x.close()
+            return ids - refused
 
 
 def held_at(trace, path):
@@ -201,19 +245,40 @@ def server_ended_before_the_window(game):
     print('ok: ' + what)
 
 
-def window_destroyed_by_another_program(game):
-    what = 'the game\'s window destroyed by another program'
+def refused_by_another_program(game, what, act, error=None):
+    """The game, its loop running, and another program's act on its window (act(run, window)):
+    the game quits in order (status 0) with the quit's saves and one line on its output naming
+    the refused request, whose error is the one given (any, for None)."""
     run = Run(what)
     run.start(game)
     window = run.wait_window()
     run.wait_loop()
     since = time.time()
-    subprocess.run([tool('xdotool', 'xdotool'), 'windowclose', window], env=dict(os.environ, DISPLAY=run.display),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    act(run, window)
     run.check(run.status(), 0)
     quit_saves_written(run, since - 1)
+    lines = REFUSED.findall(run.log())
+    if len(lines) != 1:
+        run.failed('its output names %d refused requests, not one' % len(lines))
+    if error is not None and int(lines[0][0]) != error:
+        run.failed('the refused request\'s error is %s, not %d' % (lines[0][0], error))
     run.close()
     print('ok: ' + what)
+
+
+def window_destroyed_by_another_program(game):
+    def destroy(run, window):
+        subprocess.run([tool('xdotool', 'xdotool'), 'windowclose', window],
+                       env=dict(os.environ, DISPLAY=run.display), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+    refused_by_another_program(game, 'the game\'s window destroyed by another program', destroy)
+
+
+def graphics_contexts_freed_by_another_program(game):
+    def free(run, window):
+        if free_graphics_contexts(run.display, window) == 0:
+            run.failed('the game\'s client holds no graphics context')
+    refused_by_another_program(game, 'the game\'s graphics contexts freed by another program', free, BAD_GC)
 
 
 def main():
@@ -224,6 +289,7 @@ def main():
     server_ended_under_the_running_game(game)
     server_ended_before_the_window(game)
     window_destroyed_by_another_program(game)
+    graphics_contexts_freed_by_another_program(game)
     return 0
 
 

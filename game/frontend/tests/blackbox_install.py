@@ -22,7 +22,8 @@ import time
 
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 REQUIRED = ['strings.xml', 'graphics/imagemaps.xml', 'fonts/default.mvec', 'graphics/windowicon.png']
-HOW_TO_POINT = 'set ZESTKIT_RESOURCES_DIR to the folder that holds the game\'s assets folder'
+HOW_TO_POINT = ('set ZESTKIT_RESOURCES_DIR to the folder that holds the game\'s built assets folder (the build '
+                'folder, such as build/release, or an install\'s share/wombixomnivora)')
 IN_OPEN = 0x20
 
 

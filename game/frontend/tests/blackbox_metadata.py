@@ -6,8 +6,9 @@ the metadata launches the installed desktop entry, names the game as the entry a
 title do, and its release is the version the installed program reports; the manual page is a
 section-6 page that groff formats without a warning, with the sections a player looks for, every
 environment variable the code reads and, in its KEYS section, every key the game and its GUI
-library handle (as the README's table of keys does); the licences are installed, the fonts' own
-beside the fonts.
+library handle (as the README's table of keys does); the program's --help and the manual page
+give the same exit statuses, each with the same causes; the licences are installed, the fonts'
+own beside the fonts.
 
 Usage: blackbox_metadata.py <cmake> <build folder> <source folder>
 """
@@ -56,6 +57,51 @@ def keys_handled(source):
         for k in re.findall(r'k\.code == TEvent::k(\w+) && \(mods & TEvent::kOption\)', f.read()):
             keys.add('Alt+' + k)
     return keys
+
+
+# What each exit status is given for, as --help and the manual page both must say it (regular
+# expressions, matched regardless of case in each one's entry for the status, its words joined by
+# single spaces).
+EXIT_CAUSES = {
+    '0': ['was quit', 'SIGINT', 'SIGTERM', 'SIGHUP', 'after a request the window system refused',
+          r'--help or --version answered'],
+    '1': ['data cannot be read', 'same save folder', r'--help or --version (cannot|could not) be written',
+          r'closed standard input, output or error (cannot|could not) be opened'],
+    '3': [r'display went away', 'what a quit saves was saved first'],
+    '254': [r'no window (can|could) be opened'],
+}
+
+
+def status_entries(text):
+    """The entries of an exit-status list, by status: a line that starts with the status (after
+    blanks) and the lines up to the next such line, their words joined by single spaces."""
+    entries = {}
+    status = None
+    for line in text.splitlines():
+        found = re.match(r'\s+(\d+)\s+(.*)', line)
+        if found:
+            status = found.group(1)
+            entries[status] = found.group(2)
+        elif status and line.strip():
+            entries[status] += ' ' + line.strip()
+    return {k: re.sub(r'\s+', ' ', v) for k, v in entries.items()}
+
+
+def check_exit_statuses(help_text, page, groff):
+    """--help's exit statuses are the manual page's, each given for the same causes."""
+    listed = re.search(r'^Exit status:\n(.*?)^See ', help_text, re.M | re.S)
+    formatted = run([groff, '-man', '-Tascii', '-rHY=0', '-rLL=2000n', '-P-c', '-P-b', '-P-u', page])
+    section = re.search(r'^EXIT STATUS\n(.*?)^\S', formatted.stdout.decode('utf-8', 'replace'), re.M | re.S)
+    lists = {'--help': status_entries(listed.group(1) if listed else ''),
+             'the manual page': status_entries(section.group(1) if section else '')}
+    for where, entries in lists.items():
+        if sorted(entries) != sorted(EXIT_CAUSES):
+            fail('%s gives the exit statuses %s, not %s' % (where, sorted(entries), sorted(EXIT_CAUSES)))
+        for status, causes in EXIT_CAUSES.items():
+            for cause in causes:
+                if not re.search(cause, entries[status], re.I):
+                    fail('%s does not give status %s for "%s": %s' % (where, status, cause, entries[status]))
+    print('ok: --help and the manual page give the same exit statuses for the same causes')
 
 
 def check_keys(page_text, readme_text, source):
@@ -179,6 +225,8 @@ def check(cmake, build, source, scratch):
     if formatted.returncode != 0 or formatted.stdout.strip():
         fail('groff:\n' + formatted.stdout.decode('utf-8', 'replace'))
     print('ok: the manual page')
+    shown = run([program, '--help'], env=dict(os.environ, ASAN_OPTIONS='detect_leaks=0'))
+    check_exit_statuses(shown.stdout.decode('utf-8', 'replace'), page, groff)
     with open(os.path.join(source, 'README.md'), encoding='utf-8') as f:
         check_keys(text, f.read(), source)
 
@@ -195,6 +243,15 @@ def check(cmake, build, source, scratch):
         if f.read() != font_licence or b'Bitstream' not in font_licence:
             fail('the fonts\' licence beside the fonts is not the one in the documents')
     print('ok: the licences')
+    see_also = text[text.index('.SH SEE ALSO'):]
+    named = re.findall(r'^\.I share/(\S+)$', see_also, re.M)
+    if not named:
+        fail('the manual page\'s SEE ALSO names no installed document')
+    for name in named:
+        path = os.path.join(share, name)
+        if not os.path.isfile(path) or not os.path.getsize(path):
+            fail('the manual page points at share/%s, which is not installed' % name)
+    print('ok: the manual page points at installed documents (%s)' % ', '.join(named))
     return 0
 
 

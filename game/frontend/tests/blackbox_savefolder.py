@@ -116,6 +116,13 @@ class Game:
             fail('%s: the game went on running' % what, self.finish())
         return status, self.finish()
 
+    def stop(self):
+        """Ends a game still running when a check is over (it failed, or an exception left it)."""
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+            self.finish()
+
     def finish(self):
         if self in RUNNING:
             RUNNING.remove(self)

@@ -32,6 +32,9 @@ from blackbox_strayfiles import AS_PLAYER, AS_ROOT, EATEN, PLAYER, WHAT, stage_f
 
 SAVED = {'options.xml': OPTIONS, 'profiles.xml': PROFILES, 'levelprogress.xml': PROGRESS,
          'eatenentities.xml': EATEN}
+# What the notice says of files saved before that cannot be saved now; the lines say the same.
+LOST = ('Their last saved versions and their backups stay as they are, and what you win or change in this game is '
+        'kept only if this is mended before you quit (the game saves again then).')
 STARTED = 'wombixomnivora, version'
 DEADLINE = 180  # seconds for anything the game must do; a busy machine takes its time, not this long
 
@@ -99,9 +102,10 @@ def sticky_folder_of_another_user(game):
         player = player_name()
         log = told_at_start(
             game, what, user, SAVED, 'Operation not permitted',
-            lambda path: ("it belongs to root, and the folder %s lets only a file's owner replace it; to mend it, "
-                          "give it back to %s: sudo chown %s %s. Until it is mended every save of it fails" %
-                          (folder, player, player, path)))
+            lambda path: ('These saved files belong to another user, root, in a save folder that lets only their '
+                          'owner replace them, so they cannot be saved: %s. %s To mend it, give them back to your '
+                          'user, %s (for example: sudo chown %s followed by their names, in the save folder %s).' %
+                          (os.path.basename(path), LOST, player, player, folder)))
         for name in SAVED:
             lost = 'The %s could not be saved: Operation not permitted (renaming the new version over %s)' % (
                 WHAT[name], os.path.join(user, name))
@@ -140,8 +144,10 @@ def folder_the_player_cannot_write(game):
         player = player_name()
         log = told_at_start(
             game, what, user, SAVED, 'Permission denied',
-            lambda path: ('the folder %s does not let %s write in it; to mend it: sudo chown %s %s; chmod u+rwx %s. '
-                          'Until it is mended every save of it fails' % (user, player, player, user, user)))
+            lambda path: ('The save folder %s does not let the game write in it, so these saved files cannot be '
+                          'saved: %s. %s To mend it, give the folder back to your user, %s, and let yourself write in '
+                          'it (for example: sudo chown %s and chmod u+rwx on the folder).' %
+                          (user, os.path.basename(path), LOST, player, player)))
         for name in SAVED:
             if read(os.path.join(user, name)) != SAVED[name]:
                 fail('%s: %s changed' % (what, name), log)
@@ -301,10 +307,8 @@ def told_on_screen_while_running(game):
             fail('%s: other saves failed' % what, log)
         print('ok: ' + what + ': given back, saved while the game runs')
     finally:
-        if run and run.proc.poll() is None:
-            run.proc.kill()
-            run.proc.wait()
-            run.finish()
+        if run:
+            run.stop()
         xvfb.terminate()
         xvfb.wait()
         if os.path.isdir(user):

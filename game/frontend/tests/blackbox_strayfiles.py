@@ -163,7 +163,8 @@ def strays_beside_a_whole_backup(game):
         path = os.path.join(user, 'levelprogress.xml')
         os.mkdir(path)
         log = run_once(game, user, what)
-        for line in ('Could not read %s (Is a directory): a folder stands under its name' % path,
+        for line in ('Could not read %s (Is a directory): %s cannot be read or saved: a folder named '
+                     'levelprogress.xml stands in its place in the save folder' % (path, path),
                      'The level progress could not be saved: Is a directory (%s could not be read; ' % path):
             if log.count(line) != 1:
                 fail('%s: not one line "%s..."' % (what, line), log)

@@ -41,10 +41,12 @@ PATIENCE = 300
 
 NOT_SAVED_CHANGED = ('The level progress could not be saved: Permission denied (%s could not be read at start and '
                      'has changed since; the file and its backup are left as they are for the next start to read)')
-NOT_KEPT_START = ('Could not keep the damaged %s aside: No space left on device. It and its backup are left as they '
-                  'are, and nothing is saved over it before its bytes are kept (this run goes on with its backup\'s '
-                  'version); to mend it, free some space on the disk that holds %s (or move %s to a safe place), '
-                  'then start the game again')
+NOT_KEPT_START = ('Could not keep the damaged %s aside (No space left on device): %s could not be read, and the damaged '
+                  'file levelprogress.xml could not be kept aside, so it and its backup are left as they are: this game '
+                  'goes on with the last good copy from the backup, and saves over the damaged file only once it can be '
+                  'kept. There is no room on the disk for the copy (No space left on device). To mend it, free some '
+                  'space on the disk of the save folder %s (or move the damaged file to a safe place yourself), then '
+                  'start the game again.')
 NOT_KEPT_EXIT = ('The level progress could not be saved: No space left on device (the damaged %s could not be kept '
                  'aside; it is left as it is)')
 # A damaged level progress larger than the room left on the disk: its copy cannot be made.
@@ -216,7 +218,7 @@ def not_kept_at_start(game):
         filler = fill(disk)
         before = {n: s for n, s in folder_state(user).items() if n != '.lock'}
         run = Game(game, user, prefix=AS_PLAYER)
-        wait_for(run, 'Could not keep the damaged %s aside: ' % path, what)
+        wait_for(run, 'Could not keep the damaged %s aside (' % path, what)
         log = run.quit(what)
         after = {n: s for n, s in folder_state(user).items() if n != '.lock'}
         for name in ('levelprogress.xml', 'levelprogress.xml.bak'):
@@ -224,7 +226,7 @@ def not_kept_at_start(game):
                 fail('%s: %s was replaced' % (what, name), log)
         if any('.damaged-' in n for n in after):
             fail('%s: a copy was left: %s' % (what, sorted(after)), log)
-        told = NOT_KEPT_START % (path, user, path)
+        told = NOT_KEPT_START % (path, path, user)
         # Told once: not again by the look at what would stop its saves.
         if log.count(told) != 1 or 'Restored %s' % path in log or 'Cannot save %s' % path in log:
             fail('%s: not one line "%s", or a restore, or a second line about it' % (what, told), log)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,10 +37,30 @@ using namespace Game;
 namespace Game::fbtest
 {
 
+namespace
+{
+
+// The rows of the game's own string table whose labels begin with prefix, as the file has them.
+std::string shippedRows(const std::string& prefix)
+{
+    const char* source = std::getenv("QF_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/assets/strings.xml", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string label = "<Row><Cell><Data ss:Type=\"String\">" + prefix;
+    std::string rows;
+    for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1))
+        rows += text.substr(at, text.find("</Row>", at) + 6 - at) + "\n";
+    EXPECT_FALSE(rows.empty()) << "no rows of \"" << prefix << "\" in the shipped strings";
+    return rows;
+}
+
+}  // namespace
+
 void FrontEndTest::SetUp()
 {
-    // A few texts, so that the tests see filled-in arguments rather than missing-key marks.
-    std::string rows;
+    // A few texts, so that the tests see filled-in arguments rather than missing-key marks, and
+    // the saved games' notice in the words the game ships.
+    std::string rows = shippedRows("save");
     const char* const table[][2] = {
         {"gallerytitle", "Eaten: %1%"},
         {"gallerypagenumber", "Page %1% of %2%"},
@@ -51,102 +72,6 @@ void FrontEndTest::SetUp()
         {"enduranceamoeba", "Amoeba"},
         {"enduranceocean", "Ocean"},
         {"endurancecluster", "Cluster"},
-        {"savednoticetitle", "Saved games"},
-        {"savedrestored", "%1% could not be read, so the last good copy was brought back from the backup."},
-        {"savedlost", "%1% could not be read and there was no good copy to bring back, so it starts anew. "
-                      "The damaged file was kept as %2% in the save folder."},
-        {"savedtoolargerestored",
-         "%1% could not be read: the file was too large to be a saved game (more than "
-         "64 MB), so the last good copy was brought back from the backup."},
-        {"savedtoolarge",
-         "%1% could not be read: the file was too large to be a saved game (more than 64 MB), "
-         "and there was no good copy to bring back, so it starts anew. The file was kept as %2% "
-         "in the save folder."},
-        {"savedbackupkept", "Its damaged backup was kept as %1%."},
-        {"savedbackuplost", "%1% was missing and its backup was damaged, so it starts anew. The damaged "
-                            "backup was kept as %2% in the save folder."},
-        {"savednotkeptrestored",
-         "%1% could not be read, and the damaged file %2% could not be kept aside, so "
-         "it and its backup are left as they are: this game goes on with the last good "
-         "copy from the backup, and saves over the damaged file only once it can be "
-         "kept."},
-        {"savednotkept",
-         "%1% could not be read and there was no good copy to bring back, so it starts anew; "
-         "the damaged file %2% could not be kept aside, so it is left as it is, and nothing is "
-         "saved over it until it can be kept."},
-        {"savedbackupnotkept",
-         "%1% was missing and its backup was damaged, so it starts anew; the damaged "
-         "backup %2% could not be kept aside, so it is left as it is, and nothing is saved "
-         "over it until it can be kept."},
-        {"savednotkeptnoroom",
-         "There is no room on the disk for the copy (%1%). To mend it, free some space on "
-         "the disk of the save folder %2% (or move the damaged file to a safe place "
-         "yourself), then start the game again."},
-        {"savednotkeptmend", "The copy could not be made (%1%). To mend it, move the damaged file out of the "
-                             "save folder %2% to a safe place yourself, then start the game again."},
-        {"savedunreadableowner", "These saved files belong to %1%, another user, so the game cannot read "
-                                 "them: %2%."},
-        {"savedunreadablemode", "These saved files do not let the game read them: %1%."},
-        {"savedunreadablefolder", "The save folder %1% does not let the game in, so these saved files "
-                                  "cannot be read: %2%."},
-        {"savedunreadableio", "These saved files could not be read (%1%): %2%."},
-        {"savedunreadablekept", "They are left as they are, and nothing in this game is saved over them."},
-        {"savedheldforbackup", "%1% is not saved either, because its backup is among them."},
-        {"savedunreadablemendowner", "To mend it, give them back to %1% (for example: sudo chown %1% "
-                                     "followed by their names, in the save folder %2%), then start the "
-                                     "game again."},
-        {"savedunreadablemendmode", "To mend it, let yourself read and write them again (for example: "
-                                    "chmod u+rw followed by their names, in the save folder %1%), then "
-                                    "start the game again."},
-        {"savedunreadablemendfolder", "To mend it, give the folder back to %1% and let yourself into it "
-                                      "(for example: sudo chown %1% and chmod u+rwx on the folder), then "
-                                      "start the game again."},
-        {"savedunreadablemendio", "The disk may be failing: copy what can still be read of the save "
-                                  "folder %1% to a safe place, then start the game again."},
-        {"savedfolderinplace", "%1% cannot be read or saved: a folder named %2% stands in its place in "
-                               "the save folder, so it and its backup are left as they are. Move that "
-                               "folder away, then start the game again."},
-        {"savefolderunlocked", "The save folder %1% could not be locked (%2%), so a second copy of the "
-                               "game started on it would not be stopped. Play only one copy at a time."},
-        {"savedunwritablereadonly",
-         "The save folder %1% is on a disk that is mounted read-only, so these saved files "
-         "cannot be saved: %2%."},
-        {"savedunwritablefile", "These saved files are marked so that nothing may change them (immutable or "
-                                "append-only), so they cannot be saved: %1%."},
-        {"savedunwritablefolder", "The save folder %1% is marked so that nothing may change it (immutable or "
-                                  "append-only), so these saved files cannot be saved: %2%."},
-        {"savedunwritableowner",
-         "These saved files belong to %1%, another user, in a save folder that lets only "
-         "their owner replace them, so they cannot be saved: %2%."},
-        {"savedunwritableshut", "The save folder %1% does not let the game write in it, so these saved files "
-                                "cannot be saved: %2%."},
-        {"savedunwritablefull",
-         "The disk that holds the save folder %1% is full, so these saved files cannot be "
-         "saved: %2%."},
-        {"savedunwritableother", "These saved files could not be saved (%1%): %2%."},
-        {"savedunwritablelost",
-         "Their last saved versions stay as they are, and what you win or change in this "
-         "game is kept only if this is mended before you quit (the game saves again then)."},
-        {"savedunwritablemendreadonly",
-         "To mend it, mount that disk so that it can be written (for example: sudo mount "
-         "-o remount,rw followed by the folder it is mounted on)."},
-        {"savedunwritablemendfile",
-         "To mend it, take that mark off them (for example: sudo chattr -i -a followed by "
-         "their names, in the save folder %1%)."},
-        {"savedunwritablemendfolder",
-         "To mend it, take that mark off the folder (for example: sudo chattr -i -a %1%)."},
-        {"savedunwritablemendowner",
-         "To mend it, give them back to %1% (for example: sudo chown %1% followed by their "
-         "names, in the save folder %2%)."},
-        {"savedunwritablemendshut",
-         "To mend it, give the folder back to %1% and let yourself write in it (for "
-         "example: sudo chown %1% and chmod u+rwx on the folder)."},
-        {"savedunwritablemendfull", "To mend it, make room on that disk."},
-        {"savedunwritablemendother",
-         "To mend it, find what keeps files from being written in the save folder %1%."},
-        {"savedoptions", "Your settings"},
-        {"savedprofiles", "The list of players"},
-        {"savedlevelprogress", "Your level progress"},
         {"levelloadfailedtitle", "Level not loaded"},
         {"levelloadfailed", "The level %1% could not be loaded."},
         {"profilewelcome", "Welcome, %1%!"},

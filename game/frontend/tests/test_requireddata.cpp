@@ -36,7 +36,12 @@ struct DataCase
     const char* damage;   // the file to damage, relative to the assets folder ("" for none)
     const char* how;      // "remove", "empty", "dangling link", "folder" or "pipe"
     const char* culprit;  // the file the line must name ("" when the data is whole)
+    bool notBuilt;        // only the built data is missing: the line says the folder is not built
 };
+
+const std::string kHowToPoint =
+    "set ZESTKIT_RESOURCES_DIR to the folder that holds the game's built assets folder (the build folder, "
+    "such as build/release, or an install's share/wombixomnivora)";
 
 class GameDataCheck : public ::testing::TestWithParam<DataCase>
 {
@@ -46,8 +51,8 @@ protected:
 
     void WriteWholeData()
     {
-        for (const char* name : Frontend::kRequiredGameData)
-            mDir.Write(std::string("assets/") + name, "<data/>");
+        for (const Frontend::TRequiredFile& file : Frontend::kRequiredGameData)
+            mDir.Write(std::string("assets/") + file.name, "<data/>");
     }
 
     TScratchDir mDir{"qfgamedata"};
@@ -81,12 +86,17 @@ TEST_P(GameDataCheck, NamesTheFolderAndTheVariableOrSaysNothing)
     {
         EXPECT_EQ(line, "");
     }
+    else if (c.notBuilt)
+    {
+        EXPECT_EQ(line,
+                  "wombixomnivora: the game's data in " + mDir.Path() + "/assets is not built (" + c.culprit +
+                      " is missing or unreadable; only the written data is there, as in the source tree); " +
+                      kHowToPoint);
+    }
     else
     {
         EXPECT_EQ(line, "wombixomnivora: cannot read the game's data in " + mDir.Path() + "/assets (" +
-                            c.culprit +
-                            " is missing or unreadable); set ZESTKIT_RESOURCES_DIR to the folder that holds "
-                            "the game's assets folder");
+                            c.culprit + " is missing or unreadable); " + kHowToPoint);
     }
     EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";
     // The platform's own start-up finds the file layer as the check found it.
@@ -96,15 +106,16 @@ TEST_P(GameDataCheck, NamesTheFolderAndTheVariableOrSaysNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Data, GameDataCheck,
-    ::testing::Values(DataCase{"whole", "", "", ""},
-                      DataCase{"strings missing", "strings.xml", "remove", "strings.xml"},
-                      DataCase{"strings a dangling link", "strings.xml", "dangling link", "strings.xml"},
-                      DataCase{"strings a folder", "strings.xml", "folder", "strings.xml"},
-                      DataCase{"strings a pipe", "strings.xml", "pipe", "strings.xml"},
-                      DataCase{"mask file a pipe", "../final.txt", "pipe", ""},
-                      DataCase{"image maps empty", "graphics/imagemaps.xml", "empty",
-                               "graphics/imagemaps.xml"},
-                      DataCase{"font missing", "fonts/default.mvec", "remove", "fonts/default.mvec"}),
+    ::testing::Values(
+        DataCase{"whole", "", "", "", false},
+        DataCase{"strings missing", "strings.xml", "remove", "strings.xml", false},
+        DataCase{"strings a dangling link", "strings.xml", "dangling link", "strings.xml", false},
+        DataCase{"strings a folder", "strings.xml", "folder", "strings.xml", false},
+        DataCase{"strings a pipe", "strings.xml", "pipe", "strings.xml", false},
+        DataCase{"mask file a pipe", "../final.txt", "pipe", "", false},
+        DataCase{"image maps empty", "graphics/imagemaps.xml", "empty", "graphics/imagemaps.xml", false},
+        DataCase{"font missing", "fonts/default.mvec", "remove", "fonts/default.mvec", true},
+        DataCase{"font unreadable", "fonts/default.mvec", "folder", "fonts/default.mvec", true}),
     [](const ::testing::TestParamInfo<DataCase>& info)
     {
         std::string name;
@@ -120,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GameDataCheckState, TheCheckLeavesNothingBehind)
 {
     TScratchDir dir("qfgamedata");
-    for (const char* name : Frontend::kRequiredGameData)
-        dir.Write(std::string("assets/") + name, "<data/>");
+    for (const Frontend::TRequiredFile& file : Frontend::kRequiredGameData)
+        dir.Write(std::string("assets/") + file.name, "<data/>");
     dir.Write("assets/graphics/old.png", "png");
     dir.Write("assets/graphics/new.png", "png");
     dir.Write("final.txt", "graphics/old.png\n");
@@ -183,7 +194,37 @@ TEST(GameDataCheckFolder, AFolderWithoutAssetsIsNamed)
     const std::string line = Frontend::CheckGameData();
     unsetenv("ZESTKIT_RESOURCES_DIR");
     EXPECT_NE(line.find("in " + dir / "moved/assets (strings.xml"), std::string::npos) << line;
-    EXPECT_NE(line.find("ZESTKIT_RESOURCES_DIR"), std::string::npos) << line;
+    EXPECT_NE(line.find(kHowToPoint), std::string::npos) << line;
+}
+
+// The source tree holds an assets folder too, with the written data only: pointed at it, the
+// game says that its data there is not built and which folder holds the built data. A folder
+// that lacks written data as well is told as any other unreadable one.
+TEST(GameDataCheckFolder, TheSourceTreesAssetsAreToldAsNotBuilt)
+{
+    const char* source = std::getenv("QF_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TScratchDir dir("qfgamedata");
+    dir.Write("assets/strings.xml", "<data/>");
+    const struct
+    {
+        std::string folder;
+        std::string line;
+    } cases[] = {
+        {source,
+         std::string("wombixomnivora: the game's data in ") + source +
+             "/assets is not built (fonts/default.mvec is missing or unreadable; only the written data is "
+             "there, as in the source tree); " +
+             kHowToPoint},
+        {dir.Path(), "wombixomnivora: cannot read the game's data in " + dir.Path() +
+                         "/assets (graphics/imagemaps.xml is missing or unreadable); " + kHowToPoint},
+    };
+    for (const auto& c : cases)
+    {
+        setenv("ZESTKIT_RESOURCES_DIR", c.folder.c_str(), 1);
+        EXPECT_EQ(Frontend::CheckGameData(), c.line);
+        unsetenv("ZESTKIT_RESOURCES_DIR");
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "failingsaves.h"
+#include "fakedisk.h"
 #include "failurewindow.h"
 #include "foundation/file.h"
 #include "foundation/savedstate.h"
@@ -48,13 +49,16 @@ protected:
         EXPECT_FALSE(notice()->isOpen());
     }
     std::string folder() const { return root + "/user"; }
+    // The paragraph of files a full disk keeps from being saved, none of them saved before (the
+    // tests start without saved files).
     std::string full(const std::string& files) const
     {
         return "The disk that holds the save folder " + folder() +
                " is full, so these saved files cannot be saved: " + files +
-               ". Their last saved versions stay as they are, and what you win or change in this game is "
-               "kept only if this is mended before you quit (the game saves again then). To mend it, make "
-               "room on that disk.";
+               ". None of them has been saved before, and what you win or change in this game is kept only "
+               "if "
+               "this is mended before you quit (the game saves again then). To mend it, make room on that "
+               "disk.";
     }
 
     fbtest::FakePlayAccess play;
@@ -139,6 +143,57 @@ TEST_F(SaveNoticeTest, AFailedSaveIsToldOnScreenOncePerFileAndCause)
 // title; one that comes after the notice was put away opens it anew with that failure alone.
 // What the start-up notice told (a folder in a saved file's place) is not told again when the
 // options' save fails on it.
+// A win whose saves fail: the notice comes over the victory dialog and takes every click until
+// the player puts it away, so Continue, though it shows, leaves nothing until then; once the
+// notice is put away, Continue goes on to the level selection.
+TEST_F(SaveNoticeTest, WhileTheNoticeShowsOverTheVictoryDialogContinueWaitsForItsOk)
+{
+    writeWonLevel();
+    GamePlayAccess game;
+    GameShell shell(game);
+    shell.startUp();
+    GameWindow* play = screenOf<GameWindow>();
+    ASSERT_NE(play, nullptr);
+    activeProfile("Ann");
+    frames(400);  // past the logo, on the main menu
+
+    servicestest::FailingSaves saves;
+    ASSERT_TRUE(play->loadLevel("won.xml", LevelMode::kCasual));
+    showScreen(play);
+    play->setPaused(false);
+    VictoryWindow* victory = screenOf<VictoryWindow>();
+    ASSERT_GE(
+        framesUntil([&] { return notice()->isOpen() && victory->isVisible() && victory->isDone(); }, 600), 0);
+    WGUI::Window* levels = screen(Screen::kLevelSelect);
+    // A click as the player makes it: moved there, pressed and let go.
+    auto click = [&](WGUI::Window* w)
+    {
+        const int x = (w->getLeft() + w->getRight()) / 2, y = (w->getTop() + w->getBottom()) / 2;
+        for (TEvent e : {TEvent(TEvent::kMouseMoved, 0, x, y, 0), TEvent(TEvent::kLeftDown, 0, x, y, 0),
+                         TEvent(TEvent::kLeftUp, 0, x, y, 0)})
+        {
+            WGUI::Manager::instance()->handleEvent(e);
+            frames(1);
+        }
+    };
+
+    click(victory->getContinueButton());
+    frames(60);
+    EXPECT_TRUE(notice()->isOpen());
+    EXPECT_TRUE(victory->isVisible());
+    EXPECT_FALSE(levels->isVisible());
+
+    click(notice()->getOkButton());
+    frames(30);
+    EXPECT_FALSE(notice()->isOpen());
+    click(victory->getContinueButton());
+    frames(60);
+    EXPECT_FALSE(victory->isVisible());
+    EXPECT_TRUE(levels->isVisible());
+    shell.deleteScreens();
+    shell.deleteSingletons();
+}
+
 TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain)
 {
     std::filesystem::create_directories(folder() + "/options.xml");
@@ -166,7 +221,8 @@ TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain
     ASSERT_TRUE(notice()->isOpen());
     EXPECT_EQ(told(),
               "These saved files could not be saved (Is a directory): eatenentities.xml. Their last saved "
-              "versions stay as they are, and what you win or change in this game is kept only if this is "
+              "versions and their backups stay as they are, and what you win or change in this game is kept "
+              "only if this is "
               "mended before you quit (the game saves again then). To mend it, find what keeps files from "
               "being written in the save folder " +
                   folder() + ".");
@@ -180,19 +236,27 @@ TEST_F(SaveNoticeTest, FailuresJoinAnOpenNoticeAndWhatTheStartToldIsNotToldAgain
 // owner, and folder), naming the files, why, that their saves try again, and what mends it.
 TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
 {
-    auto unwritable = [](const char* path, eSavedStateUnwritable why, int error, const char* owner = "")
+    auto unwritable = [](const char* path, eSavedStateCause why, int error, const char* owner = "",
+                         const char* user = "ann")
     {
         TSavedStateReport r;
         r.mFile = FileNameOf(path);
-        r.mUnwritable = why;
-        r.mUnwritablePath = path;
+        r.mKind = kNewsUnwritable;
+        r.mCause = why;
+        r.mPath = path;
         r.mError = error;
         r.mOwner = owner;
-        r.mUser = "ann";
+        r.mUser = user;
+        return r;
+    };
+    auto never = [&unwritable](const char* path, eSavedStateCause why, int error)
+    {
+        TSavedStateReport r = unwritable(path, why, error);
+        r.mNeverSaved = true;
         return r;
     };
     const std::string lost =
-        " Their last saved versions stay as they are, and what you win or change in this "
+        " Their last saved versions and their backups stay as they are, and what you win or change in this "
         "game is kept only if this is mended before you quit (the game saves again then). ";
     struct Case
     {
@@ -224,24 +288,61 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
          {unwritable("/s/options.xml", kOwnersOnlyFolder, EPERM, "root"),
           unwritable("/s/levelprogress.xml", kOwnersOnlyFolder, EPERM, "root"),
           unwritable("/s/profiles.xml", kOwnersOnlyFolder, EPERM, "bob")},
-         {"These saved files belong to root, another user, in a save folder that lets only their owner "
+         {"These saved files belong to another user, root, in a save folder that lets only their owner "
           "replace "
           "them, so they cannot be saved: options.xml, levelprogress.xml." +
               lost +
-              "To mend it, give them back to ann (for example: sudo chown ann followed by their names, in "
-              "the save folder /s).",
-          "These saved files belong to bob, another user"}},
+              "To mend it, give them back to your user, ann (for example: sudo chown ann followed by their "
+              "names, "
+              "in the save folder /s).",
+          "These saved files belong to another user, bob, in"}},
         {"a folder the game cannot write, and a full disk",
          {unwritable("/s/options.xml", kFolderNotWritable, EACCES),
           unwritable("/t/time.dat", kDiskFull, ENOSPC)},
          {"The save folder /s does not let the game write in it, so these saved files cannot be saved: "
           "options.xml." +
               lost +
-              "To mend it, give the folder back to ann and let yourself write in it (for example: sudo chown "
-              "ann "
-              "and chmod u+rwx on the folder).",
+              "To mend it, give the folder back to your user, ann, and let yourself write in it (for "
+              "example: "
+              "sudo chown ann and chmod u+rwx on the folder).",
           "The disk that holds the save folder /t is full, so these saved files cannot be saved: time.dat." +
               lost + "To mend it, make room on that disk."}},
+        {"a save folder that is not there and cannot be made",
+         {unwritable("/s/u/options.xml", kFolderNotMade, EACCES),
+          unwritable("/s/u/profiles.xml", kFolderNotMade, EACCES)},
+         {"The save folder /s/u is not there, and the game cannot make it (Permission denied), so these "
+          "saved files "
+          "cannot be saved: options.xml, profiles.xml." +
+          lost +
+          "To mend it, make that folder and give it to your user, ann (for example: sudo mkdir -p /s/u and "
+          "sudo "
+          "chown ann /s/u); if a file or a link stands where it should be, move that away first."}},
+        {"files never saved beside one saved before",
+         {never("/s/options.xml", kFolderNotWritable, EACCES),
+          never("/s/profiles.xml", kFolderNotWritable, EACCES), never("/t/options.xml", kDiskFull, ENOSPC),
+          unwritable("/t/profiles.xml", kDiskFull, ENOSPC)},
+         {"The save folder /s does not let the game write in it, so these saved files cannot be saved: "
+          "options.xml, "
+          "profiles.xml. None of them has been saved before, and what you win or change in this game is kept "
+          "only "
+          "if this is mended before you quit (the game saves again then).",
+          "The disk that holds the save folder /t is full, so these saved files cannot be saved: "
+          "options.xml, "
+          "profiles.xml. Those of them saved before stay as they are, with their backups, and what you win "
+          "or "
+          "change in this game is kept only if this is mended before you quit (the game saves again then)."}},
+        {"users of any name, one named nobody among them",
+         {unwritable("/s/options.xml", kFolderNotWritable, EACCES, "", "nobody"),
+          unwritable("/t/profiles.xml", kOwnersOnlyFolder, EPERM, "nobody", "nobody")},
+         {"To mend it, give the folder back to your user, nobody, and let yourself write in it (for example: "
+          "sudo chown nobody and chmod u+rwx on the folder).",
+          "These saved files belong to another user, nobody, in a save folder that lets only their owner "
+          "replace "
+          "them, so they cannot be saved: profiles.xml." +
+              lost +
+              "To mend it, give them back to your user, nobody (for example: sudo chown nobody followed by "
+              "their "
+              "names, in the save folder /t)."}},
     };
     GameShell shell(play);
     shell.startUp();
@@ -261,4 +362,31 @@ TEST_F(SaveNoticeTest, FilesASaveCannotReplaceAreToldAtStartWithWhatMendsThem)
     }
     shell.deleteScreens();
     shell.deleteSingletons();
+}
+
+// The start judges the room a save needs by what the quit's saves would write, measured without
+// writing: a settings file smaller than the room left, whose save writes more, is told as one a
+// full disk keeps from being saved.
+TEST_F(SaveNoticeTest, TheStartJudgesRoomByWhatTheQuitsSavesWouldWrite)
+{
+    const std::string small = "<options></options>";
+    writeFile("user/options.xml", small);
+    TSavedStateSystem system;
+    // Room for 128 bytes in blocks of 64: more than the file holds, less than its save writes.
+    system.space = FakeDisk(64, 2, 2);
+    SetSavedStateSystem(system);
+    TakeSavedStateReports();
+    GameShell shell(play);
+    shell.startUp();
+    SetSavedStateSystem(TSavedStateSystem());
+    ASSERT_TRUE(notice()->isOpen());
+    EXPECT_NE(told().find("The disk that holds the save folder " + folder() +
+                          " is full, so these saved files cannot be saved: options.xml"),
+              std::string::npos)
+        << told();
+    EXPECT_EQ(readFile("user/options.xml"), small);
+    EXPECT_FALSE(fileExists("user/profiles.xml"));
+    shell.deleteScreens();
+    shell.deleteSingletons();
+    TakeSavedStateReports();
 }

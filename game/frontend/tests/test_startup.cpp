@@ -630,13 +630,14 @@ TEST_F(StartUpTest, SavedFilesTooLargeToReadAreToldSo)
 // a folder under a saved file's name and a save folder without a lock are told too.
 TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
 {
-    auto unreadable = [](const char* file, const char* path, eSavedStateUnreadable why, int error,
+    auto unreadable = [](const char* file, const char* path, eSavedStateCause why, int error,
                          const char* owner, bool fileLeftAlone)
     {
         TSavedStateReport r;
         r.mFile = file;
-        r.mUnreadable = why;
-        r.mUnreadablePath = path;
+        r.mKind = kNewsUnreadable;
+        r.mCause = why;
+        r.mPath = path;
         r.mError = error;
         r.mOwner = owner;
         r.mUser = "ann";
@@ -657,15 +658,28 @@ TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
     both.mFile = "profiles.xml";
     both.mDamagedCopy = "/s/profiles.xml.damaged-20260101-120000";
     both.mBackupCopy = "/s/profiles.xml.bak.damaged-20260101-120000";
+    TSavedStateReport notReplaced;
+    notReplaced.mKind = kNewsRestored;
+    notReplaced.mFile = "levelprogress.xml";
+    notReplaced.mRestored = true;
+    notReplaced.mNotReplaced = true;
+    notReplaced.mError = EPERM;
+    notReplaced.mDamagedCopy = "/s/levelprogress.xml.damaged-20260101-120000";
     const Case cases[] = {
+        {"a damaged file its backup cannot replace",
+         {notReplaced},
+         {"Your level progress could not be read, so this game goes on with the last good copy from its backup; "
+          "but the backup could not take the place of the damaged file (Operation not permitted), which stays as "
+          "it is. The damaged file was kept as levelprogress.xml.damaged-20260101-120000 in the save folder."}},
         {"four files of root's",
          {unreadable("options.xml", "/s/options.xml", kOtherUsersFile, EACCES, "root", true),
           unreadable("profiles.xml", "/s/profiles.xml", kOtherUsersFile, EACCES, "root", true),
           unreadable("levelprogress.xml", "/s/levelprogress.xml", kOtherUsersFile, EACCES, "root", true),
           unreadable("eatenentities.xml", "/s/eatenentities.xml", kOtherUsersFile, EACCES, "root", true)},
-         {"These saved files belong to root, another user, so the game cannot read them: options.xml, "
+         {"These saved files belong to another user, root, so the game cannot read them: options.xml, "
           "profiles.xml, levelprogress.xml, eatenentities.xml. They are left as they are, and nothing in "
-          "this game is saved over them. To mend it, give them back to ann (for example: sudo chown ann "
+          "this game is saved over them. To mend it, give them back to your user, ann (for example: sudo "
+          "chown ann "
           "followed by their names, in the save folder /s), then start the game again."}},
         {"a backup without read permission beside a damaged file",
          {unreadable("levelprogress.xml", "/s/levelprogress.xml.bak", kNoReadPermission, EACCES, "", true)},
@@ -678,7 +692,7 @@ TEST_F(StartUpTest, FilesThatCannotBeReadAreToldWithWhatMendsThem)
          {unreadable("options.xml", "/s/options.xml", kFolderShut, EACCES, "", true),
           unreadable("time.dat", "/t/time.dat", kReadFailed, EIO, "", true)},
          {"The save folder /s does not let the game in, so these saved files cannot be read: options.xml.",
-          "give the folder back to ann and let yourself into it",
+          "give the folder back to your user, ann, and let yourself into it",
           "These saved files could not be read (Input/output error): time.dat. They are left as they are",
           "The disk may be failing: copy what can still be read of the save folder /t to a safe place"}},
         {"a folder in a saved file's place",
@@ -721,8 +735,10 @@ TEST_F(StartUpTest, DamagedFilesThatCannotBeKeptAreToldWithWhatMendsThem)
     auto notKept = [](const char* file, const char* damaged, int error, bool restored)
     {
         TSavedStateReport r;
+        r.mKind = kNewsNotKept;
+        r.mCause = error == ENOSPC || error == EDQUOT ? kNoRoomForCopy : kCopyFailed;
         r.mFile = file;
-        r.mNotKept = damaged;
+        r.mPath = damaged;
         r.mError = error;
         r.mRestored = restored;
         r.mMissingBesideDamagedBackup = std::string(damaged).find(".bak") != std::string::npos;

@@ -3,6 +3,7 @@
 // loading one level after another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "level.h"
 #include "levelstatus.h"
 #include "render/renderer.h"
+#include "app/event.h"
+#include "services/cheats.h"
+#include "services/options.h"
 #include "entitydef.h"
 #include "services/eatenentities.h"
 #include "services/levelprogress.h"
@@ -238,6 +242,74 @@ TEST_F(GameWindowTest, PlayedFrameByFrameToFailureByBeingEaten)
     // No goo: the status shows (0, 10) and no victory can come.
     RunUntil([&] { return failure->isVisible() && !failure->getTransition(); }, 200);
     EXPECT_TRUE(failure->isVisible());
+}
+
+// A goo pushed against an edge of the level for 10 s, frame after frame through the play
+// screen's own frame (controller, motion, soft bounds, the count of time out of the level): at
+// every frame time the game runs at, under each way of steering and at every size, from a speck
+// to one wider than the level, it is never lost and its centre never passes an edge.
+TEST_F(GameWindowTest, AGooHeldAgainstAnEdgeStaysInTheLevel)
+{
+    enum Steering
+    {
+        kKey,        // the arrow towards the edge
+        kDiagonal,   // that arrow and the next one round
+        kMouse,      // the mouse, at the highest sensitivity, past the ceiling every frame
+        kSuperFast,  // the arrow, with the super-fast cheat
+    };
+    struct Edge
+    {
+        const char* name;
+        int key, along;  // the arrow towards the edge and the one that makes a diagonal with it
+        int dx, dy;
+    };
+    const Edge edges[] = {{"left", TEvent::kLeft, TEvent::kUp, -1, 0},
+                          {"right", TEvent::kRight, TEvent::kDown, 1, 0},
+                          {"top", TEvent::kUp, TEvent::kRight, 0, -1},
+                          {"bottom", TEvent::kDown, TEvent::kLeft, 0, 1}};
+    const unsigned frameMs[] = {16, 32, 50};
+    const Steering steerings[] = {kKey, kDiagonal, kMouse, kSuperFast};
+    // Widths (the fixture's goo is square and covers its box: area = width squared): a speck,
+    // the start of a small early level, the size with the strongest keys, wider than the level.
+    const double widths[] = {2, 57.6, 106, 800};
+    const double left = -300, top = -200, right = 300, bottom = 200;
+    WGUI::Input* input = WGUI::Input::instance();
+    Options::instance()->setMouseSensitivity(1.0);
+    for (const Edge& edge : edges)
+        for (unsigned ms : frameMs)
+            for (Steering steering : steerings)
+                for (double width : widths)
+                {
+                    const std::string name = std::string(edge.name) + " " + std::to_string(ms) + " ms, way " +
+                                             std::to_string(steering) + ", width " + std::to_string(width);
+                    Load("<level width=\"600\" height=\"400\"><goo x=\"0\" y=\"0\" area=\"" +
+                         std::to_string(width * width) + "\"/></level>");
+                    Cheats::instance()->setSuperFast(steering == kSuperFast);
+                    if (steering != kMouse)
+                        input->messageKeyDown(edge.key);
+                    if (steering == kDiagonal)
+                        input->messageKeyDown(edge.along);
+                    double worst = -1e9;  // how far the centre came past an edge, at worst
+                    bool lost = false;
+                    for (unsigned t = 0; t < 10000 && !lost; t += ms)
+                    {
+                        if (steering == kMouse)
+                            input->messageMouseMove(edge.dx * 100, edge.dy * 100);
+                        Frame(ms);
+                        GreyGoo* goo = game->getGreyGoo();
+                        lost = goo == nullptr || game->isFailed();
+                        if (lost)
+                            break;
+                        const WGUI::Vector2d p = goo->getPos();
+                        worst = std::max(
+                            {worst, left - p.getX(), p.getX() - right, top - p.getY(), p.getY() - bottom});
+                    }
+                    input->messageKeyUp(edge.key);
+                    input->messageKeyUp(edge.along);
+                    EXPECT_FALSE(lost) << name;
+                    EXPECT_LE(worst, 0.0) << name;
+                }
+    Cheats::instance()->setSuperFast(false);
 }
 
 TEST_F(GameWindowTest, FailureWithinTheWaitGivesWayToVictory)

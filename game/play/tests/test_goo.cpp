@@ -187,6 +187,65 @@ TEST_F(GooTest, SoftBoundsNeverCarryATinyGooPastTheEdge)
     EXPECT_TRUE(std::isfinite(g->getPos().getX()));
 }
 
+// Beyond the soft pull, the centre never passes an edge: a goo found past one stops on it, its
+// speed outwards gone (none is kept to fling it on later) and its speed inwards or along the
+// edge kept; the same for a goo wider than the level.
+TEST_F(GooTest, ACentrePastAnEdgeStopsOnItWithoutItsSpeedOutwards)
+{
+    const struct
+    {
+        double area;
+        WGUI::Vector2d pos, vel;
+        double x, vx;  // where the centre stops on x and the speed kept there, or NAN: not held
+        double y, vy;  // the same on y
+    } cases[] = {
+        {5000, {-1100, 0}, {-300, 20}, -1000, 0, NAN, 20},
+        {5000, {1100, 0}, {300, -20}, 1000, 0, NAN, -20},
+        {5000, {0, -600}, {20, -300}, NAN, 20, -500, 0},
+        {5000, {0, 600}, {-20, 300}, NAN, -20, 500, 0},
+        {5000, {-1100, 600}, {-300, 300}, -1000, 0, 500, 0},         // a corner
+        {5000, {-1100, 0}, {50, 0}, -1000, 50, NAN, 0},              // on its way back already
+        {2500.0 * 2500.0, {-1100, 0}, {-300, 0}, -1000, 0, NAN, 0},  // wider than the level
+    };
+    Tick();
+    for (const auto& c : cases)
+    {
+        GreyGoo* g = MakeGoo(c.area, c.pos);
+        g->setVel(c.vel);
+        g->limitToLevelSoft();
+        const WGUI::Vector2d p = g->getPos(), v = g->getVel();
+        if (!std::isnan(c.x))
+        {
+            EXPECT_DOUBLE_EQ(p.getX(), c.x) << c.area << " at " << c.pos.getX();
+            EXPECT_DOUBLE_EQ(v.getX(), c.vx) << c.area << " at " << c.pos.getX();
+        }
+        if (!std::isnan(c.y))
+        {
+            EXPECT_DOUBLE_EQ(p.getY(), c.y) << c.area << " at " << c.pos.getY();
+            EXPECT_DOUBLE_EQ(v.getY(), c.vy) << c.area << " at " << c.pos.getY();
+        }
+        // An axis that is not held keeps its speed: the goo is inside on it.
+        if (std::isnan(c.x))
+            EXPECT_DOUBLE_EQ(v.getX(), c.vx);
+        if (std::isnan(c.y))
+            EXPECT_DOUBLE_EQ(v.getY(), c.vy);
+    }
+}
+
+// A bounce off a bigger thing pushes the goo out of it; pushed towards an edge, it stops there.
+TEST_F(GooTest, APushOutOfAnotherEntityNeverCarriesTheCentrePastAnEdge)
+{
+    EntityDef* boulder = MakeDef("boulder");
+    AddReaction(gooDef, boulder, kEffectBounce, kConditionAll);
+    GreyGoo* g = MakeGoo(5000, WGUI::Vector2d(-995, 0));  // radius 35, 5 px inside the left edge
+    g->setVel(WGUI::Vector2d(100, 0));
+    Entity* b = MakeEntity(boulder, 20000, WGUI::Vector2d(-915, 0));  // radius 71: 26 px deep
+    Tick();
+    g->collisionReaction(b);
+    EXPECT_DOUBLE_EQ(g->getPos().getX(), -1000.0);
+    EXPECT_LE(g->getVel().getX(), 0.0);  // the bounce still turned it round
+}
+
 TEST_F(GooTest, UpdateReportsThePositionAndWanders)
 {
     GreyGoo* g = MakeGoo(5000, WGUI::Vector2d(30, 40));

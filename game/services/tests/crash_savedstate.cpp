@@ -343,11 +343,13 @@ TEST_F(CrashSafety, EverySavedKindSurvivesSigkillAtRandomMoments)
             }
             for (const std::string& name : List(folder))
                 EXPECT_EQ(name.find(".damaged-"), std::string::npos) << name;
-            // A save cut short leaves its temporary file; the start-up sweep removes it.
+            // A save cut short leaves its temporary files, the start-up sweep removes them: its
+            // new version's, and the backup's copy when it was keeping the backup (which it does
+            // once the new version is written).
             const int temporaries = TDiskFileData::RemoveStaleTemporaries(folder);
             if (temporaries > 0)
                 ++midSave;
-            EXPECT_LE(temporaries, 1);
+            EXPECT_LE(temporaries, 2);
             for (const std::string& name : List(folder))
                 EXPECT_EQ(name.find(".save-"), std::string::npos) << name;
             next = std::max(next, n + 1);
@@ -358,7 +360,7 @@ TEST_F(CrashSafety, EverySavedKindSurvivesSigkillAtRandomMoments)
     const int failures =
         ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     std::printf("[ figures  ] %d kills over %zu kinds of saved state; %d cut a save short "
-                "(its temporary file left behind); %d failed checks\n",
+                "(its temporary files left behind); %d failed checks\n",
                 kills, all.size(), midSave, failures);
     RecordProperty("kills", kills);
     RecordProperty("kills_during_a_save", midSave);

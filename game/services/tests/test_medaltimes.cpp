@@ -91,6 +91,19 @@ TEST_F(MedalTimesTest, ReadsItemsWithDefaultsAndLaterEntriesReplace)
     EXPECT_EQ(m->getMedalType("a.xml", 160), MedalTimes::kSilver);
 }
 
+// The table is made and its file read by the start-up alone, in its place among the services: a
+// look-up before it, even with its file there and everything it reads through made, stops the
+// program with its name rather than making the table and reading the file then.
+TEST_F(MedalTimesTest, ALookUpBeforeTheStartUpMadeThemStopsTheProgram)
+{
+    // Forked where it stands: a child that ran the set-up again would leave its own user folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    WriteUserFile("levels/medaltimes.xml",
+                  "<medaltimes><level name=\"a.xml\" goldtime=\"100\"></level></medaltimes>");
+    guiContext.startUp();
+    EXPECT_DEATH(MedalTimes::instance(), "MedalTimes was looked up before the start-up made it");
+}
+
 TEST_F(MedalTimesTest, RootOfAnotherNameReadsNothing)
 {
     WriteUserFile("levels/medaltimes.xml", "<times><level name=\"a.xml\" goldtime=\"100\"></level></times>");

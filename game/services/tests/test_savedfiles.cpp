@@ -214,7 +214,8 @@ TEST_F(SavedFilesTest, AWellFormedFileOfAnotherKindIsDamaged)
     WriteUserFile("profiles.xml", kOptions);  // put back while the game ran
     ASSERT_TRUE(Profiles::instance()->writeXML().Ok());
     EXPECT_EQ(ReadUserFile("profiles.xml.bak"), kProfiles);
-    EXPECT_EQ(UserFilesStartingWith("profiles.xml.damaged-").size(), 2u);
+    // The same bytes, kept once already, are not kept again.
+    EXPECT_EQ(UserFilesStartingWith("profiles.xml.damaged-").size(), 1u);
 }
 
 // Profile names of any length (and an "active" of any length) read as they are in the
@@ -645,8 +646,8 @@ TEST_F(SavedFilesTest, FilesThePlayerCannotReadAreNeverReplaced)
                 EXPECT_EQ(reports.size(), files.size());
                 for (const TSavedStateReport& r : reports)
                 {
-                    EXPECT_NE(r.mUnreadable, kReadable) << r.mFile;
-                    EXPECT_EQ(r.mUnreadablePath, UserPath(r.mFile));
+                    EXPECT_EQ(r.mKind, kNewsUnreadable) << r.mFile;
+                    EXPECT_EQ(r.mPath, UserPath(r.mFile));
                     EXPECT_TRUE(r.mFileLeftAlone);
                 }
                 // The exit's saves, each refused with its cause.

@@ -259,7 +259,7 @@ namespace
 struct ToldFailure
 {
     std::string file;
-    eSavedStateUnwritable why;
+    eSavedStateCause why;
     int error;
     std::string what;
     bool operator==(const ToldFailure& o) const
@@ -279,8 +279,8 @@ public:
     void saveFailed(const TSavedStateReport& why, const TSaveResult& result, const char* what) override
     {
         EXPECT_FALSE(result.Ok());
-        EXPECT_EQ(why.mUnwritablePath, result.mPath);
-        told.push_back({FileNameOf(result.mPath), why.mUnwritable, why.mError, what});
+        EXPECT_EQ(why.mPath, result.mPath);
+        told.push_back({FileNameOf(result.mPath), why.mCause, why.mError, what});
     }
     std::vector<ToldFailure> told;
 };
@@ -324,23 +324,26 @@ TEST_F(SavesTest, AFailedSaveIsToldOncePerFileAndCause)
     for (int save = 0; save < 2; ++save)
         EXPECT_FALSE(services::checkSave(Profiles::instance()->writeXML(), "profiles"));
     ASSERT_EQ(listener.told.size(), 4u);
-    EXPECT_EQ(listener.told[3], (ToldFailure{"profiles.xml", kWritable, EISDIR, "profiles"}));
+    EXPECT_EQ(listener.told[3], (ToldFailure{"profiles.xml", kSaveFailed, EISDIR, "profiles"}));
     std::filesystem::remove(UserPath("profiles.xml"));
 
     // What the start-up notice told is no news either: a full disk under the options, a file
     // left alone (the failure names the one that could not be read), and a damaged file whose
     // bytes could not be kept aside (whatever the errno of the copy that failed).
     TSavedStateReport fullAtStart;
-    fullAtStart.mUnwritable = kDiskFull;
-    fullAtStart.mUnwritablePath = UserPath("options.xml");
+    fullAtStart.mKind = kNewsUnwritable;
+    fullAtStart.mCause = kDiskFull;
+    fullAtStart.mPath = UserPath("options.xml");
     fullAtStart.mError = ENOSPC;
     TSavedStateReport unreadableAtStart;
-    unreadableAtStart.mUnreadable = kOtherUsersFile;
-    unreadableAtStart.mUnreadablePath = UserPath("medaltimes.xml");
+    unreadableAtStart.mKind = kNewsUnreadable;
+    unreadableAtStart.mCause = kOtherUsersFile;
+    unreadableAtStart.mPath = UserPath("medaltimes.xml");
     unreadableAtStart.mFileLeftAlone = true;
     TSavedStateReport notKeptAtStart;
+    notKeptAtStart.mKind = kNewsNotKept;
     notKeptAtStart.mFile = "levelprogress.xml";
-    notKeptAtStart.mNotKept = UserPath("levelprogress.xml");
+    notKeptAtStart.mPath = UserPath("levelprogress.xml");
     notKeptAtStart.mError = EPERM;
     services::noteSaveFailuresTold({fullAtStart, unreadableAtStart, notKeptAtStart});
     {

@@ -9,6 +9,7 @@
 #include "foundation/confighook.h"
 #include "foundation/debug.h"
 #include "foundation/file.h"
+#include "foundation/savedstatecauses.h"
 
 #include "foundation/xml.h"
 #include "foundation/stringtable.h"
@@ -185,6 +186,8 @@ TPlatform::TPlatform(TPlatformData* data)
     {
         if (table->LoadStringTable(str("strings.xml")))
             TPlatformHooks::Window().EnableStringTable(mData->GetWindowManager(), true);
+        // The saved files' lines on the standard error say what the notice says, in its words.
+        SetSavedStateWords(table);
         for (const char* prefix : {"user:", "common:"})
         {
             str folder(prefix);

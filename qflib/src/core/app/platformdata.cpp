@@ -13,6 +13,7 @@
 #include "foundation/confighook.h"
 #include "foundation/debug.h"
 #include "foundation/file.h"
+#include "foundation/savedstatecauses.h"
 
 #include "foundation/stringtable.h"
 #include "foundation/assetmanager.h"
@@ -111,6 +112,8 @@ TPlatformData::~TPlatformData()
 
 void TPlatformData::DeleteOwnedServices()
 {
+    if (mStringTable)
+        SetSavedStateWords(nullptr);
     delete mStringTable;
     mStringTable = nullptr;
     TAssetManager::DeleteInstance();

@@ -37,6 +37,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 namespace
@@ -983,21 +984,72 @@ TEST(SdlServerLostTest, AWindowDestroyedByAnotherProgramAsksForTheQuit)
     EXPECT_TRUE(window.AsksForTheQuit(true));
 }
 
-// Any other request the server refuses that neither SDL nor the GL driver waits for ends the game
-// the same way, a real failure as much as a window gone: the window here stays, and the refused
-// request is the game's own.
-TEST(SdlServerLostTest, ARequestRefusedForAnyOtherReasonAsksForTheQuitToo)
+namespace
+{
+
+// A request of the game's own connection that the server refuses.
+enum class ERefusal
+{
+    kNoSuchWindow,     // a window never made: BadWindow
+    kValueOutOfRange,  // a property changed in a mode that does not exist: BadValue
+    kNoSuchAtom,       // a property named by an atom that does not exist: BadAtom
+};
+
+// Runs in a death test's own process: the backend's window shown on a server of its own, then
+// the refused request (the window stays), then the waits of a game's loop. 0 when the backend
+// asks for the quit, 1 when it does not; the servers and the backend go before it returns.
+int RefuseARequest(ERefusal refusal)
 {
     TWindowOnOwnServer window;
-    ASSERT_NO_FATAL_FAILURE(window.Open("refused"));
+    window.Open("refused");
+    if (::testing::Test::HasFailure())
+        return 2;
     TNativeEvent event;
     while (window.Backend().WaitEvent(&event, 5) == TBackend::kWaitEvent)
-        ASSERT_NE(event.mKind, TNativeEvent::kQuitRequested);
-
-    // A window of the game's own connection that was never made: the server answers BadWindow.
+    {
+        if (event.mKind == TNativeEvent::kQuitRequested)
+            return 3;
+    }
     Display* own = window.Info().info.x11.display;
-    XMapWindow(own, XAllocID(own));
+    const Window shown = window.Info().info.x11.window;
+    const unsigned char byte = 0;
+    switch (refusal)
+    {
+    case ERefusal::kNoSuchWindow: XMapWindow(own, XAllocID(own)); break;
+    case ERefusal::kValueOutOfRange:
+        XChangeProperty(own, shown, XA_WM_NAME, XA_STRING, 8, 99, &byte, 1);
+        break;
+    case ERefusal::kNoSuchAtom: XDeleteProperty(own, shown, static_cast<Atom>(0x1fffffff)); break;
+    }
     XSync(own, False);
+    return window.AsksForTheQuit(false) ? 0 : 1;
+}
 
-    EXPECT_TRUE(window.AsksForTheQuit(false));
+}  // namespace
+
+// Any other request the server refuses that neither SDL nor the GL driver waits for ends the game
+// the same way, a real failure as much as a window gone: a window never made, a value out of its
+// range or an atom that does not exist, on the game's own connection while its window stays. The
+// backend asks for the quit, and one line on the standard error names the error and the request.
+TEST(SdlServerLostTest, ARequestRefusedForAnyOtherReasonAsksForTheQuitToo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* what;
+        ERefusal refusal;
+        int error;
+        int request;
+    } cases[] = {
+        {"a window never made", ERefusal::kNoSuchWindow, BadWindow, X_MapWindow},
+        {"a value out of its range", ERefusal::kValueOutOfRange, BadValue, X_ChangeProperty},
+        {"an atom that does not exist", ERefusal::kNoSuchAtom, BadAtom, X_DeleteProperty},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(std::exit(RefuseARequest(c.refusal)), ::testing::ExitedWithCode(0),
+                    "The window system refused a request \\(error " + std::to_string(c.error) + ", request " +
+                        std::to_string(c.request) + "\\): the game quits\\.\n");
+    }
 }
