@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
-# Measures what a level's light costs a frame on software OpenGL: plays each level named in the
-# real game under Xvfb, as a player does (its casual mode, started from the level map, the tip
-# dismissed), with its light and with its light's layers left out, and prints one line a level:
+# Measures what a level's light and ways cost a frame on software OpenGL: plays each level named
+# in the real game under Xvfb, as a player does (its casual mode, started from the level map, the
+# tip dismissed), as it is and on plain tiles, and prints one line a level:
 #
-#   LEVEL lit=<ms> unlit=<ms> ratio=<r>
+#   LEVEL lit=<ms> plain=<ms> ratio=<r>
 #
-# lit and unlit are the processor time a frame of the whole process (every thread: llvmpipe's
+# lit and plain are the processor time a frame of the whole process (every thread: llvmpipe's
 # rasteriser threads too), the median of the samples; ratio is the median of the pairs' ratios.
-# The light's layers are those laid only with the light's own tiles (`light...`: a storm's streaks
-# of rain; a veil, rain or a low sun's coat and fade in a level file that lays them in layers) or
-# with the pieces of the ways (`anttrail...`, `filament...`). The two
-# files take turns in one game: the level is restarted from its pause dialog after the file under
-# its name is changed, so that every pair is measured side by side, lit first in one pair and
-# unlit first in the next. At the end it names the levels whose ratio is above 1.2.
+# The plain file is the level on the plain tiles of its world: each tile of the level's own light
+# sheet (`<tile>@<level>`, a storm's rain drawn into it too) laid as the tile it is drawn from, and
+# the layers laid only with the pieces of the ways (`anttrail...`, `filament...`) or with a light's
+# own tiles (`light...`: a storm's streaks of rain, in builds that laid them in a layer of their
+# own) left out. A level whose plain file is its own file byte for byte (no light sheet, no rain,
+# no way) has nothing to compare: it is named, not measured, and the run ends with status 3 (the
+# others measured first). The two files take turns in one game: the level is restarted from its
+# pause dialog after the file under its name is changed, so that every pair is measured side by
+# side, lit first in one pair and plain first in the next. At the end it names the levels whose
+# ratio is above 1.2.
 #
 #   tools/measure-levels.sh [build dir] LEVEL...
+#   tools/measure-levels.sh [build dir] --plain LEVEL     writes the level's plain file and ends
 #
 # LEVEL is a level file's name with or without ".xml" (city8, grass5.xml). The build is
 # build/release unless the first argument is a build folder. MEASURE_PAIRS (5), MEASURE_SECONDS
 # (8, seconds a sample) and MEASURE_DISPLAY (22, the Xvfb display number) change the run;
 # MEASURE_SHOTS=<folder> keeps a picture of the screen at the end of every sample there
-# (<level>-lit-<pair>.png, <level>-unlit-<pair>.png, taken with ImageMagick's import), to see what
+# (<level>-lit-<pair>.png, <level>-plain-<pair>.png, taken with ImageMagick's import), to see what
 # was measured.
 # Frames are counted from the game's own frame-rate lines (ZESTKIT_SHOWFPS). Run it on a machine
 # as quiet as can be; on a busy one take more pairs.
@@ -31,53 +36,33 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
     build=${1%/}
     shift
 fi
-[ $# -gt 0 ] || { echo "usage: tools/measure-levels.sh [build dir] LEVEL..."; exit 2; }
+usage() {
+    echo "usage: tools/measure-levels.sh [build dir] LEVEL... | tools/measure-levels.sh [build dir] --plain LEVEL"
+    exit 2
+}
+show_plain=
+if [ $# -gt 0 ] && [ "$1" = --plain ]; then
+    [ $# = 2 ] || usage
+    show_plain=1
+    shift
+fi
+[ $# -gt 0 ] || usage
 pairs=${MEASURE_PAIRS:-5}
 seconds=${MEASURE_SECONDS:-8}
 display=${MEASURE_DISPLAY:-22}
 case $build in /*) ;; *) build="$PWD/$build" ;; esac
 game="$build/bin/wombixomnivora"
 assets="$build/assets"
-[ -x "$game" ] || { echo "no game at $game (build the wombixomnivora and assets targets)"; exit 1; }
 [ -d "$assets/levels" ] || { echo "no assets in $assets (build the assets target)"; exit 1; }
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 1; }
-if [ -n "${MEASURE_SHOTS:-}" ]; then
-    command -v import >/dev/null || { echo "MEASURE_SHOTS needs ImageMagick's import"; exit 1; }
-    mkdir -p "$MEASURE_SHOTS"
-fi
 for level in "$@"; do
     [ -f "$assets/levels/${level%.xml}.xml" ] || { echo "no level ${level%.xml}.xml in $assets/levels"; exit 1; }
 done
 
-work=$(mktemp -d)
-pid=
-. tools/xvfb-server.sh
-stop_game() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    pid=
-}
-cleanup() {
-    stop_game
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# As tools/measure-game.sh starts it.
-start_xvfb "$display" "$work"
-export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null HOME="$work" WOMBIX_RANDOM_SEED=1 \
-    ZESTKIT_SHOWFPS=1 ZESTKIT_RESOURCES_DIR="$work/res" ZESTKIT_USER_DIR="$work/user" \
-    ZESTKIT_COMMON_DIR="$work/common"
-ticks=$(getconf CLK_TCK)
-
-# The game's data as the build has it, the level files apart: real folders (the game enters no
-# link to a folder) holding links to the build's files.
-mkdir -p "$work/res/assets"
-(cd "$assets" && find . -mindepth 1 -type d) | while read -r d; do mkdir -p "$work/res/assets/$d"; done
-(cd "$assets" && find . -type f) | while read -r f; do ln -s "$assets/$f" "$work/res/assets/$f"; done
-
-# A level file without its light's layers: each <tilelayer> whose named tiles are all the light's
-# or a way's pieces is left out, every other line kept as it is.
-unlit() {
+# The level file on plain tiles: each <tilelayer> whose named tiles are all the light's or a way's
+# pieces is left out, and every tile of the level's light sheet ("<tile>@<level>", "-2" and on
+# for a second picture of one tile) is laid as the tile it is drawn from; every other line is kept
+# as it is.
+plain() {
     awk '
         /<tilelayer[ >]/ { held = $0 "\n"; holding = 1; light = 1; named = 0; next }
         holding {
@@ -96,8 +81,74 @@ unlit() {
             }
             next
         }
-        { print }' "$1"
+        { print }' "$1" | sed -E 's/name="([^"@]*)@[^"]*"/name="\1"/g'
 }
+if [ -n "$show_plain" ]; then
+    plain "$assets/levels/${1%.xml}.xml"
+    exit 0
+fi
+
+[ -x "$game" ] || { echo "no game at $game (build the wombixomnivora and assets targets)"; exit 1; }
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 1; }
+if [ -n "${MEASURE_SHOTS:-}" ]; then
+    command -v import >/dev/null || { echo "MEASURE_SHOTS needs ImageMagick's import"; exit 1; }
+    mkdir -p "$MEASURE_SHOTS"
+fi
+
+work=$(mktemp -d)
+pid=
+. tools/xvfb-server.sh
+stop_game() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    pid=
+}
+cleanup() {
+    stop_game
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Each level's two files, <level>.lit.xml and <level>.plain.xml; the levels whose plain file is
+# their own are set aside (same), and a plain file that lays a tile the build does not define
+# (the game would leave its cells empty) ends the run.
+grep -o '<tiledef name="[^"]*"' "$assets/graphics/tiledefs.xml" | cut -d'"' -f2 | sort -u >"$work/defined"
+measured=()
+same=()
+for level in "$@"; do
+    name=${level%.xml}
+    cp "$assets/levels/$name.xml" "$work/$name.lit.xml"
+    plain "$assets/levels/$name.xml" >"$work/$name.plain.xml"
+    if cmp -s "$work/$name.lit.xml" "$work/$name.plain.xml"; then
+        echo "$name: lays no light sheet, rain or way; its plain file is the same: no ratio"
+        same+=("$name")
+        continue
+    fi
+    missing=$(grep -o '<tile name="[^"]*"' "$work/$name.plain.xml" | cut -d'"' -f2 | grep -vx null | sort -u |
+        comm -23 - "$work/defined" | tr '\n' ' ')
+    if [ -n "$missing" ]; then
+        echo "$name: its plain file lays tiles the build does not define: $missing"
+        exit 1
+    fi
+    measured+=("$name")
+done
+if [ ${#measured[@]} = 0 ]; then
+    echo "not measured (nothing to compare): ${same[*]}"
+    exit 3
+fi
+
+# As tools/measure-game.sh starts it.
+start_xvfb "$display" "$work"
+export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null HOME="$work" WOMBIX_RANDOM_SEED=1 \
+    ZESTKIT_SHOWFPS=1 ZESTKIT_RESOURCES_DIR="$work/res" ZESTKIT_USER_DIR="$work/user" \
+    ZESTKIT_COMMON_DIR="$work/common"
+ticks=$(getconf CLK_TCK)
+
+# The game's data as the build has it, the level files apart: real folders (the game enters no
+# link to a folder) holding links to the build's files.
+mkdir -p "$work/res/assets"
+(cd "$assets" && find . -mindepth 1 -type d) | while read -r d; do mkdir -p "$work/res/assets/$d"; done
+(cd "$assets" && find . -type f) | while read -r f; do ln -s "$assets/$f" "$work/res/assets/$f"; done
 
 # The player's save folder: one player who has won every level of the casual mode but this one,
 # so that the level map's highlight, and its Play button, are on it.
@@ -131,11 +182,12 @@ alive() {
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 
-# One sample: the level restarted on the file given, its tip dismissed, the goo left to rest
-# under the pointer in the middle of the window; then the processor time a frame (ms) over the
-# sample. The frames are the mean of the frame-rate lines written during it times its length.
+# One sample: the level restarted on its file of the kind given (lit or plain), its tip dismissed,
+# the goo left to rest under the pointer in the middle of the window; then the processor time a
+# frame (ms) over the sample. The frames are the mean of the frame-rate lines written during it
+# times its length.
 sample() {
-    ln -sfn "$1" "$work/res/assets/levels/$file"
+    ln -sfn "$work/$name.$1.xml" "$work/res/assets/levels/$file"
     xdotool key Escape
     sleep 1
     click 399 258 1.5
@@ -150,7 +202,7 @@ sample() {
     sleep "$seconds"
     t1=$(cpu_ticks)
     w1=$(date +%s.%N)
-    [ -z "${MEASURE_SHOTS:-}" ] || import -window root "$MEASURE_SHOTS/$name-$(basename "$1" .xml)-$2.png"
+    [ -z "${MEASURE_SHOTS:-}" ] || import -window root "$MEASURE_SHOTS/$name-$1-$2.png"
     tail -n +"$((from + 1))" "$work/game.log" | awk -v t="$((t1 - t0))" -v hz="$ticks" -v s="$w0" -v e="$w1" '
         /^fps: / { sum += $2; n++ }
         END { if (n == 0 || sum == 0) { print "none"; exit }
@@ -160,15 +212,12 @@ sample() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 over=()
-for level in "$@"; do
-    file="${level%.xml}.xml"
-    name="${file%.xml}"
-    cp "$assets/levels/$file" "$work/lit.xml"
-    unlit "$assets/levels/$file" >"$work/unlit.xml"
-    tip=$(grep -c '<tip ' "$work/lit.xml" || true)
+for name in "${measured[@]}"; do
+    file="$name.xml"
+    tip=$(grep -c '<tip ' "$work/$name.lit.xml" || true)
     [ "$tip" = 0 ] && tip=
     progress "$file"
-    ln -sfn "$work/lit.xml" "$work/res/assets/levels/$file"
+    ln -sfn "$work/$name.lit.xml" "$work/res/assets/levels/$file"
     : >"$work/game.log"
     "$game" >>"$work/game.log" 2>&1 &
     pid=$!
@@ -190,15 +239,15 @@ for level in "$@"; do
     [ -z "$tip" ] || click 523 353 1
     alive "on the way to $file"
     lit=()
-    dark=()
+    plains=()
     ratios=()
     for i in $(seq "$pairs"); do
         if [ $((i % 2)) = 1 ]; then
-            a=$(sample "$work/lit.xml" "$i")
-            b=$(sample "$work/unlit.xml" "$i")
+            a=$(sample lit "$i")
+            b=$(sample plain "$i")
         else
-            b=$(sample "$work/unlit.xml" "$i")
-            a=$(sample "$work/lit.xml" "$i")
+            b=$(sample plain "$i")
+            a=$(sample lit "$i")
         fi
         for v in "$a" "$b"; do
             case $v in
@@ -207,14 +256,14 @@ for level in "$@"; do
             esac
         done
         lit+=("$a")
-        dark+=("$b")
+        plains+=("$b")
         ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.3f", a / b}')")
     done
     stop_game
     l=$(printf '%s\n' "${lit[@]}" | median)
-    u=$(printf '%s\n' "${dark[@]}" | median)
+    p=$(printf '%s\n' "${plains[@]}" | median)
     r=$(printf '%s\n' "${ratios[@]}" | median)
-    printf '%s lit=%.2f unlit=%.2f ratio=%.2f\n' "$name" "$l" "$u" "$r"
+    printf '%s lit=%.2f plain=%.2f ratio=%.2f\n' "$name" "$l" "$p" "$r"
     if awk -v r="$r" 'BEGIN {exit !(r > 1.2)}'; then
         over+=("$name")
     fi
@@ -225,3 +274,7 @@ else
     echo "none above 1.2"
 fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ ${#same[@]} -gt 0 ]; then
+    echo "not measured (nothing to compare): ${same[*]}"
+    exit 3
+fi

@@ -114,12 +114,8 @@ struct Ground
     Lab meanLab;
 };
 
-// light: the colour a level lays the ground in (its time of day, its weather); air: what the
-// level lays over it between the eye and the ground in layers of their own on the ground's grid,
-// given the pixel of the ground's cell and its colour so far, the colour seen.
-using Air = std::function<Rgb(int, int, const Rgb&)>;
-
-Ground ReadGround(const Picture& pic, const Rect& r, const Rgb& light = {1, 1, 1}, const Air& air = nullptr)
+// light: the colour a level lays the ground in (its time of day, its weather).
+Ground ReadGround(const Picture& pic, const Rect& r, const Rgb& light = {1, 1, 1})
 {
     Ground g;
     const int step = 8;
@@ -131,20 +127,6 @@ Ground ReadGround(const Picture& pic, const Rect& r, const Rgb& light = {1, 1, 1
             Rgb c;
             BlockMean(pic, x, y, x + step, y + step, &c);
             c = {c.r * light.r, c.g * light.g, c.b * light.b};
-            if (air)
-            {
-                Rgb sum;
-                for (int v = y; v < y + step; ++v)
-                    for (int u = x; u < x + step; ++u)
-                    {
-                        const uint8_t* p = pic.at(u, v);
-                        const Rgb seen =
-                            air(u - r.x1, v - r.y1,
-                                {p[0] / 255.0 * light.r, p[1] / 255.0 * light.g, p[2] / 255.0 * light.b});
-                        sum = {sum.r + seen.r, sum.g + seen.g, sum.b + seen.b};
-                    }
-                c = {sum.r / (step * step), sum.g / (step * step), sum.b / (step * step)};
-            }
             g.samples.push_back(ToLab(c));
             sr += c.r;
             sg += c.g;
@@ -332,15 +314,8 @@ struct LevelCast
     std::set<std::vector<std::array<double, 8>>> paths;
 };
 
-// The tiles of a level's light laid in layers of their own: the air it lays between the eye and
-// the field (a storm's streaks of rain; what lies evenly is drawn into the tiles under it).
-bool IsAir(const std::string& tile)
-{
-    return tile.compare(0, 5, "light") == 0;
-}
-
 // The light each tile of the levels' light sheets is drawn in, by its name: the recipes
-// tools/levelgen writes for tools/entityart (lights.txt: a cell of a sheet in a light running
+// tools/levelgen writes for tools/entityart (sheets.txt: a cell of a sheet in a light running
 // from one colour to another, the mean of the two; a sheet of a way's pieces in one light), read
 // through the tiles that name those cells.
 std::map<std::string, Rgb> ReadLitLights()
@@ -348,7 +323,7 @@ std::map<std::string, Rgb> ReadLitLights()
     std::map<std::pair<std::string, int>, Rgb> cells;  // (light sheet, cell) -> light
     std::map<std::string, Rgb> sheets;                 // a way's light sheet -> light
     std::istringstream in(
-        contenttest::ReadText(contenttest::SourceAssets() + "../tools/levelgen/lights.txt"));
+        contenttest::ReadText(contenttest::SourceAssets() + "../tools/levelgen/sheets.txt"));
     for (std::string line; std::getline(in, line);)
     {
         std::istringstream words(line);
@@ -434,7 +409,7 @@ std::vector<LevelCast> ReadLevels()
                     {
                         laid.name = Attr(t, "name");
                         laid.base = contenttest::BaseTile(laid.name);
-                        if (counted && !IsAir(laid.name))
+                        if (counted)
                             ++(grid.onTop ? level.above : level.below)[laid.base];
                     }
                     laid.flipX = Attr(t, "flipx") == "true";
@@ -990,7 +965,7 @@ FieldShot ShootField(const LevelCast& l, const std::map<std::string, CellRef>& t
                     const double a = LaidColour(*layer.pics[i], layer.rects[i], g.cells[i],
                                                 x - col * g.tileWidth, y - row * g.tileHeight, &t);
                     c = {c.r + (t.r - c.r) * a, c.g + (t.g - c.g) * a, c.b + (t.b - c.b) * a};
-                    bare = bare && (&layer == &layers.front() || a <= 0.0 || IsAir(g.cells[i].name));
+                    bare = bare && (&layer == &layers.front() || a <= 0.0);
                 }
                 sum = {sum.r + c.r / 4, sum.g + c.g / 4, sum.b + c.b / 4};
             }
@@ -1146,7 +1121,7 @@ double GroundUnexplained(const FieldShot& a, const FieldShot& b)
 // picture) with the field's overall colour taken out (the difference between the two: a white
 // plate on a yellow cloth is that in any light, a faint lane of dust a little lighter than the
 // night round it), or a way on its fine grid, by its style (its pieces' names without the piece);
-// not the ground, its detail or the light's rain.
+// not the ground or its detail.
 struct Place
 {
     std::string kind;
@@ -1166,7 +1141,7 @@ std::vector<Place> PlacesOf(const LevelCast& l, const FieldShot& shot, const Lab
         for (size_t cell = 0; cell < g.cells.size(); ++cell)
         {
             const LaidTile& t = g.cells[cell];
-            if (g.onTop || t.name.empty() || IsAir(t.name) || t.base.compare(0, 6, "detail") == 0 ||
+            if (g.onTop || t.name.empty() || t.base.compare(0, 6, "detail") == 0 ||
                 t.base.compare(0, 6, "ground") == 0 || g.wide <= 0)
                 continue;
             if (g.tileWidth < l.layers[0].tileWidth)
@@ -1220,7 +1195,7 @@ TEST_F(ArtTest, LevelsOfAWorldEachLookTheirOwnAsLaid)
 {
     // The levels of a world told apart on the pictures a player sees, not on the design table:
     // each level's field is drawn as the game lays its tiles under the entities (the ground, the
-    // landmarks, the ways, the ground detail, the rain, in the level's light), and any two of a
+    // landmarks, the ways, the ground detail, in the level's light and air), and any two of a
     // world's pictures differ at a glance: in their overall colour (the light, or the ground), or
     // in a part of the field of some size shown in colours the other never shows (a landmark of
     // its own). And a light is not all that tells them apart: where neither shows colours of its
@@ -1416,8 +1391,7 @@ TEST_F(ArtTest, WaysRunAsOneSmoothBandAlongTheirWalkers)
         for (const TileLayerGrid& g : l.layers)
         {
             if (g.onTop || g.tileWidth <= 0 || l.layers.empty() || g.tileWidth >= l.layers[0].tileWidth ||
-                std::all_of(g.cells.begin(), g.cells.end(),
-                            [](const LaidTile& t) { return t.name.empty() || IsAir(t.name); }))
+                std::all_of(g.cells.begin(), g.cells.end(), [](const LaidTile& t) { return t.name.empty(); }))
                 continue;
             auto alphaAt = [&](double x, double y)
             {
@@ -1649,27 +1623,17 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
         worldKinds[WorldOf(tiles[l.ground].file, sheets)].insert(l.kinds.begin(), l.kinds.end());
     }
     // Each ground as a level lays it, in the level's light (the time of day, the weather, the air
-    // over the field, drawn into its tiles or laid over them cell by cell), with the kinds to be
-    // seen on it: on a world's ground, all the world's kinds; on an opaque landmark a level lays
-    // under them (a street, a park's lawn), that level's.
+    // over the field, drawn into its tiles), with the kinds to be seen on it: on a world's ground,
+    // all the world's kinds; on an opaque landmark a level lays under them (a street, a park's
+    // lawn), that level's.
     struct Laid
     {
         std::string tile;
         Rgb light;
-        std::vector<LaidTile> air;  // over it, in order
-        static auto key(const LaidTile& t)
-        {
-            return std::tie(t.name, t.colour.r, t.colour.g, t.colour.b, t.alpha, t.flipX, t.flipY, t.angle);
-        }
         bool operator<(const Laid& o) const
         {
-            if (std::tie(tile, light.r, light.g, light.b) !=
-                std::tie(o.tile, o.light.r, o.light.g, o.light.b))
-                return std::tie(tile, light.r, light.g, light.b) <
-                       std::tie(o.tile, o.light.r, o.light.g, o.light.b);
-            return std::lexicographical_compare(air.begin(), air.end(), o.air.begin(), o.air.end(),
-                                                [](const LaidTile& a, const LaidTile& b)
-                                                { return key(a) < key(b); });
+            return std::tie(tile, light.r, light.g, light.b) <
+                   std::tie(o.tile, o.light.r, o.light.g, o.light.b);
         }
     };
     std::map<Laid, std::set<std::string>> worlds;
@@ -1677,20 +1641,9 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
     {
         const std::set<std::string>& all = worldKinds[WorldOf(tiles[l.ground].file, sheets)];
         const TileLayerGrid& g0 = l.layers.at(0);
-        // the air over cell (x, y) of the field's grid
-        auto airAt = [&](size_t cell)
-        {
-            std::vector<LaidTile> air;
-            for (size_t i = 1; i < l.layers.size(); ++i)
-                if (!l.layers[i].onTop && l.layers[i].tileWidth == g0.tileWidth &&
-                    cell < l.layers[i].cells.size() && IsAir(l.layers[i].cells[cell].name))
-                    air.push_back(l.layers[i].cells[cell]);
-            return air;
-        };
         for (size_t cell = 0; cell < g0.cells.size(); ++cell)
             if (g0.cells[cell].base == l.ground)
-                worlds[{g0.cells[cell].name, g0.cells[cell].colour, airAt(cell)}].insert(all.begin(),
-                                                                                         all.end());
+                worlds[{g0.cells[cell].name, g0.cells[cell].colour}].insert(all.begin(), all.end());
         for (size_t i = 1; i < l.layers.size(); ++i)
             for (size_t cell = 0; cell < l.layers[i].cells.size(); ++cell)
             {
@@ -1702,7 +1655,7 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
                 const arttest::Picture* pic = pictures.get(c.file);
                 Rgb unused;
                 if (pic && BlockMean(*pic, c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2, &unused) >= 0.95)
-                    worlds[{t.name, t.colour, airAt(cell)}].insert(l.kinds.begin(), l.kinds.end());
+                    worlds[{t.name, t.colour}].insert(l.kinds.begin(), l.kinds.end());
             }
     }
     std::printf(
@@ -1716,38 +1669,17 @@ TEST_F(ArtTest, EverythingInAWorldStandsOutFromItsGround)
         const CellRef& gc = tiles[w.first.tile];
         const arttest::Picture* gp = pictures.get(gc.file);
         ASSERT_NE(gp, nullptr) << gc.file;
-        Air air;
-        std::string through;
-        if (!w.first.air.empty())
-        {
-            air = [&](int x, int y, const Rgb& under)
-            {
-                Rgb c = under;
-                for (const LaidTile& t : w.first.air)
-                {
-                    const CellRef& ac = tiles[t.name];
-                    const arttest::Picture* ap = pictures.get(ac.file);
-                    Rgb over;
-                    const double a = ap ? LaidColour(*ap, ac.rect, t, x + 0.5, y + 0.5, &over) : 0.0;
-                    c = {c.r + (over.r - c.r) * a, c.g + (over.g - c.g) * a, c.b + (over.b - c.b) * a};
-                }
-                return c;
-            };
-            for (const LaidTile& t : w.first.air)
-                through += " " + t.name + " " + std::to_string(t.alpha).substr(0, 4);
-        }
-        const Ground ground = ReadGround(*gp, gc.rect, w.first.light, air);
+        const Ground ground = ReadGround(*gp, gc.rect, w.first.light);
         // the same ground in daylight: the tile it is drawn from, in no light, under no air
         const CellRef& pc = tiles[contenttest::BaseTile(w.first.tile)];
         const arttest::Picture* pp = pictures.get(pc.file);
         const Ground plain = pp ? ReadGround(*pp, pc.rect) : ground;
-        const std::string where = w.first.tile +
-                                  (w.first.light.r == 1 && w.first.light.g == 1 && w.first.light.b == 1
-                                       ? std::string()
-                                       : " in light " + std::to_string(w.first.light.r).substr(0, 4) + "," +
-                                             std::to_string(w.first.light.g).substr(0, 4) + "," +
-                                             std::to_string(w.first.light.b).substr(0, 4)) +
-                                  (through.empty() ? std::string() : " through" + through);
+        const std::string where =
+            w.first.tile + (w.first.light.r == 1 && w.first.light.g == 1 && w.first.light.b == 1
+                                ? std::string()
+                                : " in light " + std::to_string(w.first.light.r).substr(0, 4) + "," +
+                                      std::to_string(w.first.light.g).substr(0, 4) + "," +
+                                      std::to_string(w.first.light.b).substr(0, 4));
         std::printf("  %s\n", where.c_str());
         for (const std::string& kind : w.second)
         {
@@ -2453,8 +2385,7 @@ WayShows ShowOfWays(const LevelCast& l, const std::map<std::string, CellRef>& ti
     auto isWay = [&](const TileLayerGrid& g)
     {
         return !l.layers.empty() && !g.onTop && g.tileWidth < l.layers[0].tileWidth &&
-               std::any_of(g.cells.begin(), g.cells.end(),
-                           [](const LaidTile& t) { return !t.name.empty() && !IsAir(t.name); });
+               std::any_of(g.cells.begin(), g.cells.end(), [](const LaidTile& t) { return !t.name.empty(); });
     };
     LevelCast without = l;
     without.layers.clear();
@@ -2685,6 +2616,93 @@ TEST_F(ArtTest, PicturesLoadedThroughoutAreLaidOutNearSquare)
             << Attr(d, "filename") << ".png is " << pic->width << " x " << pic->height;
     }
     EXPECT_GE(checked, 10);
+}
+
+TEST_F(ArtTest, TileSheetsHoldWhatTheLevelsDrawAndNoMore)
+{
+    // Every picture the tiles are cut from is drawn by some level (a tile laid, or a frame of an
+    // animation a laid tile plays): none ships for a step of the build alone. The sheets made to
+    // what the levels lay (a way's pieces, a level's own light: the sheets of small pieces, and
+    // those whose every tile is "<tile>@<level>") hold nothing else: every cell of theirs is
+    // drawn, and each becomes the smallest texture that holds its cells (a picture becomes a square
+    // as wide as its longer side, a power of two); a level's light sheet fills its square, so that
+    // a cell of it takes its own 256 x 256 pixels of texture and no more.
+    std::map<std::string, std::vector<std::pair<std::string, int>>> cellsOf;  // tile -> the cells it draws
+    std::map<std::string, std::vector<std::string>> tilesOf;                  // image map -> its tiles
+    {
+        std::map<std::string, std::vector<std::pair<std::string, int>>> animations;
+        Doc a = LoadXml(contenttest::SourceAssets() + "graphics/animationdefs.xml");
+        ASSERT_NE(a.root, nullptr);
+        for (TXmlNode* d : Children(a.root, "animationdef"))
+            for (TXmlNode* f : Children(d, "frame"))
+                animations[Attr(d, "name")].emplace_back(Attr(f, "imagemap").empty() ? Attr(d, "imagemap")
+                                                                                     : Attr(f, "imagemap"),
+                                                         IntAttr(f, "cell", 0));
+        Doc t = LoadXml(contenttest::SourceAssets() + "graphics/tiledefs.xml");
+        ASSERT_NE(t.root, nullptr);
+        for (TXmlNode* d : Children(t.root, "tiledef"))
+        {
+            const std::string name = Attr(d, "name"), map = Attr(d, "imagemap");
+            auto& cells = cellsOf[name];
+            if (!map.empty())
+                cells.emplace_back(map, IntAttr(d, "cell", 0));
+            else
+                cells = animations[Attr(d, "animationdef")];
+            for (const auto& c : cells)
+                tilesOf[c.first].push_back(name);
+        }
+    }
+    std::set<std::pair<std::string, int>> drawn;
+    for (const LevelCast& l : ReadLevels())
+        for (const TileLayerGrid& g : l.layers)
+            for (const LaidTile& t : g.cells)
+                if (!t.name.empty())
+                {
+                    ASSERT_TRUE(cellsOf.count(t.name))
+                        << l.file << " lays " << t.name << ", which no tile defines";
+                    drawn.insert(cellsOf[t.name].begin(), cellsOf[t.name].end());
+                }
+    int packed = 0;
+    for (const auto& m : tilesOf)
+    {
+        ASSERT_TRUE(maps.count(m.first)) << m.second.front() << ": image map " << m.first;
+        const ImageMap& map = maps[m.first];
+        const int count = static_cast<int>(map.cells.size());
+        int laid = 0;
+        for (int c = 0; c < count; ++c)
+            laid += drawn.count({m.first, c}) > 0;
+        EXPECT_GT(laid, 0) << map.file << ".png ships, but no level draws any of its " << count << " cells";
+        const bool lit = std::all_of(m.second.begin(), m.second.end(),
+                                     [](const std::string& t) { return t.find('@') != std::string::npos; });
+        if (count == 0 || (!lit && map.cells[0].x2 - map.cells[0].x1 > kWayPieceMax))
+            continue;  // a world's or a landmark's sheet of four ground-sized cells
+        ++packed;
+        EXPECT_EQ(laid, count) << map.file << ".png holds " << count << " cells, of which the levels draw "
+                               << laid;
+        const Picture* pic = pictures.get(map.file);
+        ASSERT_NE(pic, nullptr) << map.file << ".png";
+        auto squareOf = [](int n)
+        {
+            int side = 1;
+            while (side < n)
+                side *= 2;
+            return side;
+        };
+        const int side = squareOf(std::max(pic->width, pic->height));
+        const int pitchX = map.cells[0].x2 - map.cells[0].x1 + (map.padded ? 2 : 0),
+                  pitchY = map.cells[0].y2 - map.cells[0].y1 + (map.padded ? 2 : 0);
+        int least = 1;
+        while ((least / pitchX) * (least / pitchY) < count)
+            least *= 2;
+        EXPECT_EQ(side, least) << map.file << ".png is " << pic->width << " x " << pic->height
+                               << ": a texture of " << side << " x " << side << " for " << count
+                               << " cells a " << least << " square holds";
+        if (lit && map.cells[0].x2 - map.cells[0].x1 > kWayPieceMax)
+            EXPECT_EQ(static_cast<long>(side) * side, static_cast<long>(count) * pitchX * pitchY)
+                << map.file << ".png: " << count << " cells of a level's light in a texture of " << side
+                << " x " << side;
+    }
+    EXPECT_GE(packed, 10);
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 // Level reading and the tile layers' per-frame work, headless: a level with a 128 x 128 tile
 // layer and 40 emitters is read, and a view is moved over the layer. The tiles are empty cells, since
-// no tile definitions are loaded here.
+// no tile definitions are loaded here. And the tile definitions the game ships, read as every level
+// start reads them.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string>
 
 #include "controller.h"
+#include "foundation/file.h"
 #include "emitter.h"
 #include "entitydef.h"
 #include "entityengine.h"
 #include "level.h"
 #include "playstart.h"
 #include "tiles.h"
+#include "wgui_imagemap.h"
 #include "wgui_window.h"
 
 // The singletons of the whole run: the framework core (a recording renderer, then the text
@@ -92,5 +98,47 @@ void BM_TileVisibleRange(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TileVisibleRange);
+
+// The built game data's file (the build tree's assets/, or the folder QF_BENCH_ASSETS names, to
+// measure another build's), empty when it cannot be read.
+std::string builtAsset(const std::string& file)
+{
+    const char* dir = std::getenv("QF_BENCH_ASSETS");
+    std::ifstream in(std::string(dir ? dir : QF_BUILT_ASSETS) + "/" + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The tile definitions as a level start reads them (each level load makes a new TileEngine, which
+// reads "graphics/tiledefs.xml" afresh): the shipped file, with the image maps the game declares
+// at its start-up, so that each definition finds its map as it does in the game. Counted: the
+// definitions read and the file's bytes.
+void BM_TileDefsAsShipped(benchmark::State& state)
+{
+    gBenchRun.start();
+    static const std::string maps = builtAsset("graphics/imagemaps.xml");
+    static std::string defs = builtAsset("graphics/tiledefs.xml");
+    if (maps.empty() || defs.empty())
+    {
+        state.SkipWithError("no built graphics/imagemaps.xml and graphics/tiledefs.xml (build the assets)");
+        return;
+    }
+    static const bool declared = []
+    {
+        WGUI::ImageMaps::instance()->readText(maps.data(), maps.size());
+        TFile::AddMemoryFile("graphics/tiledefs.xml", &defs[0], static_cast<unsigned>(defs.size()));
+        return true;
+    }();
+    benchmark::DoNotOptimize(declared);
+    int read = 0;
+    for (auto _ : state)
+    {
+        TileDefs tiles;
+        read = tiles.getSize();
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["definitions"] = read;
+    state.counters["file_bytes"] = static_cast<double>(defs.size());
+}
+BENCHMARK(BM_TileDefsAsShipped)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1140,12 +1140,13 @@ int main(int argc, char** argv)
     if (argc != 2 && argc != 3)
     {
         std::fprintf(stderr,
-                     "usage: entityart <output folder> [<lights>] | entityart --icon <size> <file>\n");
+                     "usage: entityart <output folder> [<sheets>] | entityart --icon <size> <file>\n");
         return 2;
     }
     gOut = argv[1];
-    // The levels' lights, as tools/levelgen writes them (one sheet line or cell line each).
-    std::vector<std::string> lights;
+    // The recipes of the tile sheets drawn to what the levels lay (the ways' and the lights'), as
+    // tools/levelgen writes them, a line each.
+    std::vector<std::string> recipes;
     if (argc == 3)
     {
         std::ifstream in(argv[2]);
@@ -1155,13 +1156,13 @@ int main(int argc, char** argv)
             return 1;
         }
         for (std::string line; std::getline(in, line);)
-            lights.push_back(line);
+            recipes.push_back(line);
     }
     makeEntities();
     makeGooAndEyes();
     makeMedalsParticles();
     std::string error;
-    if (!makeTileSheets(save, lights, &error))
+    if (!makeTileSheets(save, recipes, &error))
     {
         std::fprintf(stderr, "entityart: %s\n", error.c_str());
         return 1;

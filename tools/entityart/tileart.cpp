@@ -2189,10 +2189,9 @@ Canvas lookProps(int look)
 // A level is seen in a light of its own: the colour its tiles are laid in and, for some lights,
 // the air between the eye and the field. What of it lies evenly over the whole field (a haze of
 // colour, the grey of a storm, a low sun's light running across each column) is drawn into the
-// pictures it lies over, in the levels' own light sheets (see makeTileSheets); what is uneven, a
-// storm's streaks of falling rain, is laid in a layer of its own, scattered, only where it shows:
-// "tilesrain", kRainPieces pieces kRainWide x kRainHigh px, each a soft streak drawn down the
-// wind that fades out inside the piece.
+// pictures it lies over, in the levels' own light sheets (see makeTileSheets), and so are a
+// storm's streaks of falling rain, scattered alike over every tile: kRainPieces pieces within
+// kRainWide x kRainHigh px, each a soft streak drawn down the wind that fades out inside the piece.
 Canvas rainPiece(int piece)
 {
     Canvas t(kRainWide, kRainHigh);
@@ -2305,16 +2304,43 @@ void putWrapped(Canvas& sheet, int cell, const Canvas& t)
             sheet.put(ox + x, oy + y, t.at((x - 1 + w) % w, (y - 1 + h) % h));
 }
 
-// A sheet of small square pieces `size` px wide, each in a cell of the padded grid with its
-// one-pixel wrapped border, row by row: the pieces by their corners, then the full piece's other
-// looks.
-Canvas waySheet(int size, int sheetWidth, int sheetHeight, const std::function<Canvas(int, int, int)>& piece)
+// The ways' styles: the sheet's pieces' size and how each is painted (piece, look, size).
+struct WayStyle
+{
+    const char* name;
+    int size;
+    Canvas (*piece)(int, int, int);
+};
+const WayStyle kWayStyles[] = {{"anttrail", kAntTrailPiece, antTrailPiece},
+                               {"anttrailwet", kAntTrailPiece, wetTrailPiece},
+                               {"filament", kFilamentPiece, filamentPiece}};
+
+// A way's piece by its name as the levels lay it: the number of the piece by its corners, and
+// for another look of the full piece a letter after it ("624b" the full piece's second look).
+// False for a name that names no piece.
+bool wayPieceOf(const std::string& name, int* piece, int* look)
+{
+    size_t digits = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits > 4 || name.size() > digits + 1)
+        return false;
+    *piece = std::atoi(name.substr(0, digits).c_str());
+    *look = digits < name.size() ? name[digits] - 'a' : 0;
+    if (*piece < 0 || *piece >= kWayCorners || *look < 0 || *look >= kWayFullLooks)
+        return false;
+    return *look == 0 || *piece == kWayCorners - 1;
+}
+
+// A sheet of a way's small square pieces, the ones named, each in a cell of the padded grid with its
+// one-pixel wrapped border, row by row.
+Canvas waySheet(const WayStyle& style, int sheetWidth, int sheetHeight,
+                const std::vector<std::pair<int, int>>& pieces)
 {
     Canvas sheet(sheetWidth, sheetHeight);
-    for (int cell = 0; cell < kWayCorners + kWayFullLooks - 1; ++cell)
-        putWrapped(sheet, cell,
-                   cell < kWayCorners ? piece(cell, 0, size)
-                                      : piece(kWayCorners - 1, cell - kWayCorners + 1, size));
+    for (size_t cell = 0; cell < pieces.size(); ++cell)
+        putWrapped(sheet, static_cast<int>(cell),
+                   style.piece(pieces[cell].first, pieces[cell].second, style.size));
     return sheet;
 }
 
@@ -2361,14 +2387,67 @@ struct LitBox
     double r = 1, g = 1, b = 1, r2 = 1, g2 = 1, b2 = 1;
     bool down = false;
     double ar = 0, ag = 0, ab = 0, aa = 0;  // the air over it
+    // the rain: its streaks' colour and alpha, how many fall on a tile and where (the seed), and
+    // how the tile is laid (mirrored, then turned counter-clockwise by a multiple of 90 degrees)
+    bool rain = false;
+    double rr = 0, rg = 0, rb = 0, ra = 0;
+    int streaks = 0, seed = 0, angle = 0;
+    bool flipX = false, flipY = false;
 };
 
+// A storm's streaks as they fall on every tile of a level's grid alike: `streaks` of the rain's
+// pieces scattered by the seed over a tile, each wrapping round it, white, their alpha laid over
+// one another.
+Canvas rainOverATile(int streaks, int seed)
+{
+    Canvas t(P, P);
+    Rng r(5200 + static_cast<uint32_t>(seed) * 13);
+    for (int i = 0; i < streaks; ++i)
+    {
+        const Canvas piece = rainPiece(static_cast<int>(r.next() * kRainPieces));
+        const int x = static_cast<int>(r.next() * P), y = static_cast<int>(r.next() * P);
+        for (int py = 0; py < piece.height(); ++py)
+            for (int px = 0; px < piece.width(); ++px)
+            {
+                const double a = piece.at(px, py).a, under = t.at((x + px) % P, (y + py) % P).a;
+                if (a > 0)
+                    t.put((x + px) % P, (y + py) % P, rgb(1, 1, 1, a + under * (1 - a)));
+            }
+    }
+    return t;
+}
+
+// Where the pixel (x, y) of a tile's picture shows in its cell on the field when the tile is laid
+// mirrored (flipX, flipY) and turned counter-clockwise by `angle` (a multiple of 90 degrees)
+// about its middle: mirrored, then turned a quarter at a time.
+void laidAt(int x, int y, bool flipX, bool flipY, int angle, int* u, int* v)
+{
+    if (flipX)
+        x = P - 1 - x;
+    if (flipY)
+        y = P - 1 - y;
+    for (int k = 0; k < (angle / 90) % 4; ++k)
+    {
+        const int was = x;
+        x = y;
+        y = P - 1 - was;
+    }
+    *u = x;
+    *v = y;
+}
+
 // The pixels of `box`, each as the tile would show laid in the light's colour under the air:
-// the colour times the light there, then the air laid over it; the alpha as it was. A tile's
-// light runs across it from its first pixel to its last, and its border repeats the opposite
-// edge, light and all, as every padded cell's does.
+// the colour times the light there, then the air laid over it, then in the rain the streak that
+// falls on that pixel where the tile is laid; the alpha as it was. A tile's light runs across it
+// from its first pixel to its last, and its border repeats the opposite edge, light, rain and
+// all, as every padded cell's does.
 void paintLit(Canvas& out, const Saved& from, const LitBox& box)
 {
+    static std::map<std::pair<int, int>, Canvas> rains;
+    const Canvas* rain = nullptr;
+    if (box.rain)
+        rain = &rains.emplace(std::make_pair(box.streaks, box.seed), rainOverATile(box.streaks, box.seed))
+                    .first->second;
     for (int dy = 0; dy < box.h; ++dy)
         for (int dx = 0; dx < box.w; ++dx)
         {
@@ -2380,19 +2459,28 @@ void paintLit(Canvas& out, const Saved& from, const LitBox& box)
             const double r = box.r + (box.r2 - box.r) * t, g = box.g + (box.g2 - box.g) * t,
                          b = box.b + (box.b2 - box.b) * t;
             const uint8_t* p = &from.rgba[(static_cast<size_t>(sy) * from.width + sx) * 4];
-            out.put(box.x + dx, box.y + dy,
-                    rgb(p[0] / 255.0 * r * (1 - box.aa) + box.ar * box.aa,
-                        p[1] / 255.0 * g * (1 - box.aa) + box.ag * box.aa,
-                        p[2] / 255.0 * b * (1 - box.aa) + box.ab * box.aa, p[3] / 255.0));
+            Colour c = rgb(p[0] / 255.0 * r * (1 - box.aa) + box.ar * box.aa,
+                           p[1] / 255.0 * g * (1 - box.aa) + box.ag * box.aa,
+                           p[2] / 255.0 * b * (1 - box.aa) + box.ab * box.aa, p[3] / 255.0);
+            if (rain)
+            {
+                int u = 0, v = 0;
+                laidAt((dx - 1 + P) % P, (dy - 1 + P) % P, box.flipX, box.flipY, box.angle, &u, &v);
+                const double k = rain->at(u, v).a * box.ra;
+                c = rgb(c.r * (1 - k) + box.rr * k, c.g * (1 - k) + box.rg * k, c.b * (1 - k) + box.rb * k,
+                        c.a);
+            }
+            out.put(box.x + dx, box.y + dy, c);
         }
 }
 
 }  // namespace
 
 bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>& saveSheet,
-                    const std::vector<std::string>& lights, std::string* error)
+                    const std::vector<std::string>& recipes, std::string* error)
 {
-    // The lights' recipes: every sheet named "tiles..." that a line draws from is kept as saved.
+    // The recipes: the ways' sheets, and the lights', for which every sheet named "tiles..." that a
+    // line draws from is kept as saved.
     struct LitSheet
     {
         int width = 512, height = 512;
@@ -2400,12 +2488,50 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
     };
     std::map<std::string, LitSheet> lit;
     std::map<std::string, Saved> kept;
-    for (const std::string& line : lights)
+    // The ways' sheets: each with its style, size, pieces and whether it is saved.
+    struct WaySheet
+    {
+        std::string name;
+        const WayStyle* style = nullptr;
+        int width = 0, height = 0;
+        std::vector<std::pair<int, int>> pieces;
+        bool saved = true;
+    };
+    std::vector<WaySheet> ways;
+    for (const std::string& line : recipes)
     {
         std::istringstream in(line);
         std::string what, name;
         if (!(in >> what) || what[0] == '#')
             continue;
+        if (what == "way" || what == "source")
+        {
+            WaySheet way;
+            std::string style;
+            way.saved = what == "way";
+            bool read = static_cast<bool>(in >> way.name >> style >> way.width >> way.height);
+            for (const WayStyle& w : kWayStyles)
+                if (style == w.name)
+                    way.style = &w;
+            read = read && way.style && way.width > 0 && way.height > 0 && way.width <= 4096 &&
+                   way.height <= 4096;
+            const int perRow = read ? way.width / (way.style->size + 2) : 0;
+            for (std::string piece; read && in >> piece;)
+            {
+                int corners = 0, look = 0;
+                read = wayPieceOf(piece, &corners, &look);
+                way.pieces.emplace_back(corners, look);
+            }
+            const int cells = static_cast<int>(way.pieces.size());
+            if (!read || perRow <= 0 || cells == 0 ||
+                (cells + perRow - 1) / perRow * (way.style->size + 2) > way.height)
+            {
+                *error = "a way's line not understood: " + line;
+                return false;
+            }
+            ways.push_back(way);
+            continue;
+        }
         LitBox box;
         int width = 0, height = 0, cell = 0, fromCell = 0;
         std::string along;
@@ -2437,7 +2563,20 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
             read = true;
             lit[name];
         }
-        if (!read || !(in >> box.ar >> box.ag >> box.ab >> box.aa))
+        read = read && static_cast<bool>(in >> box.ar >> box.ag >> box.ab >> box.aa);
+        std::string more;
+        if (read && what == "cell" && in >> more)
+        {
+            int flipX = 0, flipY = 0;
+            box.rain = more == "rain";
+            read = box.rain && in >> box.rr >> box.rg >> box.rb >> box.ra >> box.streaks >> box.seed >>
+                                   flipX >> flipY >> box.angle;
+            read = read && box.streaks >= 0 && box.streaks <= 10000 && box.angle >= 0 &&
+                   box.angle % 90 == 0 && box.angle < 360;
+            box.flipX = flipX != 0;
+            box.flipY = flipY != 0;
+        }
+        if (!read)
         {
             *error = "a light's line not understood: " + line;
             return false;
@@ -2494,15 +2633,14 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
             putWrapped(sheet, cell, marks[m][static_cast<size_t>(cell)]);
         save(sheet, std::string("tiles") + kLandmarkSheets[m]);
     }
+    for (const WaySheet& way : ways)
     {
-        Canvas sheet(512, 64);
-        for (int piece = 0; piece < kRainPieces; ++piece)
-            putWrapped(sheet, piece, rainPiece(piece));
-        save(sheet, "tilesrain");
+        const Canvas sheet = waySheet(*way.style, way.width, way.height, way.pieces);
+        if (way.saved)
+            save(sheet, way.name);
+        else if (kept.count(way.name))
+            kept[way.name] = asSaved(sheet);
     }
-    save(waySheet(kAntTrailPiece, 512, 512, antTrailPiece), "tilesanttrail");
-    save(waySheet(kAntTrailPiece, 512, 512, wetTrailPiece), "tilesanttrailwet");
-    save(waySheet(kFilamentPiece, 1024, 512, filamentPiece), "tilesfilament");
     for (int look = 0; look < 11; ++look)
     {
         Canvas sheet(512, 512);

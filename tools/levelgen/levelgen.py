@@ -655,8 +655,8 @@ LANDMARKS += [(name, "tiles" + sheet, cell) for sheet, names in LANDMARK_CELLS.i
 # its alpha, in RAIN_TONE of its colour) and streaks of rain. The things on the field keep their
 # own colours. What lies evenly over the whole field is baked into the pictures it lies over (the
 # level's own light sheet, see LitSheets), so that a software-drawn frame pays nothing for it:
-# a veil, the rain's grey, a low sun's light running across each column. Only the rain's streaks
-# are laid in a layer of their own, scattered, where they show ("tilesrain").
+# a veil, the rain's grey, a low sun's light running across each column, and the rain's streaks,
+# scattered alike over every tile of the field's grid.
 LIGHTS = {
     "noon": ((1.0, 1.0, 1.0), None),
     "morning": ((0.86, 0.95, 1.0), None),
@@ -699,41 +699,61 @@ LIGHTS = {
 
 
 # The rain's share laid evenly as a grey veil (of its alpha, in that share of its colour), and its
-# streaks: RAIN_PIECES pieces of the sheet "tilesrain" (tools/entityart's tileart.cpp), each a
-# streak in a cell RAIN_CELL wide and high, laid scattered on a grid of their own, one cell in
-# RAIN_EVERY, in the rain's colour and alpha.
+# streaks (tools/entityart's tileart.cpp draws them, each within a box RAIN_CELL wide and high),
+# as many to a tile of the field's grid as one to every RAIN_EVERY such boxes, in the rain's
+# colour and alpha: drawn into every picture the level lays under its air, scattered alike in each
+# (where a tile is laid mirrored or turned, its streaks are drawn so that they fall upright and in
+# step with the tiles beside it), so that they lie over all of them as the rain falls on the field.
 RAIN_EVEN, RAIN_TONE = 0.4, 0.86
-RAIN_PIECES, RAIN_CELL, RAIN_EVERY = 8, (12, 48), 5
+RAIN_CELL, RAIN_EVERY = (12, 48), 5
+RAIN_STREAKS = int(round(TILE_STEP * TILE_STEP / float(RAIN_CELL[0] * RAIN_CELL[1] * RAIN_EVERY)))
 
 # The ways walkers keep to (a row's "ways": the ants' trail, wet and dark in a storm, the cosmic
 # web's filaments), drawn where they run in a layer of their own on a fine grid of `step` units,
 # under the entities: pieces of the sheet "tiles<style>" (tools/entityart's tileart.cpp), each a
 # wash running between the strengths at its four corners: full within `core` of the way's line,
 # falling evenly to none at `reach`, in WAY_LEVELS steps, so that the pieces join into one smooth
-# band. A cell whose corners are all clear is left empty (a tile without a name).
+# band. A cell whose corners are all clear is left empty (a tile without a name). A way's sheet
+# holds only the pieces the levels lay (WaySheets).
 WAY_STYLES = {
-    "anttrail": dict(step=16, core=14, reach=34, size=(512, 512)),
-    "anttrailwet": dict(step=16, core=14, reach=34, size=(512, 512)),
-    "filament": dict(step=24, core=10, reach=64, size=(1024, 512)),
+    "anttrail": dict(step=16, core=14, reach=34),
+    "anttrailwet": dict(step=16, core=14, reach=34),
+    "filament": dict(step=24, core=10, reach=64),
 }
 WAY_LEVELS = 5
 WAY_CORNERS, WAY_FULL_LOOKS = WAY_LEVELS ** 4, 4  # pieces by their corners; looks of the full piece
 
 
+def packed_size(cell, count):
+    """The picture that holds `count` cells of cell = (width, height) px, each in its one-pixel
+    border, row by row: as many to a row as its width takes and no more rows than needed, the
+    width the smallest power of two whose square holds them all. A picture becomes a square
+    texture as wide as its longer side (a power of two), so that square is the memory it takes."""
+    pitch_x, pitch_y = cell[0] + 2, cell[1] + 2
+    side = 64
+    while True:
+        across = side // pitch_x
+        rows = -(-count // across) if across else side
+        if across and rows * pitch_y <= side:
+            return side, max(1, rows) * pitch_y
+        side *= 2
+
+
 def way_pieces():
-    """The names of a way's pieces and their cells in its sheet: piece nw + n ne + n^2 sw + n^3 se
-    (n = WAY_LEVELS) has those strengths at its corners (0 none .. n - 1 full); the full piece's
-    other looks follow."""
+    """The names of a way's pieces, in the order its sheet holds those it lays: piece nw + n ne +
+    n^2 sw + n^3 se (n = WAY_LEVELS) has those strengths at its corners (0 none .. n - 1 full);
+    the full piece's other looks follow."""
     full = WAY_CORNERS - 1
     return [str(k) for k in range(WAY_CORNERS)] + ["%d%s" % (full, "bcd"[k]) for k in range(WAY_FULL_LOOKS - 1)]
 
 
-def tiledefs(lit=None):
+def tiledefs(lit=None, ways=None):
     """Each world's sheet "tiles<world>" (tools/entityart/tileart.cpp) holds four padded cells:
     0 the ground, 1 ground detail (mostly clear, for a layer under the entities), 2 props
     (mostly clear, sparse, for a layer over the entities) and 3 the world's extra: the fish
-    tank's second water frame, the lawn's grass tufts, the sky's wisp of cloud. With `lit` (a
-    LitSheets), the tiles of the levels' lights follow."""
+    tank's second water frame, the lawn's grass tufts, the sky's wisp of cloud. With `ways` (a
+    WaySheets) the pieces of the ways the levels lay follow, and with `lit` (a LitSheets) the tiles
+    of the levels' lights."""
     out = ["<tiledefs>"]
     for t in THEMES:
         for kind, cell in (("ground", 0), ("detail", 1), ("props", 2)):
@@ -746,11 +766,8 @@ def tiledefs(lit=None):
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
     for name, sheet, cell in LANDMARKS:
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
-    for cell in range(RAIN_PIECES):
-        out.append('  <tiledef name="lightrain%d" imagemap="tilesrain" cell="%d"/>' % (cell, cell))
-    for style in WAY_STYLES:
-        for cell, piece in enumerate(way_pieces()):
-            out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (style, piece, style, cell))
+    for name, sheet, cell in (ways.tiledefs() if ways else []):
+        out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
     out.append('  <tiledef name="grasstuft" imagemap="tilesgrass" cell="3"/>')
     out.append('  <tiledef name="cloudwisp" imagemap="tilessky" cell="3"/>')
@@ -1012,25 +1029,70 @@ def air_over(air):
     raise SystemExit("unknown air %s" % air[0])
 
 
-def pow2(n):
-    k = 256
-    while k < n:
-        k *= 2
-    return k
+class WaySheets:
+    """The sheets of the ways' pieces, each holding the pieces the levels lay and no others, in the
+    order of way_pieces(), packed as packed_size() packs them ("tiles<style>", tools/entityart draws
+    them from the recipes this writes). A style laid as it is ships its sheet; a style laid only in
+    a level's light (the wet trail of the storm) is the source of that light's sheet alone, drawn at
+    build time and not shipped."""
+
+    def __init__(self):
+        self.laid = {}  # style -> the pieces laid
+        self.plain = set()  # the styles laid as they are
+
+    def piece(self, style, piece, lit):
+        self.laid.setdefault(style, set()).add(piece)
+        if not lit:
+            self.plain.add(style)
+
+    def pieces(self, style):
+        laid = self.laid.get(style, set())
+        return [p for p in way_pieces() if p in laid]
+
+    def size(self, style):
+        step = WAY_STYLES[style]["step"]
+        return packed_size((step, step), len(self.pieces(style)))
+
+    def shipped(self):
+        return [style for style in WAY_STYLES if style in self.plain]
+
+    def tiledefs(self):
+        return [("%s%s" % (style, piece), "tiles" + style, k)
+                for style in self.shipped() for k, piece in enumerate(self.pieces(style))]
+
+    def image_map(self, name, style):
+        """The image map of a sheet laid out as the style's own: its pieces' cells and no more."""
+        step = WAY_STYLES[style]["step"]
+        return ['<imagemap name="%s" filename="%s" width="%d" height="%d">' % ((name, name) + self.size(style)),
+                '<cellgridpadded width="%d" height="%d" number="%d"/>' % (step, step, len(self.pieces(style))),
+                '</imagemap>']
+
+    def image_maps(self):
+        return [line for style in self.shipped() for line in self.image_map("tiles" + style, style)]
+
+    def recipes(self):
+        return ["%s tiles%s %s %d %d %s" % (("way" if style in self.plain else "source", style, style)
+                                          + self.size(style) + (" ".join(self.pieces(style)),))
+                for style in WAY_STYLES if style in self.laid]
+
+
+WAYS = WaySheets()
 
 
 class LitSheets:
     """The pictures of the levels' lights. A level whose light lays something evenly over the whole
-    field (a veil, a storm's grey, a low sun's light running across each column) has the tiles it
-    lays under that light drawn in it once, in a sheet of its own ("tileslit<level>", 254 px cells
-    two or four to a row; a way's pieces in a sheet "tileslit<level><style>" laid out as the way's
-    own), which tools/entityart draws from the recipes this writes (lights.txt); the level lays
-    them in white. A lit tile is named after the tile it is drawn from and the level,
-    "<tile>@<level>": the art tests read what it shows off the tile it comes from."""
+    field (a veil, a storm's grey and rain, a low sun's light running across each column) has the
+    tiles it lays under that light drawn in it once, in sheets of its own ("tileslit<level>" and,
+    past its fourth cell, "tileslit<level>b", "c" and on, see sheets(); a way's pieces in a sheet
+    "tileslit<level><style>" laid out as the way's own), which tools/entityart draws from the
+    recipes this writes (sheets.txt); the level lays them in white. A lit tile is named after the
+    tile it is drawn from and the level, "<tile>@<level>": the art tests read what it shows off the
+    tile it comes from."""
 
-    def __init__(self):
-        self.cells = {}  # level -> [(name, tile, light, air)]
-        self.sheets = {}  # level -> [(sheet, style, light, air)]
+    def __init__(self, ways):
+        self.ways = ways
+        self.cells = {}  # level -> [(name, tile, light, air, rain)]
+        self.sheets_of_ways = {}  # level -> [(sheet, style, light, air)]
         self.defs = None
 
     def source(self, tile):
@@ -1045,82 +1107,118 @@ class LitSheets:
             raise SystemExit("a light over %s, which has no picture of its own" % tile)
         return self.defs[tile]
 
-    def cell(self, level, tile, light, air):
+    def cell(self, level, tile, light, air, rain=None):
         """The lit tile of `tile` in level: light is ("x" or "y", colour at the west or top edge,
-        colour at the east or bottom edge); air (colour, alpha) or None."""
+        colour at the east or bottom edge); air (colour, alpha) or None; rain (colour, alpha, the
+        seed of its streaks, and how the tile is laid: (flip x, flip y, angle)) or None."""
         self.source(tile)
+        if rain and rain[3][2] % 90:
+            raise SystemExit("%s: %s laid at %s degrees in the rain" % (level, tile, rain[3][2]))
         cells = self.cells.setdefault(level, [])
-        for name, t, l, a in cells:
-            if (t, l, a) == (tile, light, air):
+        for name, t, l, a, r in cells:
+            if (t, l, a, r) == (tile, light, air, rain):
                 return name
-        same = sum(1 for _n, t, _l, _a in cells if t == tile)
+        same = sum(1 for _n, t, _l, _a, _r in cells if t == tile)
         name = "%s@%s" % (tile, level) + ("-%d" % (same + 1) if same else "")
-        cells.append((name, tile, light, air))
+        cells.append((name, tile, light, air, rain))
         return name
 
     def way(self, level, style, light, air):
         """A way's pieces in level drawn in the light under the air: each piece named style +
         piece + "@" + level."""
-        sheets = self.sheets.setdefault(level, [])
+        sheets = self.sheets_of_ways.setdefault(level, [])
         if not any(st == style for _s, st, _l, _a in sheets):
             sheets.append(("tileslit%s%s" % (level, style), style, light, air))
 
-    def size(self, level):
+    def sheets(self, level):
+        """Where a level's lit cells lie: (sheet, width, height) for each of its cells in turn.
+        A picture becomes a square texture (a power of two), so four cells of 254 px (256 with
+        their borders) fill a 512 px square and a cell alone a 256 px one: the cells go four to a
+        512 x 512 sheet, and those left over one to a 256 x 256 sheet each, each cell taking its
+        256 KB of texture and no more."""
         n = len(self.cells.get(level, []))
-        width = 512 if n <= 8 else 1024
-        return width, pow2(256 * -(-n // (width // 256)))
+        fours = n - n % 4  # the cells in sheets of four
+        out = []
+        for k in range(n):
+            sheet = k // 4 if k < fours else fours // 4 + k - fours
+            side = 512 if k < fours else 256
+            out.append(("tileslit%s%s" % (level, chr(ord("a") + sheet) if sheet else ""), side, side))
+        return out
+
+    def place(self, level, k):
+        """The sheet and the cell in it of a level's k-th lit cell."""
+        sheets = self.sheets(level)
+        return sheets[k][0], sum(1 for s in sheets[:k] if s[0] == sheets[k][0])
 
     def tiledefs(self):
         out = []
         for level in sorted(self.cells):
-            out += [(name, "tileslit" + level, k) for k, (name, _t, _l, _a) in enumerate(self.cells[level])]
-        for level in sorted(self.sheets):
-            for sheet, style, _l, _a in self.sheets[level]:
-                out += [("%s%s@%s" % (style, piece, level), sheet, k) for k, piece in enumerate(way_pieces())]
+            out += [(cell[0],) + self.place(level, k) for k, cell in enumerate(self.cells[level])]
+        for level in sorted(self.sheets_of_ways):
+            for sheet, style, _l, _a in self.sheets_of_ways[level]:
+                out += [("%s%s@%s" % (style, piece, level), sheet, k)
+                        for k, piece in enumerate(self.ways.pieces(style))]
         return out
 
     def image_maps(self):
         out = []
         for level in sorted(self.cells):
-            out += ['<imagemap name="tileslit%s" filename="tileslit%s" width="%d" height="%d">'
-                    % ((level, level) + self.size(level)), '<cellgridpadded width="254" height="254"/>',
-                    '</imagemap>']
-        for level in sorted(self.sheets):
-            for sheet, style, _l, _a in self.sheets[level]:
-                way = WAY_STYLES[style]
-                out += ['<imagemap name="%s" filename="%s" width="%d" height="%d">' % ((sheet, sheet) + way["size"]),
-                        '<cellgridpadded width="%d" height="%d"/>' % (way["step"], way["step"]), '</imagemap>']
+            seen = []
+            for sheet in self.sheets(level):
+                if sheet in seen:
+                    continue
+                seen.append(sheet)
+                out += ['<imagemap name="%s" filename="%s" width="%d" height="%d">' % ((sheet[0],) + sheet),
+                        '<cellgridpadded width="254" height="254"/>', '</imagemap>']
+        for level in sorted(self.sheets_of_ways):
+            for sheet, style, _l, _a in self.sheets_of_ways[level]:
+                out += self.ways.image_map(sheet, style)
         return out
 
     def recipes(self):
-        out = ["# The levels' light sheets, written by tools/levelgen/levelgen.py and drawn by tools/entityart:",
-               "# cell <sheet> <width> <height> <cell> <from sheet> <from cell> <x|y> <light at the west or top>",
-               "#   <light at the east or bottom> <air colour> <air alpha>: a 254 px tile in the light, which",
-               "#   runs evenly across it, under the air;",
-               "# sheet <sheet> <from sheet> <light> <air colour> <air alpha>: a way's pieces in the light under",
-               "#   the air."]
         num = lambda c: " ".join(fmt(v) for v in c)
+        out = []
         for level in sorted(self.cells):
-            w, h = self.size(level)
-            for k, (_name, tile, (along, west, east), air) in enumerate(self.cells[level]):
+            sheets = self.sheets(level)
+            for k, (_name, tile, (along, west, east), air, rain) in enumerate(self.cells[level]):
                 sheet, cell = self.source(tile)
                 air = air or ((0.0, 0.0, 0.0), 0.0)
-                out.append("cell tileslit%s %d %d %d %s %d %s %s %s %s %s"
-                           % (level, w, h, k, sheet, cell, along, num(west), num(east), num(air[0]), fmt(air[1])))
-        for level in sorted(self.sheets):
-            for sheet, style, light, air in self.sheets[level]:
+                name, w, h = sheets[k]
+                line = ("cell %s %d %d %d %s %d %s %s %s %s %s"
+                        % (name, w, h, self.place(level, k)[1], sheet, cell, along, num(west), num(east),
+                           num(air[0]), fmt(air[1])))
+                if rain:
+                    colour, alpha, seed, (fx, fy, angle) = rain
+                    line += " rain %s %s %d %d %d %d %d" % (num(colour), fmt(alpha), RAIN_STREAKS, seed, int(fx),
+                                                             int(fy), angle % 360)
+                out.append(line)
+        for level in sorted(self.sheets_of_ways):
+            for sheet, style, light, air in self.sheets_of_ways[level]:
                 air = air or ((0.0, 0.0, 0.0), 0.0)
                 out.append("sheet %s tiles%s %s %s %s" % (sheet, style, num(light), num(air[0]), fmt(air[1])))
-        return "\n".join(out) + "\n"
+        return out
 
 
-LIT = LitSheets()
+LIT = LitSheets(WAYS)
 
 
-def rain_hash(x, y):
-    h = ((x * 73856093) ^ (y * 19349663) ^ 0x5bd1e995) % 2 ** 32
-    h = ((h ^ (h >> 13)) * 1274126177) % 2 ** 32
-    return h ^ (h >> 16)
+def recipes(ways, lit):
+    """The recipes of the sheets drawn to what the levels lay (sheets.txt, which tools/entityart
+    reads)."""
+    return "\n".join([
+        "# The tile sheets drawn to what the levels lay, written by tools/levelgen/levelgen.py and drawn by",
+        "# tools/entityart:",
+        "# way <sheet> <style> <width> <height> <piece>...: a way's sheet, the pieces the levels lay in",
+        "#   that order, row by row in cells of the padded grid (shipped);",
+        "# source <sheet> <style> <width> <height> <piece>...: the same for a way laid only in a level's",
+        "#   light, the source of that light's sheet alone (drawn at build time, not shipped);",
+        "# cell <sheet> <width> <height> <cell> <from sheet> <from cell> <x|y> <light at the west or top>",
+        "#   <light at the east or bottom> <air colour> <air alpha> [rain <colour> <alpha> <streaks> <seed>",
+        "#   <flip x> <flip y> <angle>]: a 254 px tile in the light, which runs evenly across it, under",
+        "#   the air; in the rain, with the streaks that fall on it where it is laid so mirrored and turned",
+        "#   (the streaks scattered alike over every tile of the level's grid, by the seed);",
+        "# sheet <sheet> <from sheet> <light> <air colour> <air alpha>: a way's pieces in the light under",
+        "#   the air."] + ways.recipes() + lit.recipes()) + "\n"
 
 
 def tile_layers(row, tname, w, h, index):
@@ -1152,11 +1250,13 @@ def tile_layers(row, tname, w, h, index):
         out.append("    </tilelayer>")
 
     def under_air(kind, colour, alpha, flip, flipy=False, angle=0):
-        """A tile under the light's air: drawn in it, laid in white."""
+        """A tile under the light's air: drawn in it (in the rain, with the streaks that fall on it
+        as it is laid), laid in white."""
         if not even:
             return tile_cell(kind, colour, alpha, flip, flipy, angle)
-        return tile_cell(LIT.cell(level, kind, ("x", colour, colour), even), (1.0, 1.0, 1.0), alpha, flip, flipy,
-                         angle)
+        rain = (air[1], air[2], index, (flip, flipy, angle)) if air[0] == "rain" else None
+        return tile_cell(LIT.cell(level, kind, ("x", colour, colour), even, rain), (1.0, 1.0, 1.0), alpha, flip,
+                         flipy, angle)
 
     if isinstance(light[0], str):
         # a low sun's light: the ground in the near colour at that side, turning to the far colour
@@ -1202,6 +1302,7 @@ def tile_layers(row, tname, w, h, index):
         def piece(x, y):
             if (x, y) not in pieces:
                 return "<tile/>"
+            WAYS.piece(style, pieces[(x, y)], bool(even))
             if even:
                 return tile_cell("%s%s@%s" % (style, pieces[(x, y)], level), (1.0, 1.0, 1.0), None, False)
             return tile_cell(style + pieces[(x, y)], light_at(x * step // TILE_STEP, y * step // TILE_STEP), None,
@@ -1213,15 +1314,6 @@ def tile_layers(row, tname, w, h, index):
         # an irregular scatter: about one cell in three, none on a landmark
         layer(False, lambda x, y: under_air(kind, lit(tint, light_at(x, y)), alpha, (x + 2 * y) % 2 == 1)
               if (x * 5 + y * 7 + index) % 3 == 0 and (x, y) not in marks else '<tile name="null"/>')
-    # the rain's streaks, scattered over the field on a grid of their own
-    if air and air[0] == "rain":
-        def streak(x, y):
-            k = rain_hash(x, y)
-            if k % RAIN_EVERY:
-                return "<tile/>"
-            return tile_cell("lightrain%d" % ((k >> 8) % RAIN_PIECES), air[1], air[2], False)
-        rw, rh = RAIN_CELL
-        layer(False, streak, int(math.ceil(w / float(rw))), int(math.ceil(h / float(rh))), rw, rh)
     if "p" in row["layers"]:
         own = "props" + tname
         stand_in = PROPS_STAND_IN.get(world_t)
@@ -1574,17 +1666,13 @@ def tip_maps():
 
 def tile_maps():
     """The image maps of the tile sheets: each world's "tiles<world>" and each look's
-    "tiles<look>", 512 x 512 with four padded cells of 254 px (tools/entityart/tileart.cpp)."""
+    "tiles<look>", 512 x 512 with four padded cells of 254 px (tools/entityart/tileart.cpp); then
+    the ways' and the lights', each sized to what it holds."""
     out = []
     for name in [t[0] for t in THEMES] + LOOKS + LANDMARK_SHEETS:
         out += ['<imagemap name="tiles%s" filename="tiles%s" width="512" height="512">' % (name, name),
                 '<cellgridpadded width="254" height="254"/>', '</imagemap>']
-    out += ['<imagemap name="tilesrain" filename="tilesrain" width="512" height="64">',
-            '<cellgridpadded width="%d" height="%d"/>' % RAIN_CELL, '</imagemap>']
-    for style, way in WAY_STYLES.items():
-        out += ['<imagemap name="tiles%s" filename="tiles%s" width="%d" height="%d">' % ((style, style) + way["size"]),
-                '<cellgridpadded width="%d" height="%d"/>' % (way["step"], way["step"]), '</imagemap>']
-    return out + LIT.image_maps()
+    return out + WAYS.image_maps() + LIT.image_maps()
 
 
 def replace_maps(lines, prefix, maps, where_they_were=False):
@@ -1654,12 +1742,13 @@ def main():
     for fname, theme in ENDURANCE:
         facts.append((fname, rows[fname], level_xml(rows[fname], theme, 1, ENDURANCE_INDEX[theme], None,
                                                     endurance=True)))
-    # the levels' lights, which the levels just laid asked for: their tiles, pictures and recipes
-    write(root, "graphics/tiledefs.xml", tiledefs(LIT))
+    # the ways' pieces and the levels' lights, which the levels just laid asked for: their tiles,
+    # pictures and recipes
+    write(root, "graphics/tiledefs.xml", tiledefs(LIT, WAYS))
     write_image_maps(root)
     here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "lights.txt"), "w", encoding="utf-8", newline="\n") as f:
-        f.write(LIT.recipes())
+    with open(os.path.join(here, "sheets.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(recipes(WAYS, LIT))
     for fname, _row, text in facts:
         write(root, "levels/" + fname, text)
     out = ["<medaltimes>"]
@@ -1714,8 +1803,6 @@ def threats(text):
 
 def layer_kind(layer):
     """What a tile layer of a level file lays (the text from its attributes on)."""
-    if 'name="light' in layer:
-        return "rain"
     if 'tilewidth="%d"' % TILE_STEP not in layer.split(">")[0]:
         return "ways"
     if 'ontop="true"' in layer.split(">")[0]:
@@ -1747,8 +1834,8 @@ def design_md(facts, runs, medals, newcomer=None, flags=None, figs=None, practis
             "of what is on screen; \"laid out\": the idea lays still food out over the field).",
             "Tip: the tip's title, for the world openers and every level that brings something new.",
             "Layers: the tile layers over the ground (landmarks; ways: the trails and filaments walkers keep",
-            "to; ground detail; rain: a storm's streaks; props over the entities). A light's even veil, a",
-            "storm's grey and a low sun's light are drawn into the tiles they lie over.",
+            "to; ground detail; props over the entities). A light's even veil, a storm's grey and rain and",
+            "a low sun's light are drawn into the tiles they lie over.",
             "Light: the light the level is seen in (`LIGHTS` in levelgen.py).", ""]
     out.append("| Level | Idea | Shows | Tip | Goal | Growth | Field | Threats | Layers | Light | Food | Runs (s) "
                "| Over | Times (s) | Hardness |")

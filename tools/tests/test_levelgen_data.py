@@ -2,7 +2,7 @@
 # The text data levelgen.py writes is committed, and the `levelgen` target rewrites it in the
 # source tree: a hand edit of a written file (a string added to strings.xml alone, a level
 # touched by hand) would be lost the next time anyone runs it. This runs levelgen.py on copies of
-# the assets and of its own folder (where it writes the recipes of the light sheets) and checks
+# the assets and of its own folder (where it writes the recipes of the tile sheets) and checks
 # that it writes every file back byte for byte.
 import filecmp
 import os

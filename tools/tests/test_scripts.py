@@ -6,7 +6,10 @@
   only for the player's packages, which hold none of the test-only ones;
 - tools/run-game.sh runs the package check and the configure step only when what they cover
   changed (or the build folder lost its build files), always runs the (no-op) build, and starts
-  the game with its arguments.
+  the game with its arguments;
+- tools/measure-levels.sh compares a level with the same level on plain tiles (its light's
+  tiles laid as the tiles they are drawn from, its rain and its ways left out), and measures
+  nothing where the two files are the same or the plain one lays a tile the build lacks.
 
 Usage: test_scripts.py <source folder>
 """
@@ -196,6 +199,70 @@ fi
     launch('and then nothing changed', False, False)
 
 
+def level_file(*layers):
+    """A level file laying these tile layers, each (tile width, tile height, on top, its two tiles)."""
+    return ('<level width="508" height="254">\n  <tilelayers>\n' +
+            ''.join('    <tilelayer tileswide="2" tileshigh="1" tilewidth="%d" tileheight="%d" ontop="%s">\n'
+                    '      %s\n    </tilelayer>\n' % layer for layer in layers) +
+            '  </tilelayers>\n  <emitter type="spot" entitydef="mite" posx="0" posy="0"/>\n</level>\n')
+
+
+PROPS = (254, 254, 'true', '<tile name="propsx" r="0.5"/><tile name="null"/>')
+# A level as levelgen lays a lit one: its ground from its light sheet, landmarks (one a second
+# picture of its tile), a way on a fine grid, a storm's rain in a layer (as builds laid it), props
+# over the entities; and the same level on plain tiles.
+LIT_LEVEL = level_file((254, 254, 'false', '<tile name="groundx@lit"/><tile name="groundx@lit" flipx="true"/>'),
+                       (254, 254, 'false', '<tile name="road@lit-2" angle="90"/><tile name="null"/>'),
+                       (16, 16, 'false', '<tile/><tile name="anttrailwet624b@lit"/>'),
+                       (12, 48, 'false', '<tile name="lightrain3" a="0.35"/><tile/>'), PROPS)
+PLAIN_LEVEL = level_file((254, 254, 'false', '<tile name="groundx"/><tile name="groundx" flipx="true"/>'),
+                         (254, 254, 'false', '<tile name="road" angle="90"/><tile name="null"/>'), PROPS)
+
+
+def test_measure_levels(source, scratch):
+    # A build folder with levels and tile definitions, and a game that only notes it was started;
+    # an X server and xdotool that do nothing (the game is never to be reached here).
+    build = os.path.join(scratch, 'measure-build')
+    for folder in ('bin', 'assets/levels', 'assets/graphics'):
+        os.makedirs(os.path.join(build, folder))
+    started = os.path.join(scratch, 'game-started')
+    write_stub(os.path.join(build, 'bin'), 'wombixomnivora', 'touch %s\nsleep 1\n' % started)
+    defined = ['groundx', 'road', 'propsx', 'lightrain3', 'groundx@lit', 'road@lit-2', 'anttrailwet624b@lit']
+    with open(os.path.join(build, 'assets/graphics/tiledefs.xml'), 'w') as f:
+        f.write('<tiledefs>%s</tiledefs>\n' % ''.join('<tiledef name="%s" imagemap="m"/>' % n for n in defined))
+    levels = {'lit': LIT_LEVEL, 'plain': PLAIN_LEVEL,
+              'undefined': LIT_LEVEL.replace('road@lit-2', 'pond@lit')}
+    for name, text in levels.items():
+        with open(os.path.join(build, 'assets/levels', name + '.xml'), 'w') as f:
+            f.write(text)
+    stubs = tempfile.mkdtemp(dir=scratch)
+    write_stub(stubs, 'Xvfb', 'echo 99 >&3\nsleep 5\n')
+    write_stub(stubs, 'xdotool', 'exit 0\n')
+    env = dict(os.environ, PATH=stubs + os.pathsep + os.environ.get('PATH', ''), MEASURE_DISPLAY='99')
+
+    def measure(*args):
+        if os.path.exists(started):
+            os.remove(started)
+        proc = subprocess.run(['/bin/bash', os.path.join(source, 'tools', 'measure-levels.sh'), build] + list(args),
+                              env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        return proc.returncode, proc.stdout.decode(), os.path.exists(started)
+
+    # The plain file: the light sheet's tiles as the tiles they are drawn from, the way and the
+    # rain left out, every other line as it was.
+    status, out, _ = measure('--plain', 'lit')
+    check(status == 0 and out == PLAIN_LEVEL, 'the plain file of a lit level: status %d, wrote\n%s' % (status, out))
+    # A level on plain tiles already: nothing to compare, so nothing measured, and a status that
+    # says so.
+    status, out, ran = measure('plain')
+    check(status == 3 and 'plain: ' in out and 'ratio=' not in out and not ran,
+          'a level whose plain file is its own: status %d, game started %s, printed %r' % (status, ran, out))
+    # A plain file that lays a tile the build does not define (the game would leave it out):
+    # named, and nothing measured.
+    status, out, ran = measure('undefined')
+    check(status == 1 and 'pond' in out and not ran,
+          'a plain file with an undefined tile: status %d, game started %s, printed %r' % (status, ran, out))
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -205,11 +272,12 @@ def main():
     try:
         test_install_deps(source, scratch)
         test_run_game(source, scratch)
+        test_measure_levels(source, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if failures:
         return 1
-    print('ok: install-deps.sh and run-game.sh')
+    print('ok: install-deps.sh, run-game.sh and measure-levels.sh')
     return 0
 
 
