@@ -61,6 +61,16 @@ protected:
                "disk.";
     }
 
+    // The game started with Ann as the player and won.xml, a level she wins as soon as it is
+    // played, in the data; its play screen.
+    GameWindow* startWithALevelToWin(GameShell& shell)
+    {
+        writeWonLevel();
+        shell.startUp();
+        activeProfile("Ann");
+        return screenOf<GameWindow>();
+    }
+
     fbtest::FakePlayAccess play;
 };
 
@@ -72,13 +82,10 @@ protected:
 // The quit's saves, with the window going, tell nothing on it but keep their lines.
 TEST_F(SaveNoticeTest, AFailedSaveIsToldOnScreenOncePerFileAndCause)
 {
-    writeWonLevel();
     GamePlayAccess game;
     GameShell shell(game);
-    shell.startUp();
-    GameWindow* play = screenOf<GameWindow>();
+    GameWindow* play = startWithALevelToWin(shell);
     ASSERT_NE(play, nullptr);
-    activeProfile("Ann");
     play->getTotalEntitiesEaten()->addProfile("Ann");
     play->getTotalEntitiesEaten()->setActiveProfile();
     frames(400);  // past the logo, on the main menu
@@ -144,13 +151,10 @@ TEST_F(SaveNoticeTest, AFailedSaveIsToldOnScreenOncePerFileAndCause)
 // notice is put away, Continue goes on to the level selection.
 TEST_F(SaveNoticeTest, WhileTheNoticeShowsOverTheVictoryDialogContinueWaitsForItsOk)
 {
-    writeWonLevel();
     GamePlayAccess game;
     GameShell shell(game);
-    shell.startUp();
-    GameWindow* play = screenOf<GameWindow>();
+    GameWindow* play = startWithALevelToWin(shell);
     ASSERT_NE(play, nullptr);
-    activeProfile("Ann");
     frames(400);  // past the logo, on the main menu
 
     servicestest::FailingSaves saves;
