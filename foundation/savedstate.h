@@ -38,8 +38,8 @@
 // A new cause is one row of the causes' table: its name in savedstatecauses.h, its row in
 // savedstatecauses.cpp (its kind, how it is seen, the keys of its words), its words in
 // tools/levelgen/levelgen.py (which writes them into assets/strings.xml, where the line on the
-// standard error and the notice both take them), and a test of it; README.md and the manual page
-// list what the player may be told.
+// standard error and the notice both take them), and a test of it; docs/running.md and the
+// manual page list what the player may be told.
 // What the reads of a run remember for the rest of it (the reports not handed over yet, the files
 // left alone, the damaged files whose bytes could not be kept, the files read since the last look)
 // is the run's, held by the foundation's context (foundationcontext.h) and known only to these
