@@ -60,7 +60,8 @@ void TDiskFileData::SetWriteFunction(TWriteFunction write)
     gWrite = write ? write : DefaultWrite;
 }
 
-TDiskFileData::TDiskFileData() : mFile(nullptr), mLastByte(-1), mError(0), mFailedStep(TSaveResult::kSaved)
+TDiskFileData::TDiskFileData()
+    : mFile(nullptr), mLastByte(-1), mError(0), mFailedStep(TSaveResult::kSaved), mSynced(false)
 {
 }
 
@@ -202,6 +203,7 @@ bool TDiskFileData::Open(str location, eFileMode mode)
         mTempPath = name.data();
         mError = 0;
         mFailedStep = TSaveResult::kSaved;
+        mSynced = false;
         return true;
     }
 
@@ -221,22 +223,33 @@ void TDiskFileData::Close()
         WriteDbg("Could not save file: %s", saved.Describe().c_str());
 }
 
+bool TDiskFileData::Step(TSaveResult::eStep which, bool done)
+{
+    if (!done && mFailedStep == TSaveResult::kSaved)
+    {
+        mFailedStep = which;
+        mError = errno;
+    }
+    return done;
+}
+
+bool TDiskFileData::Sync()
+{
+    if (mSynced)
+        return true;
+    errno = 0;
+    bool ok = Step(TSaveResult::kFlush, fflush(mFile) == 0);
+    errno = 0;
+    ok = Step(TSaveResult::kSync, fsync(fileno(mFile)) == 0) && ok;
+    mSynced = ok;
+    return ok;
+}
+
 bool TDiskFileData::Ready()
 {
     if (!mFile || mTempPath.empty())
         return mFile != nullptr;
-    auto step = [this](TSaveResult::eStep which, bool done)
-    {
-        if (!done && mFailedStep == TSaveResult::kSaved)
-        {
-            mFailedStep = which;
-            mError = errno;
-        }
-    };
-    errno = 0;
-    step(TSaveResult::kFlush, fflush(mFile) == 0);
-    errno = 0;
-    step(TSaveResult::kSync, fsync(fileno(mFile)) == 0);
+    Sync();
     return mFailedStep == TSaveResult::kSaved;
 }
 
@@ -252,29 +265,17 @@ TSaveResult TDiskFileData::Commit()
         return TSaveResult::Saved();
     }
     // Every step runs; the first one that fails names the cause (a failed write's own errno,
-    // kept since the write, comes first: the later steps may well succeed).
-    auto step = [this](TSaveResult::eStep which, bool done)
-    {
-        if (!done && mFailedStep == TSaveResult::kSaved)
-        {
-            mFailedStep = which;
-            mError = errno;
-        }
-        return done;
-    };
-    // Before these steps only a write can have failed.
+    // kept since the write, comes first: the later steps may well succeed). Before these steps
+    // only a write can have failed; a Ready since the last write has flushed and synced already.
     bool ok = mFailedStep == TSaveResult::kSaved;
+    ok = Sync() && ok;
     errno = 0;
-    ok = step(TSaveResult::kFlush, fflush(mFile) == 0) && ok;
-    errno = 0;
-    ok = step(TSaveResult::kSync, fsync(fileno(mFile)) == 0) && ok;
-    errno = 0;
-    ok = step(TSaveResult::kClose, fclose(mFile) == 0) && ok;
+    ok = Step(TSaveResult::kClose, fclose(mFile) == 0) && ok;
     mFile = nullptr;
     if (ok)
     {
         errno = 0;
-        ok = step(TSaveResult::kRename, rename(mTempPath.c_str(), mTarget.c_str()) == 0);
+        ok = Step(TSaveResult::kRename, rename(mTempPath.c_str(), mTarget.c_str()) == 0);
     }
     TSaveResult result = TSaveResult::Saved(mTarget);
     if (ok)
@@ -294,6 +295,7 @@ void TDiskFileData::ForgetSave()
     mTarget.clear();
     mError = 0;
     mFailedStep = TSaveResult::kSaved;
+    mSynced = false;
     mLastByte = -1;
 }
 
@@ -386,6 +388,7 @@ unsigned long TDiskFileData::Write(const void* buffer, unsigned long n)
         return 0;
     errno = 0;
     size_t put = gWrite(buffer, n, mFile);
+    mSynced = false;
     if (put < n && mFailedStep == TSaveResult::kSaved)
     {
         mFailedStep = TSaveResult::kWrite;

@@ -96,6 +96,12 @@ public:
 private:
     // Ends a replace-mode write's state once it is committed or discarded.
     void ForgetSave();
+    // Notes a replace-mode write's step: when it was not done and none failed before, it is the
+    // one that failed, with errno. Returns done.
+    bool Step(TSaveResult::eStep which, bool done);
+    // Flushes and syncs the temporary file, once for what was written since (Ready, then Commit,
+    // sync it once): whether both steps were done.
+    bool Sync();
 
     FILE* mFile;
     int mLastByte;          // last byte delivered by Read, -1 when none (one Unget only)
@@ -103,6 +109,7 @@ private:
     std::string mTempPath;  // replace mode: the temporary file written until Close
     int mError;             // errno of the first failed step of a replace-mode write, 0 while none failed
     TSaveResult::eStep mFailedStep;  // that step
+    bool mSynced;                    // replace mode: flushed and synced since the last write
     TSaveResult mOpenFailure;
 };
 
