@@ -764,9 +764,7 @@ def tiledefs(lit=None, ways=None):
                 out.append('  <tiledef name="ground%s" animationdef="%sshimmer"/>' % (look, look))
                 continue
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
-    for name, sheet, cell in LANDMARKS:
-        out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
-    for name, sheet, cell in (ways.tiledefs() if ways else []):
+    for name, sheet, cell in LANDMARKS + (ways.tiledefs() if ways else []):
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
     out.append('  <tiledef name="grasstuft" imagemap="tilesgrass" cell="3"/>')
