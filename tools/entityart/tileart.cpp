@@ -2443,11 +2443,16 @@ void laidAt(int x, int y, bool flipX, bool flipY, int angle, int* u, int* v)
 // all, as every padded cell's does.
 void paintLit(Canvas& out, const Saved& from, const LitBox& box)
 {
-    static std::map<std::pair<int, int>, Canvas> rains;
+    static std::map<std::pair<int, int>, Canvas> rains;  // by streaks and seed, each drawn once
     const Canvas* rain = nullptr;
     if (box.rain)
-        rain = &rains.emplace(std::make_pair(box.streaks, box.seed), rainOverATile(box.streaks, box.seed))
-                    .first->second;
+    {
+        const auto key = std::make_pair(box.streaks, box.seed);
+        auto found = rains.find(key);
+        if (found == rains.end())
+            found = rains.emplace(key, rainOverATile(box.streaks, box.seed)).first;
+        rain = &found->second;
+    }
     for (int dy = 0; dy < box.h; ++dy)
         for (int dx = 0; dx < box.w; ++dx)
         {
