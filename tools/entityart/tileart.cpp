@@ -2589,12 +2589,16 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         lit[name].boxes.push_back(box);
         kept[box.from];
     }
-    auto save = [&](const Canvas& c, const std::string& name)
+    auto keep = [&](const Canvas& c, const std::string& name)
     {
-        saveSheet(c, name);
         auto k = kept.find(name);
         if (k != kept.end())
             k->second = asSaved(c);
+    };
+    auto save = [&](const Canvas& c, const std::string& name)
+    {
+        saveSheet(c, name);
+        keep(c, name);
     };
 
     for (int w = 0; w < 12; ++w)
@@ -2643,8 +2647,8 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         const Canvas sheet = waySheet(*way.style, way.width, way.height, way.pieces);
         if (way.saved)
             save(sheet, way.name);
-        else if (kept.count(way.name))
-            kept[way.name] = asSaved(sheet);
+        else
+            keep(sheet, way.name);
     }
     for (int look = 0; look < 11; ++look)
     {
