@@ -2443,11 +2443,16 @@ void laidAt(int x, int y, bool flipX, bool flipY, int angle, int* u, int* v)
 // all, as every padded cell's does.
 void paintLit(Canvas& out, const Saved& from, const LitBox& box)
 {
-    static std::map<std::pair<int, int>, Canvas> rains;
+    static std::map<std::pair<int, int>, Canvas> rains;  // by streaks and seed, each drawn once
     const Canvas* rain = nullptr;
     if (box.rain)
-        rain = &rains.emplace(std::make_pair(box.streaks, box.seed), rainOverATile(box.streaks, box.seed))
-                    .first->second;
+    {
+        const auto key = std::make_pair(box.streaks, box.seed);
+        auto found = rains.find(key);
+        if (found == rains.end())
+            found = rains.emplace(key, rainOverATile(box.streaks, box.seed)).first;
+        rain = &found->second;
+    }
     for (int dy = 0; dy < box.h; ++dy)
         for (int dx = 0; dx < box.w; ++dx)
         {
@@ -2584,12 +2589,16 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         lit[name].boxes.push_back(box);
         kept[box.from];
     }
-    auto save = [&](const Canvas& c, const std::string& name)
+    auto keep = [&](const Canvas& c, const std::string& name)
     {
-        saveSheet(c, name);
         auto k = kept.find(name);
         if (k != kept.end())
             k->second = asSaved(c);
+    };
+    auto save = [&](const Canvas& c, const std::string& name)
+    {
+        saveSheet(c, name);
+        keep(c, name);
     };
 
     for (int w = 0; w < 12; ++w)
@@ -2638,8 +2647,8 @@ bool makeTileSheets(const std::function<void(const Canvas&, const std::string&)>
         const Canvas sheet = waySheet(*way.style, way.width, way.height, way.pieces);
         if (way.saved)
             save(sheet, way.name);
-        else if (kept.count(way.name))
-            kept[way.name] = asSaved(sheet);
+        else
+            keep(sheet, way.name);
     }
     for (int look = 0; look < 11; ++look)
     {

@@ -764,9 +764,7 @@ def tiledefs(lit=None, ways=None):
                 out.append('  <tiledef name="ground%s" animationdef="%sshimmer"/>' % (look, look))
                 continue
             out.append('  <tiledef name="%s%s" imagemap="tiles%s" cell="%d"/>' % (kind, look, look, cell))
-    for name, sheet, cell in LANDMARKS:
-        out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
-    for name, sheet, cell in (ways.tiledefs() if ways else []):
+    for name, sheet, cell in LANDMARKS + (ways.tiledefs() if ways else []):
         out.append('  <tiledef name="%s" imagemap="%s" cell="%d"/>' % (name, sheet, cell))
     out.append('  <tiledef name="groundfishwater" animationdef="watershimmer"/>')
     out.append('  <tiledef name="grasstuft" imagemap="tilesgrass" cell="3"/>')
@@ -1131,7 +1129,7 @@ class LitSheets:
             sheets.append(("tileslit%s%s" % (level, style), style, light, air))
 
     def sheets(self, level):
-        """Where a level's lit cells lie: (sheet, width, height) for each of its cells in turn.
+        """Where a level's lit cells lie: (sheet, width, height, the cell in it) for each in turn.
         A picture becomes a square texture (a power of two), so four cells of 254 px (256 with
         their borders) fill a 512 px square and a cell alone a 256 px one: the cells go four to a
         512 x 512 sheet, and those left over one to a 256 x 256 sheet each, each cell taking its
@@ -1140,20 +1138,15 @@ class LitSheets:
         fours = n - n % 4  # the cells in sheets of four
         out = []
         for k in range(n):
-            sheet = k // 4 if k < fours else fours // 4 + k - fours
-            side = 512 if k < fours else 256
-            out.append(("tileslit%s%s" % (level, chr(ord("a") + sheet) if sheet else ""), side, side))
+            sheet, side, cell = (k // 4, 512, k % 4) if k < fours else (fours // 4 + k - fours, 256, 0)
+            out.append(("tileslit%s%s" % (level, chr(ord("a") + sheet) if sheet else ""), side, side, cell))
         return out
-
-    def place(self, level, k):
-        """The sheet and the cell in it of a level's k-th lit cell."""
-        sheets = self.sheets(level)
-        return sheets[k][0], sum(1 for s in sheets[:k] if s[0] == sheets[k][0])
 
     def tiledefs(self):
         out = []
         for level in sorted(self.cells):
-            out += [(cell[0],) + self.place(level, k) for k, cell in enumerate(self.cells[level])]
+            out += [(c[0], sheet, cell) for c, (sheet, _w, _h, cell)
+                    in zip(self.cells[level], self.sheets(level))]
         for level in sorted(self.sheets_of_ways):
             for sheet, style, _l, _a in self.sheets_of_ways[level]:
                 out += [("%s%s@%s" % (style, piece, level), sheet, k)
@@ -1163,13 +1156,10 @@ class LitSheets:
     def image_maps(self):
         out = []
         for level in sorted(self.cells):
-            seen = []
-            for sheet in self.sheets(level):
-                if sheet in seen:
-                    continue
-                seen.append(sheet)
-                out += ['<imagemap name="%s" filename="%s" width="%d" height="%d">' % ((sheet[0],) + sheet),
-                        '<cellgridpadded width="254" height="254"/>', '</imagemap>']
+            for sheet, w, h, cell in self.sheets(level):
+                if cell == 0:  # the sheet's first cell
+                    out += ['<imagemap name="%s" filename="%s" width="%d" height="%d">' % (sheet, sheet, w, h),
+                            '<cellgridpadded width="254" height="254"/>', '</imagemap>']
         for level in sorted(self.sheets_of_ways):
             for sheet, style, _l, _a in self.sheets_of_ways[level]:
                 out += self.ways.image_map(sheet, style)
@@ -1183,9 +1173,9 @@ class LitSheets:
             for k, (_name, tile, (along, west, east), air, rain) in enumerate(self.cells[level]):
                 sheet, cell = self.source(tile)
                 air = air or ((0.0, 0.0, 0.0), 0.0)
-                name, w, h = sheets[k]
+                name, w, h, place = sheets[k]
                 line = ("cell %s %d %d %d %s %d %s %s %s %s %s"
-                        % (name, w, h, self.place(level, k)[1], sheet, cell, along, num(west), num(east),
+                        % (name, w, h, place, sheet, cell, along, num(west), num(east),
                            num(air[0]), fmt(air[1])))
                 if rain:
                     colour, alpha, seed, (fx, fy, angle) = rain
