@@ -17,7 +17,6 @@ import os
 import shutil
 import sys
 import time
-import xml.dom.minidom
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -67,34 +66,10 @@ def lost_shown(screen):
     return True
 
 
-def click_until(screen, run, what, places, shown):
-    """Clicks the places in turn until the screen shows what they lead to (a click during a logo
-    or a transition is taken by it)."""
-    deadline = time.time() + DEADLINE
-    while time.time() < deadline:
-        for where in places:
-            screen.click(where)
-        until = time.time() + 3
-        while time.time() < until:
-            if shown():
-                return
-            time.sleep(0.1)
-    fail('%s: not shown within %d s' % (what, DEADLINE), run.log())
-
-
-def saved_at(user, name):
-    try:
-        return os.stat(os.path.join(user, name)).st_mtime_ns
-    except OSError:
-        return 0
-
-
 def level_time(user):
     """The time the level progress holds for the level in casual play, or None."""
-    try:
-        with open(os.path.join(user, 'levelprogress.xml'), 'rb') as f:
-            document = xml.dom.minidom.parseString(f.read())
-    except Exception:
+    document = gamerun.whole_xml(os.path.join(user, 'levelprogress.xml'))
+    if document is None:
         return None
     for normal in document.getElementsByTagName('normal'):
         for level in normal.getElementsByTagName('level'):
@@ -117,10 +92,10 @@ def held_against_the_edge(game):
 
         # The casual map once the menu is there, the level, its tip let go.
         wait_for(what + ': the main menu', lambda: plain(screen, MENU_BUTTON, 0.75), run.log)
-        click_until(screen, run, what + ': the casual map', [MENU_CASUAL], lambda: plain(screen, MAP_CORNER, 0.6))
-        click_until(screen, run, what + ': the level\'s tip', [MAP_LEVEL, MAP_PLAY],
-                    lambda: plain(screen, TIP_MARGIN, 0.85))
-        click_until(screen, run, what + ': the level', [TIP_CONTINUE], lambda: not plain(screen, TIP_MARGIN, 0.85))
+        screen.click_until([MENU_CASUAL], lambda: plain(screen, MAP_CORNER, 0.6), what + ': the casual map: not shown')
+        screen.click_until([MAP_LEVEL, MAP_PLAY], lambda: plain(screen, TIP_MARGIN, 0.85),
+                           what + ': the level\'s tip: not shown')
+        screen.click_until([TIP_CONTINUE], lambda: not plain(screen, TIP_MARGIN, 0.85), what + ': the level: not shown')
 
         # Held: the goo goes to the bottom edge and is pushed against it.
         screen.xdotool(['keydown', 'Down'])
@@ -139,16 +114,16 @@ def held_against_the_edge(game):
             what, time.time() - since, 15 * (run.log().count('fps: ') - lines)))
 
         # Still held, the cheat word wins the level; the win saves its time.
-        before = saved_at(user, 'levelprogress.xml')
+        before = gamerun.saved_at(user, 'levelprogress.xml')
         deadline = time.time() + DEADLINE
-        while saved_at(user, 'levelprogress.xml') == before:
+        while gamerun.saved_at(user, 'levelprogress.xml') == before:
             if run.proc.poll() is not None:
                 fail('%s: the game ended (status %s)' % (what, run.proc.returncode), run.finish())
             if time.time() > deadline:
                 fail('%s: the level was not won within %d s' % (what, DEADLINE), run.log())
             screen.xdotool(['type', '--delay', '80', 'bigger'])
             until = time.time() + 4
-            while time.time() < until and saved_at(user, 'levelprogress.xml') == before:
+            while time.time() < until and gamerun.saved_at(user, 'levelprogress.xml') == before:
                 time.sleep(0.2)
         screen.xdotool(['keyup', 'Down'])
         seconds = level_time(user)

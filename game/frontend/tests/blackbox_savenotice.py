@@ -233,22 +233,22 @@ class Screen:
         until the dialog shows (a click during the logo or a transition is taken by them); fails
         when the game never shows it (a notice shown over the menu takes every click)."""
         wait_for(what + ': the options dialog gone', lambda: not self.options_shown(), self.run.log)
+        self.click_until([MENU_OPTIONS], self.options_shown, what + ': the options dialog did not open')
+
+    def click_until(self, places, shown, failure):
+        """Clicks the places in turn until shown() says the screen shows what they lead to (a click
+        during a logo or a transition is taken by it); fails with the failure's words when it
+        never does."""
         deadline = time.time() + DEADLINE
         while time.time() < deadline:
-            self.click(MENU_OPTIONS)
-            shown = time.time() + 3
-            while time.time() < shown:
-                if self.options_shown():
+            for where in places:
+                self.click(where)
+            until = time.time() + 3
+            while time.time() < until:
+                if shown():
                     return
                 time.sleep(0.1)
-        fail('%s: the options dialog did not open within %d s' % (what, DEADLINE), self.run.log())
-
-
-def options_saved(user):
-    try:
-        return os.stat(os.path.join(user, 'options.xml')).st_mtime_ns
-    except OSError:
-        return 0
+        fail('%s within %d s' % (failure, DEADLINE), self.run.log())
 
 
 def told_on_screen_while_running(game):
@@ -271,10 +271,10 @@ def told_on_screen_while_running(game):
         lost = 'The options could not be saved: Permission denied (opening %s)' % os.path.join(user, 'options.xml')
 
         # The menu answers and the options' OK saves.
-        before = options_saved(user)
+        before = gamerun.saved_at(user, 'options.xml')
         screen.open_options(what + ': the first options')
         screen.click(OPTIONS_OK)
-        wait_for(what + ': the options saved', lambda: options_saved(user) != before, run.log)
+        wait_for(what + ': the options saved', lambda: gamerun.saved_at(user, 'options.xml') != before, run.log)
         if screen.notice_shown():
             fail('%s: a notice shows with nothing to tell' % what, run.log())
 
@@ -299,9 +299,10 @@ def told_on_screen_while_running(game):
 
         # Given back while the game runs: the next OK saves.
         os.chmod(user, 0o700)
-        before = options_saved(user)
+        before = gamerun.saved_at(user, 'options.xml')
         screen.click(OPTIONS_OK)
-        wait_for(what + ': the options saved once mended', lambda: options_saved(user) != before, run.log)
+        wait_for(what + ': the options saved once mended', lambda: gamerun.saved_at(user, 'options.xml') != before,
+                 run.log)
         log = run.quit(what)
         if log.count(lost) != 2 or 'could not be saved' in log.replace(lost, ''):
             fail('%s: other saves failed' % what, log)

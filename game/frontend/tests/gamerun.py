@@ -26,6 +26,14 @@ def whole_xml(path):
         return None
 
 
+def saved_at(user, name):
+    """When the file of the save folder was last written (0: it is not there)."""
+    try:
+        return os.stat(os.path.join(user, name)).st_mtime_ns
+    except OSError:
+        return 0
+
+
 def start_xvfb():
     """An X server on a display it chooses itself (free of every other test's), which it names on
     a pipe once it takes connections. Returns the process and the display's name."""
