@@ -643,7 +643,7 @@ TSaveResult WriteSavedState(const str& name, const void* data, size_t size, cons
         // The backup turns only once the new version is sure to take the file's place: what would
         // refuse its rename over the file (a mark on the file or its folder, another user's file
         // in a folder that lets only owners replace it) leaves the file and its backup as they are.
-        if (SavedStateUnwritable(path, EPERM).mCause != kNoCause)
+        if (SavedStateRenameRefused(path))
         {
             host ? direct.Discard() : out.Discard();
             return TSaveResult::Failed(TSaveResult::kRename, EPERM, path);

@@ -306,13 +306,11 @@ std::string SavedStateUserName(unsigned long uid)
 
 // ---- the look at what would stop a save --------------------------------------------------------
 
-TSavedStateReport SavedStateUnwritable(const std::string& path, int error, size_t size)
+namespace
 {
-    TSavedStateReport report;
-    report.mKind = kNewsUnwritable;
-    report.mFile = FileNameOf(path);
-    report.mPath = path;
-    report.mError = error;
+// The file at path and its folder as a look sees them, for a save that met error and writes size.
+TLook LookAt(const std::string& path, int error, size_t size)
+{
     TLook look;
     look.path = path;
     look.folder = FolderOf(path);
@@ -333,17 +331,38 @@ TSavedStateReport SavedStateUnwritable(const std::string& path, int error, size_
         look.ownerKnown = true;
         look.owner = fileState.st_uid;
     }
+    return look;
+}
+}  // namespace
+
+TSavedStateReport SavedStateUnwritable(const std::string& path, int error, size_t size)
+{
+    TSavedStateReport report;
+    report.mKind = kNewsUnwritable;
+    report.mFile = FileNameOf(path);
+    report.mPath = path;
+    report.mError = error;
+    TLook look = LookAt(path, error, size);
     report.mNeverSaved = !look.there;
     report.mCause = SavedStateCauseSeen(kNewsUnwritable, look);
     if (report.mCause == kNoCause)
         return report;
-    // Who is to mend it, for the words (looked up only then: every save looks).
+    // Who is to mend it, for the words (looked up only then: every failed save looks).
     report.mUser = SavedStateUserName(geteuid());
     report.mOwner = look.ownerName;
     // The errno its saves meet: a full disk as the failed save met it (over quota, say).
     const int shows = look.seen ? look.seen : SavedStateCauseOf(report.mCause).error;
     report.mError = report.mCause == kDiskFull && error != 0 ? error : shows;
     return report;
+}
+
+bool SavedStateRenameRefused(const std::string& path)
+{
+    TLook look = LookAt(path, EPERM, 0);
+    for (const TSavedStateCause& row : Table())
+        if (row.kind == kNewsUnwritable && row.error == EPERM && row.seen && row.seen(look))
+            return true;
+    return false;
 }
 
 void CheckSavedStateWritable(const std::map<std::string, size_t>& sizes)

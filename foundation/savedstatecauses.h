@@ -119,6 +119,10 @@ const std::vector<TSavedStateCause>& SavedStateCauses();
 // the look to what gives that error; a full or read-only disk is taken from it as it is. size is
 // what the save would write (0: not known, when a disk is full only without a block to spare).
 TSavedStateReport SavedStateUnwritable(const std::string& path, int error = 0, size_t size = 0);
+// Whether what refuses a rename over the file at the host path is seen now (a mark on the file
+// or its folder, another user's file in a folder that lets only owners replace it): asked by a
+// save whose new version already stands beside the file, so that nothing else is looked at.
+bool SavedStateRenameRefused(const std::string& path);
 // Looks at each file read since the last look (those whose reads are told already aside): one
 // that a save could not replace now gets a report, in the order they were read, and one line
 // that says which, why and what mends it. sizes holds what the saves would write, by host path
